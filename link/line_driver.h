@@ -1,0 +1,50 @@
+// The two-wire line driver: single bits and bytes over the link with a full
+// handshake per bit, time-outs on the tick counter, and Esc abort.
+#pragma once
+
+#include <cstdint>
+
+#include "link/link_status.h"
+
+namespace korvex::link {
+
+// Ports 1-4 (LPT1-LPT4). 0, or -1 when the port does not exist or cannot be
+// had; nothing is touched then.
+LinkStatus openPort(int16_t n);
+void closePort();     // writes back the data register found at open, lets go of the device
+void releaseLines();  // data register 3: both wires released
+
+LinkStatus sendByte(uint8_t b);
+// The byte (0-255), or -1 / -2.
+int16_t receiveByte();
+LinkStatus sendBytes(const uint8_t* buffer, uint16_t n);
+LinkStatus receiveBytes(uint8_t* buffer, uint16_t n);
+// Waits with no time limit until a wire goes low: 0, or -2 on Esc.
+LinkStatus waitForPeer();
+// 0 when a transfer may start.
+LinkStatus checkCable();
+
+// Waits at least n clocks of 1/1193182 s.
+void shortDelay(uint32_t clocks);
+
+void startLinkTimer();
+void stopLinkTimer();
+void installTickHandler();
+void removeTickHandler();
+void installKeyboardHook();
+void removeKeyboardHook();
+void ignoreBreak();
+void restoreBreak();
+
+void armAbort();
+void disarmAbort();
+bool abortRequested();
+bool linkArmed();
+
+// The tick counter: 1193182 / 65536 ticks per second, 8 bits, wrapping.
+uint8_t tickCount();
+
+// The audible signal before every error box.
+void ErrorBeep();
+
+}  // namespace korvex::link

@@ -1,0 +1,84 @@
+// The keyboard buffer, as the BIOS kept it: keys decoded by the terminal
+// backend are queued here as 16-bit key words (scan code * 256 + character
+// code). A hook may be installed that sees the buffer every time new keys have
+// been queued; the link's abort watch uses it to swallow keys during a
+// transfer.
+#pragma once
+
+#include <cstdint>
+
+namespace korvex::platform {
+
+// Waits for a key (the screen is presented first) and removes it from the
+// buffer.
+void readKey(uint8_t& scan, uint8_t& ch);
+
+// 1 when a key is waiting, without removing it.
+int keyAvailable();
+
+// Removes every waiting key.
+void flushKeys();
+
+// Moves every key the terminal has ready into the buffer and runs the hook.
+// Cheap; the link's busy waits call it often.
+void pumpKeyboard();
+
+// The buffer as the hook sees it.
+class KeyBuffer {
+public:
+    static constexpr int kCapacity = 64;
+    bool empty() const { return head_ == tail_; }
+    uint16_t front() const { return keys_[head_]; }
+    void pop() { head_ = (head_ + 1) % kCapacity; }
+    // A key that does not fit is dropped, as the BIOS did (it beeped).
+    bool push(uint16_t key);
+    void clear() { head_ = tail_ = 0; }
+
+private:
+    uint16_t keys_[kCapacity] = {};
+    int head_ = 0;
+    int tail_ = 0;
+};
+
+using KeyboardHook = void (*)(KeyBuffer& buffer);
+void setKeyboardHook(KeyboardHook hook);  // nullptr removes it
+
+// Forms the key value the screens test: the character code when non-zero
+// (lower-case letters changed to upper case), otherwise scan code * 256.
+uint16_t screenKey(uint8_t scan, uint8_t ch);
+
+// readKey followed by screenKey.
+uint16_t readScreenKey();
+
+// Key words (full BIOS form) of the keys the program tests.
+namespace keys {
+constexpr uint16_t kEnter = 0x1C0D;
+constexpr uint16_t kEsc = 0x011B;
+constexpr uint16_t kBackspace = 0x0E08;
+constexpr uint16_t kTab = 0x0F09;
+constexpr uint16_t kF1 = 0x3B00;
+constexpr uint16_t kF2 = 0x3C00;
+constexpr uint16_t kF3 = 0x3D00;
+constexpr uint16_t kF4 = 0x3E00;
+constexpr uint16_t kF5 = 0x3F00;
+constexpr uint16_t kF6 = 0x4000;
+constexpr uint16_t kF7 = 0x4100;
+constexpr uint16_t kF8 = 0x4200;
+constexpr uint16_t kF9 = 0x4300;
+constexpr uint16_t kF10 = 0x4400;
+constexpr uint16_t kHome = 0x4700;
+constexpr uint16_t kUp = 0x4800;
+constexpr uint16_t kPgUp = 0x4900;
+constexpr uint16_t kLeft = 0x4B00;
+constexpr uint16_t kRight = 0x4D00;
+constexpr uint16_t kEnd = 0x4F00;
+constexpr uint16_t kDown = 0x5000;
+constexpr uint16_t kPgDn = 0x5100;
+constexpr uint16_t kIns = 0x5200;
+constexpr uint16_t kDel = 0x5300;
+// A printable character as the keyboard delivers it (the scan code does not
+// matter to the program for these).
+constexpr uint16_t ch(char c) { return static_cast<uint8_t>(c); }
+}  // namespace keys
+
+}  // namespace korvex::platform
