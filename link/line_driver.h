@@ -47,4 +47,9 @@ uint8_t tickCount();
 // The audible signal before every error box.
 void ErrorBeep();
 
+// Back to the state before start-up, for tests: the port closed, the abort
+// disarmed and cleared, the keyboard hook removed, Ctrl-C and Ctrl-Break
+// handling restored.
+void resetLineDriver();
+
 }  // namespace korvex::link

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace korvex::platform {
@@ -70,17 +71,71 @@ struct FindState;  // opaque
 // Starts a search in the current directory (or in the directory part of the
 // pattern). False when nothing matches; state is then already released.
 bool dosFindFirst(const std::string& pattern, FindData& found, FindState*& state);
-// Next match; false at the end, which releases the state.
+// Next match; false at the end, which releases the state. After a failure of
+// the call itself (a device error: dosLastError() is Device) the state is kept
+// so that the call can be repeated; dosFindClose releases it.
 bool dosFindNext(FindData& found, FindState*& state);
 // Releases a search that is abandoned before its end.
 void dosFindClose(FindState*& state);
 
 // Why the last call failed.
-enum class DosError { None, FileNotFound, PathNotFound, AccessDenied, FileExists, DiskFull, Device, Other };
+enum class DosError {
+    None,
+    FileNotFound,
+    PathNotFound,
+    AccessDenied,
+    FileExists,
+    DiskFull,
+    Device,
+    Other
+};
 DosError dosLastError();
 
 // True when the DOS form of a name can be matched by a pattern (used by the
-// directory search, exposed for tests).
+// directory search, exposed for tests). A name has a DOS form when it is a
+// base name of 1 to 8 characters, optionally followed by a point and an
+// extension of up to 3 characters, without spaces, wildcards or a second
+// point; other names never match. "*" fills the rest of the base name or the
+// extension with "?", and "?" also matches the blank padding, so "*.47?"
+// matches "A.47" and "NAME?.47G" matches "NAME.47G".
 bool dosNameMatches(const std::string& pattern, const std::string& name);
+
+// The kind of a file call, for the device-failure mapping and for injected
+// failures.
+enum class DosOperation {
+    Any,        // injection only: the next call of any kind
+    Open,       // dosOpen
+    Create,     // dosCreate
+    Read,       // dosRead
+    Write,      // dosWrite
+    Seek,       // dosSeek
+    Length,     // dosFileLength
+    Close,      // dosClose
+    FileTime,   // dosGetFileTime, dosSetFileTime
+    Delete,     // dosDelete
+    Directory,  // dosSetCurrentDir
+    Find,       // dosFindFirst, dosFindNext
+};
+
+// The critical-error code (critical_error.h) that a failed call of the given
+// kind reports for errno, or nothing when errno is an ordinary failure (no such
+// file, exists, no access, disk full) that is only returned to the caller.
+std::optional<uint16_t> dosCriticalCodeFor(int errnoValue, DosOperation operation);
+
+// The error a failed call reports through dosLastError() for errno.
+DosError dosErrorFromErrno(int errnoValue);
+
+// The device error word passed with a critical error: the low byte is the
+// drive number (2 for C, the only drive), bit 8 is set for a write, bit 15 is
+// clear (a disk, not a character device).
+int16_t dosDeviceErrorWord(DosOperation operation);
+
+// Test hook: the next call of the given kind (after `skip` calls of that kind
+// have passed) fails as if the system had returned errnoValue, raising the
+// matching critical error. dosClose still releases the handle; an injected
+// ENOSPC makes dosWrite return 0 bytes written. One failure is pending at a
+// time; a new injection replaces it.
+void dosInjectFailure(int errnoValue, DosOperation onlyOn = DosOperation::Any, int skip = 0);
+void dosClearInjectedFailure();
 
 }  // namespace korvex::platform

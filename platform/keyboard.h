@@ -25,7 +25,7 @@ void pumpKeyboard();
 
 // The buffer as the hook sees it.
 class KeyBuffer {
-public:
+  public:
     static constexpr int kCapacity = 64;
     bool empty() const { return head_ == tail_; }
     uint16_t front() const { return keys_[head_]; }
@@ -34,7 +34,7 @@ public:
     bool push(uint16_t key);
     void clear() { head_ = tail_ = 0; }
 
-private:
+  private:
     uint16_t keys_[kCapacity] = {};
     int head_ = 0;
     int tail_ = 0;
@@ -49,6 +49,10 @@ uint16_t screenKey(uint8_t scan, uint8_t ch);
 
 // readKey followed by screenKey.
 uint16_t readScreenKey();
+
+// Empties the buffer, removes the hook and forgets any termination already
+// delivered. For tests and for a fresh start.
+void resetKeyboard();
 
 // Key words (full BIOS form) of the keys the program tests.
 namespace keys {
@@ -76,9 +80,19 @@ constexpr uint16_t kDown = 0x5000;
 constexpr uint16_t kPgDn = 0x5100;
 constexpr uint16_t kIns = 0x5200;
 constexpr uint16_t kDel = 0x5300;
+// Not a key of any keyboard: readKey delivers it once the process has been
+// asked to end (SIGTERM, SIGHUP), so that the main loop takes its normal
+// shut-down path. Its character code is 0, so screenKey gives the same value
+// and no code that takes characters can mistake it for one. readKey then
+// delivers kTerminateKey and kEsc by turns (kEsc lets a screen that does not
+// know kTerminateKey back out towards the main loop), and any keys still
+// typed are dropped.
+constexpr uint16_t kTerminateKey = 0xFF00;
 // A printable character as the keyboard delivers it (the scan code does not
 // matter to the program for these).
-constexpr uint16_t ch(char c) { return static_cast<uint8_t>(c); }
+constexpr uint16_t ch(char c) {
+    return static_cast<uint8_t>(c);
+}
 }  // namespace keys
 
 }  // namespace korvex::platform

@@ -32,6 +32,10 @@ public:
     // Waits until input may be pending or timeoutMs has passed (-1: no limit).
     // Must not spin.
     virtual void waitForInput(int timeoutMs) = 0;
+
+    // Gives the terminal back exactly as it was found. Called once, on the way
+    // out; a backend without a real terminal does nothing.
+    virtual void restore() {}
 };
 
 // The backend in use. Never null: until one is set a headless backend with no

@@ -49,6 +49,7 @@ public:
 private:
     struct Impl;
     Impl* impl_ = nullptr;
+    std::atomic<bool> stopped_{false};
 };
 
 }  // namespace zq47

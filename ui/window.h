@@ -86,4 +86,15 @@ extern Window* DesktopWindow;
 // Forgets every window and resets the tables, for tests and for a new start.
 void resetWindowLayer();
 
+// What the tables hold: the window shown at a level (255 is the desktop's),
+// the window with an id, and the id of the window that owns a screen cell
+// (0 when none). nullptr or 0 outside the tables.
+Window* windowAtLevel(int16_t level);
+Window* windowById(int16_t id);
+int16_t cellOwner(int16_t col, int16_t row);
+
+// Makes the next createWindow fail as when memory runs out: 1 for the record
+// (result -1), 2 for the cells (result -2). For tests of the memory message.
+void failNextWindowAllocation(int16_t what);
+
 }  // namespace korvex::ui

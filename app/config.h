@@ -1,0 +1,42 @@
+// The configuration record: port, printer and data directory kept between
+// runs in the last 77 bytes of the configuration file in the start-up
+// directory. The file is never created; bytes before the record are never
+// touched.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace korvex::app {
+
+constexpr const char* kConfigFileName = "KORVEXP.CF";
+
+// SetupRecord layout.
+constexpr long kSetupRecordSize = 77;
+constexpr const char* kSetupSignature = "Qwentix";  // stored with its zero byte
+constexpr size_t kSetupPortOffset = 8;
+constexpr size_t kSetupPrinterOffset = 9;
+constexpr size_t kSetupPathOffset = 10;
+constexpr size_t kSetupPathMax = 66;  // characters, then a zero byte
+
+using SetupRecord = std::array<uint8_t, kSetupRecordSize>;
+
+// Reads the record from the file in the current directory and applies it:
+// port, printer, and the stored directory as current directory and dataDir
+// when it exists. Every failure leaves the defaults silently.
+void readConfig();
+
+// Writes the record back when port, printer or dataDir differ from what was
+// read, keeping the file's modification time. Every failure is silent.
+void writeConfig();
+
+// The values as they came from the file (defaults 1, 0 and empty).
+int16_t storedPort();
+int16_t storedPrinter();
+const std::string& storedPath();
+
+// Back to the defaults, for tests.
+void resetConfigState();
+
+}  // namespace korvex::app

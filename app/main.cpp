@@ -1,0 +1,67 @@
+// Program entry: checks that it runs on a terminal, takes it, and runs the
+// program on it.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/program.h"
+#include "platform/ncurses_terminal.h"
+#include "platform/signals.h"
+#include "platform/terminal_backend.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: korvex [c1|c2|c3|c4] [ep|lj]\n"
+    "\n"
+    "  c1 .. c4   the parallel port (LPT1 to LPT4) of the link cable\n"
+    "  ep         an EPSON compatible printer\n"
+    "  lj         a LASERJET compatible printer\n"
+    "\n"
+    "Settings from KORVEXP.CF in the start-up directory are used when present;\n"
+    "the command line overrides them, and changed settings are written back at exit.\n"
+    "\n"
+    "Environment:\n"
+    "  KORVEX_LPT1 .. KORVEX_LPT4   what stands behind LPTn: a parport device path\n"
+    "                               (default /dev/parport0 for LPT1 .. /dev/parport3\n"
+    "                               for LPT4), or cable:PATH for a virtual cable file\n"
+    "                               shared with the simulated calculator (zq47sim)\n";
+
+// The ncurses terminal, given back as part of the program's own shut-down so
+// that the version line lands on the restored terminal.
+class ProgramTerminal : public korvex::platform::NcursesTerminal {
+  public:
+    void restore() override { stop(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            korvex::app::printVersion(stdout);
+            return 0;
+        }
+    }
+    if (!korvex::platform::stdioAreTerminals()) {
+        std::fputs("korvex: standard input and output must be a terminal\n", stderr);
+        return 1;
+    }
+    ProgramTerminal terminal;
+    std::string error;
+    if (!terminal.start(error)) {
+        std::fprintf(stderr, "korvex: %s\n", error.c_str());
+        return 1;
+    }
+    korvex::platform::setTerminal(&terminal);
+    korvex::platform::installSignalHandlers();
+    const int status = korvex::app::runProgram(argc, argv, stdout);
+    terminal.stop();
+    korvex::platform::removeSignalHandlers();
+    korvex::platform::setTerminal(nullptr);
+    return status;
+}

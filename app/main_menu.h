@@ -1,0 +1,24 @@
+// The main menu loop: one key opens one of the six pull-downs; a command
+// that was left with Left or Right makes the loop open the neighbour at once.
+#pragma once
+
+#include <cstdint>
+
+namespace korvex::app {
+
+// A command of the menu bar: 0 when it ran or was cancelled, 0x4D00 when its
+// pull-down was left to the right, any other non-zero value to the left.
+using MenuCommand = uint16_t (*)();
+
+// The six commands in ring order: Send, Receive, CopyDisplay, Print,
+// Utilities, Exit.
+constexpr int kMenuCommands = 6;
+extern MenuCommand menuCommands[kMenuCommands];
+
+// The ring index of the command a key opens, or -1 (the key is ignored).
+int menuIndexForKey(uint16_t key);
+
+// Runs the loop until exitRequested is set after a command.
+void runMainMenu();
+
+}  // namespace korvex::app

@@ -1,0 +1,135 @@
+#include "app/program.h"
+
+#include <new>
+
+#include "app/app_state.h"
+#include "app/command_line.h"
+#include "app/config.h"
+#include "app/main_menu.h"
+#include "link/line_driver.h"
+#include "link/packets.h"
+#include "platform/critical_error.h"
+#include "platform/dos_file.h"
+#include "platform/terminal_backend.h"
+#include "ui/bars.h"
+#include "ui/box_windows.h"
+#include "ui/list_windows.h"
+#include "ui/main_menus.h"
+#include "ui/window.h"
+#include "varfile/var_file.h"
+
+namespace korvex::app {
+
+namespace {
+
+// What start-up has done so far, so that shutDown undoes exactly that.
+bool g_hooksInstalled = false;
+bool g_displayTaken = false;
+
+int createWindows() {
+    if (ui::createMainMenus() < 0) return -1;
+    if (ui::createListWindows() < 0) return -1;
+    if (ui::createBoxWindows() < 0) return -1;
+    ui::drawMainScreen();
+    if (ui::captureDesktop(80, 25) < 0) return -1;
+    return 0;
+}
+
+}  // namespace
+
+int startUp(int argc, const char* const* argv) {
+    appState.startDir = platform::dosGetCurrentDir();
+    appState.startDrive = platform::dosGetCurrentDrive();
+    appState.currentDrive = appState.startDrive;
+    appState.dataDir = appState.startDir;
+
+    appState.portReady = 0;
+    link::disarmAbort();
+
+    ui::initDisplay();
+    ui::setTextMode();
+    ui::hideCursor();
+    g_displayTaken = true;
+
+    link::ignoreBreak();
+    link::installTickHandler();
+    link::installKeyboardHook();
+    link::startLinkTimer();
+    g_hooksInstalled = true;
+
+    platform::setCriticalErrorHandler(&onCriticalError);
+
+    appState.printer = 0;
+    appState.port = 1;
+    readConfig();
+    applyCommandLine(argc, argv);
+
+    appState.portReady = 0;
+    if (link::openPort(appState.port) == 0) appState.portReady = 1;
+
+    varfile::buildFileSignature();
+    link::buildPacketPrefixes();
+
+    try {
+        if (createWindows() < 0) return -1;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    return 0;
+}
+
+void shutDown() {
+    if (appState.portReady) {
+        link::closePort();
+        appState.portReady = 0;
+    }
+    if (g_hooksInstalled) {
+        link::removeTickHandler();
+        link::removeKeyboardHook();
+        link::stopLinkTimer();
+        link::restoreBreak();
+        g_hooksInstalled = false;
+    }
+    if (g_displayTaken) {
+        ui::restoreDisplay();
+        platform::presentScreen();
+        platform::terminal().restore();
+        g_displayTaken = false;
+    }
+    // Only when the start-up directory can be had again is the drive changed
+    // back, and the configuration is then written where it was read.
+    if (platform::dosSetCurrentDir(appState.startDir)) {
+        if (appState.currentDrive != appState.startDrive) {
+            platform::dosSetCurrentDrive(appState.startDrive - 64);
+            appState.currentDrive = appState.startDrive;
+        }
+    }
+    writeConfig();
+}
+
+void printVersion(std::FILE* out) {
+    std::fputs("KORVEX 1.0\n", out);
+    std::fputs("Copyright (C) 2026 the KORVEX developers. All rights reserved.\n", out);
+    std::fflush(out);
+}
+
+int runProgram(int argc, const char* const* argv, std::FILE* out) {
+    int started = -1;
+    try {
+        started = startUp(argc, argv);
+    } catch (const std::bad_alloc&) {
+        started = -1;
+    }
+    if (started < 0) {
+        shutDown();
+        std::fputs("Not enough available memory to run program.\n\n", out);
+        printVersion(out);
+        return kExitOutOfMemory;
+    }
+    runMainMenu();
+    shutDown();
+    printVersion(out);
+    return kExitOk;
+}
+
+}  // namespace korvex::app

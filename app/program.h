@@ -1,0 +1,27 @@
+// The whole run of the program: start-up, the main menu loop and shut-down.
+#pragma once
+
+#include <cstdio>
+
+namespace korvex::app {
+
+constexpr int kExitOk = 0;
+constexpr int kExitOutOfMemory = 255;
+
+// Runs the program on the terminal backend already chosen (platform::
+// setTerminal). The version line and messages go to out. Returns the exit
+// status.
+int runProgram(int argc, const char* const* argv, std::FILE* out);
+
+// Brings the machine into the state the screens rely on. 0, or -1 when memory
+// for a menu or window could not be had.
+int startUp(int argc, const char* const* argv);
+
+// Undoes the start-up in a fixed order; safe to call after a partial start-up
+// and more than once.
+void shutDown();
+
+// Writes the version line and the notice that ends every run.
+void printVersion(std::FILE* out);
+
+}  // namespace korvex::app

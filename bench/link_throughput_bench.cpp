@@ -1,0 +1,95 @@
+// Figures of the line driver on a virtual cable with the simulated calculator
+// at the other end:
+//   - sendBytes throughput, as a ratio to the limit the pauses alone set
+//     (8 bits x 20 clocks per byte, about 7457 bytes per second);
+//   - the CPU that waitForPeer takes while the calculator keeps silent.
+// Options: --bytes N (default 40000), --wait-seconds S (default 2).
+
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/line_driver.h"
+#include "platform/port_map.h"
+#include "sim/calc_wire.h"
+
+namespace {
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+double since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long bytes = 40000;
+    double waitSeconds = 2.0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--bytes") == 0) bytes = std::atol(argv[i + 1]);
+        if (std::strcmp(argv[i], "--wait-seconds") == 0) waitSeconds = std::atof(argv[i + 1]);
+    }
+    if (bytes < 1 || bytes > 65535) bytes = 40000;
+
+    char path[] = "/tmp/korvex-bench-cable-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0) return 1;
+    close(fd);
+    korvex::platform::setPortTarget(1, std::string("cable:") + path);
+    if (korvex::link::openPort(1) != 0) return 1;
+    zq47::CalcWire calc;
+    if (!calc.attach(path)) return 1;
+
+    // Throughput.
+    std::vector<uint8_t> block(static_cast<size_t>(bytes));
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 37 + 11);
+    auto receiver = std::async(std::launch::async, [&] {
+        std::vector<uint8_t> got(block.size());
+        int r = calc.receiveBytes(got.data(), got.size());
+        return r == 0 && got == block;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const int sent = korvex::link::sendBytes(block.data(), static_cast<uint16_t>(bytes));
+    const double seconds = since(start);
+    const bool intact = receiver.get();
+    const double limit = 1193182.0 / 160.0;
+    const double rate = static_cast<double>(bytes) / seconds;
+    std::printf("sendBytes: %ld bytes in %.3f s, %.0f bytes/s, %s\n", bytes, seconds, rate,
+                sent == 0 && intact ? "all received" : "FAILED");
+    std::printf("throughput ratio to the pause limit (%.0f bytes/s): %.3f\n", limit, rate / limit);
+
+    // waitForPeer while the calculator keeps silent, then pulls a wire.
+    auto speaker = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(waitSeconds));
+        const uint8_t b = 0x55;
+        return calc.sendBytes(&b, 1);
+    });
+    const double cpuBefore = threadCpuSeconds();
+    const auto waitStart = std::chrono::steady_clock::now();
+    const int peer = korvex::link::waitForPeer();
+    const double waited = since(waitStart);
+    const double cpu = threadCpuSeconds() - cpuBefore;
+    const int16_t got = korvex::link::receiveByte();
+    speaker.get();
+    std::printf("waitForPeer: %s after %.2f s, CPU %.3f s = %.2f%% of a core\n",
+                peer == 0 && got == 0x55 ? "returned" : "FAILED", waited, cpu,
+                100.0 * cpu / waited);
+
+    korvex::link::closePort();
+    calc.detach();
+    unlink(path);
+    return 0;
+}

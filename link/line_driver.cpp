@@ -1,0 +1,237 @@
+// The two wires of the link, bit by bit: each bit is one full handshake, every
+// wait is a busy loop on the status register, timed against the tick counter.
+
+#include "link/line_driver.h"
+
+#include <time.h>
+
+#include <memory>
+
+#include "link/link_abort_watch.h"
+#include "platform/clock.h"
+#include "platform/port_backend.h"
+#include "platform/port_map.h"
+#include "platform/terminal_backend.h"
+
+namespace korvex::link {
+
+namespace {
+
+// Data register values.
+constexpr uint8_t kReleaseBoth = 3;
+constexpr uint8_t kPullWire0 = 2;
+constexpr uint8_t kPullWire1 = 1;
+
+// Masked status values (status AND 0x30).
+constexpr uint8_t kWireMask = 0x30;
+constexpr uint8_t kBothHigh = 0x30;
+constexpr uint8_t kWire0High = 0x20;
+constexpr uint8_t kWire1High = 0x10;
+
+constexpr uint8_t kTimeoutTicks = 33;
+constexpr uint32_t kBitPause = 20;
+constexpr uint32_t kBlockPause = 90;
+
+// How long waitForPeer spins before it starts to sleep between readings, and
+// how long each sleep is.
+constexpr uint64_t kPeerSpinClocks = platform::kClocksPerSecond / 1000;
+constexpr long kPeerSleepNanos = 500000;
+
+std::unique_ptr<platform::PortBackend> g_port;
+uint8_t g_savedData = kReleaseBoth;
+
+uint8_t wires() {
+    return g_port->readStatus() & kWireMask;
+}
+
+void writeData(uint8_t value) {
+    g_port->writeData(value);
+}
+
+// Waits until accept(masked status) holds. 0 with the satisfying reading in
+// seen, -2 when Esc was pressed while armed, -1 after 33 ticks.
+template <class Accept>
+LinkStatus waitFor(Accept accept, uint8_t& seen) {
+    seen = wires();
+    if (accept(seen)) return status::kDone;
+    const uint8_t start = tickCount();
+    for (;;) {
+        seen = wires();
+        if (accept(seen)) return status::kDone;
+        const uint64_t now = platform::clockNow();
+        detail::watchKeyboard(now);
+        if (abortRequested()) return status::kUserAbort;
+        const uint8_t ticks = static_cast<uint8_t>(now / platform::kClocksPerTick);
+        if (static_cast<uint8_t>(ticks - start) >= kTimeoutTicks) return status::kTimeout;
+    }
+}
+
+template <class Accept>
+LinkStatus waitFor(Accept accept) {
+    uint8_t seen = 0;
+    return waitFor(accept, seen);
+}
+
+auto bothHigh = [](uint8_t s) { return s == kBothHigh; };
+auto anyLow = [](uint8_t s) { return s != kBothHigh; };
+auto wire0High = [](uint8_t s) { return (s & kWire0High) != 0; };
+auto wire0Low = [](uint8_t s) { return (s & kWire0High) == 0; };
+auto wire1High = [](uint8_t s) { return (s & kWire1High) != 0; };
+auto wire1Low = [](uint8_t s) { return (s & kWire1High) == 0; };
+
+LinkStatus sendBit(bool one) {
+    LinkStatus st = waitFor(bothHigh);
+    if (st != status::kDone) return st;
+    if (one) {
+        writeData(kPullWire0);
+        if ((st = waitFor(wire1Low)) != status::kDone) return st;
+        writeData(kReleaseBoth);
+        if ((st = waitFor(wire1High)) != status::kDone) return st;
+    } else {
+        writeData(kPullWire1);
+        if ((st = waitFor(wire0Low)) != status::kDone) return st;
+        writeData(kReleaseBoth);
+        if ((st = waitFor(wire0High)) != status::kDone) return st;
+    }
+    shortDelay(kBitPause);
+    return status::kDone;
+}
+
+// 0 or 1, or -1 / -2.
+int receiveBit() {
+    uint8_t seen = 0;
+    LinkStatus st = waitFor(anyLow, seen);
+    if (st != status::kDone) return st;
+    int bit;
+    // Only wire 0 low is a 1; wire 1 low, or both low, is a 0.
+    if (seen == kWire1High) {
+        bit = 1;
+        writeData(kPullWire1);
+        if ((st = waitFor(wire0High)) != status::kDone) return st;
+    } else {
+        bit = 0;
+        writeData(kPullWire0);
+        if ((st = waitFor(wire1High)) != status::kDone) return st;
+    }
+    writeData(kReleaseBoth);
+    shortDelay(kBitPause);
+    return bit;
+}
+
+}  // namespace
+
+LinkStatus openPort(int16_t n) {
+    auto backend = platform::openPortBackend(n);
+    if (!backend) return status::kTimeout;
+    if (g_port) closePort();
+    g_savedData = backend->readData();
+    g_port = std::move(backend);
+    releaseLines();
+    return status::kDone;
+}
+
+void closePort() {
+    if (!g_port) return;
+    g_port->writeData(g_savedData);
+    g_port->close();
+    g_port.reset();
+}
+
+void releaseLines() {
+    if (g_port) writeData(kReleaseBoth);
+}
+
+// With no port open every transfer fails at once with -1: there is no peer
+// that could answer.
+
+LinkStatus sendByte(uint8_t b) {
+    if (!g_port) return status::kTimeout;
+    for (int i = 0; i < 8; ++i) {
+        LinkStatus st = sendBit(((b >> i) & 1) != 0);
+        if (st != status::kDone) return st;
+    }
+    return status::kDone;
+}
+
+int16_t receiveByte() {
+    if (!g_port) return status::kTimeout;
+    int value = 0;
+    for (int i = 0; i < 8; ++i) {
+        int bit = receiveBit();
+        if (bit < 0) return static_cast<int16_t>(bit);
+        value |= bit << i;
+    }
+    return static_cast<int16_t>(value);
+}
+
+LinkStatus sendBytes(const uint8_t* buffer, uint16_t n) {
+    if (!g_port) return status::kTimeout;
+    shortDelay(kBlockPause);
+    for (uint16_t i = 0; i < n; ++i) {
+        if (abortRequested()) return status::kUserAbort;
+        LinkStatus st = sendByte(buffer[i]);
+        if (st != status::kDone) return st;
+    }
+    return status::kDone;
+}
+
+LinkStatus receiveBytes(uint8_t* buffer, uint16_t n) {
+    if (!g_port) return status::kTimeout;
+    for (uint16_t i = 0; i < n; ++i) {
+        if (abortRequested()) return status::kUserAbort;
+        int16_t b = receiveByte();
+        if (b < 0) return b;
+        buffer[i] = static_cast<uint8_t>(b);
+    }
+    return status::kDone;
+}
+
+LinkStatus waitForPeer() {
+    if (!g_port) return status::kTimeout;
+    if (wires() != kBothHigh) return status::kDone;
+    // The calculator's user may take minutes: show the screen as it is now,
+    // spin a little, then sleep between readings so as not to hold a core.
+    platform::presentScreen();
+    const uint64_t start = platform::clockNow();
+    for (;;) {
+        if (wires() != kBothHigh) return status::kDone;
+        const uint64_t now = platform::clockNow();
+        if (now - start < kPeerSpinClocks) {
+            detail::watchKeyboard(now);
+        } else {
+            detail::pumpKeyboardNow(now);
+        }
+        if (abortRequested()) return status::kUserAbort;
+        if (now - start >= kPeerSpinClocks) {
+            timespec pause{0, kPeerSleepNanos};
+            nanosleep(&pause, nullptr);
+        }
+    }
+}
+
+// A cable is taken as faulty when both wires stay low for the whole 90-clock
+// pause while this end releases both: in the handshake the calculator pulls
+// one wire at a time, so only a short or a miswired cable holds both low.
+// Every other reading lets the transfer start (a missing cable cannot be told
+// from an idle calculator, both read high).
+LinkStatus checkCable() {
+    if (!g_port) return status::kTimeout;
+    const bool released = (g_port->readData() & kReleaseBoth) == kReleaseBoth;
+    const uint64_t end = platform::monotonicNanos() + platform::clocksToNanos(kBlockPause);
+    bool bothLow = true;
+    do {
+        if (wires() != 0) bothLow = false;
+    } while (platform::monotonicNanos() < end);
+    if (released && bothLow) return status::kTimeout;
+    return status::kDone;
+}
+
+void resetLineDriver() {
+    closePort();
+    g_savedData = kReleaseBoth;
+    detail::resetAbortState();
+    removeKeyboardHook();
+    restoreBreak();
+}
+
+}  // namespace korvex::link

@@ -1,0 +1,36 @@
+// The link's time: the tick counter and the short pauses, both on the
+// monotonic clock. There is no interval timer to reprogram and no tick
+// interrupt to hook on this platform, so the timer and tick-handler calls only
+// mark where the clock is taken up and let go.
+
+#include "link/line_driver.h"
+#include "platform/clock.h"
+
+namespace korvex::link {
+
+uint8_t tickCount() {
+    return static_cast<uint8_t>(platform::tickNow());
+}
+
+void shortDelay(uint32_t clocks) {
+    // Measured in nanoseconds, rounded up, so that the pause is never
+    // shorter than asked: the calculator needs it to see each bit.
+    const uint64_t end = platform::monotonicNanos() + platform::clocksToNanos(clocks);
+    while (platform::monotonicNanos() < end) {
+    }
+}
+
+void startLinkTimer() {
+    // Reading the clock once makes any first-use cost fall here rather than
+    // into the first pause of a transfer.
+    (void)platform::clockNow();
+}
+
+void stopLinkTimer() {}
+
+// The tick counter is derived from the clock, so it runs whether or not a
+// handler is installed; the Pause key does not suspend a terminal program.
+void installTickHandler() {}
+void removeTickHandler() {}
+
+}  // namespace korvex::link

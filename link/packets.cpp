@@ -1,0 +1,151 @@
+#include "link/packets.h"
+
+#include "link/line_driver.h"
+#include "varfile/checksum.h"
+
+namespace korvex::link {
+
+namespace {
+
+// The fixed prefixes, filled by buildPacketPrefixes.
+uint8_t varHeaderPrefix[2];
+uint8_t screenRequest[4];
+bool prefixesBuilt = false;
+
+// One block for a variable-header packet: prefix, length, header, checksum.
+uint8_t varHeaderBlock[kMaxVarHeaderLength + 6];
+
+void ensurePrefixes() {
+    if (!prefixesBuilt) buildPacketPrefixes();
+}
+
+LinkStatus sendShortPacket(uint8_t cmd) {
+    const uint8_t packet[4] = {machine::kProgram, cmd, 0, 0};
+    return sendBytes(packet, 4);
+}
+
+void putWord(uint8_t* at, uint16_t value) {
+    at[0] = static_cast<uint8_t>(value & 0xFF);
+    at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+LinkStatus receiveData(const PacketHeader& header, uint8_t* buffer, size_t room) {
+    const size_t length = header.length;
+    if (length == 0) return status::kDone;
+    // The data and their checksum must fit before a single byte is read.
+    if (length + 2 > room) return kPacketTooLong;
+    return receiveBytes(buffer, static_cast<uint16_t>(length + 2));
+}
+
+}  // namespace
+
+void buildPacketPrefixes() {
+    varHeaderPrefix[0] = machine::kProgram;
+    varHeaderPrefix[1] = command::kVarHeader;
+    screenRequest[0] = machine::kProgram;
+    screenRequest[1] = command::kScreenRequest;
+    screenRequest[2] = 0;
+    screenRequest[3] = 0;
+    prefixesBuilt = true;
+}
+
+const uint8_t* screenRequestPacket() {
+    ensurePrefixes();
+    return screenRequest;
+}
+
+LinkStatus sendScreenRequest() {
+    return sendBytes(screenRequestPacket(), 4);
+}
+
+LinkStatus sendAck() {
+    return sendShortPacket(command::kAck);
+}
+LinkStatus sendCts() {
+    return sendShortPacket(command::kClearToSend);
+}
+LinkStatus sendEot() {
+    return sendShortPacket(command::kEot);
+}
+LinkStatus sendChecksumError() {
+    return sendShortPacket(command::kChecksumError);
+}
+
+LinkStatus getAck() {
+    PacketHeader reply;
+    const LinkStatus result = receivePacketHeader(reply);
+    if (result != status::kDone) return result;
+    // The length field of the reply is not looked at: nothing follows.
+    if (reply.command == command::kAck) return status::kDone;
+    if (reply.command == command::kChecksumError) return status::kChecksumError;
+    return status::kWrongCommand;
+}
+
+LinkStatus sendEotGetAck() {
+    const LinkStatus result = sendEot();
+    if (result != status::kDone) return result;
+    return getAck();
+}
+
+LinkStatus refuseVariable() {
+    const uint8_t packet[7] = {machine::kProgram, command::kSkipRefuse, 1, 0, kRefuseReason, 1, 0};
+    const LinkStatus result = sendBytes(packet, 7);
+    if (result != status::kDone) return result;
+    return getAck();
+}
+
+LinkStatus receivePacketHeader(PacketHeader& header) {
+    uint8_t bytes[4];
+    const LinkStatus result = receiveBytes(bytes, 4);
+    if (result != status::kDone) return result;
+    header.machineId = bytes[0];
+    header.command = bytes[1];
+    header.length = static_cast<uint16_t>(bytes[2] | (bytes[3] << 8));
+    if (header.machineId != machine::kCalculator && header.machineId != machine::kProgram) {
+        return status::kBadMachineId;
+    }
+    return status::kDone;
+}
+
+LinkStatus receivePacketData(const PacketHeader& header, uint8_t* buffer, size_t room) {
+    const LinkStatus result = receiveData(header, buffer, room);
+    if (result != status::kDone || header.length == 0) return result;
+    if (varfile::checkVarFileChecksum(buffer, header.length) != 0) {
+        // The damage ends the conversation whether or not the reply gets
+        // through; the checksum error is what the screen shows.
+        sendChecksumError();
+        return status::kChecksumError;
+    }
+    return status::kDone;
+}
+
+LinkStatus receivePacketDataUnchecked(const PacketHeader& header, uint8_t* buffer, size_t room) {
+    return receiveData(header, buffer, room);
+}
+
+LinkStatus sendVarHeader(const uint8_t* header, uint16_t length) {
+    if (length > kMaxVarHeaderLength) return status::kInvalidFile;
+    ensurePrefixes();
+    uint8_t* block = varHeaderBlock;
+    block[0] = varHeaderPrefix[0];
+    block[1] = varHeaderPrefix[1];
+    putWord(block + 2, length);
+    if (length == 0) return sendBytes(block, 4);
+    for (uint16_t i = 0; i < length; ++i) block[4 + i] = header[i];
+    putWord(block + 4 + length, varfile::varFileChecksum(header, length));
+    return sendBytes(block, static_cast<uint16_t>(length + 6));
+}
+
+LinkStatus sendDataPacket(const uint8_t* data, uint16_t length) {
+    uint8_t head[4] = {machine::kProgram, command::kData, 0, 0};
+    putWord(head + 2, length);
+    LinkStatus result = sendBytes(head, 4);
+    if (result != status::kDone || length == 0) return result;
+    result = sendBytes(data, length);
+    if (result != status::kDone) return result;
+    uint8_t sum[2];
+    putWord(sum, varfile::varFileChecksum(data, length));
+    return sendBytes(sum, 2);
+}
+
+}  // namespace korvex::link

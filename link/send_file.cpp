@@ -1,0 +1,116 @@
+#include "link/send_file.h"
+
+#include "link/line_driver.h"
+#include "link/packets.h"
+#include "varfile/var_file.h"
+
+namespace korvex::link {
+
+namespace {
+
+// Room for the data of a skip/refuse reply, which are read and dropped.
+constexpr size_t kReplyRoom = 64;
+
+// Every entry header must fit the variable-header packet before anything is
+// sent; a backup has one entry.
+bool headersFit(const uint8_t* p, const uint8_t* end, bool backup) {
+    if (backup) return varfile::readWord(p) <= kMaxSentHeaderLength;
+    while (p < end) {
+        if (varfile::readWord(p) > kMaxSentHeaderLength) return false;
+        p = varfile::nextVarEntry(p);
+    }
+    return true;
+}
+
+// The header of an entry, then the calculator's acknowledgement, then its
+// answer once its user has decided.
+LinkStatus announce(const uint8_t* entry, PacketHeader& reply) {
+    const uint16_t h = varfile::readWord(entry);
+    LinkStatus s = sendVarHeader(entry + 2, h);
+    if (s != 0) return s;
+    s = getAck();
+    if (s != 0) return s;
+    s = waitForPeer();
+    if (s != 0) return s;
+    return receivePacketHeader(reply);
+}
+
+// Reads the data of a skip/refuse reply and acknowledges it. The reason
+// byte, or a negative status.
+int16_t takeRefusal(const PacketHeader& reply) {
+    uint8_t data[kReplyRoom + 2] = {};
+    LinkStatus s = receivePacketDataUnchecked(reply, data, sizeof data);
+    if (s != 0) return s;
+    s = sendAck();
+    if (s != 0) return s;
+    // A reply without data carries no reason; it cannot be a skip.
+    return reply.length == 0 ? kRefuseReason : data[0];
+}
+
+LinkStatus sendBackup(const uint8_t* entry, const uint8_t* end) {
+    PacketHeader reply;
+    LinkStatus s = announce(entry, reply);
+    if (s != 0) return s;
+    if (reply.command == command::kClearToSend) {
+        s = sendAck();
+        if (s != 0) return s;
+        const uint8_t* p = entry + 2 + varfile::readWord(entry);
+        while (p < end) {
+            const uint16_t length = varfile::readWord(p);
+            s = sendDataPacket(p + 2, length);
+            if (s != 0) return s;
+            s = getAck();
+            if (s != 0) return s;
+            p += 2 + length;
+        }
+        return status::kDone;
+    }
+    if (reply.command == command::kSkipRefuse) {
+        const int16_t reason = takeRefusal(reply);
+        return reason < 0 ? reason : status::kNotAccepted;
+    }
+    return status::kWrongCommand;
+}
+
+LinkStatus sendVariables(const uint8_t* p, const uint8_t* end, varfile::FileKind kind) {
+    while (p < end) {
+        const varfile::VarEntry entry(p);
+        PacketHeader reply;
+        LinkStatus s = announce(p, reply);
+        if (s != 0) return s;
+        if (reply.command == command::kClearToSend) {
+            s = sendAck();
+            if (s != 0) return s;
+            s = sendDataPacket(entry.data(), entry.dataLength());
+            if (s != 0) return s;
+            s = getAck();
+            if (s != 0) return s;
+        } else if (reply.command == command::kSkipRefuse) {
+            const int16_t reason = takeRefusal(reply);
+            if (reason < 0) return reason;
+            if (reason != kSkipReason) return status::kNotAccepted;
+            if (kind != varfile::kind::kGrouped) return status::kSkipped;
+        } else {
+            return status::kWrongCommand;
+        }
+        p = varfile::nextVarEntry(p);
+    }
+    return status::kDone;
+}
+
+}  // namespace
+
+LinkStatus sendFile(const std::string& path, varfile::FileKind kind) {
+    const LinkStatus read = varfile::readVarFile(path);
+    if (read != 0) return read;
+    const uint8_t* image = varfile::fileBuffer();
+    const uint8_t* p = varfile::varFileData(image);
+    const uint8_t* end = p + varfile::varFileDataLength(image);
+    const bool backup = varfile::VarEntry(p).type() == varfile::vartype::kBackup;
+    if (!headersFit(p, end, backup)) return status::kInvalidFile;
+
+    armAbort();
+    return backup ? sendBackup(p, end) : sendVariables(p, end, kind);
+}
+
+}  // namespace korvex::link

@@ -1,0 +1,269 @@
+// File handles are the system's descriptors. Every call records its outcome
+// for dosLastError() and reports device failures through the critical-error
+// handler before it returns.
+#include "platform/dos_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+#include "platform/dos_internal.h"
+
+namespace korvex::platform {
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+
+// Fails the call with an injected errno when one is due.
+bool injected(DosOperation operation) {
+    int err = 0;
+    if (!detail::takeInjectedFailure(operation, err)) return false;
+    detail::failWithErrno(err, operation);
+    return true;
+}
+
+FileHandle failed(DosOperation operation) {
+    detail::failWithErrno(errno, operation);
+    return kNoFile;
+}
+
+}  // namespace
+
+FileHandle dosOpen(const std::string& name, OpenMode mode) {
+    if (injected(DosOperation::Open)) return kNoFile;
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case OpenMode::Read:
+            flags |= O_RDONLY;
+            break;
+        case OpenMode::Write:
+            flags |= O_WRONLY;
+            break;
+        case OpenMode::ReadWrite:
+            flags |= O_RDWR;
+            break;
+    }
+    const std::string path = detail::findCaseBlind(name).value_or(name);
+    const int fd = open(path.c_str(), flags);
+    if (fd < 0) return failed(DosOperation::Open);
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        // A directory is not a file that can be opened.
+        close(fd);
+        detail::failWith(DosError::AccessDenied);
+        return kNoFile;
+    }
+    detail::succeed();
+    return fd;
+}
+
+FileHandle dosCreate(const std::string& name, bool exclusive) {
+    if (injected(DosOperation::Create)) return kNoFile;
+    const auto existing = detail::findCaseBlind(name);
+    if (existing && exclusive) {
+        detail::failWith(DosError::FileExists);
+        return kNoFile;
+    }
+    int fd;
+    if (existing) {
+        fd = open(existing->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+    } else {
+        fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    }
+    if (fd < 0) return failed(DosOperation::Create);
+    detail::succeed();
+    return fd;
+}
+
+long dosRead(FileHandle h, void* buffer, long count) {
+    if (injected(DosOperation::Read)) return -1;
+    if (count < 0) {
+        detail::failWithErrno(EINVAL, DosOperation::Read);
+        return -1;
+    }
+    auto* bytes = static_cast<char*>(buffer);
+    long done = 0;
+    while (done < count) {
+        const ssize_t n = read(h, bytes + done, static_cast<size_t>(count - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            detail::failWithErrno(errno, DosOperation::Read);
+            return -1;
+        }
+        if (n == 0) break;  // end of file
+        done += n;
+    }
+    detail::succeed();
+    return done;
+}
+
+long dosWrite(FileHandle h, const void* buffer, long count) {
+    // A full disk is not an error of the call: the count written tells it.
+    if (injected(DosOperation::Write)) return dosLastError() == DosError::DiskFull ? 0 : -1;
+    if (count < 0) {
+        detail::failWithErrno(EINVAL, DosOperation::Write);
+        return -1;
+    }
+    const auto* bytes = static_cast<const char*>(buffer);
+    long done = 0;
+    while (done < count) {
+        const ssize_t n = write(h, bytes + done, static_cast<size_t>(count - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == ENOSPC || errno == EDQUOT) {
+                detail::failWith(DosError::DiskFull);
+                return done;
+            }
+            detail::failWithErrno(errno, DosOperation::Write);
+            return -1;
+        }
+        done += n;
+    }
+    detail::succeed();
+    return done;
+}
+
+long dosSeek(FileHandle h, long offset, SeekFrom from) {
+    if (injected(DosOperation::Seek)) return -1;
+    int whence = SEEK_SET;
+    if (from == SeekFrom::Current) whence = SEEK_CUR;
+    if (from == SeekFrom::End) whence = SEEK_END;
+    const off_t position = lseek(h, static_cast<off_t>(offset), whence);
+    if (position < 0) {
+        detail::failWithErrno(errno, DosOperation::Seek);
+        return -1;
+    }
+    if (position > LONG_MAX) {
+        detail::failWithErrno(EOVERFLOW, DosOperation::Seek);
+        return -1;
+    }
+    detail::succeed();
+    return static_cast<long>(position);
+}
+
+long dosFileLength(FileHandle h) {
+    if (injected(DosOperation::Length)) return -1;
+    struct stat st {};
+    if (fstat(h, &st) != 0) {
+        detail::failWithErrno(errno, DosOperation::Length);
+        return -1;
+    }
+    detail::succeed();
+    return static_cast<long>(st.st_size);
+}
+
+bool dosClose(FileHandle h) {
+    if (h == kNoFile) {
+        detail::failWithErrno(EBADF, DosOperation::Close);
+        return false;
+    }
+    int err = 0;
+    const bool forced = detail::takeInjectedFailure(DosOperation::Close, err);
+    // The handle is released even when the close reports a failure.
+    if (close(h) != 0 && !forced) {
+        err = errno;
+        // After EINTR the descriptor is already gone on this system.
+        if (err == EINTR) {
+            detail::succeed();
+            return true;
+        }
+        detail::failWithErrno(err, DosOperation::Close);
+        return false;
+    }
+    if (forced) {
+        detail::failWithErrno(err, DosOperation::Close);
+        return false;
+    }
+    detail::succeed();
+    return true;
+}
+
+bool dosGetFileTime(FileHandle h, FileTime& time) {
+    if (injected(DosOperation::FileTime)) return false;
+    struct stat st {};
+    if (fstat(h, &st) != 0) {
+        detail::failWithErrno(errno, DosOperation::FileTime);
+        return false;
+    }
+    time.seconds = st.st_mtim.tv_sec;
+    time.nanoseconds = st.st_mtim.tv_nsec;
+    detail::succeed();
+    return true;
+}
+
+bool dosSetFileTime(FileHandle h, const FileTime& time) {
+    if (injected(DosOperation::FileTime)) return false;
+    struct timespec times[2]{};
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;  // the access time stays as it is
+    times[1].tv_sec = static_cast<time_t>(time.seconds);
+    times[1].tv_nsec = static_cast<long>(time.nanoseconds);
+    if (futimens(h, times) != 0) {
+        detail::failWithErrno(errno, DosOperation::FileTime);
+        return false;
+    }
+    detail::succeed();
+    return true;
+}
+
+bool dosDelete(const std::string& name) {
+    if (injected(DosOperation::Delete)) return false;
+    const std::string path = detail::findCaseBlind(name).value_or(name);
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        detail::failWith(DosError::AccessDenied);
+        return false;
+    }
+    if (unlink(path.c_str()) != 0) {
+        detail::failWithErrno(errno, DosOperation::Delete);
+        return false;
+    }
+    detail::succeed();
+    return true;
+}
+
+std::string dosGetCurrentDir() {
+    std::vector<char> buffer(256);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE || buffer.size() > (1u << 20)) {
+            detail::failWithErrno(errno, DosOperation::Directory);
+            return std::string();
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    detail::succeed();
+    return std::string(buffer.data());
+}
+
+bool dosSetCurrentDir(const std::string& path) {
+    if (injected(DosOperation::Directory)) return false;
+    if (path.empty()) {
+        detail::failWith(DosError::PathNotFound);
+        return false;
+    }
+    const std::string target = detail::findCaseBlind(path).value_or(path);
+    if (chdir(target.c_str()) != 0) {
+        const int err = errno;
+        detail::failWithErrno(err, DosOperation::Directory);
+        if (err == ENOENT) detail::failWith(DosError::PathNotFound);
+        return false;
+    }
+    detail::succeed();
+    return true;
+}
+
+char dosGetCurrentDrive() {
+    return 'C';
+}
+
+bool dosSetCurrentDrive(int /*driveNumber*/) {
+    detail::succeed();
+    return true;
+}
+
+}  // namespace korvex::platform

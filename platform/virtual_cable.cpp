@@ -1,0 +1,154 @@
+#include "platform/virtual_cable.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <bit>
+#include <cstring>
+
+namespace korvex::platform {
+
+namespace {
+
+static_assert(std::atomic_ref<uint32_t>::is_always_lock_free,
+              "the cable's counts are shared between processes");
+static_assert(std::atomic_ref<uint8_t>::is_always_lock_free,
+              "the cable's bytes are shared between processes");
+
+// The counts are little-endian in the file whatever the host.
+uint32_t littleEndian(uint32_t v) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return v;
+    } else {
+        return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+    }
+}
+
+// Status register bits of the two wires.
+constexpr uint8_t kWire0Status = 0x20;
+constexpr uint8_t kWire1Status = 0x10;
+
+class VirtualCable : public PortBackend {
+  public:
+    explicit VirtualCable(uint8_t* map) : map_(map) {
+        ownCount_ = littleEndian(countRef(cable::kPcCountOffset).load());
+        since_ = peerCount();
+        reported_ = byteRef(cable::kCalcDataOffset).load() & 3;
+    }
+    ~VirtualCable() override { close(); }
+
+    uint8_t readData() override { return byteRef(cable::kPcDataOffset).load(); }
+
+    void writeData(uint8_t value) override {
+        if (!map_) return;
+        byteRef(cable::kPcDataOffset).store(value);
+        ++ownCount_;
+        countRef(cable::kPcCountOffset).store(littleEndian(ownCount_));
+    }
+
+    uint8_t readStatus() override {
+        if (!map_) return 0;
+        const uint8_t peer = peerWires();
+        const uint8_t wires = peer & byteRef(cable::kPcDataOffset).load() & 3;
+        return static_cast<uint8_t>(((wires & 1) ? kWire0Status : 0) |
+                                    ((wires & 2) ? kWire1Status : 0));
+    }
+
+    void close() override {
+        if (!map_) return;
+        munmap(map_, cable::kFileSize);
+        map_ = nullptr;
+    }
+
+  private:
+    uint32_t peerCount() { return littleEndian(countRef(cable::kCalcCountOffset).load()); }
+
+    // The calculator end's release bits for this reading, with any release
+    // it made since the last reading that would otherwise be missed.
+    //
+    // The peer stores its byte first and its count after, so a byte can be
+    // newer than the count loaded just before it. A reading therefore loads
+    // the count, the byte, and the count again, and repeats while they
+    // differ: the byte then belongs to write c or c + 1 of a steady count c.
+    // The state being reported (a pull) began at a reading whose count was
+    // `since`, so it is write since + 1 at the latest. A pull seen now when
+    // the count has reached since + 2, or a pull of the other wire, is a later
+    // write; every pull is followed by a release before the next pull, so
+    // the peer released both wires in between, and this reading reports that.
+    uint8_t peerWires() {
+        uint32_t before = 0;
+        uint32_t after = 0;
+        uint8_t peer = 3;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            before = peerCount();
+            peer = byteRef(cable::kCalcDataOffset).load() & 3;
+            after = peerCount();
+            if (before == after) break;
+        }
+        const bool pull = peer != 3;
+        if (pull && reported_ != 3 &&
+            (peer != reported_ || static_cast<int32_t>(before - since_) >= 2)) {
+            peer = 3;
+        }
+        if (peer != reported_) {
+            reported_ = peer;
+            since_ = after;
+        }
+        return peer;
+    }
+
+    std::atomic_ref<uint8_t> byteRef(size_t offset) {
+        return std::atomic_ref<uint8_t>(map_[offset]);
+    }
+    std::atomic_ref<uint32_t> countRef(size_t offset) {
+        return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(map_ + offset));
+    }
+
+    uint8_t* map_;
+    uint32_t ownCount_ = 0;
+    // The peer's state as last reported, and the peer's count at the reading
+    // where that state was first reported.
+    uint8_t reported_ = 3;
+    uint32_t since_ = 0;
+};
+
+// Makes sure the file is a cable: a short file becomes a fresh one, a full
+// one must carry the magic. Runs under an exclusive lock so that two ends
+// creating the same file at once do not see it half written.
+bool prepareCableFile(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (st.st_size < static_cast<off_t>(cable::kFileSize)) {
+        // The whole image in one write: the magic reaches the file together
+        // with its new length.
+        uint8_t image[cable::kFileSize] = {};
+        std::memcpy(image, cable::kMagic, cable::kMagicSize);
+        image[cable::kPcDataOffset] = 3;
+        image[cable::kCalcDataOffset] = 3;
+        return pwrite(fd, image, sizeof image, 0) == static_cast<ssize_t>(sizeof image);
+    }
+    char magic[cable::kMagicSize];
+    if (pread(fd, magic, sizeof magic, 0) != static_cast<ssize_t>(sizeof magic)) return false;
+    return std::memcmp(magic, cable::kMagic, cable::kMagicSize) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<PortBackend> openVirtualCable(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    flock(fd, LOCK_EX);
+    bool ok = prepareCableFile(fd);
+    flock(fd, LOCK_UN);
+    void* map = MAP_FAILED;
+    if (ok) map = mmap(nullptr, cable::kFileSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);  // the mapping stays valid without the descriptor
+    if (map == MAP_FAILED) return nullptr;
+    return std::make_unique<VirtualCable>(static_cast<uint8_t*>(map));
+}
+
+}  // namespace korvex::platform

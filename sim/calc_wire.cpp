@@ -1,0 +1,296 @@
+// The calculator's end of the two-wire link over a cable file. The file is
+// mapped here on its own terms (the calculator knows only the file's layout,
+// not the program's code): bytes 0-7 the magic "ZQCABLE1", byte 8 the PC's
+// data register, byte 9 the calculator's release bits, bytes 12-15 and 16-19
+// the PC's and the calculator's write counts (32-bit little-endian). Wire k is
+// high when bit k is set in both bytes.
+
+#include "sim/calc_wire.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstring>
+
+namespace zq47 {
+
+namespace {
+
+constexpr size_t kCableBytes = 4096;
+constexpr char kCableMagic[8] = {'Z', 'Q', 'C', 'A', 'B', 'L', 'E', '1'};
+constexpr size_t kProgramByte = 8;
+constexpr size_t kMyByte = 9;
+constexpr size_t kProgramCount = 12;
+constexpr size_t kMyCount = 16;
+
+// Release bits: bit 0 wire 0, bit 1 wire 1; a clear bit pulls the wire.
+constexpr uint8_t kIdle = 3;
+constexpr uint8_t kHoldWire0 = 2;
+constexpr uint8_t kHoldWire1 = 1;
+
+// Timer clocks per second, clocks per tick, and the handshake limit.
+constexpr uint64_t kTimerRate = 1193182;
+constexpr uint64_t kTickLength = 65536;
+constexpr uint64_t kAnswerLimitNs = 33 * kTickLength * 1000000000ull / kTimerRate + 1;
+constexpr uint64_t kPauseAfterBit = 20;
+constexpr uint64_t kPauseBeforeBlock = 90;
+
+uint64_t nowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+// Spins for at least the given number of timer clocks.
+void pauseClocks(uint64_t clocks) {
+    const uint64_t until = nowNs() + (clocks * 1000000000ull + kTimerRate - 1) / kTimerRate;
+    while (nowNs() < until) {
+    }
+}
+
+uint32_t fileOrder(uint32_t v) {
+    if constexpr (std::endian::native == std::endian::big) {
+        return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+    }
+    return v;
+}
+
+bool makeOrCheckCable(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (info.st_size < static_cast<off_t>(kCableBytes)) {
+        static uint8_t fresh[kCableBytes];
+        std::memset(fresh, 0, sizeof fresh);
+        std::memcpy(fresh, kCableMagic, sizeof kCableMagic);
+        fresh[kProgramByte] = kIdle;
+        fresh[kMyByte] = kIdle;
+        return pwrite(fd, fresh, sizeof fresh, 0) == static_cast<ssize_t>(sizeof fresh);
+    }
+    char head[sizeof kCableMagic];
+    if (pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return false;
+    return std::memcmp(head, kCableMagic, sizeof kCableMagic) == 0;
+}
+
+}  // namespace
+
+struct CalcWire::Impl {
+    uint8_t* cable = nullptr;
+    uint32_t myWrites = 0;
+    // The program's byte as last shown, and its count at the look where it
+    // was first shown.
+    uint8_t shown = kIdle;
+    uint32_t shownSince = 0;
+    const std::atomic<bool>* stopped = nullptr;
+
+    std::atomic_ref<uint8_t> at(size_t offset) { return std::atomic_ref<uint8_t>(cable[offset]); }
+    std::atomic_ref<uint32_t> countAt(size_t offset) {
+        return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(cable + offset));
+    }
+
+    void drive(uint8_t releaseBits) {
+        at(kMyByte).store(releaseBits);
+        ++myWrites;
+        countAt(kMyCount).store(fileOrder(myWrites));
+    }
+
+    // The program's byte as this look takes it. The program stores its byte
+    // before its count, so the count is read on both sides of the byte and
+    // the look is repeated while they differ. The program never pulls twice
+    // without a release in between; so a pull that is not the one shown last
+    // (the other wire, or the count two past the count at which the shown one
+    // was first seen) means the program released both wires meanwhile, and
+    // this look shows that release.
+    uint8_t programByte() {
+        uint32_t first = 0;
+        uint32_t second = 0;
+        uint8_t value = kIdle;
+        for (int tries = 0; tries < 8; ++tries) {
+            first = fileOrder(countAt(kProgramCount).load());
+            value = at(kProgramByte).load() & 3;
+            second = fileOrder(countAt(kProgramCount).load());
+            if (first == second) break;
+        }
+        if (value != kIdle && shown != kIdle &&
+            (value != shown || static_cast<int32_t>(first - shownSince) >= 2)) {
+            value = kIdle;
+        }
+        if (value != shown) {
+            shown = value;
+            shownSince = second;
+        }
+        return value;
+    }
+
+    // Bit 0 wire 0, bit 1 wire 1, 1 = high.
+    uint8_t look() { return programByte() & at(kMyByte).load() & 3; }
+
+    // Waits until ok(wires) holds: 0, -1 after the 33-tick limit, -2 when
+    // stopped. The wires that satisfied the wait land in seen.
+    template <class Ok>
+    int await(Ok ok, uint8_t& seen) {
+        seen = look();
+        if (ok(seen)) return 0;
+        const uint64_t giveUp = nowNs() + kAnswerLimitNs;
+        for (;;) {
+            seen = look();
+            if (ok(seen)) return 0;
+            if (stopped->load(std::memory_order_relaxed)) return -2;
+            if (nowNs() >= giveUp) return -1;
+        }
+    }
+    template <class Ok>
+    int await(Ok ok) {
+        uint8_t seen = 0;
+        return await(ok, seen);
+    }
+
+    int sendBit(bool one) {
+        int r = await([](uint8_t w) { return w == 3; });
+        if (r != 0) return r;
+        // A 1 is announced on wire 0 and acknowledged on wire 1, a 0 the other
+        // way round.
+        const uint8_t theirs = one ? 2 : 1;
+        drive(one ? kHoldWire0 : kHoldWire1);
+        if ((r = await([theirs](uint8_t w) { return (w & theirs) == 0; })) != 0) return r;
+        drive(kIdle);
+        if ((r = await([theirs](uint8_t w) { return (w & theirs) != 0; })) != 0) return r;
+        pauseClocks(kPauseAfterBit);
+        return 0;
+    }
+
+    int receiveBit() {
+        uint8_t seen = 0;
+        int r = await([](uint8_t w) { return w != 3; }, seen);
+        if (r != 0) return r;
+        const bool one = seen == 2;  // wire 0 low, wire 1 high
+        if (one) {
+            drive(kHoldWire1);
+            r = await([](uint8_t w) { return (w & 1) != 0; });
+        } else {
+            drive(kHoldWire0);
+            r = await([](uint8_t w) { return (w & 2) != 0; });
+        }
+        if (r != 0) return r;
+        drive(kIdle);
+        pauseClocks(kPauseAfterBit);
+        return one ? 1 : 0;
+    }
+};
+
+CalcWire::~CalcWire() {
+    detach();
+}
+
+bool CalcWire::attach(const std::string& path) {
+    detach();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    flock(fd, LOCK_EX);
+    const bool isCable = makeOrCheckCable(fd);
+    flock(fd, LOCK_UN);
+    void* mapping = MAP_FAILED;
+    if (isCable) mapping = mmap(nullptr, kCableBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (mapping == MAP_FAILED) return false;
+    impl_ = new Impl;
+    impl_->stopped = &stopped_;
+    impl_->cable = static_cast<uint8_t*>(mapping);
+    impl_->myWrites = fileOrder(impl_->countAt(kMyCount).load());
+    impl_->shown = impl_->at(kProgramByte).load() & 3;
+    impl_->shownSince = fileOrder(impl_->countAt(kProgramCount).load());
+    return true;
+}
+
+void CalcWire::detach() {
+    if (!impl_) return;
+    munmap(impl_->cable, kCableBytes);
+    delete impl_;
+    impl_ = nullptr;
+}
+
+bool CalcWire::attached() const {
+    return impl_ != nullptr;
+}
+
+int CalcWire::sendByte(uint8_t b) {
+    if (!impl_) return -1;
+    for (int i = 0; i < 8; ++i) {
+        int r = impl_->sendBit(((b >> i) & 1) != 0);
+        if (r != 0) return r;
+    }
+    return 0;
+}
+
+int CalcWire::receiveByte() {
+    if (!impl_) return -1;
+    int b = 0;
+    for (int i = 0; i < 8; ++i) {
+        int bit = impl_->receiveBit();
+        if (bit < 0) return bit;
+        b |= bit << i;
+    }
+    return b;
+}
+
+int CalcWire::sendBytes(const uint8_t* data, size_t n) {
+    if (!impl_) return -1;
+    // The turnaround: the program must see the last release of whatever it
+    // sent before the first pull of this block.
+    pauseClocks(kPauseBeforeBlock);
+    for (size_t i = 0; i < n; ++i) {
+        if (stopped_.load()) return -2;
+        int r = sendByte(data[i]);
+        if (r != 0) return r;
+    }
+    return 0;
+}
+
+int CalcWire::receiveBytes(uint8_t* data, size_t n) {
+    if (!impl_) return -1;
+    for (size_t i = 0; i < n; ++i) {
+        int b = receiveByte();
+        if (b < 0) return b;
+        data[i] = static_cast<uint8_t>(b);
+    }
+    return 0;
+}
+
+int CalcWire::waitForProgram(int timeoutMs) {
+    if (!impl_) return -1;
+    const uint64_t start = nowNs();
+    const uint64_t spinNs = 1000000;  // then sleep between looks
+    for (;;) {
+        // The program's pull, not a wire this end still holds itself.
+        if (impl_->programByte() != kIdle) return 0;
+        if (stopped_.load()) return -2;
+        const uint64_t waited = nowNs() - start;
+        if (timeoutMs >= 0 && waited >= static_cast<uint64_t>(timeoutMs) * 1000000ull) return -1;
+        if (waited >= spinNs) {
+            timespec nap{0, 200000};
+            nanosleep(&nap, nullptr);
+        }
+    }
+}
+
+void CalcWire::release() {
+    if (impl_) impl_->drive(kIdle);
+}
+
+void CalcWire::stop() {
+    stopped_.store(true);
+}
+
+void CalcWire::clearStop() {
+    stopped_.store(false);
+}
+
+uint8_t CalcWire::readWires() {
+    return impl_ ? impl_->look() : 3;
+}
+
+}  // namespace zq47

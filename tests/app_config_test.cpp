@@ -1,0 +1,356 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/config.h"
+#include "platform/dos_file.h"
+#include "tests/support/scratch_dir.h"
+
+namespace korvex::app {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::string;
+
+// A SetupRecord: signature, port, printer, path and its zero, then `fill`.
+Bytes record(uint8_t port, uint8_t printer, const std::string& path, char fill = 0) {
+    Bytes r(kSetupRecordSize, fill);
+    std::memcpy(r.data(), "Qwentix", 8);
+    r[8] = static_cast<char>(port);
+    r[9] = static_cast<char>(printer);
+    std::memcpy(r.data() + 10, path.c_str(), path.size() + 1);
+    return r;
+}
+
+void writeFile(const std::string& name, const Bytes& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+Bytes readFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct timespec modificationTime(const std::string& name) {
+    struct stat st {};
+    EXPECT_EQ(stat(name.c_str(), &st), 0);
+    return st.st_mtim;
+}
+
+void setModificationTime(const std::string& name, time_t seconds) {
+    struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+}
+
+constexpr time_t kOldTime = 981173045;  // 2001-02-03
+
+class ConfigTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(scratch_.ok());
+        resetAppState();
+        resetConfigState();
+        platform::dosClearInjectedFailure();
+        start_ = fs::current_path().string();
+        appState.startDir = start_;
+        appState.dataDir = start_;
+    }
+    void TearDown() override { platform::dosClearInjectedFailure(); }
+
+    // The file in the start-up directory, written and dated long ago.
+    void config(const Bytes& bytes, const std::string& name = kConfigFileName) {
+        writeFile(start_ + "/" + name, bytes);
+        setModificationTime(start_ + "/" + name, kOldTime);
+    }
+    std::string configPath() const { return start_ + "/" + kConfigFileName; }
+
+    // The end of a run: back to the start-up directory, then the write.
+    void exitRun() {
+        ASSERT_EQ(chdir(start_.c_str()), 0);
+        writeConfig();
+    }
+
+    std::string start_;
+    testing::ScratchDir scratch_;
+};
+
+TEST_F(ConfigTest, NoFileGivesDefaultsAndNothingIsCreated) {
+    readConfig();
+    EXPECT_EQ(appState.port, 1);
+    EXPECT_EQ(appState.printer, 0);
+    EXPECT_EQ(appState.dataDir, start_);
+    EXPECT_EQ(fs::current_path().string(), start_);
+
+    appState.port = 3;
+    appState.printer = 1;
+    exitRun();
+    EXPECT_TRUE(fs::is_empty(start_));
+}
+
+TEST_F(ConfigTest, ValidRecordSetsPortPrinterAndDataDirectory) {
+    fs::create_directory("Data");
+    config(Bytes("header bytes") + record(3, 1, start_ + "/Data"));
+    readConfig();
+    EXPECT_EQ(storedPort(), 3);
+    EXPECT_EQ(storedPrinter(), 1);
+    EXPECT_EQ(storedPath(), start_ + "/Data");
+    EXPECT_EQ(appState.port, 3);
+    EXPECT_EQ(appState.printer, 1);
+    EXPECT_EQ(appState.dataDir, start_ + "/Data");
+    EXPECT_EQ(fs::current_path().string(), start_ + "/Data");
+    EXPECT_EQ(appState.currentDrive, 'C');
+
+    // Nothing changed: the file is not touched.
+    const Bytes before = readFile(configPath());
+    exitRun();
+    EXPECT_EQ(readFile(configPath()), before);
+    EXPECT_EQ(modificationTime(configPath()).tv_sec, kOldTime);
+}
+
+TEST_F(ConfigTest, NameIsFoundWithoutRegardToCase) {
+    config(record(2, 1, ""), "korvexp.cf");
+    readConfig();
+    EXPECT_EQ(appState.port, 2);
+    EXPECT_EQ(appState.printer, 1);
+}
+
+TEST_F(ConfigTest, FilesTooShortForARecordAreNeverReadOrUpdated) {
+    for (const size_t size : {size_t{0}, size_t{10}, size_t{76}}) {
+        SCOPED_TRACE(size);
+        resetConfigState();
+        resetAppState();
+        appState.dataDir = start_;
+        const Bytes bytes = record(4, 1, start_).substr(0, size);
+        config(bytes);
+        readConfig();
+        EXPECT_EQ(appState.port, 1);
+        EXPECT_EQ(appState.printer, 0);
+        appState.port = 2;
+        exitRun();
+        EXPECT_EQ(readFile(configPath()), bytes);
+    }
+}
+
+TEST_F(ConfigTest, BadPortAndPrinterBytesGiveDefaultsAndAreKept) {
+    struct Case {
+        uint8_t port, printer;
+        int16_t wantPort, wantPrinter;
+    };
+    const Case cases[] = {{0, 1, 1, 1}, {5, 0, 1, 0}, {4, 2, 4, 0}, {0xFF, 0xFF, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.port) * 1000 + c.printer);
+        resetConfigState();
+        resetAppState();
+        appState.dataDir = start_;
+        const Bytes bytes = record(c.port, c.printer, start_);
+        config(bytes);
+        readConfig();
+        EXPECT_EQ(appState.port, c.wantPort);
+        EXPECT_EQ(appState.printer, c.wantPrinter);
+        exitRun();
+        EXPECT_EQ(readFile(configPath()), bytes);
+    }
+}
+
+TEST_F(ConfigTest, MissingStoredDirectoryIsReplacedByTheStartDirectory) {
+    const Bytes header = "keep me";
+    config(header + record(2, 1, start_ + "/gone", '\xAA'));
+    readConfig();
+    EXPECT_EQ(appState.dataDir, start_);
+    EXPECT_EQ(fs::current_path().string(), start_);
+    EXPECT_EQ(appState.port, 2);
+
+    exitRun();
+    Bytes expected = header + record(2, 1, start_ + "/gone", '\xAA');
+    std::memcpy(expected.data() + header.size() + 10, start_.c_str(), start_.size() + 1);
+    EXPECT_EQ(readFile(configPath()), expected);
+    EXPECT_EQ(modificationTime(configPath()).tv_sec, kOldTime);
+}
+
+TEST_F(ConfigTest, RelativeStoredPathIsRewrittenAsTheFullPath) {
+    fs::create_directory("data");
+    config(record(1, 0, "data"));
+    readConfig();
+    EXPECT_EQ(appState.dataDir, start_ + "/data");
+    exitRun();
+    EXPECT_EQ(readFile(configPath()), record(1, 0, start_ + "/data"));
+
+    // The next run finds the record unchanged and leaves it alone.
+    resetConfigState();
+    resetAppState();
+    readConfig();
+    exitRun();
+    EXPECT_EQ(readFile(configPath()), record(1, 0, start_ + "/data"));
+}
+
+TEST_F(ConfigTest, DriveLetterPathIsAPlainPath) {
+    config(record(1, 0, "c:\\data"));
+    readConfig();  // no such directory here
+    EXPECT_EQ(storedPath(), "c:\\data");
+    EXPECT_EQ(appState.dataDir, start_);
+    EXPECT_EQ(appState.currentDrive, 'C');
+
+    // Only a directory of that very name makes it work.
+    resetConfigState();
+    fs::create_directory("d:\\DATA");
+    config(record(1, 0, "d:\\data"));
+    readConfig();
+    EXPECT_EQ(appState.dataDir, start_ + "/d:\\DATA");
+    EXPECT_EQ(appState.currentDrive, 'C');  // there is only one drive
+}
+
+TEST_F(ConfigTest, WrongSignatureMakesTheFileGrowByOneRecord) {
+    Bytes old = record(3, 1, "/x");
+    old[0] = 'q';
+    config(old);
+    readConfig();
+    EXPECT_EQ(appState.port, 1);
+    EXPECT_EQ(storedPath(), "");
+
+    appState.port = 4;
+    exitRun();
+    const Bytes now = readFile(configPath());
+    ASSERT_EQ(now.size(), old.size() + kSetupRecordSize);
+    EXPECT_EQ(now.substr(0, old.size()), old);
+    // The new record is built over the bytes that were read.
+    Bytes expected = old;
+    std::memcpy(expected.data(), "Qwentix", 8);
+    expected[8] = 4;
+    expected[9] = 0;
+    std::memcpy(expected.data() + 10, start_.c_str(), start_.size() + 1);
+    EXPECT_EQ(now.substr(old.size()), expected);
+    EXPECT_EQ(modificationTime(configPath()).tv_sec, kOldTime);
+
+    // The next start finds it.
+    resetConfigState();
+    resetAppState();
+    readConfig();
+    EXPECT_EQ(appState.port, 4);
+    EXPECT_EQ(appState.dataDir, start_);
+}
+
+TEST_F(ConfigTest, PortOnlyChangeKeepsSizeAndTimeAndOtherBytes) {
+    const Bytes header(300, '\x5A');
+    const Bytes old = header + record(2, 0, start_, '\xC3');
+    config(old);
+    const struct timespec before = modificationTime(configPath());
+    readConfig();
+    appState.port = 3;  // as the command line or the setup screen would
+    exitRun();
+
+    const Bytes now = readFile(configPath());
+    ASSERT_EQ(now.size(), old.size());
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (i == header.size() + 8) {
+            EXPECT_EQ(now[i], 3);
+        } else {
+            EXPECT_EQ(now[i], old[i]) << "byte " << i;
+        }
+    }
+    const struct timespec after = modificationTime(configPath());
+    EXPECT_EQ(after.tv_sec, before.tv_sec);
+    EXPECT_EQ(after.tv_nsec, before.tv_nsec);
+}
+
+TEST_F(ConfigTest, PathFieldWithoutZeroByteIsCutTo66Characters) {
+    const std::string name(kSetupPathMax, 'd');
+    fs::create_directory(name);
+    Bytes r = record(1, 1, "");
+    std::memset(r.data() + 10, 'd', 67);
+    config(r);
+    readConfig();
+    EXPECT_EQ(storedPath(), name);
+    EXPECT_EQ(appState.dataDir, start_ + "/" + name);
+}
+
+TEST_F(ConfigTest, LongDataDirectoryKeepsTheStoredPath) {
+    const Bytes old = record(1, 0, "/stored/path", '\x11');
+    config(old);
+    readConfig();
+    appState.dataDir = start_ + "/" + std::string(100, 'x');
+
+    // Only the directory differs, and it cannot be stored: nothing to write.
+    exitRun();
+    EXPECT_EQ(readFile(configPath()), old);
+
+    appState.printer = 1;
+    exitRun();
+    Bytes expected = old;
+    expected[9] = 1;
+    EXPECT_EQ(readFile(configPath()), expected);
+    EXPECT_EQ(modificationTime(configPath()).tv_sec, kOldTime);
+}
+
+TEST_F(ConfigTest, LongDataDirectoryInAnAppendedRecordStoresAnEmptyPath) {
+    Bytes old(kSetupRecordSize, 'z');
+    config(old);
+    readConfig();
+    appState.dataDir = start_ + "/" + std::string(100, 'x');
+    appState.port = 2;
+    exitRun();
+    const Bytes added = readFile(configPath()).substr(old.size());
+    ASSERT_EQ(added.size(), static_cast<size_t>(kSetupRecordSize));
+    EXPECT_EQ(added.substr(0, 10), Bytes("Qwentix\0\x02\x00", 10));
+    EXPECT_EQ(added[10], '\0');
+}
+
+TEST_F(ConfigTest, DeviceFailuresWhileReadingLeaveTheDefaults) {
+    fs::create_directory("Data");
+    const platform::DosOperation steps[] = {
+        platform::DosOperation::Open, platform::DosOperation::Seek, platform::DosOperation::Read};
+    for (const auto step : steps) {
+        SCOPED_TRACE(static_cast<int>(step));
+        resetConfigState();
+        resetAppState();
+        appState.dataDir = start_;
+        ASSERT_EQ(chdir(start_.c_str()), 0);
+        config(record(3, 1, start_ + "/Data"));
+        platform::dosInjectFailure(EIO, step);
+        readConfig();
+        EXPECT_EQ(appState.port, 1);
+        EXPECT_EQ(appState.printer, 0);
+        EXPECT_EQ(appState.dataDir, start_);
+        EXPECT_EQ(fs::current_path().string(), start_);
+    }
+}
+
+TEST_F(ConfigTest, FailuresWhileWritingLeaveTheFileAsItWas) {
+    struct Case {
+        platform::DosOperation operation;
+        int skip;
+        int err;
+    };
+    const Case cases[] = {
+        {platform::DosOperation::Open, 0, EROFS},   {platform::DosOperation::FileTime, 0, EIO},
+        {platform::DosOperation::Seek, 0, EIO},     {platform::DosOperation::Seek, 1, EIO},
+        {platform::DosOperation::Read, 0, EIO},     {platform::DosOperation::Write, 0, EROFS},
+        {platform::DosOperation::Write, 0, ENOSPC},
+    };
+    const Bytes old = record(2, 0, start_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.operation) * 10 + c.skip);
+        resetConfigState();
+        resetAppState();
+        appState.dataDir = start_;
+        config(old);
+        readConfig();
+        appState.port = 4;
+        platform::dosInjectFailure(c.err, c.operation, c.skip);
+        exitRun();
+        EXPECT_EQ(readFile(configPath()), old);
+        EXPECT_EQ(modificationTime(configPath()).tv_sec, kOldTime);
+        platform::dosClearInjectedFailure();
+    }
+}
+
+}  // namespace
+}  // namespace korvex::app

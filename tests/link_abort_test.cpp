@@ -1,0 +1,150 @@
+// Esc and the keyboard hook: while a transfer is armed every typed key is
+// taken away and Esc ends the transfer with -2; outside one, keys stay.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "link/line_driver.h"
+#include "link/link_status.h"
+#include "platform/headless_terminal.h"
+#include "platform/keyboard.h"
+#include "platform/port_map.h"
+#include "platform/terminal_backend.h"
+#include "sim/calc_wire.h"
+#include "tests/support/cable_view.h"
+
+namespace korvex::link {
+namespace {
+
+using platform::keys::ch;
+using platform::keys::kEsc;
+
+class LinkAbortTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        platform::resetKeyboard();
+        platform::setTerminal(&terminal_);
+        resetLineDriver();
+        installKeyboardHook();
+        platform::setPortTarget(1, cable_.target());
+        ASSERT_EQ(openPort(1), status::kDone);
+    }
+    void TearDown() override {
+        calc_.stop();
+        resetLineDriver();
+        platform::clearPortTargets();
+        platform::setTerminal(nullptr);
+        platform::resetKeyboard();
+    }
+
+    void typeNow(std::initializer_list<uint16_t> keys) {
+        for (uint16_t key : keys) terminal_.pushTypedKey(key);
+    }
+
+    testing::TempCableFile cable_;
+    platform::HeadlessTerminal terminal_;
+    zq47::CalcWire calc_;
+};
+
+// The peer stays silent, so only Esc can end these waits early.
+TEST_F(LinkAbortTest, EscWhileArmedAbortsEveryWaitAndTheTypedKeysAreGone) {
+    uint8_t buffer[4] = {1, 2, 3, 4};
+    const std::vector<std::pair<std::string, std::function<LinkStatus()>>> operations = {
+        {"receiveByte", [] { return receiveByte(); }},
+        {"sendByte", [] { return sendByte(0x0F); }},
+        {"receiveBytes", [&] { return receiveBytes(buffer, 4); }},
+        {"sendBytes", [&] { return sendBytes(buffer, 4); }},
+        {"waitForPeer", [] { return waitForPeer(); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        armAbort();
+        typeNow({ch('a'), kEsc, ch('b')});
+        EXPECT_EQ(operation(), status::kUserAbort) << name;
+        EXPECT_TRUE(abortRequested()) << name;
+        disarmAbort();
+        releaseLines();
+        EXPECT_FALSE(abortRequested()) << name;
+        EXPECT_EQ(platform::keyAvailable(), 0) << name << ": the typed keys were taken";
+    }
+}
+
+TEST_F(LinkAbortTest, EscDuringABlockEndsItBeforeTheNextByte) {
+    ASSERT_TRUE(calc_.attach(cable_.path()));
+    testing::CableView view(cable_.path());
+    auto calc = std::async(std::launch::async, [this] {
+        uint8_t got[8];
+        return calc_.receiveBytes(got, 8);
+    });
+    // Esc is typed once two bytes (16 bits, two writes each) have gone.
+    const uint32_t start = view.pcCount();
+    bool typed = false;
+    terminal_.setPollFeeder([&](platform::HeadlessTerminal& t) {
+        if (!typed && view.pcCount() - start >= 32) {
+            typed = true;
+            t.pushTypedKey(kEsc);
+        }
+    });
+    armAbort();
+    const uint8_t block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(sendBytes(block, 8), status::kUserAbort);
+    disarmAbort();
+    releaseLines();
+    EXPECT_TRUE(typed);
+    calc_.stop();
+    EXPECT_LT(calc.get(), 0) << "the calculator did not get the whole block";
+}
+
+TEST_F(LinkAbortTest, KeysTypedWhileArmedAreSwallowedWithoutAborting) {
+    ASSERT_TRUE(calc_.attach(cable_.path()));
+    auto calc = std::async(std::launch::async, [this] { return calc_.sendByte(0x5A); });
+    armAbort();
+    typeNow({ch('x'), platform::keys::kEnter, platform::keys::kF1});
+    EXPECT_EQ(receiveByte(), 0x5A);
+    EXPECT_EQ(calc.get(), 0);
+    platform::pumpKeyboard();
+    disarmAbort();
+    EXPECT_FALSE(abortRequested());
+    EXPECT_EQ(platform::keyAvailable(), 0);
+}
+
+TEST_F(LinkAbortTest, EscWhileNotArmedStaysInTheBuffer) {
+    ASSERT_TRUE(calc_.attach(cable_.path()));
+    auto calc = std::async(std::launch::async, [this] { return calc_.sendByte(0xC3); });
+    typeNow({kEsc});
+    EXPECT_EQ(receiveByte(), 0xC3);
+    EXPECT_EQ(calc.get(), 0);
+    EXPECT_FALSE(abortRequested());
+    uint8_t scan = 0;
+    uint8_t character = 0;
+    platform::readKey(scan, character);
+    EXPECT_EQ(scan, 0x01);
+    EXPECT_EQ(character, 27);
+}
+
+TEST_F(LinkAbortTest, ArmingAndDisarmingForgetAnEarlierEsc) {
+    armAbort();
+    typeNow({kEsc});
+    platform::pumpKeyboard();
+    ASSERT_TRUE(abortRequested());
+    armAbort();
+    EXPECT_FALSE(abortRequested());
+    EXPECT_TRUE(linkArmed());
+    typeNow({kEsc});
+    platform::pumpKeyboard();
+    ASSERT_TRUE(abortRequested());
+    disarmAbort();
+    EXPECT_FALSE(abortRequested());
+    EXPECT_FALSE(linkArmed());
+}
+
+TEST_F(LinkAbortTest, ErrorBeepRingsTheTerminalBell) {
+    ErrorBeep();
+    EXPECT_EQ(terminal_.bells(), 1);
+}
+
+}  // namespace
+}  // namespace korvex::link

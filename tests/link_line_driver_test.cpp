@@ -1,0 +1,293 @@
+// The line driver against a calculator end on a virtual cable: the scripted
+// end of tests/support (which reads the file's bytes directly) checks the
+// exact wire changes, the simulated calculator (sim/) the round trips.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <future>
+#include <numeric>
+#include <vector>
+
+#include "link/line_driver.h"
+#include "link/link_status.h"
+#include "platform/clock.h"
+#include "platform/headless_terminal.h"
+#include "platform/keyboard.h"
+#include "platform/port_map.h"
+#include "platform/terminal_backend.h"
+#include "sim/calc_wire.h"
+#include "tests/support/cable_view.h"
+
+namespace korvex::link {
+namespace {
+
+using testing::CableView;
+using testing::ScriptedPeer;
+using testing::TempCableFile;
+
+class LineDriverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        platform::resetKeyboard();
+        platform::setTerminal(&terminal_);
+        resetLineDriver();
+        installKeyboardHook();
+        ASSERT_FALSE(cable_.path().empty());
+        platform::setPortTarget(1, cable_.target());
+    }
+    void TearDown() override {
+        calc_.stop();
+        resetLineDriver();
+        platform::clearPortTargets();
+        platform::setTerminal(nullptr);
+        platform::resetKeyboard();
+    }
+
+    // Opens LPT1 on the cable and attaches the simulated calculator to it.
+    void openWithCalculator() {
+        ASSERT_EQ(openPort(1), status::kDone);
+        ASSERT_TRUE(calc_.attach(cable_.path()));
+    }
+
+    TempCableFile cable_;
+    platform::HeadlessTerminal terminal_;
+    zq47::CalcWire calc_;
+};
+
+TEST_F(LineDriverTest, A5GoesOutLowestBitFirstAndComesBack) {
+    ASSERT_EQ(openPort(1), status::kDone);
+    CableView view(cable_.path());
+    ASSERT_TRUE(view.ok());
+    auto peer = std::async(std::launch::async, [&view] {
+        ScriptedPeer p(view);
+        std::vector<int> seen;
+        for (int i = 0; i < 8; ++i) seen.push_back(p.receiveBit());
+        for (int bit : {1, 0, 1, 0, 0, 1, 0, 1}) {
+            if (!p.sendBit(bit)) seen.push_back(-1);
+        }
+        return seen;
+    });
+    EXPECT_EQ(sendByte(0xA5), status::kDone);
+    EXPECT_EQ(receiveByte(), 0xA5);
+    EXPECT_EQ(peer.get(), (std::vector<int>{1, 0, 1, 0, 0, 1, 0, 1}));
+    EXPECT_EQ(view.pcData(), 3);
+}
+
+TEST_F(LineDriverTest, EveryByteBothWaysWithTheCalculator) {
+    openWithCalculator();
+    std::vector<uint8_t> all(256);
+    std::iota(all.begin(), all.end(), 0);
+    auto calc = std::async(std::launch::async, [this] {
+        std::vector<uint8_t> got(256);
+        if (calc_.receiveBytes(got.data(), got.size()) != 0) return std::vector<uint8_t>{};
+        std::vector<uint8_t> reply(got.rbegin(), got.rend());
+        if (calc_.sendBytes(reply.data(), reply.size()) != 0) return std::vector<uint8_t>{};
+        uint8_t last = 0;
+        if (calc_.receiveBytes(&last, 1) != 0) return std::vector<uint8_t>{};
+        got.push_back(last);
+        return got;
+    });
+    ASSERT_EQ(sendBytes(all.data(), 256), status::kDone);
+    std::vector<uint8_t> back(256);
+    ASSERT_EQ(receiveBytes(back.data(), 256), status::kDone);
+    EXPECT_EQ(back, std::vector<uint8_t>(all.rbegin(), all.rend()));
+    const uint8_t last = 0x77;
+    ASSERT_EQ(sendBytes(&last, 1), status::kDone);
+    std::vector<uint8_t> expected = all;
+    expected.push_back(last);
+    EXPECT_EQ(calc.get(), expected);
+}
+
+TEST_F(LineDriverTest, BothWiresLowAtABitStartIsAZeroAcknowledgedOnWire0) {
+    ASSERT_EQ(openPort(1), status::kDone);
+    CableView view(cable_.path());
+    ASSERT_TRUE(view.ok());
+    auto peer = std::async(std::launch::async, [&view] {
+        ScriptedPeer p(view);
+        if (!p.waitPc([](uint8_t d) { return d == 3; })) return -1;
+        view.setCalc(0);
+        if (!p.waitPc([](uint8_t d) { return d != 3; })) return -1;
+        const int ack = view.pcData();
+        view.setCalc(3);
+        if (!p.waitPc([](uint8_t d) { return d == 3; })) return -1;
+        for (int i = 1; i < 8; ++i) {
+            if (!p.sendBit(1)) return -1;
+        }
+        return ack;
+    });
+    EXPECT_EQ(receiveByte(), 0xFE);
+    EXPECT_EQ(peer.get(), 2) << "the acknowledgement pulls wire 0";
+}
+
+// The peer releases its acknowledgement of the last bit and pulls the same
+// wire again at once, starting its reply: the program must still see that
+// release (the write counts tell it) and then read the reply.
+TEST_F(LineDriverTest, ReleaseFollowedAtOnceByAPullIsNotMissed) {
+    ASSERT_EQ(openPort(1), status::kDone);
+    CableView view(cable_.path());
+    ASSERT_TRUE(view.ok());
+    auto peer = std::async(std::launch::async, [&view] {
+        ScriptedPeer p(view);
+        int received = 0;
+        for (int i = 0; i < 8; ++i) {
+            int bit = p.receiveBit(i == 7);
+            if (bit < 0) return -1;
+            received |= bit << i;
+        }
+        // 0x80 ends with a 1, acknowledged on wire 1; pulling wire 1 again
+        // sends a 0, the lowest bit of 0x5A.
+        if (!p.finishBit(0)) return -1;
+        for (int i = 1; i < 8; ++i) {
+            if (!p.sendBit((0x5A >> i) & 1)) return -1;
+        }
+        return received;
+    });
+    EXPECT_EQ(sendByte(0x80), status::kDone);
+    EXPECT_EQ(receiveByte(), 0x5A);
+    EXPECT_EQ(peer.get(), 0x80);
+}
+
+TEST_F(LineDriverTest, SilentPeerTimesOutAfter33Ticks) {
+    ASSERT_EQ(openPort(1), status::kDone);
+    CableView view(cable_.path());
+    const uint8_t before = tickCount();
+    EXPECT_EQ(receiveByte(), status::kTimeout);
+    EXPECT_GE(static_cast<uint8_t>(tickCount() - before), 32);
+    EXPECT_EQ(view.pcData(), 3) << "nothing was pulled while waiting for a bit";
+}
+
+TEST_F(LineDriverTest, UnacknowledgedBitTimesOutAndLeavesTheWirePulled) {
+    ASSERT_EQ(openPort(1), status::kDone);
+    CableView view(cable_.path());
+    EXPECT_EQ(sendByte(0x01), status::kTimeout);
+    EXPECT_EQ(view.pcData(), 2) << "wire 0 stays pulled until the caller releases";
+    releaseLines();
+    EXPECT_EQ(view.pcData(), 3);
+}
+
+TEST_F(LineDriverTest, SendBytesOfNothingSendsNothing) {
+    ASSERT_EQ(openPort(1), status::kDone);
+    CableView view(cable_.path());
+    const uint32_t writes = view.pcCount();
+    uint8_t unused = 0;
+    EXPECT_EQ(sendBytes(&unused, 0), status::kDone);
+    EXPECT_EQ(view.pcCount(), writes);
+    EXPECT_EQ(view.pcData(), 3);
+}
+
+TEST_F(LineDriverTest, OpenReleasesAndCloseRestoresTheDataRegister) {
+    ASSERT_TRUE(cable_.write(TempCableFile::image(0x5C, 3)));
+    ASSERT_EQ(openPort(1), status::kDone);
+    CableView view(cable_.path());
+    EXPECT_EQ(view.pcData(), 3);
+    EXPECT_EQ(view.pcCount(), 1u);
+    closePort();
+    EXPECT_EQ(view.pcData(), 0x5C);
+    EXPECT_EQ(view.pcCount(), 2u);
+}
+
+TEST_F(LineDriverTest, OpenPortFailsWithoutTouchingAnyPort) {
+    TempCableFile notACable;
+    std::vector<uint8_t> foreign(4096, 0x11);
+    std::memcpy(foreign.data(), "NOTCABLE", 8);
+    ASSERT_TRUE(notACable.write(foreign));
+    platform::setPortTarget(2, "/nonexistent-korvex/parport1");
+    platform::setPortTarget(3, notACable.target());
+    platform::setPortTarget(4, "/dev/null");  // opens, but is no parport
+
+    ASSERT_EQ(openPort(1), status::kDone);
+    CableView view(cable_.path());
+    const uint32_t writes = view.pcCount();
+    for (int16_t n : {0, 2, 3, 4, 5, -1}) {
+        EXPECT_EQ(openPort(n), status::kTimeout) << "LPT" << n;
+    }
+    EXPECT_EQ(notACable.read(), foreign);
+    EXPECT_EQ(view.pcCount(), writes);
+    EXPECT_EQ(view.pcData(), 3);
+    // LPT1 is still the open port.
+    closePort();
+    EXPECT_EQ(view.pcCount(), writes + 1);
+}
+
+TEST_F(LineDriverTest, WithNoPortEveryTransferFailsAtOnce) {
+    uint8_t b = 0;
+    EXPECT_EQ(sendByte(1), status::kTimeout);
+    EXPECT_EQ(receiveByte(), status::kTimeout);
+    EXPECT_EQ(sendBytes(&b, 1), status::kTimeout);
+    EXPECT_EQ(receiveBytes(&b, 1), status::kTimeout);
+    EXPECT_EQ(waitForPeer(), status::kTimeout);
+    EXPECT_NE(checkCable(), status::kDone);
+    releaseLines();
+    closePort();
+}
+
+TEST_F(LineDriverTest, CheckCableRefusesOnlyBothWiresHeldLow) {
+    ASSERT_EQ(openPort(1), status::kDone);
+    CableView view(cable_.path());
+    struct Case {
+        uint8_t calc;
+        bool ok;
+    };
+    for (Case c : {Case{3, true}, Case{2, true}, Case{1, true}, Case{0, false}}) {
+        view.setCalc(3);  // a pull always follows a release
+        EXPECT_EQ(checkCable(), status::kDone);
+        view.setCalc(c.calc);
+        EXPECT_EQ(checkCable() == status::kDone, c.ok) << "calculator byte " << int(c.calc);
+    }
+}
+
+TEST_F(LineDriverTest, WaitForPeerReturnsWhenTheCalculatorPulls) {
+    openWithCalculator();
+    const int presentsBefore = terminal_.presents();
+    auto calc = std::async(std::launch::async, [this] {
+        timespec pause{0, 20000000};
+        nanosleep(&pause, nullptr);
+        const uint8_t b = 0x42;
+        return calc_.sendBytes(&b, 1);
+    });
+    EXPECT_EQ(waitForPeer(), status::kDone);
+    EXPECT_EQ(receiveByte(), 0x42);
+    EXPECT_EQ(calc.get(), 0);
+    EXPECT_EQ(terminal_.presents(), presentsBefore + 1)
+        << "the screen is shown once before waiting";
+}
+
+TEST_F(LineDriverTest, CalculatorInAnotherProcess) {
+    ASSERT_EQ(openPort(1), status::kDone);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        zq47::CalcWire wire;
+        if (!wire.attach(cable_.path())) _exit(10);
+        uint8_t got[2] = {};
+        if (wire.receiveBytes(got, 2) != 0) _exit(11);
+        const uint8_t reply[2] = {static_cast<uint8_t>(got[1] ^ 0xFF),
+                                  static_cast<uint8_t>(got[0] ^ 0xFF)};
+        _exit(wire.sendBytes(reply, 2) == 0 ? 0 : 12);
+    }
+    const uint8_t out[2] = {0x3C, 0x81};
+    EXPECT_EQ(sendBytes(out, 2), status::kDone);
+    uint8_t back[2] = {};
+    EXPECT_EQ(receiveBytes(back, 2), status::kDone);
+    EXPECT_EQ(back[0], 0x7E);
+    EXPECT_EQ(back[1], 0xC3);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+    EXPECT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+}
+
+TEST(LinkTiming, ShortDelayWaitsAtLeastTheClocks) {
+    for (uint32_t clocks : {0u, 1u, 20u, 90u, 1193u, 11932u}) {
+        const uint64_t start = platform::monotonicNanos();
+        shortDelay(clocks);
+        const uint64_t waited = platform::monotonicNanos() - start;
+        EXPECT_GE(waited * platform::kClocksPerSecond, uint64_t{clocks} * 1000000000ull)
+            << clocks << " clocks";
+    }
+}
+
+}  // namespace
+}  // namespace korvex::link

@@ -1,0 +1,361 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "app/app_state.h"
+#include "platform/critical_error.h"
+#include "platform/dos_file.h"
+#include "tests/support/scratch_dir.h"
+
+namespace korvex::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeBytes(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary);
+    out << bytes;
+}
+
+std::string readBytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+size_t entryCount() {
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator("."), fs::directory_iterator()));
+}
+
+class DosFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(scratch_.ok());
+        app::resetAppState();
+        dosClearInjectedFailure();
+    }
+    void TearDown() override { dosClearInjectedFailure(); }
+
+    const app::CriticalErrorRecord& critical() const { return app::appState.criticalError; }
+
+    testing::ScratchDir scratch_;
+};
+
+TEST_F(DosFileTest, OpenFindsNamesWithoutRegardToCase) {
+    writeBytes("name.47g", "lower");
+    fs::create_directory("Sub");
+    writeBytes("Sub/Mixed.47L", "mixed");
+
+    for (const std::string name : {"NAME.47G", "name.47g", "Name.47G"}) {
+        const FileHandle h = dosOpen(name, OpenMode::Read);
+        ASSERT_NE(h, kNoFile) << name;
+        char buffer[16] = {};
+        EXPECT_EQ(dosRead(h, buffer, sizeof buffer), 5) << name;
+        EXPECT_EQ(std::string(buffer, 5), "lower");
+        EXPECT_TRUE(dosClose(h));
+    }
+    // Only the last component of a path is matched without regard to case.
+    const FileHandle h = dosOpen("Sub/MIXED.47l", OpenMode::Read);
+    ASSERT_NE(h, kNoFile);
+    EXPECT_TRUE(dosClose(h));
+    EXPECT_EQ(dosOpen("sub/MIXED.47l", OpenMode::Read), kNoFile);
+}
+
+TEST_F(DosFileTest, OrdinaryFailuresAreNotCriticalErrors) {
+    EXPECT_EQ(dosOpen("MISSING.47G", OpenMode::Read), kNoFile);
+    EXPECT_EQ(dosLastError(), DosError::FileNotFound);
+
+    fs::create_directory("folder");
+    EXPECT_EQ(dosOpen("FOLDER", OpenMode::Read), kNoFile);
+    EXPECT_EQ(dosLastError(), DosError::AccessDenied);
+
+    writeBytes("locked.47g", "x");
+    chmod("locked.47g", 0);
+    if (geteuid() != 0) {  // root opens anything
+        EXPECT_EQ(dosOpen("LOCKED.47G", OpenMode::ReadWrite), kNoFile);
+        EXPECT_EQ(dosLastError(), DosError::AccessDenied);
+    }
+    EXPECT_EQ(critical().occurred, 0);
+}
+
+TEST_F(DosFileTest, ExclusiveCreateSeesANameInAnyCase) {
+    writeBytes("DATA.47G", "old contents");
+
+    EXPECT_EQ(dosCreate("DATA.47g", true), kNoFile);
+    EXPECT_EQ(dosLastError(), DosError::FileExists);
+    EXPECT_EQ(critical().occurred, 0);
+    EXPECT_EQ(readBytes("DATA.47G"), "old contents");
+    EXPECT_EQ(entryCount(), 1u);
+
+    // Without exclusive the existing file is truncated, not joined by a twin.
+    const FileHandle h = dosCreate("data.47g", false);
+    ASSERT_NE(h, kNoFile);
+    EXPECT_EQ(dosWrite(h, "new", 3), 3);
+    EXPECT_TRUE(dosClose(h));
+    EXPECT_EQ(readBytes("DATA.47G"), "new");
+    EXPECT_EQ(entryCount(), 1u);
+
+    // A new file keeps the name exactly as given.
+    const FileHandle fresh = dosCreate("Fresh.47L", true);
+    ASSERT_NE(fresh, kNoFile);
+    EXPECT_TRUE(dosClose(fresh));
+    EXPECT_TRUE(fs::exists("Fresh.47L"));
+    EXPECT_EQ(entryCount(), 2u);
+}
+
+TEST_F(DosFileTest, ReadWriteSeekAndLength) {
+    const FileHandle h = dosCreate("FILE.BIN", true);
+    ASSERT_NE(h, kNoFile);
+    EXPECT_EQ(dosWrite(h, "0123456789", 10), 10);
+    EXPECT_EQ(dosFileLength(h), 10);
+    EXPECT_EQ(dosSeek(h, -4, SeekFrom::End), 6);
+    EXPECT_EQ(dosFileLength(h), 10);  // the position stays
+    char buffer[8] = {};
+    EXPECT_EQ(dosRead(h, buffer, 8), 4);  // short read at the end of the file
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    EXPECT_EQ(dosRead(h, buffer, 8), 0);
+    EXPECT_EQ(dosSeek(h, 2, SeekFrom::Start), 2);
+    EXPECT_EQ(dosSeek(h, 3, SeekFrom::Current), 5);
+    EXPECT_EQ(dosSeek(h, -20, SeekFrom::End), -1);  // before the start
+    EXPECT_EQ(critical().occurred, 0);
+    EXPECT_EQ(dosWrite(h, "", 0), 0);
+    EXPECT_TRUE(dosClose(h));
+    EXPECT_EQ(readBytes("FILE.BIN"), "0123456789");
+}
+
+TEST_F(DosFileTest, FileTimeIsKeptToTheNanosecond) {
+    writeBytes("stamp.cf", "x");
+    const FileHandle h = dosOpen("STAMP.CF", OpenMode::ReadWrite);
+    ASSERT_NE(h, kNoFile);
+    const FileTime wanted{981173045, 123456789};  // 2001-02-03
+    ASSERT_TRUE(dosSetFileTime(h, wanted));
+    EXPECT_EQ(dosWrite(h, "y", 1), 1);  // changes the time again
+    FileTime read;
+    ASSERT_TRUE(dosGetFileTime(h, read));
+    EXPECT_NE(read.seconds, wanted.seconds);
+    ASSERT_TRUE(dosSetFileTime(h, wanted));
+    ASSERT_TRUE(dosGetFileTime(h, read));
+    EXPECT_TRUE(dosClose(h));
+
+    struct stat st {};
+    ASSERT_EQ(stat("stamp.cf", &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, wanted.seconds);
+    EXPECT_EQ(read.seconds, wanted.seconds);
+    // Some file systems keep coarser times; the second is what must survive.
+    EXPECT_LE(read.nanoseconds, wanted.nanoseconds);
+}
+
+TEST_F(DosFileTest, DeleteFindsTheNameWithoutRegardToCase) {
+    writeBytes("old.47g", "x");
+    EXPECT_TRUE(dosDelete("OLD.47G"));
+    EXPECT_FALSE(fs::exists("old.47g"));
+    EXPECT_FALSE(dosDelete("OLD.47G"));
+    EXPECT_EQ(dosLastError(), DosError::FileNotFound);
+}
+
+TEST_F(DosFileTest, CurrentDirectoryAndDrive) {
+    const std::string start = dosGetCurrentDir();
+    EXPECT_EQ(start, fs::current_path().string());
+    fs::create_directory("Data");
+
+    ASSERT_TRUE(dosSetCurrentDir("DATA"));
+    EXPECT_EQ(dosGetCurrentDir(), start + "/Data");
+    ASSERT_TRUE(dosSetCurrentDir(start));
+
+    EXPECT_FALSE(dosSetCurrentDir("nowhere"));
+    EXPECT_EQ(dosLastError(), DosError::PathNotFound);
+    EXPECT_FALSE(dosSetCurrentDir(""));
+    EXPECT_EQ(dosGetCurrentDir(), start);
+
+    // A drive-letter path is an ordinary path here.
+    EXPECT_FALSE(dosSetCurrentDir("C:\\DATA"));
+    fs::create_directory("C:\\DATA");
+    EXPECT_TRUE(dosSetCurrentDir("c:\\data"));
+    EXPECT_EQ(dosGetCurrentDir(), start + "/C:\\DATA");
+    EXPECT_EQ(critical().occurred, 0);
+
+    EXPECT_EQ(dosGetCurrentDrive(), 'C');
+    EXPECT_TRUE(dosSetCurrentDrive(1));
+    EXPECT_EQ(dosGetCurrentDrive(), 'C');
+}
+
+TEST(DosErrorMapping, CriticalCodesByErrnoAndOperation) {
+    struct Case {
+        int err;
+        DosOperation operation;
+        std::optional<uint16_t> code;
+    };
+    const Case cases[] = {
+        {EROFS, DosOperation::Write, critical::kWriteProtected},
+        {EROFS, DosOperation::Create, critical::kWriteProtected},
+        {EROFS, DosOperation::Open, critical::kWriteProtected},
+        {ENOMEDIUM, DosOperation::Open, critical::kNotReady},
+        {ENXIO, DosOperation::Read, critical::kNotReady},
+        {ENODEV, DosOperation::Find, critical::kNotReady},
+        {EIO, DosOperation::Read, critical::kReadFault},
+        {EIO, DosOperation::Write, critical::kWriteFault},
+        {EIO, DosOperation::Close, critical::kWriteFault},
+        {EIO, DosOperation::Open, critical::kGeneralFailure},
+        {EIO, DosOperation::Seek, critical::kGeneralFailure},
+        {EIO, DosOperation::Find, critical::kGeneralFailure},
+        {ENOENT, DosOperation::Open, std::nullopt},
+        {EEXIST, DosOperation::Create, std::nullopt},
+        {EACCES, DosOperation::Open, std::nullopt},
+        {ENOSPC, DosOperation::Write, std::nullopt},
+        {EDQUOT, DosOperation::Write, std::nullopt},
+        {EBADF, DosOperation::Read, std::nullopt},
+        {0, DosOperation::Read, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dosCriticalCodeFor(c.err, c.operation), c.code)
+            << "errno " << c.err << " operation " << static_cast<int>(c.operation);
+    }
+}
+
+TEST(DosErrorMapping, LastErrorByErrno) {
+    const std::pair<int, DosError> cases[] = {
+        {ENOENT, DosError::FileNotFound}, {ENOTDIR, DosError::PathNotFound},
+        {EACCES, DosError::AccessDenied}, {EPERM, DosError::AccessDenied},
+        {EISDIR, DosError::AccessDenied}, {EEXIST, DosError::FileExists},
+        {ENOSPC, DosError::DiskFull},     {EIO, DosError::Device},
+        {EROFS, DosError::Device},        {EINVAL, DosError::Other},
+    };
+    for (const auto& [err, expected] : cases) {
+        EXPECT_EQ(dosErrorFromErrno(err), expected) << "errno " << err;
+    }
+}
+
+TEST(DosErrorMapping, DeviceErrorWordNamesDriveCAndTheDirection) {
+    EXPECT_EQ(dosDeviceErrorWord(DosOperation::Read), 0x0002);
+    EXPECT_EQ(dosDeviceErrorWord(DosOperation::Open), 0x0002);
+    EXPECT_EQ(dosDeviceErrorWord(DosOperation::Write), 0x0102);
+    EXPECT_GE(dosDeviceErrorWord(DosOperation::Create), 0);  // a disk, not a device
+}
+
+TEST_F(DosFileTest, InjectedDeviceFailuresRaiseTheCriticalError) {
+    writeBytes("data.47g", "abcdef");
+
+    struct Case {
+        int err;
+        DosOperation operation;
+        uint16_t code;
+        int16_t deviceError;
+    };
+    const Case cases[] = {
+        {EROFS, DosOperation::Write, critical::kWriteProtected, 0x0102},
+        {EIO, DosOperation::Write, critical::kWriteFault, 0x0102},
+        {EIO, DosOperation::Read, critical::kReadFault, 0x0002},
+        {ENOMEDIUM, DosOperation::Read, critical::kNotReady, 0x0002},
+        {EIO, DosOperation::Seek, critical::kGeneralFailure, 0x0002},
+        {EIO, DosOperation::Length, critical::kGeneralFailure, 0x0002},
+        {EIO, DosOperation::FileTime, critical::kGeneralFailure, 0x0002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.operation));
+        const FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
+        ASSERT_NE(h, kNoFile);
+        app::appState.criticalError = {};
+        dosInjectFailure(c.err, c.operation);
+        char buffer[4] = {'w', 'x', 'y', 'z'};
+        FileTime time;
+        bool failed = false;
+        switch (c.operation) {
+            case DosOperation::Write:
+                failed = dosWrite(h, buffer, 4) == -1;
+                break;
+            case DosOperation::Read:
+                failed = dosRead(h, buffer, 4) == -1;
+                break;
+            case DosOperation::Seek:
+                failed = dosSeek(h, 0, SeekFrom::End) == -1;
+                break;
+            case DosOperation::Length:
+                failed = dosFileLength(h) == -1;
+                break;
+            default:
+                failed = !dosGetFileTime(h, time);
+                break;
+        }
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(dosLastError(), DosError::Device);
+        EXPECT_EQ(critical().occurred, 1);
+        EXPECT_EQ(critical().errorCode, c.code);
+        EXPECT_EQ(critical().deviceError, c.deviceError);
+        EXPECT_TRUE(dosClose(h));
+    }
+    EXPECT_EQ(readBytes("data.47g"), "abcdef");
+}
+
+TEST_F(DosFileTest, InjectedFailureOnOpenAndCreate) {
+    writeBytes("data.47g", "abc");
+    dosInjectFailure(ENOMEDIUM);
+    EXPECT_EQ(dosOpen("DATA.47G", OpenMode::Read), kNoFile);
+    EXPECT_EQ(critical().errorCode, critical::kNotReady);
+
+    app::appState.criticalError = {};
+    dosInjectFailure(EROFS, DosOperation::Create);
+    EXPECT_EQ(dosCreate("NEW.47G", true), kNoFile);
+    EXPECT_EQ(critical().occurred, 1);
+    EXPECT_EQ(critical().errorCode, critical::kWriteProtected);
+    EXPECT_FALSE(fs::exists("NEW.47G"));
+
+    // An ordinary errno injected is an ordinary failure.
+    app::appState.criticalError = {};
+    dosInjectFailure(EACCES);
+    EXPECT_EQ(dosOpen("DATA.47G", OpenMode::Read), kNoFile);
+    EXPECT_EQ(dosLastError(), DosError::AccessDenied);
+    EXPECT_EQ(critical().occurred, 0);
+
+    // The failure is used up: the next open works.
+    const FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
+    EXPECT_NE(h, kNoFile);
+    EXPECT_TRUE(dosClose(h));
+}
+
+TEST_F(DosFileTest, InjectedFailureWaitsForItsOperationAndSkipCount) {
+    writeBytes("data.47g", "abcdef");
+    const FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
+    ASSERT_NE(h, kNoFile);
+    dosInjectFailure(EIO, DosOperation::Read, 1);
+    char buffer[2];
+    EXPECT_EQ(dosSeek(h, 0, SeekFrom::Start), 0);  // not a read
+    EXPECT_EQ(dosRead(h, buffer, 2), 2);           // skipped
+    EXPECT_EQ(critical().occurred, 0);
+    EXPECT_EQ(dosRead(h, buffer, 2), -1);  // fails
+    EXPECT_EQ(critical().errorCode, critical::kReadFault);
+    EXPECT_EQ(dosRead(h, buffer, 2), 2);  // used up
+    EXPECT_TRUE(dosClose(h));
+}
+
+TEST_F(DosFileTest, DiskFullIsAShortWriteNotAnError) {
+    const FileHandle h = dosCreate("FULL.47G", true);
+    ASSERT_NE(h, kNoFile);
+    dosInjectFailure(ENOSPC, DosOperation::Write);
+    EXPECT_EQ(dosWrite(h, "abc", 3), 0);
+    EXPECT_EQ(dosLastError(), DosError::DiskFull);
+    EXPECT_EQ(critical().occurred, 0);
+    EXPECT_TRUE(dosClose(h));
+}
+
+TEST_F(DosFileTest, FailedCloseStillReleasesTheHandle) {
+    writeBytes("data.47g", "abc");
+    const FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
+    ASSERT_NE(h, kNoFile);
+    dosInjectFailure(EIO, DosOperation::Close);
+    EXPECT_FALSE(dosClose(h));
+    EXPECT_EQ(critical().errorCode, critical::kWriteFault);
+    errno = 0;
+    EXPECT_EQ(fcntl(h, F_GETFD), -1);
+    EXPECT_EQ(errno, EBADF);
+}
+
+}  // namespace
+}  // namespace korvex::platform

@@ -1,0 +1,179 @@
+// Runs the real backend on a pseudo-terminal in a child process and looks at
+// what reaches the terminal.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "platform/ncurses_terminal.h"
+#include "platform/video_memory.h"
+
+namespace korvex::platform {
+namespace {
+
+struct PtyRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Child exit codes: 0 fine, 10 start failed, 11 a check in the child failed.
+PtyRun runOnPty(int columns, int rows, const char* term, const std::function<int()>& body) {
+    winsize size = {};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        setenv("TERM", term, 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        _exit(body());
+    }
+    PtyRun run;
+    if (pid < 0) return run;
+    char buffer[4096];
+    for (;;) {
+        pollfd p = {master, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) break;  // a safety net only
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;  // EIO once the child has closed its side
+        run.output.append(buffer, static_cast<size_t>(n));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    close(master);
+    return run;
+}
+
+void putText(int col, int row, const char* text, uint8_t attribute) {
+    for (; *text; ++text, ++col) {
+        videoMemory().bytes[(row * kScreenCols + col) * 2] = static_cast<uint8_t>(*text);
+        videoMemory().bytes[(row * kScreenCols + col) * 2 + 1] = attribute;
+    }
+}
+
+TEST(NcursesTerminalTest, ShowsCp437GlyphsAndNeverPassesModelBytesThrough) {
+    const PtyRun run = runOnPty(80, 25, "xterm-256color", [] {
+        NcursesTerminal terminal;
+        std::string error;
+        if (!terminal.start(error)) return 10;
+        if (terminal.monochrome()) return 11;
+        resetVideoMemory();
+        putText(0, 0, "\xC9\xCD\xBB", 0x1E);
+        // Bytes a hostile file name could carry: ESC sequences and a bell.
+        putText(10, 5, "\x1b]0;pwned\x07", 0x07);
+        putText(10, 6, "\x1b[31mRED", 0x07);
+        putText(0, 24, "bottom\x01", 0x70);
+        videoMemory().bytes[(24 * kScreenCols + 79) * 2] = 0xFE;
+        terminal.present(videoMemory());
+        terminal.stop();
+        return 0;
+    });
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"), std::string::npos)
+        << "double box corners";
+    EXPECT_NE(run.output.find("\xE2\x86\x90]0;pwned\xE2\x80\xA2"), std::string::npos)
+        << "ESC and BEL shown as their glyphs";
+    EXPECT_EQ(run.output.find("\x1b]0;"), std::string::npos);
+    EXPECT_EQ(run.output.find('\x07'), std::string::npos);
+    EXPECT_EQ(run.output.find("\x1b[31mRED"), std::string::npos);
+    EXPECT_NE(run.output.find("bottom\xE2\x98\xBA"), std::string::npos);
+}
+
+TEST(NcursesTerminalTest, TooSmallTerminalShowsAMessageInstead) {
+    const PtyRun run = runOnPty(70, 20, "xterm-256color", [] {
+        NcursesTerminal terminal;
+        std::string error;
+        if (!terminal.start(error)) return 10;
+        resetVideoMemory();
+        putText(0, 0, "MODEL-TEXT", 0x07);
+        terminal.present(videoMemory());
+        terminal.stop();
+        return 0;
+    });
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("KORVEX needs a terminal of at least 80x25; this one is 70x20."),
+              std::string::npos);
+    EXPECT_EQ(run.output.find("MODEL-TEXT"), std::string::npos);
+}
+
+TEST(NcursesTerminalTest, TerminalWithoutColoursPlaysMonochrome) {
+    const PtyRun run = runOnPty(80, 25, "xterm-mono", [] {
+        NcursesTerminal terminal;
+        std::string error;
+        if (!terminal.start(error)) return 10;
+        const bool mono = terminal.monochrome();
+        terminal.stop();
+        return mono ? 0 : 11;
+    });
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(NcursesTerminalTest, KeysArriveAsBiosKeyWords) {
+    // The child reads what this side types on the master end of its terminal.
+    int master = -1;
+    winsize size = {};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        setenv("TERM", "xterm-256color", 1);
+        NcursesTerminal terminal;
+        std::string error;
+        if (!terminal.start(error)) _exit(10);
+        // The terminal is raw now: tell the other side to type.
+        if (write(STDOUT_FILENO, "READY", 5) != 5) _exit(12);
+        uint16_t got[4] = {};
+        int n = 0;
+        for (int round = 0; n < 4 && round < 100; ++round) {
+            terminal.waitForInput(100);
+            uint16_t key = 0;
+            while (n < 4 && terminal.pollKey(key)) got[n++] = key;
+        }
+        terminal.stop();
+        _exit(got[0] == 0x3B00 && got[1] == 0x1C0D && got[2] == 0x2E03 && got[3] == 0x011B ? 0
+                                                                                           : 11);
+    }
+    ASSERT_GT(pid, 0);
+    char buffer[4096];
+    std::string output;
+    auto readSome = [&] {
+        pollfd p = {master, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) return false;  // a safety net only
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        output.append(buffer, static_cast<size_t>(n));
+        return true;
+    };
+    while (output.find("READY") == std::string::npos && readSome()) {
+    }
+    // F1 (xterm's SS3 P), Enter, Ctrl-C (raw mode delivers it as a key) and
+    // an Esc on its own.
+    const char typed[] = "\033OP\r\003\033";
+    ASSERT_EQ(write(master, typed, sizeof typed - 1), ssize_t(sizeof typed - 1));
+    while (readSome()) {
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(NcursesTerminalTest, StartRefusesWhenStdioIsNotATerminal) {
+    if (stdioAreTerminals()) GTEST_SKIP() << "the tests run on a terminal";
+    NcursesTerminal terminal;
+    std::string error;
+    EXPECT_FALSE(terminal.start(error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(terminal.running());
+}
+
+}  // namespace
+}  // namespace korvex::platform

@@ -1,0 +1,132 @@
+// The calculator's end of the wires, read against the cable file's layout.
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "sim/calc_wire.h"
+#include "tests/support/cable_view.h"
+
+namespace zq47 {
+namespace {
+
+using korvex::testing::CableView;
+using korvex::testing::TempCableFile;
+
+TEST(CalcWire, AttachMakesAFreshCableAndRefusesAForeignFile) {
+    TempCableFile file;
+    CalcWire wire;
+    ASSERT_TRUE(wire.attach(file.path()));
+    EXPECT_TRUE(wire.attached());
+    EXPECT_EQ(file.read(), TempCableFile::image());
+    EXPECT_EQ(wire.readWires(), 3);
+    wire.detach();
+    EXPECT_FALSE(wire.attached());
+
+    std::vector<uint8_t> foreign(4096, 0);
+    std::memcpy(foreign.data(), "ZQCABLE0", 8);
+    ASSERT_TRUE(file.write(foreign));
+    EXPECT_FALSE(wire.attach(file.path()));
+    EXPECT_EQ(file.read(), foreign);
+    EXPECT_FALSE(wire.attach("/nonexistent-korvex-dir/cable"));
+}
+
+TEST(CalcWire, DrivesByte9AndCountsItsWrites) {
+    TempCableFile file;
+    CalcWire wire;
+    ASSERT_TRUE(wire.attach(file.path()));
+    CableView view(file.path());
+    wire.release();
+    wire.release();
+    EXPECT_EQ(view.calcData(), 3);
+    EXPECT_EQ(view.calcCount(), 2u);
+    EXPECT_EQ(view.pcCount(), 0u);
+}
+
+// The program pulls wire 0, then releases and pulls again while the
+// calculator is not looking; the calculator's next look shows the release.
+TEST(CalcWire, ReleaseBetweenTwoLooksIsShown) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> writes;
+        std::vector<uint8_t> looks;  // bit 0 wire 0, bit 1 wire 1, 1 = high
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, {2, 2}},
+        {"release", {3}, {3, 3}},
+        {"release and the same pull", {3, 2}, {3, 2, 2}},
+        {"release and the other pull", {3, 1}, {3, 1}},
+    };
+    for (const Case& c : cases) {
+        TempCableFile file;
+        CalcWire wire;
+        ASSERT_TRUE(wire.attach(file.path()));
+        CableView view(file.path());
+        view.setPc(2);
+        ASSERT_EQ(wire.readWires(), 2) << c.what;
+        for (uint8_t w : c.writes) view.setPc(w);
+        std::vector<uint8_t> seen;
+        for (size_t i = 0; i < c.looks.size(); ++i) seen.push_back(wire.readWires());
+        EXPECT_EQ(seen, c.looks) << c.what;
+    }
+}
+
+TEST(CalcWire, StopEndsWaitsFromAnotherThreadUntilCleared) {
+    TempCableFile file;
+    CalcWire wire;
+    ASSERT_TRUE(wire.attach(file.path()));
+    auto waiting = std::async(std::launch::async, [&wire] { return wire.waitForProgram(-1); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    wire.stop();
+    EXPECT_EQ(waiting.get(), -2);
+    EXPECT_EQ(wire.receiveByte(), -2);
+    EXPECT_EQ(wire.sendByte(0x01), -2);
+    wire.clearStop();
+    EXPECT_EQ(wire.waitForProgram(10), -1);
+}
+
+TEST(CalcWire, WaitForProgramSeesAPull) {
+    TempCableFile file;
+    CalcWire wire;
+    ASSERT_TRUE(wire.attach(file.path()));
+    CableView view(file.path());
+    view.setPc(1);
+    EXPECT_EQ(wire.waitForProgram(0), 0);
+}
+
+TEST(CalcWire, UnansweredBitTimesOut) {
+    TempCableFile file;
+    CalcWire wire;
+    ASSERT_TRUE(wire.attach(file.path()));
+    CableView view(file.path());
+    EXPECT_EQ(wire.sendByte(0x00), -1);
+    EXPECT_EQ(view.calcData(), 1) << "wire 1 still pulled for the unanswered 0";
+}
+
+// The block's first pull comes no sooner than 90 clocks after sendBytes
+// starts, so that a program that just sent sees the last release.
+TEST(CalcWire, BlockStartsAfterItsPause) {
+    TempCableFile file;
+    CalcWire wire;
+    ASSERT_TRUE(wire.attach(file.path()));
+    CableView view(file.path());
+    std::atomic<int64_t> started{0};
+    auto sending = std::async(std::launch::async, [&] {
+        started = std::chrono::steady_clock::now().time_since_epoch().count();
+        const uint8_t b = 0;
+        return wire.sendBytes(&b, 1);
+    });
+    while (view.calcData() == 3) {
+    }
+    const int64_t pulled = std::chrono::steady_clock::now().time_since_epoch().count();
+    wire.stop();
+    EXPECT_EQ(sending.get(), -2);
+    const auto waited = std::chrono::steady_clock::duration(pulled - started.load());
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::nanoseconds>(waited).count(),
+              90 * 1000000000ll / 1193182);
+}
+
+}  // namespace
+}  // namespace zq47

@@ -1,0 +1,26 @@
+// Fixture for screen tests: a fresh video memory model, window layer, key
+// buffer and run-wide state, with a headless terminal that scripted keys are
+// pushed into.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/headless_terminal.h"
+
+// In the global namespace, so that tests inside korvex:: still see ::testing.
+class UiTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // len characters of screen row `row` from column `col` (clipped to the row).
+    std::string screenText(int col, int row, int len) const;
+    uint8_t attrAt(int col, int row) const;
+    korvex::platform::HeadlessTerminal& headless() { return terminal_; }
+
+  private:
+    korvex::platform::HeadlessTerminal terminal_;
+};

@@ -1,0 +1,228 @@
+// The box windows, the boxes that wait for a key and the status boxes, read
+// back from the screen model.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/dialog_fixture.h"
+#include "ui/box_windows.h"
+#include "ui/message_boxes.h"
+#include "ui/status_boxes.h"
+
+namespace korvex::ui {
+namespace {
+
+using dialog_test::DialogTest;
+using dialog_test::typed;
+using platform::HeadlessKeysExhausted;
+namespace keys = platform::keys;
+
+constexpr int kBoxLeft = 20;
+constexpr int kBoxTop = 14;
+
+TEST_F(DialogTest, BoxWindowsHaveTheirSizesAndDoubleBorders) {
+    struct Expect {
+        Window* window;
+        int16_t width;
+        uint8_t borderAttr;
+    };
+    const Expect expected[] = {{ErrorBoxWindow, 40, attr(WHITE, RED)},
+                               {InfoBoxWindow, 40, attr(WHITE, BLUE)},
+                               {InputBoxWindow, 40, attr(WHITE, BLACK)},
+                               {ChoiceBoxWindow, 40, attr(WHITE, BLACK)},
+                               {WideInputWindow, 70, attr(WHITE, BLACK)}};
+    for (const Expect& e : expected) {
+        ASSERT_NE(e.window, nullptr);
+        EXPECT_EQ(e.window->width, e.width);
+        EXPECT_EQ(e.window->height, 7);
+        EXPECT_EQ(e.window->level, 0);
+        const Cell* cells = e.window->cells;
+        const int w = e.width;
+        EXPECT_EQ(cells[0].ch, 0xC9);
+        EXPECT_EQ(cells[1].ch, 0xCD);
+        EXPECT_EQ(cells[w - 1].ch, 0xBB);
+        EXPECT_EQ(cells[w].ch, 0xBA);
+        EXPECT_EQ(cells[6 * w].ch, 0xC8);
+        EXPECT_EQ(cells[7 * w - 1].ch, 0xBC);
+        EXPECT_EQ(cells[0].attr, e.borderAttr);
+        EXPECT_EQ(e.window->interiorWidth, w - 2);
+    }
+}
+
+TEST_F(DialogTest, CreateBoxWindowsReportsTheFirstFailure) {
+    resetBoxWindows();
+    failNextWindowAllocation(2);
+    EXPECT_EQ(createBoxWindows(), -2);
+    EXPECT_EQ(ErrorBoxWindow, nullptr);
+}
+
+struct BoxLine {
+    int col;
+    int row;
+    std::string text;
+};
+
+struct WaitingBoxCase {
+    const char* name;
+    std::function<int16_t()> show;
+    uint16_t key;
+    int16_t result;
+    std::vector<BoxLine> lines;
+};
+
+TEST_F(DialogTest, WaitingBoxesShowTheirLinesBeepAndGoAway) {
+    const std::string anyKey = "Press any key to continue.";
+    const std::vector<WaitingBoxCase> cases = {
+        {"NoFiles",
+         [] { return NoFilesBox(); },
+         keys::ch('x'),
+         0,
+         {{4, 1, "No files of this type were found."}, {8, 3, anyKey}}},
+        {"NoFiles ignores Esc", [] { return NoFilesBox(); }, keys::kEsc, 0, {}},
+        {"PortUnavailable",
+         [] { return PortUnavailableBox(3); },
+         keys::kEnter,
+         0,
+         {{5, 2, "COMM PORT #3 is unavailable."}, {6, 4, anyKey}}},
+        {"Cable",
+         [] { return CableErrorBox(); },
+         keys::kF1,
+         0,
+         {{2, 1, "The Interface Cable is not properly"}, {2, 2, "connected."}, {8, 4, anyKey}}},
+        {"PrinterNotReady Esc",
+         [] { return PrinterNotReadyBox(); },
+         keys::kEsc,
+         -1,
+         {{4, 1, "ERROR.  Printer is not ready."},
+          {4, 2, "Press the ESC key to cancel or"},
+          {4, 3, "any other key when the printer"},
+          {4, 4, "is ready."}}},
+        {"PrinterNotReady other key", [] { return PrinterNotReadyBox(); }, keys::kEnter, 0, {}},
+        {"PrinterError Esc",
+         [] { return PrinterErrorBox(); },
+         keys::kEsc,
+         -1,
+         {{4, 1, "PRINTER ERROR."}, {4, 3, "any other key to retry the"}, {4, 4, "operation."}}},
+        {"MatrixTooLarge",
+         [] { return MatrixTooLargeBox(); },
+         keys::ch('q'),
+         0,
+         {{4, 1, "ERROR.  The size of the Matrix is"},
+          {4, 2, " too large."},
+          {4, 4, "Press the ESC key to cancel or"},
+          {4, 5, "any other key to continue."}}},
+        {"ImportError syntax",
+         [] { return ImportErrorBox(import_error::kSyntax, 17); },
+         keys::kEsc,
+         0,
+         {{3, 1, "SYNTAX ERROR reading input file on"}, {3, 2, " line 17."}, {4, 5, anyKey}}},
+        {"ImportError range",
+         [] { return ImportErrorBox(import_error::kElementRange, 0); },
+         keys::ch(' '),
+         0,
+         {{3, 1, "ERROR in the number of elements"}, {3, 2, "input.  Valid range is 1 to 255."}}},
+        {"CommentFileError",
+         [] { return CommentFileErrorBox("DATA.47G"); },
+         keys::ch('a'),
+         0,
+         {{3, 1, "A FILE ERROR occurred updating the"},
+          {4, 2, "comment in"},
+          {20, 2, "DATA.47G"},
+          {8, 5, anyKey}}},
+    };
+    for (const WaitingBoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int bellsBefore = headless().bells();
+        script({c.key});
+        EXPECT_EQ(c.show(), c.result);
+        EXPECT_EQ(headless().bells(), bellsBefore + 1);
+        ASSERT_EQ(waits(), 1u);
+        const auto& shown = wait(0);
+        // Border and interior in WHITE on RED.
+        EXPECT_EQ(shown.text(kBoxLeft, kBoxTop, 1), "\xC9");
+        EXPECT_EQ(shown.attr(kBoxLeft, kBoxTop), attr(WHITE, RED));
+        EXPECT_EQ(shown.attr(kBoxLeft + 20, kBoxTop + 3), attr(WHITE, RED));
+        for (const BoxLine& line : c.lines) {
+            EXPECT_EQ(shown.text(kBoxLeft + line.col, kBoxTop + line.row,
+                                 static_cast<int>(line.text.size())),
+                      line.text)
+                << "at (" << line.col << ", " << line.row << ")";
+            EXPECT_TRUE(shown.attrRun(kBoxLeft + line.col, kBoxTop + line.row,
+                                      static_cast<int>(line.text.size()), attr(WHITE, RED)));
+        }
+        EXPECT_EQ(ErrorBoxWindow->level, 0);
+        EXPECT_TRUE(desktopShown(kBoxLeft, kBoxTop, 40, 7));
+    }
+}
+
+TEST_F(DialogTest, BoxDiscardsKeysTypedBeforeItWaits) {
+    // A key already in the buffer when the box opens is flushed; the box
+    // waits for the next one.
+    headless().pushTypedKey(keys::kEsc);
+    script({keys::ch('x')});
+    EXPECT_EQ(PrinterErrorBox(), 0);
+    EXPECT_EQ(keysTyped(), 1u);
+}
+
+TEST_F(DialogTest, LongFileNameIsCutAtTheBorder) {
+    script({keys::kEnter});
+    CommentFileErrorBox("A-VERY-LONG-FILE-NAME-THAT-DOES-NOT-FIT.47G");
+    const auto& shown = wait(0);
+    // Column 20 to 38 of the box hold the start of the name; the border stays.
+    EXPECT_EQ(shown.text(kBoxLeft + 20, kBoxTop + 2, 19), "A-VERY-LONG-FILE-NA");
+    EXPECT_EQ(shown.text(kBoxLeft + 39, kBoxTop + 2, 1), "\xBA");
+    EXPECT_EQ(shown.attr(kBoxLeft + 39, kBoxTop + 2), attr(WHITE, RED));
+    EXPECT_EQ(shown.text(kBoxLeft + 40, kBoxTop + 2, 1), ".");
+    EXPECT_EQ(shown.text(kBoxLeft + 1, kBoxTop + 3, 38), std::string(38, ' '));
+}
+
+TEST_F(DialogTest, PortNumberOfAnyWidthStaysOnItsRow) {
+    script({keys::kEnter});
+    PortUnavailableBox(-32768);
+    EXPECT_EQ(wait(0).text(kBoxLeft + 5, kBoxTop + 2, 34), "COMM PORT #-32768 is unavailable. ");
+    EXPECT_EQ(wait(0).text(kBoxLeft + 39, kBoxTop + 2, 1), "\xBA");
+}
+
+TEST_F(DialogTest, StatusBoxesStayUpWithoutBeepOrKey) {
+    struct StatusCase {
+        const char* name;
+        void (*show)();
+        int top;
+        const char* first;
+        const char* fourth;
+    };
+    const StatusCase cases[] = {
+        {"ReadyForData", ReadyForDataBox, 14, "READY for data...", "Press the ESC key to cancel."},
+        {"Searching", SearchingBox, 10, "Searching directory for files...", nullptr},
+        {"Receiving", ReceivingBox, 14, "RECEIVING data...", "Press the ESC key to cancel."},
+    };
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show();  // would throw if it waited: no keys are scripted
+        EXPECT_EQ(headless().bells(), 0);
+        EXPECT_NE(InfoBoxWindow->level, 0);
+        EXPECT_EQ(InfoBoxWindow->left, 20);
+        EXPECT_EQ(InfoBoxWindow->top, c.top);
+        EXPECT_EQ(screenText(24, c.top + 1, static_cast<int>(std::string(c.first).size())),
+                  c.first);
+        EXPECT_EQ(attrAt(24, c.top + 1), attr(WHITE, BLUE));
+        EXPECT_EQ(attrAt(21, c.top + 5), attr(WHITE, BLUE));
+        const std::string fourth = c.fourth != nullptr ? c.fourth : "";
+        EXPECT_EQ(screenText(24, c.top + 4, static_cast<int>(fourth.size())), fourth);
+        EXPECT_EQ(screenText(24, c.top + 4, 30).substr(fourth.size()),
+                  std::string(30 - fourth.size(), ' '));
+        hideWindow(InfoBoxWindow);
+        EXPECT_TRUE(desktopShown(20, c.top, 40, 7));
+    }
+}
+
+TEST_F(DialogTest, StatusBoxReplacingAnotherMovesTheWindow) {
+    SearchingBox();
+    ReceivingBox();
+    EXPECT_EQ(InfoBoxWindow->top, 14);
+    EXPECT_TRUE(desktopShown(20, 10, 40, 4));
+    EXPECT_EQ(screenText(24, 15, 17), "RECEIVING data...");
+}
+
+}  // namespace
+}  // namespace korvex::ui

@@ -1,0 +1,121 @@
+#include "ui/bars.h"
+
+#include <initializer_list>
+
+#include "ui/window.h"
+
+namespace korvex::ui {
+
+namespace {
+
+constexpr int16_t kTitleRow = 1;
+constexpr int16_t kKeyRow = 3;
+constexpr const char* kBlankRow =
+    "                                                                              ";  // 78
+
+// A label with the key character that is shown inverted.
+struct KeyLabel {
+    const char* text;
+    int16_t col;
+    int16_t markCol;   // -1: nothing marked
+    const char* mark;  // the marked character as a text of its own
+};
+
+void showLabels(int16_t row, std::initializer_list<KeyLabel> labels) {
+    for (const KeyLabel& label : labels) {
+        writeScreen(label.col, row, LIGHTGRAY, BLACK, label.text);
+        if (label.markCol >= 0) writeScreen(label.markCol, row, BLACK, LIGHTGRAY, label.mark);
+    }
+}
+
+const KeyLabel kEscExit{"ESC-Exit", 62, -1, nullptr};
+
+// The common start of every screen's bar: the label and the screen title.
+void showTitle(const char* title) {
+    clearBars();
+    writeScreen(2, kTitleRow, WHITE, BLACK, "KORVEX:");
+    writeScreen(20, kTitleRow, WHITE, BLACK, title);
+}
+
+void showDestination(const char* const* kinds, int count, int16_t kind) {
+    if (kind >= 0 && kind < count) writeScreen(36, kTitleRow, WHITE, BLACK, kinds[kind]);
+}
+
+void clearKeyRow() {
+    writeScreen(1, kKeyRow, LIGHTGRAY, BLACK, kBlankRow);
+}
+
+}  // namespace
+
+void clearBars() {
+    for (int16_t row = 1; row <= 3; ++row) writeScreen(1, row, LIGHTGRAY, BLACK, kBlankRow);
+}
+
+void showMainBar() {
+    clearBars();
+    writeScreen(2, kTitleRow, WHITE, BLACK, "KORVEX:");
+    showLabels(kTitleRow, {{"F1-Send", 12, 15, "S"},
+                           {"F2-Recv", 22, 25, "R"},
+                           {"F3-CopyDisp", 32, 35, "C"},
+                           {"F4-Print", 46, 49, "P"},
+                           {"F5-Util", 57, 60, "U"},
+                           {"F10-Exit", 67, 72, "x"}});
+}
+
+void showSetupBar() {
+    showTitle("System Setup");
+    showLabels(kKeyRow, {kEscExit});
+}
+
+void showSendBar() {
+    showTitle("Send Files to ZQ-47");
+    showLabels(kKeyRow, {{"F1-Xmit", 2, 5, "X"}, {"F2-Select", 15, 18, "S"}, kEscExit});
+}
+
+void showImportBar() {
+    showTitle("Import ASCII Data File");
+    showLabels(kKeyRow, {kEscExit});
+}
+
+void showCommentBar() {
+    showTitle("Modify File Comment");
+    showLabels(kKeyRow, {{"F1-Modify Comment", 2, 5, "M"}, kEscExit});
+}
+
+void showPrintBar() {
+    showTitle("Print Data Files");
+    showLabels(kKeyRow, {{"F1-Print", 2, 5, "P"},
+                         {"F2-Select", 15, 18, "S"},
+                         {"F3-All+", 30, 36, "+"},
+                         {"F4-All-", 42, 48, "-"},
+                         kEscExit});
+}
+
+void showReceiveBar(int16_t kind) {
+    static const char* const kKinds[] = {"a Grouped File", "the Printer", "a BACKUP File"};
+    showTitle("Receive Data to");
+    showDestination(kKinds, 3, kind);
+    showLabels(kKeyRow, {kEscExit});
+}
+
+void showCopyDisplayBar(int16_t kind) {
+    static const char* const kKinds[] = {"Printer (small)", "Printer (large)", "TIFF file",
+                                         "EPS file"};
+    showTitle("Copy Display to");
+    showDestination(kKinds, 4, kind);
+    showLabels(kKeyRow, {{"F1-Copy Display", 2, 5, "C"}, kEscExit});
+}
+
+void showViewKeysBar() {
+    clearKeyRow();
+    writeScreen(2, kKeyRow, LIGHTGRAY, BLACK,
+                "Use the \x1E, \x1F, PageUp, PageDn, Home and End keys to view results.    "
+                "ESC-Exit");
+}
+
+void showCancelBar() {
+    clearKeyRow();
+    writeScreen(10, kKeyRow, LIGHTGRAY, BLACK, "Press the ESCAPE key to cancel the operation.");
+}
+
+}  // namespace korvex::ui

@@ -1,0 +1,27 @@
+// The header box's title row and key bar, written straight onto the screen.
+#pragma once
+
+#include <cstdint>
+
+namespace korvex::ui {
+
+// Blanks the inside of the header box (rows 1-3, columns 1-78).
+void clearBars();
+
+// Each of these starts with clearBars.
+void showMainBar();
+void showSetupBar();
+void showSendBar();
+void showImportBar();
+void showCommentBar();
+void showPrintBar();
+// kind 0 a grouped file, 1 the printer, 2 a backup file.
+void showReceiveBar(int16_t kind);
+// kind 0 printer (small), 1 printer (large), 2 TIFF file, 3 EPS file.
+void showCopyDisplayBar(int16_t kind);
+
+// These replace only the key bar row.
+void showViewKeysBar();
+void showCancelBar();
+
+}  // namespace korvex::ui

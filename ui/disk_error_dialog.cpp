@@ -1,0 +1,97 @@
+#include "ui/disk_error_dialog.h"
+
+#include "app/app_state.h"
+#include "link/line_driver.h"
+#include "platform/keyboard.h"
+#include "ui/box_drawing.h"
+#include "ui/box_windows.h"
+
+namespace korvex::ui {
+
+const char* const kCriticalErrorTexts[16] = {
+    "Write Protected Disk. ", "Unknown Disk Drive.   ", "Disk Drive not Ready. ",
+    "Unknown Command.      ", "CRC Data Error.       ", "Data Length Error.    ",
+    "Disk Seek Error.      ", "Unknown Medium Error. ", "Disk Sector Not Found.",
+    "Printer Not Ready.    ", "Disk Write Error.     ", "Disk Read Error.      ",
+    "General Disk Failure. ", "                      ", "                      ",
+    "Invalid Disk Change.  ",
+};
+
+const char kUnknownCriticalErrorText[] = "Unknown Disk Error.   ";
+
+namespace {
+
+constexpr char kRetry[] = " Retry the operation.  ";
+constexpr char kCancel[] = " Cancel the operation. ";
+constexpr int16_t kOptionCol = 8;
+constexpr int16_t kRetryRow = 4;
+constexpr int16_t kCancelRow = 5;
+
+void writeOption(int16_t row, const char* text, bool highlighted) {
+    if (highlighted) {
+        writeBoxText(ErrorBoxWindow, kOptionCol, row, RED, LIGHTGRAY, text);
+        return;
+    }
+    writeBoxText(ErrorBoxWindow, kOptionCol, row, LIGHTGRAY, RED, text);
+    writeChar(ErrorBoxWindow, kOptionCol + 1, row, RED, LIGHTGRAY, static_cast<uint8_t>(text[1]));
+}
+
+void writeAnswer(int16_t answer) {
+    writeOption(kRetryRow, kRetry, answer == 0);
+    writeOption(kCancelRow, kCancel, answer == 1);
+}
+
+}  // namespace
+
+int16_t DiskErrorDialog(int16_t reportOnly) {
+    if (ErrorBoxWindow == nullptr) return 1;
+    const app::CriticalErrorRecord& error = app::appState.criticalError;
+    link::ErrorBeep();
+    if (ErrorBoxWindow->level != 0) hideWindow(ErrorBoxWindow);
+    clearBox(ErrorBoxWindow, WHITE, RED);
+
+    if (error.deviceError < 0) {
+        writeBoxText(ErrorBoxWindow, 4, 1, WHITE, RED, "An Unknown ERROR occurred:");
+    } else {
+        int drive = error.deviceError & 0xFF;
+        // Drive numbers past Z have no letter.
+        char letter = drive < 26 ? static_cast<char>('A' + drive) : '?';
+        printBoxText(ErrorBoxWindow, 3, 0, WHITE, RED,
+                     "A Disk ERROR Occurred on Drive %c:", letter);
+    }
+    unsigned code = error.errorCode & 0xFF;
+    writeBoxText(ErrorBoxWindow, 6, 2, WHITE, RED,
+                 code < 16 ? kCriticalErrorTexts[code] : kUnknownCriticalErrorText);
+
+    int16_t answer;
+    if (reportOnly != 0) {
+        writeBoxText(ErrorBoxWindow, kOptionCol, kCancelRow, RED, LIGHTGRAY, kCancel);
+        answer = 1;
+    } else {
+        answer = 0;
+        writeAnswer(answer);
+    }
+    presentBox(ErrorBoxWindow, 20, 14);
+
+    for (;;) {
+        uint16_t key = readBoxScreenKey();
+        if (key == 13) break;
+        if (key == 27 || key == 'C') {
+            answer = 1;
+            break;
+        }
+        if (reportOnly != 0) continue;
+        if (key == 'R') {
+            answer = 0;
+            break;
+        }
+        if (key == platform::keys::kUp || key == platform::keys::kDown) {
+            answer = static_cast<int16_t>(1 - answer);
+            writeAnswer(answer);
+        }
+    }
+    hideWindow(ErrorBoxWindow);
+    return answer;
+}
+
+}  // namespace korvex::ui

@@ -1,0 +1,19 @@
+// The dialog shown after a file operation that failed on its device. It names
+// the drive and the failure recorded in app::appState.criticalError and offers
+// Retry and Cancel, or Cancel only.
+#pragma once
+
+#include <cstdint>
+
+namespace korvex::ui {
+
+// The 16 failure texts by critical-error code, 22 characters each, and the
+// one shown for a code without an entry.
+extern const char* const kCriticalErrorTexts[16];
+extern const char kUnknownCriticalErrorText[];
+
+// reportOnly 0: Retry (highlighted first) and Cancel; 1: Cancel only.
+// Returns 0 for retry, 1 for cancel.
+int16_t DiskErrorDialog(int16_t reportOnly);
+
+}  // namespace korvex::ui

@@ -1,0 +1,160 @@
+#include "ui/input_dialogs.h"
+
+#include <initializer_list>
+#include <optional>
+
+#include "app/app_state.h"
+#include "ui/box_drawing.h"
+#include "ui/box_windows.h"
+#include "ui/text_entry.h"
+
+namespace korvex::ui {
+
+namespace {
+
+struct PromptLine {
+    int16_t col;
+    int16_t row;
+    const char* text;
+};
+
+constexpr int16_t kMaxField = 63;
+
+bool isLetter(uint8_t ch) {
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+}
+bool isDigit(uint8_t ch) {
+    return ch >= '0' && ch <= '9';
+}
+bool isPunctuation(uint8_t ch) {
+    return ch > ' ' && ch < 0x7F && !isLetter(ch) && !isDigit(ch);
+}
+uint8_t upper(uint8_t ch) {
+    return (ch >= 'a' && ch <= 'z') ? static_cast<uint8_t>(ch - 32) : ch;
+}
+
+uint8_t filenameChar(int16_t position, uint8_t ch) {
+    if (isLetter(ch)) return upper(ch);
+    if (ch == ' ') return ch;
+    if (isDigit(ch) || ch == '\'') return position == 0 ? 0 : ch;
+    return 0;
+}
+
+uint8_t importFilenameChar(int16_t, uint8_t ch) {
+    if (isLetter(ch)) return upper(ch);
+    if (isDigit(ch) || ch == ' ' || ch == '.') return ch;
+    return 0;
+}
+
+uint8_t printableChar(int16_t, uint8_t ch) {
+    return (isLetter(ch) || isDigit(ch) || ch == ' ' || isPunctuation(ch)) ? ch : 0;
+}
+
+// Fills the field buffer with text, cut or padded with spaces to length.
+void fillField(char* buffer, int16_t length, std::string_view text) {
+    for (int16_t i = 0; i < length; ++i) {
+        buffer[i] = static_cast<size_t>(i) < text.size() ? text[static_cast<size_t>(i)] : ' ';
+    }
+}
+
+std::string upToFirstSpace(const char* buffer, int16_t length) {
+    std::string_view text(buffer, static_cast<size_t>(length));
+    return std::string(text.substr(0, text.find(' ')));
+}
+
+// Draws the dialog, runs the field editor and hands the field to finish on
+// every Enter: a text ends the dialog with 0, none keeps it open with the
+// editing position back at the first character. Esc ends it with -1.
+template <typename Finish>
+int16_t runTextDialog(Window* window, int16_t left, std::initializer_list<PromptLine> prompts,
+                      const TextField& field, char* buffer, std::string& out, Finish finish) {
+    if (window == nullptr) return -1;
+    clearBox(window, WHITE, BLACK);
+    for (const PromptLine& line : prompts) {
+        writeBoxText(window, line.col, line.row, WHITE, BLACK, line.text);
+    }
+    drawField(field, buffer);
+    presentBox(window, left, 14);
+    int16_t position = 0;
+    placeFieldCursor(field, position);
+    showCursor();
+    int16_t result = -1;
+    for (;;) {
+        if (editField(field, buffer, position) != 0) break;
+        std::optional<std::string> text = finish(buffer);
+        if (text) {
+            out = std::move(*text);
+            result = 0;
+            break;
+        }
+        position = 0;
+    }
+    hideCursor();
+    hideWindow(window);
+    return result;
+}
+
+constexpr PromptLine kNamePrompt[] = {{4, 1, "Please enter the filename in the"},
+                                      {4, 2, "space below.  Press ENTER when"},
+                                      {4, 3, "completed or ESCAPE to cancel."}};
+
+int16_t nameDialog(std::string& name, int16_t length, FieldFilter filter, std::string_view start) {
+    TextField field{InputBoxWindow, 10, 5, length, filter, true};
+    char buffer[kMaxField];
+    fillField(buffer, length, start);
+    return runTextDialog(InputBoxWindow, 20, {kNamePrompt[0], kNamePrompt[1], kNamePrompt[2]},
+                         field, buffer, name,
+                         [length](const char* text) -> std::optional<std::string> {
+                             std::string entered = upToFirstSpace(text, length);
+                             if (entered.empty()) return std::nullopt;
+                             return entered;
+                         });
+}
+
+}  // namespace
+
+int16_t FilenameDialog(std::string& name, const char* initial) {
+    return nameDialog(name, 8, filenameChar, initial != nullptr ? initial : "");
+}
+
+int16_t ImportFilenameDialog(std::string& name) {
+    return nameDialog(name, 12, importFilenameChar, "");
+}
+
+int16_t PathnameDialog(std::string& path) {
+    constexpr int16_t kLength = 63;
+    TextField field{WideInputWindow, 2, 5, kLength, printableChar, true};
+    char buffer[kLength];
+    const std::string dataDir = app::appState.dataDir;
+    fillField(buffer, kLength, dataDir);
+    char offered[kLength];
+    fillField(offered, kLength, dataDir);
+    return runTextDialog(WideInputWindow, 5,
+                         {{4, 1, "Please enter the pathname in the space below."},
+                          {4, 2, "Press ENTER when completed or ESCAPE to cancel."}},
+                         field, buffer, path, [&](const char* text) -> std::optional<std::string> {
+                             if (!dataDir.empty() && std::string_view(text, kLength) ==
+                                                         std::string_view(offered, kLength)) {
+                                 return dataDir;
+                             }
+                             std::string_view entered(text, kLength);
+                             size_t end = entered.find_last_not_of(' ');
+                             if (end == std::string_view::npos) return std::nullopt;
+                             return std::string(entered.substr(0, end + 1));
+                         });
+}
+
+int16_t CommentDialog(std::string_view current, std::string& comment) {
+    constexpr int16_t kLength = 42;
+    TextField field{WideInputWindow, 13, 5, kLength, printableChar, false};
+    char buffer[kLength];
+    fillField(buffer, kLength, current);
+    return runTextDialog(
+        WideInputWindow, 5,
+        {{10, 1, "Please enter the new comment in the space below."},
+         {10, 2, "Press ENTER when completed or ESCAPE to cancel."}},
+        field, buffer, comment,
+        [](const char* text) -> std::optional<std::string> { return std::string(text, kLength); });
+}
+
+}  // namespace korvex::ui

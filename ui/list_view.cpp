@@ -1,0 +1,132 @@
+#include "ui/list_view.h"
+
+#include <algorithm>
+
+#include "platform/video_memory.h"
+#include "ui/list_windows.h"
+#include "ui/selection_list.h"
+#include "ui/status_list.h"
+#include "ui/window.h"
+
+namespace korvex::ui {
+
+ListView listView;
+
+namespace {
+
+ListView g_saved;
+
+int16_t bottomFor(int16_t top) {
+    return static_cast<int16_t>(std::min<int>(top + kVisibleRows - 1, listView.last));
+}
+
+Window* windowOf(int16_t which) { return which == kSelectionList ? ListWindow : StatusWindow; }
+
+// Sets the attribute of the highlight cells of a visible row on the screen.
+void paintRow(int16_t which, int16_t visibleRow, uint8_t attr) {
+    Window* w = windowOf(which);
+    if (w == nullptr || w->level == 0) return;
+    const int cells = which == kSelectionList ? 76 : 36;
+    const int row = w->top + 1 + visibleRow;
+    const int startCol = w->left + 2;
+    if (row < 0 || row >= platform::kScreenRows) return;
+    auto& video = platform::videoMemory();
+    for (int i = 0; i < cells; ++i) {
+        const int col = startCol + i;
+        if (col < 0 || col >= platform::kScreenCols) break;
+        video.bytes[(row * platform::kScreenCols + col) * 2 + 1] = attr;
+    }
+}
+
+void moveHighlight(int16_t which, int16_t to) {
+    drawListRow(which, listView.current, false);
+    listView.current = to;
+    drawListRow(which, listView.current, true);
+}
+
+}  // namespace
+
+void drawListRow(int16_t which, int16_t index, bool highlighted) {
+    if (index < listView.top || index > listView.bottom) return;
+    const int16_t visibleRow = static_cast<int16_t>(index - listView.top);
+    if (which == kSelectionList) {
+        writeSelectionRow(index, visibleRow);
+    } else {
+        writeStatusRow(index, visibleRow);
+    }
+    const uint8_t attr = highlighted ? static_cast<uint8_t>(LIGHTGRAY * 16 + BLACK)
+                                     : static_cast<uint8_t>(BLACK * 16 + LIGHTGRAY);
+    paintRow(which, visibleRow, attr);
+}
+
+void resetListView(int16_t count) {
+    listView.first = 0;
+    listView.current = 0;
+    listView.top = 0;
+    listView.count = count;
+    listView.last = static_cast<int16_t>(count - 1);
+    listView.bottom = static_cast<int16_t>(std::min<int>(kVisibleRows - 1, listView.last));
+}
+
+void saveListView() { g_saved = listView; }
+void restoreListView() { listView = g_saved; }
+
+void listUp(int16_t which) {
+    if (listView.current == listView.first) return;
+    if (listView.current == listView.top) {
+        scrollWindow(windowOf(which), -1, LIGHTGRAY, BLACK);
+        --listView.top;
+        listView.bottom = bottomFor(listView.top);
+    }
+    moveHighlight(which, static_cast<int16_t>(listView.current - 1));
+}
+
+void listDown(int16_t which) {
+    if (listView.current == listView.last) return;
+    if (listView.current == listView.bottom) {
+        scrollWindow(windowOf(which), 1, LIGHTGRAY, BLACK);
+        ++listView.top;
+        listView.bottom = bottomFor(listView.top);
+    }
+    moveHighlight(which, static_cast<int16_t>(listView.current + 1));
+}
+
+int16_t listPageUp() {
+    if (listView.top == listView.first) return 0;
+    listView.top = static_cast<int16_t>(std::max<int>(listView.top - kVisibleRows, listView.first));
+    listView.current = listView.top;
+    listView.bottom = bottomFor(listView.top);
+    return 1;
+}
+
+int16_t listPageDown() {
+    if (listView.bottom == listView.last) return 0;
+    listView.bottom =
+        static_cast<int16_t>(std::min<int>(listView.bottom + kVisibleRows, listView.last));
+    listView.top = static_cast<int16_t>(listView.bottom - (kVisibleRows - 1));
+    listView.current = listView.top;
+    return 1;
+}
+
+int16_t listHome(int16_t which) {
+    if (listView.top == listView.first) {
+        if (listView.current != listView.first) moveHighlight(which, listView.first);
+        return 0;
+    }
+    listView.top = listView.current = listView.first;
+    listView.bottom = bottomFor(listView.first);
+    return 1;
+}
+
+int16_t listEnd(int16_t which) {
+    if (listView.bottom == listView.last) {
+        if (listView.current != listView.last) moveHighlight(which, listView.last);
+        return 0;
+    }
+    listView.bottom = listView.last;
+    listView.top = static_cast<int16_t>(listView.last - (kVisibleRows - 1));
+    listView.current = listView.last;
+    return 1;
+}
+
+}  // namespace korvex::ui

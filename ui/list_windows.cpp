@@ -1,0 +1,30 @@
+#include "ui/list_windows.h"
+
+namespace korvex::ui {
+
+Window* ListWindow = nullptr;
+Window* StatusWindow = nullptr;
+
+namespace {
+
+int16_t createListWindow(Window*& window, int16_t width, int16_t col, const char* heading) {
+    const int16_t id = createWindow(window, width, 19);
+    if (id < 0) {
+        window = nullptr;
+        return id;
+    }
+    drawBorder(window, &window->ownBorder, 'd', 'd', YELLOW, BLACK);
+    writeText(window, col, 0, WHITE, BLACK, heading);
+    clearWindow(window, &window->ownColours, LIGHTGRAY, BLACK, -1);
+    return 0;
+}
+
+}  // namespace
+
+int16_t createListWindows() {
+    int16_t result = createListWindow(ListWindow, 80, 2, "Include  Name     Type    Comment");
+    if (result < 0) return result;
+    return createListWindow(StatusWindow, 40, 5, "Name     Type    Status");
+}
+
+}  // namespace korvex::ui

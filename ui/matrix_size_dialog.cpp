@@ -1,0 +1,99 @@
+#include "ui/matrix_size_dialog.h"
+
+#include "ui/box_drawing.h"
+#include "ui/box_windows.h"
+#include "ui/message_boxes.h"
+#include "ui/text_entry.h"
+
+namespace korvex::ui {
+
+namespace {
+
+constexpr int16_t kDigits = 3;
+
+void writeHeading(const char* firstLine) {
+    writeBoxText(InputBoxWindow, 4, 1, WHITE, BLACK, firstLine);
+    writeBoxText(InputBoxWindow, 4, 2, WHITE, BLACK, "the space below.  Press ENTER when");
+    writeBoxText(InputBoxWindow, 4, 3, WHITE, BLACK, "completed or ESCAPE to cancel.");
+}
+
+// Adds a digit at the right: it replaces the lone 0 of an empty field,
+// otherwise the digits move one place left and the leftmost is lost.
+void pushDigit(char* field, char digit) {
+    if (field[0] == ' ' && field[1] == ' ' && field[2] == '0') {
+        field[2] = digit;
+        return;
+    }
+    field[0] = field[1];
+    field[1] = field[2];
+    field[2] = digit;
+}
+
+// Removes the last digit; an empty field shows 0 in its last place.
+void dropDigit(char* field) {
+    field[2] = field[1];
+    field[1] = field[0];
+    field[0] = ' ';
+    if (field[2] == ' ') field[2] = '0';
+}
+
+int16_t fieldValue(const char* field) {
+    int16_t value = 0;
+    for (int16_t i = 0; i < kDigits; ++i) {
+        value = static_cast<int16_t>(value * 10 + (field[i] == ' ' ? 0 : field[i] - '0'));
+    }
+    return value;
+}
+
+// One step: 1 to 255, or -1 for Esc.
+int16_t askSize(const char* firstLine) {
+    const TextField field{InputBoxWindow, 10, 5, kDigits, nullptr, false};
+    char digits[kDigits] = {' ', ' ', '0'};
+    writeHeading(firstLine);
+    for (;;) {
+        drawField(field, digits);
+        if (InputBoxWindow->level == 0) presentBox(InputBoxWindow, 20, 14);
+        placeFieldCursor(field, kDigits - 1);
+        showCursor();
+        for (;;) {
+            uint8_t scan = 0;
+            uint8_t ch = 0;
+            readBoxKey(scan, ch);
+            if (ch == 13 || ch == 27) {
+                if (ch == 27) return -1;
+                break;
+            }
+            if (ch >= '0' && ch <= '9') {
+                pushDigit(digits, static_cast<char>(ch));
+            } else if (ch == 8 || ((ch == 0 || ch == 0xE0) && scan == 0x53)) {
+                dropDigit(digits);
+            } else {
+                continue;
+            }
+            drawField(field, digits);
+            placeFieldCursor(field, kDigits - 1);
+        }
+        int16_t value = fieldValue(digits);
+        if (value >= 1 && value <= 255) return value;
+        hideCursor();
+        ImportErrorBox(import_error::kElementRange, 0);
+    }
+}
+
+}  // namespace
+
+int16_t MatrixSizeDialog(int16_t& rows, int16_t& cols) {
+    if (InputBoxWindow == nullptr) return -1;
+    if (InputBoxWindow->level != 0) hideWindow(InputBoxWindow);
+    clearBox(InputBoxWindow, WHITE, BLACK);
+    int16_t newRows = askSize("Please enter the number of ROWS in");
+    int16_t newCols = newRows < 0 ? -1 : askSize("Please enter the number of COLS in");
+    hideCursor();
+    hideWindow(InputBoxWindow);
+    if (newCols < 0) return -1;
+    rows = newRows;
+    cols = newCols;
+    return 0;
+}
+
+}  // namespace korvex::ui

@@ -1,0 +1,14 @@
+// Asks for the number of rows, then of columns, of a matrix to import, each
+// 1 to 255, in a three-digit field that fills from the right.
+#pragma once
+
+#include <cstdint>
+
+namespace korvex::ui {
+
+// 0 with both values, or -1 for Esc in either step (rows and cols unchanged
+// then). A value of 0 or above 255 is refused with ImportErrorBox and the
+// step goes on with the field as typed.
+int16_t MatrixSizeDialog(int16_t& rows, int16_t& cols);
+
+}  // namespace korvex::ui

@@ -1,0 +1,133 @@
+#include "ui/message_boxes.h"
+
+#include <initializer_list>
+
+#include "link/line_driver.h"
+#include "ui/box_drawing.h"
+#include "ui/box_windows.h"
+
+namespace korvex::ui {
+
+namespace {
+
+constexpr char kPressAnyKey[] = "Press any key to continue.";
+constexpr char kPressEsc[] = "Press the ESC key to cancel or";
+
+struct BoxLine {
+    int16_t col;
+    int16_t row;
+    const char* text;
+};
+
+void beginErrorBox() {
+    link::ErrorBeep();
+    clearBox(ErrorBoxWindow, WHITE, RED);
+}
+
+void writeLines(std::initializer_list<BoxLine> lines) {
+    for (const BoxLine& line : lines) {
+        writeBoxText(ErrorBoxWindow, line.col, line.row, WHITE, RED, line.text);
+    }
+}
+
+// Shows the box, waits for a key and takes the box down: -1 for Esc, else 0.
+int16_t awaitKey() {
+    presentBox(ErrorBoxWindow, 20, 14);
+    uint8_t scan = 0;
+    uint8_t ch = 0;
+    readBoxKey(scan, ch);
+    hideWindow(ErrorBoxWindow);
+    return ch == 27 ? -1 : 0;
+}
+
+int16_t simpleBox(std::initializer_list<BoxLine> lines) {
+    if (ErrorBoxWindow == nullptr) return 0;
+    beginErrorBox();
+    writeLines(lines);
+    awaitKey();
+    return 0;
+}
+
+int16_t escapableBox(std::initializer_list<BoxLine> lines) {
+    if (ErrorBoxWindow == nullptr) return -1;
+    beginErrorBox();
+    writeLines(lines);
+    return awaitKey();
+}
+
+}  // namespace
+
+int16_t NoFilesBox() {
+    return simpleBox({{4, 1, "No files of this type were found."}, {8, 3, kPressAnyKey}});
+}
+
+int16_t PortUnavailableBox(int16_t port) {
+    if (ErrorBoxWindow == nullptr) return 0;
+    beginErrorBox();
+    printBoxText(ErrorBoxWindow, 4, 1, WHITE, RED, "COMM PORT #%d is unavailable.", port);
+    writeLines({{6, 4, kPressAnyKey}});
+    awaitKey();
+    return 0;
+}
+
+int16_t CableErrorBox() {
+    return simpleBox({{2, 1, "The Interface Cable is not properly"},
+                      {2, 2, "connected."},
+                      {8, 4, kPressAnyKey}});
+}
+
+int16_t PrinterNotReadyBox() {
+    return escapableBox({{4, 1, "ERROR.  Printer is not ready."},
+                         {4, 2, kPressEsc},
+                         {4, 3, "any other key when the printer"},
+                         {4, 4, "is ready."}});
+}
+
+int16_t PrinterErrorBox() {
+    return escapableBox({{4, 1, "PRINTER ERROR."},
+                         {4, 2, kPressEsc},
+                         {4, 3, "any other key to retry the"},
+                         {4, 4, "operation."}});
+}
+
+int16_t PathNotFoundBox() {
+    return simpleBox({{4, 1, "The entered pathname doesn't exist."}, {8, 4, kPressAnyKey}});
+}
+
+int16_t MatrixTooLargeBox() {
+    return escapableBox({{4, 1, "ERROR.  The size of the Matrix is"},
+                         {4, 2, " too large."},
+                         {4, 4, kPressEsc},
+                         {4, 5, "any other key to continue."}});
+}
+
+int16_t ImportErrorBox(int16_t kind, int16_t line) {
+    if (ErrorBoxWindow == nullptr) return 0;
+    beginErrorBox();
+    switch (kind) {
+        case import_error::kSyntax:
+            writeLines({{3, 1, "SYNTAX ERROR reading input file on"}});
+            printBoxText(ErrorBoxWindow, 2, 1, WHITE, RED, " line %d.", line);
+            break;
+        case import_error::kElementCount:
+            writeLines(
+                {{3, 1, "ERROR in the number of elements"}, {3, 2, " read from the input file."}});
+            break;
+        default:
+            writeLines({{3, 1, "ERROR in the number of elements"},
+                        {3, 2, "input.  Valid range is 1 to 255."}});
+            break;
+    }
+    writeLines({{4, 5, kPressAnyKey}});
+    awaitKey();
+    return 0;
+}
+
+int16_t CommentFileErrorBox(const char* fileName) {
+    return simpleBox({{3, 1, "A FILE ERROR occurred updating the"},
+                      {4, 2, "comment in"},
+                      {20, 2, fileName != nullptr ? fileName : ""},
+                      {8, 5, kPressAnyKey}});
+}
+
+}  // namespace korvex::ui

@@ -1,0 +1,31 @@
+// The error boxes that wait for a key. Each rings the error beep, is drawn in
+// ErrorBoxWindow (WHITE on RED) at (20, 14), waits for one key and is taken
+// down again. Those that offer a way out return -1 for Esc and 0 for any
+// other key; the others always return 0.
+#pragma once
+
+#include <cstdint>
+
+namespace korvex::ui {
+
+int16_t NoFilesBox();
+// port: the port number shown, 1-4.
+int16_t PortUnavailableBox(int16_t port);
+int16_t CableErrorBox();
+int16_t PrinterNotReadyBox();  // -1 Esc, else 0
+int16_t PrinterErrorBox();     // -1 Esc, else 0
+int16_t PathNotFoundBox();
+int16_t MatrixTooLargeBox();  // -1 Esc, else 0
+
+// Kinds of ImportErrorBox.
+namespace import_error {
+constexpr int16_t kSyntax = 0;        // syntax error on the given line
+constexpr int16_t kElementCount = 1;  // wrong number of elements in the file
+constexpr int16_t kElementRange = 2;  // a typed size outside 1 to 255
+}  // namespace import_error
+
+// line is shown for kind 0 only.
+int16_t ImportErrorBox(int16_t kind, int16_t line);
+int16_t CommentFileErrorBox(const char* fileName);
+
+}  // namespace korvex::ui

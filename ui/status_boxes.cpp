@@ -1,0 +1,34 @@
+#include "ui/status_boxes.h"
+
+#include "ui/box_drawing.h"
+#include "ui/box_windows.h"
+
+namespace korvex::ui {
+
+namespace {
+
+constexpr char kPressEscToCancel[] = "Press the ESC key to cancel.";
+
+void statusBox(int16_t top, const char* first, const char* fourth) {
+    if (InfoBoxWindow == nullptr) return;
+    clearBox(InfoBoxWindow, WHITE, BLUE);
+    writeBoxText(InfoBoxWindow, 4, 1, WHITE, BLUE, first);
+    if (fourth != nullptr) writeBoxText(InfoBoxWindow, 4, 4, WHITE, BLUE, fourth);
+    presentBox(InfoBoxWindow, 20, top);
+}
+
+}  // namespace
+
+void ReadyForDataBox() {
+    statusBox(14, "READY for data...", kPressEscToCancel);
+}
+
+void SearchingBox() {
+    statusBox(10, "Searching directory for files...", nullptr);
+}
+
+void ReceivingBox() {
+    statusBox(14, "RECEIVING data...", kPressEscToCancel);
+}
+
+}  // namespace korvex::ui

@@ -1,0 +1,12 @@
+// Status boxes: drawn in InfoBoxWindow (WHITE on BLUE) and left on the screen
+// without waiting or beeping. The caller hides InfoBoxWindow when the work is
+// done.
+#pragma once
+
+namespace korvex::ui {
+
+void ReadyForDataBox();  // at (20, 14)
+void SearchingBox();     // at (20, 10)
+void ReceivingBox();     // at (20, 14)
+
+}  // namespace korvex::ui

@@ -1,0 +1,116 @@
+#include "ui/status_list.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/keyboard.h"
+#include "platform/terminal_backend.h"
+#include "ui/bars.h"
+#include "ui/list_view.h"
+#include "ui/list_windows.h"
+#include "ui/window.h"
+
+namespace korvex::ui {
+
+StatusListEntry statusList[kMaxStatusRows];
+int16_t statusCount = 0;
+
+namespace {
+
+constexpr int16_t kNameCol = 4;
+constexpr int16_t kTypeCol = 13;
+constexpr int16_t kStatusCol = 21;
+
+void putAt(int16_t col, int16_t row, const char* text) {
+    setCursor(StatusWindow, col, row);
+    putText(StatusWindow, LIGHTGRAY, BLACK, text);
+}
+
+void putName(const char* name, int16_t row) {
+    char shown[9] = "        ";
+    for (int i = 0; i < 8 && name[i] != 0; ++i) shown[i] = name[i];
+    putAt(kNameCol, row, shown);
+}
+
+}  // namespace
+
+void startStatusList() {
+    statusCount = 0;
+    resetListView(0);
+    listView.bottom = 0;
+    clearWindow(StatusWindow, &StatusWindow->ownColours, LIGHTGRAY, BLACK, -1);
+}
+
+int16_t addStatusRow(const char* name, varfile::FileKind kind, const char* progress) {
+    if (statusCount >= kMaxStatusRows) return -1;
+    const int16_t n = statusCount;
+    StatusListEntry& row = statusList[n];
+    row.status = link::status::kNoStatus;
+    row.kind = kind;
+    row.size = 0;
+    std::memset(row.name, 0, sizeof row.name);
+    std::strncpy(row.name, name, 8);
+    ++statusCount;
+    if (n > kVisibleRows - 1) {
+        scrollWindow(StatusWindow, 1, LIGHTGRAY, BLACK);
+        ++listView.top;
+    }
+    listView.count = statusCount;
+    listView.last = static_cast<int16_t>(statusCount - 1);
+    listView.bottom = static_cast<int16_t>(std::min<int>(listView.top + kVisibleRows - 1, listView.last));
+    listView.current = n;
+    const int16_t visibleRow = static_cast<int16_t>(n - listView.top);
+    putName(row.name, visibleRow);
+    putAt(kTypeCol, visibleRow, varfile::shortName(kind));
+    putAt(kStatusCol, visibleRow, progress);
+    platform::presentScreen();
+    return visibleRow;
+}
+
+void writeStatusRow(int16_t index, int16_t visibleRow) {
+    const StatusListEntry& row = statusList[index];
+    putName(row.name, visibleRow);
+    putAt(kTypeCol, visibleRow, varfile::shortName(row.kind));
+    putAt(kStatusCol, visibleRow, link::statusWord(row.status));
+}
+
+void drawStatusList() {
+    clearWindow(StatusWindow, &StatusWindow->ownColours, LIGHTGRAY, BLACK, -1);
+    for (int16_t i = listView.top; i <= listView.bottom && i < statusCount; ++i)
+        drawListRow(kStatusList, i, false);
+    drawListRow(kStatusList, listView.current, true);
+}
+
+void showRowStatus(int16_t row, link::LinkStatus status) {
+    putAt(kStatusCol, row, link::statusWord(status));
+    platform::presentScreen();
+}
+
+void setRowName(const char* name, int16_t row) {
+    putAt(kNameCol, row, "        ");
+    putName(name, row);
+}
+
+void browseStatusList() {
+    showViewKeysBar();
+    if (statusCount > 0) drawListRow(kStatusList, listView.current, true);
+    for (;;) {
+        platform::flushKeys();
+        const uint16_t key = platform::readScreenKey();
+        if (key == 27 || key == platform::keys::kTerminateKey) return;
+        if (statusCount == 0) continue;
+        int16_t redraw = 0;
+        switch (key) {
+            case platform::keys::kUp: listUp(kStatusList); break;
+            case platform::keys::kDown: listDown(kStatusList); break;
+            case platform::keys::kHome: redraw = listHome(kStatusList); break;
+            case platform::keys::kEnd: redraw = listEnd(kStatusList); break;
+            case platform::keys::kPgUp: redraw = listPageUp(); break;
+            case platform::keys::kPgDn: redraw = listPageDown(); break;
+            default: break;
+        }
+        if (redraw) drawStatusList();
+    }
+}
+
+}  // namespace korvex::ui

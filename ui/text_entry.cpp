@@ -1,0 +1,72 @@
+#include "ui/text_entry.h"
+
+#include "ui/box_drawing.h"
+
+namespace korvex::ui {
+
+namespace {
+
+constexpr uint8_t kScanLeft = 0x4B;
+constexpr uint8_t kScanRight = 0x4D;
+constexpr uint8_t kScanDel = 0x53;
+
+void drawFieldCell(const TextField& field, int16_t position, uint8_t ch) {
+    writeChar(field.window, static_cast<int16_t>(field.col + position), field.row, BLACK, LIGHTGRAY,
+              ch);
+}
+
+}  // namespace
+
+void drawField(const TextField& field, const char* buffer) {
+    for (int16_t i = 0; i < field.length; ++i) {
+        drawFieldCell(field, i, static_cast<uint8_t>(buffer[i]));
+    }
+}
+
+void placeFieldCursor(const TextField& field, int16_t position) {
+    // The window is bordered: interior coordinates are one less than outer ones.
+    setCursor(field.window, static_cast<int16_t>(field.col - 1 + position),
+              static_cast<int16_t>(field.row - 1));
+}
+
+int16_t editField(const TextField& field, char* buffer, int16_t& position) {
+    const int16_t last = static_cast<int16_t>(field.length - 1);
+    if (position < 0) position = 0;
+    if (position > last) position = last;
+    for (;;) {
+        placeFieldCursor(field, position);
+        uint8_t scan = 0;
+        uint8_t ch = 0;
+        readBoxKey(scan, ch);
+        if (ch == 13) return 0;
+        if (ch == 27) return -1;
+        if (ch == 8) {
+            if (position > 0) --position;
+            continue;
+        }
+        if (ch == 0 || ch == 0xE0) {
+            if (scan == kScanLeft) {
+                if (position > 0) --position;
+            } else if (scan == kScanRight) {
+                if (position < last) ++position;
+            } else if (scan == kScanDel) {
+                for (int16_t i = position; i < last; ++i) buffer[i] = buffer[i + 1];
+                buffer[last] = ' ';
+                drawField(field, buffer);
+            }
+            continue;
+        }
+        uint8_t accepted = field.filter != nullptr ? field.filter(position, ch) : 0;
+        if (accepted == 0) continue;
+        buffer[position] = static_cast<char>(accepted);
+        drawFieldCell(field, position, accepted);
+        if (accepted == ' ' && field.spaceBlanksRest) {
+            for (int16_t i = static_cast<int16_t>(position + 1); i <= last; ++i) buffer[i] = ' ';
+            drawField(field, buffer);
+        } else if (position < last) {
+            ++position;
+        }
+    }
+}
+
+}  // namespace korvex::ui

@@ -1,0 +1,203 @@
+#include "varfile/catalogue.h"
+
+#include <cctype>
+#include <cstring>
+#include <utility>
+
+#include "app/app_state.h"
+#include "platform/dos_file.h"
+#include "ui/disk_error_dialog.h"
+#include "varfile/var_file.h"
+
+namespace korvex::varfile {
+
+FileListEntry fileList[kMaxListRows];
+char fileComments[kMaxListRows][43];
+int16_t fileListCount = 0;
+
+namespace {
+
+// The signature, the comment, N and the first entry's header up to an
+// 8-character name.
+constexpr long kProbeSize = 69;
+constexpr long kProbeMinimum = 68;
+constexpr int kCountedKinds = 18;
+
+bool sameTextIgnoringCase(const std::string& a, const char* b) {
+    if (a.size() != std::strlen(b)) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// A name the list can show and open again: a base name of 1 to 8 characters,
+// one point and an extension of exactly three characters.
+bool hasDosForm(const std::string& name) {
+    const size_t point = name.find('.');
+    if (point == std::string::npos || point == 0 || point > 8) return false;
+    if (name.find('.', point + 1) != std::string::npos) return false;
+    return name.size() - point - 1 == 3;
+}
+
+void clearCritical() { app::appState.criticalError.occurred = 0; }
+bool criticalOccurred() { return app::appState.criticalError.occurred != 0; }
+
+void swapRows(int a, int b) {
+    std::swap(fileList[a], fileList[b]);
+    char comment[43];
+    std::memcpy(comment, fileComments[a], 43);
+    std::memcpy(fileComments[a], fileComments[b], 43);
+    std::memcpy(fileComments[b], comment, 43);
+}
+
+int compareNames(const char* a, const char* b) {
+    return std::strcmp(a, b);  // byte order: strcmp compares as unsigned char
+}
+
+// Selection sort by kind, then by display name within each kind's run.
+void sortRows(int count, const int16_t (&perKind)[kCountedKinds]) {
+    for (int i = 0; i < count - 1; ++i) {
+        int best = i + 1;
+        for (int j = i + 2; j < count; ++j) {
+            if (fileList[j].kind < fileList[best].kind) best = j;
+        }
+        if (fileList[best].kind < fileList[i].kind) swapRows(i, best);
+    }
+    int start = 0;
+    for (int k = 0; k < kCountedKinds; ++k) {
+        const int end = start + perKind[k];
+        for (int i = start; i < end - 1; ++i) {
+            int best = i + 1;
+            for (int j = i + 2; j < end; ++j) {
+                if (compareNames(fileList[j].displayName, fileList[best].displayName) < 0)
+                    best = j;
+            }
+            if (compareNames(fileList[best].displayName, fileList[i].displayName) < 0)
+                swapRows(i, best);
+        }
+        start = end;
+    }
+}
+
+// Starts or continues the directory search, asking Retry or Cancel after a
+// device failure. 1 found, 0 at the end, -1 cancelled.
+int findFile(bool first, const std::string& pattern, platform::FindData& found,
+             platform::FindState*& state) {
+    for (;;) {
+        clearCritical();
+        const bool ok = first ? platform::dosFindFirst(pattern, found, state)
+                              : platform::dosFindNext(found, state);
+        if (!criticalOccurred()) return ok ? 1 : 0;
+        if (ui::DiskErrorDialog(0) != 0) {
+            platform::dosFindClose(state);
+            return -1;
+        }
+    }
+}
+
+}  // namespace
+
+void splitFileName(const std::string& name, std::string& baseName, std::string& extension) {
+    const size_t point = name.find('.');
+    if (point == 0) {
+        baseName = ".";
+    } else {
+        baseName = name.substr(0, std::min<size_t>(point == std::string::npos ? name.size() : point, 8));
+    }
+    extension = point == std::string::npos ? std::string() : name.substr(point + 1, 3);
+}
+
+bool extensionMatchesKind(const std::string& extension, FileKind kind) {
+    if (kind >= kind::kLcd) return true;
+    const char letter = extensionLetter(kind);
+    if (letter == 0 || extension.size() != 3) return false;
+    return extension[0] == '4' && extension[1] == '7' &&
+           std::toupper(static_cast<unsigned char>(extension[2])) == letter;
+}
+
+int16_t scanVarFiles(int16_t filter) {
+    int16_t perKind[kCountedKinds] = {};
+    int count = 0;
+    fileListCount = 0;
+    buildFileSignature();
+
+    const char* pattern = filter == kFilterBackup    ? "*.47B"
+                          : filter == kFilterGrouped ? "*.47G"
+                                                     : "*.47?";
+    platform::FindData found;
+    platform::FindState* state = nullptr;
+    int more = findFile(true, pattern, found, state);
+    while (more > 0) {
+        std::string baseName, extension;
+        splitFileName(found.name, baseName, extension);
+        uint8_t probe[kProbeSize] = {};
+        bool keep = hasDosForm(found.name);
+        if (keep) {
+            clearCritical();
+            const platform::FileHandle h = platform::dosOpen(found.name, platform::OpenMode::Read);
+            keep = h != platform::kNoFile && !criticalOccurred();
+            if (keep) {
+                clearCritical();
+                const long got = platform::dosRead(h, probe, kProbeSize);
+                const bool readFailed = criticalOccurred();
+                clearCritical();
+                platform::dosClose(h);
+                if (readFailed || criticalOccurred()) {
+                    ui::DiskErrorDialog(1);
+                    platform::dosFindClose(state);
+                    return -1;
+                }
+                keep = got >= kProbeMinimum;
+            } else if (h != platform::kNoFile) {
+                platform::dosClose(h);
+            }
+        }
+        FileKind k = kind::kNone;
+        if (keep) {
+            const long n = readWord(probe + kDataLengthOffset);
+            keep = found.size == n + static_cast<long>(kFileOverhead) &&
+                   std::memcmp(probe, fileSignature(), kSignatureSize) == 0;
+        }
+        if (keep) {
+            k = kindOfVarType(probe[59]);
+            if (sameTextIgnoringCase(extension, "47G")) k = kind::kGrouped;
+            // A display image has no extension and no place in a list.
+            keep = k != kind::kNone && k < kCountedKinds;
+        }
+        if (keep) {
+            keep = filter == kFilterAll ? extensionMatchesKind(extension, k) : k == filter;
+        }
+        if (keep) {
+            FileListEntry& row = fileList[count];
+            std::memcpy(fileComments[count], probe + kCommentOffset, kCommentSize);
+            fileComments[count][kCommentSize] = 0;
+            std::memset(row.displayName, 0, sizeof row.displayName);
+            if (k == kind::kBackup || k == kind::kGrouped) {
+                std::strncpy(row.displayName, baseName.c_str(), 8);
+            } else {
+                const size_t len = std::min<size_t>(probe[60], 8);
+                std::memcpy(row.displayName, probe + 61, len);
+            }
+            row.kind = k;
+            row.include = 0;
+            std::memset(row.fileName, 0, sizeof row.fileName);
+            std::strncpy(row.fileName, baseName.c_str(), 8);
+            ++perKind[k];
+            ++count;
+            if (count == kMaxListRows) {
+                platform::dosFindClose(state);
+                break;
+            }
+        }
+        more = findFile(false, pattern, found, state);
+    }
+    if (more < 0) return -1;
+    sortRows(count, perKind);
+    fileListCount = static_cast<int16_t>(count);
+    return fileListCount;
+}
+
+}  // namespace korvex::varfile

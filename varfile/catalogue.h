@@ -1,0 +1,45 @@
+// The file catalogue: the variable files of one sort in the current (data)
+// directory, each checked cheaply from its first bytes, in a sorted table of
+// rows with a parallel table of comments.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "varfile/var_types.h"
+
+namespace korvex::varfile {
+
+constexpr int kMaxListRows = 1500;
+
+struct FileListEntry {
+    FileKind kind;
+    uint8_t include;       // 0 not marked, 0xFF marked for the next action
+    char fileName[9];      // base name, zero-terminated
+    char displayName[10];  // first variable's name, or the base name for groups and backups
+};
+
+// The rows of the last scan and their comments (42 bytes and a zero each).
+extern FileListEntry fileList[kMaxListRows];
+extern char fileComments[kMaxListRows][43];
+extern int16_t fileListCount;
+
+// Scan filters.
+constexpr int16_t kFilterBackup = 0;
+constexpr int16_t kFilterGrouped = 17;
+constexpr int16_t kFilterAll = 23;
+
+// Fills the tables from the files that pass the filter, sorted by kind and
+// then by display name. The number of rows, or -1 when the user cancelled a
+// disk error.
+int16_t scanVarFiles(int16_t filter);
+
+// The characters before the first point (at most 8; a name that begins with a
+// point gives "."), and the up to three characters after it.
+void splitFileName(const std::string& name, std::string& baseName, std::string& extension);
+
+// True when the extension is "47" and the kind's letter, in any case; kinds 18
+// and above match any extension.
+bool extensionMatchesKind(const std::string& extension, FileKind kind);
+
+}  // namespace korvex::varfile

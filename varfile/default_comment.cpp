@@ -1,0 +1,67 @@
+#include "varfile/default_comment.h"
+
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+namespace korvex::varfile {
+
+namespace {
+
+CommentDateTime systemLocalTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+}
+
+CommentClock& commentClock() {
+    static CommentClock clock = systemLocalTime;
+    return clock;
+}
+
+// Two decimal digits of a value; anything outside 0-99 is reduced to its last
+// two digits so that the text keeps its fixed width.
+void appendTwoDigits(std::string& out, int value) {
+    value %= 100;
+    if (value < 0) value = -value;
+    out += static_cast<char>('0' + value / 10);
+    out += static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
+void setCommentClock(CommentClock clock) {
+    commentClock() = clock ? std::move(clock) : CommentClock(systemLocalTime);
+}
+
+void resetCommentClock() {
+    commentClock() = systemLocalTime;
+}
+
+std::string defaultComment(FileKind k) {
+    const std::string_view name = longName(k);
+    if (name.empty()) return {};
+    const CommentDateTime t = commentClock()();
+    std::string text(name);
+    text += " file dated ";
+    appendTwoDigits(text, t.month);
+    text += '/';
+    appendTwoDigits(text, t.day);
+    text += '/';
+    appendTwoDigits(text, t.year);
+    text += ", ";
+    appendTwoDigits(text, t.hour);
+    text += ':';
+    appendTwoDigits(text, t.minute);
+    return text;
+}
+
+void defaultCommentField(FileKind k, uint8_t field[kCommentFieldSize]) {
+    std::memset(field, 0, kCommentFieldSize);
+    const std::string text = defaultComment(k);
+    std::memcpy(field, text.data(),
+                text.size() < kCommentFieldSize ? text.size() : kCommentFieldSize - 1);
+}
+
+}  // namespace korvex::varfile

@@ -1,0 +1,199 @@
+#include "varfile/var_file.h"
+
+#include <array>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "ui/disk_error_dialog.h"
+#include "varfile/checksum.h"
+
+namespace korvex::varfile {
+
+namespace {
+
+using link::LinkStatus;
+namespace status = link::status;
+
+constexpr char kSignatureText[] = "**ZQ47**";
+constexpr int kBackupParts = 3;
+// A non-backup header holds at least the data length, type and name length.
+constexpr uint16_t kMinHeaderLength = 4;
+// A backup header must reach its type byte (offset 4 of the entry).
+constexpr uint16_t kMinBackupHeaderLength = 3;
+constexpr size_t kMaxDataLength = 0xFFFF;
+
+alignas(16) uint8_t g_fileBuffer[kFileBufferSize];
+std::array<uint8_t, kSignatureSize> g_signature{};
+bool g_signatureBuilt = false;
+
+void clearCriticalError() {
+    app::appState.criticalError.occurred = 0;
+}
+bool criticalErrorOccurred() {
+    return app::appState.criticalError.occurred != 0;
+}
+
+// Walks a backup entry's header and three parts; true when they end at n.
+bool backupTiles(const uint8_t* data, size_t n) {
+    size_t p = 2 + static_cast<size_t>(readWord(data));
+    for (int part = 0; part < kBackupParts; ++part) {
+        if (p + 2 > n) return false;
+        p += 2 + static_cast<size_t>(readWord(data + p));
+        if (p > n) return false;
+    }
+    return p == n;
+}
+
+}  // namespace
+
+uint8_t* fileBuffer() {
+    return g_fileBuffer;
+}
+
+void buildFileSignature() {
+    std::memcpy(g_signature.data(), kSignatureText, 8);
+    g_signature[8] = 26;
+    g_signature[9] = 12;
+    g_signature[10] = 0;
+    g_signatureBuilt = true;
+}
+
+const uint8_t* fileSignature() {
+    if (!g_signatureBuilt) buildFileSignature();
+    return g_signature.data();
+}
+
+void resetVarFileState() {
+    std::memset(g_fileBuffer, 0, sizeof g_fileBuffer);
+    g_signature.fill(0);
+    g_signatureBuilt = false;
+}
+
+bool checkEntryChain(const uint8_t* data, size_t n) {
+    if (n < 2) return false;
+    const uint16_t firstHeader = readWord(data);
+    if (firstHeader >= kMinBackupHeaderLength && 2 + static_cast<size_t>(firstHeader) <= n &&
+        data[4] == vartype::kBackup) {
+        return backupTiles(data, n);
+    }
+    size_t p = 0;
+    while (p < n) {
+        if (p + 2 > n) return false;
+        const VarEntry entry(data + p);
+        const uint16_t h = entry.headerLength();
+        if (h < kMinHeaderLength) return false;
+        // Header and the second copy of D must lie inside the section before
+        // anything behind the length word is looked at.
+        if (p + 2 + h + 2 > n) return false;
+        if (entry.nameLength() > kMaxNameLength || kMinHeaderLength + entry.nameLength() > h) {
+            return false;
+        }
+        p += entry.size();
+        if (p > n) return false;
+    }
+    return true;
+}
+
+LinkStatus checkVarFileImage(const uint8_t* image, size_t length) {
+    if (length < kFileOverhead || length >= kFileBufferSize) return status::kInvalidFile;
+    if (std::memcmp(image, fileSignature(), kSignatureSize) != 0) return status::kInvalidFile;
+    const size_t n = varFileDataLength(image);
+    // The length is tested first so that the checksum never reads past the file.
+    if (n + kFileOverhead != length) return status::kInvalidFile;
+    if (checkVarFileChecksum(image + kDataOffset, n) != 0) return status::kInvalidFile;
+    if (n == 0) return status::kInvalidFile;
+    if (!checkEntryChain(image + kDataOffset, n)) return status::kInvalidFile;
+    return status::kDone;
+}
+
+LinkStatus readVarFile(const std::string& path) {
+    platform::FileHandle h = platform::kNoFile;
+    for (;;) {
+        clearCriticalError();
+        h = platform::dosOpen(path, platform::OpenMode::Read);
+        if (!criticalErrorOccurred()) break;
+        if (h != platform::kNoFile) platform::dosClose(h);
+        if (ui::DiskErrorDialog(0) != 0) return status::kDiskError;
+    }
+    if (h == platform::kNoFile) return status::kCantOpen;
+
+    clearCriticalError();
+    const long length = platform::dosFileLength(h);
+    if (criticalErrorOccurred()) {
+        platform::dosClose(h);
+        ui::DiskErrorDialog(1);
+        return status::kDiskError;
+    }
+    if (length < 0) {
+        platform::dosClose(h);
+        return status::kCantOpen;
+    }
+    if (static_cast<unsigned long>(length) >= kFileBufferSize) {
+        platform::dosClose(h);
+        return status::kInvalidFile;
+    }
+
+    clearCriticalError();
+    const long got = platform::dosRead(h, g_fileBuffer, length);
+    bool failed = criticalErrorOccurred();
+    clearCriticalError();
+    platform::dosClose(h);
+    failed = failed || criticalErrorOccurred();
+    if (failed) {
+        ui::DiskErrorDialog(1);
+        return status::kDiskError;
+    }
+    if (got != length) return status::kInvalidFile;
+    return checkVarFileImage(g_fileBuffer, static_cast<size_t>(length));
+}
+
+LinkStatus writeVarFile(platform::FileHandle handle, const uint8_t* comment, uint8_t* firstHeader,
+                        size_t firstHeaderSize, const uint8_t* rest, size_t restSize,
+                        long& bytesWritten) {
+    bytesWritten = 0;
+    if (firstHeaderSize < 2 || firstHeaderSize + restSize > kMaxDataLength) {
+        return status::kInvalidFile;
+    }
+    writeWord(firstHeader, static_cast<uint16_t>(firstHeaderSize - 2));
+    const uint16_t n = static_cast<uint16_t>(firstHeaderSize + restSize);
+    uint8_t lengthBytes[2];
+    writeWord(lengthBytes, n);
+    uint8_t checksumBytes[2];
+    writeWord(checksumBytes, static_cast<uint16_t>(varFileChecksum(firstHeader, firstHeaderSize) +
+                                                   varFileChecksum(rest, restSize)));
+
+    struct Piece {
+        const void* bytes;
+        size_t size;
+    };
+    const Piece pieces[] = {
+        {fileSignature(), kSignatureSize}, {comment, kCommentSize}, {lengthBytes, 2},
+        {firstHeader, firstHeaderSize},    {rest, restSize},        {checksumBytes, 2},
+    };
+    clearCriticalError();
+    for (const Piece& piece : pieces) {
+        const long count = static_cast<long>(piece.size);
+        const long written = platform::dosWrite(handle, piece.bytes, count);
+        if (written > 0) bytesWritten += written;
+        if (criticalErrorOccurred()) return status::kDiskError;
+        if (written != count) return status::kDiskFull;
+    }
+    return status::kDone;
+}
+
+std::string varFileComment(const uint8_t* image) {
+    const char* text = reinterpret_cast<const char*>(image + kCommentOffset);
+    size_t length = 0;
+    while (length < kCommentSize && text[length] != '\0') ++length;
+    return std::string(text, length);
+}
+
+const uint8_t* nextVarEntry(const uint8_t* entry) {
+    return entry + VarEntry(entry).size();
+}
+
+uint8_t* nextVarEntry(uint8_t* entry) {
+    return entry + VarEntry(entry).size();
+}
+
+}  // namespace korvex::varfile

@@ -1,0 +1,133 @@
+// Variable files: the fixed signature, a 42-byte comment, the data length N,
+// a data section of VarEntry records and a 16-bit checksum of the data
+// section. A whole file is read into the one shared file buffer and checked
+// there; readers then work on the buffer in place.
+//
+// Offset  Size  Field
+//      0    11  signature: the eight characters "**ZQ47**", then 26, 12, 0
+//     11    42  comment
+//     53     2  N, little-endian
+//     55     N  data section
+//   55+N     2  checksum of the data section
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "link/link_status.h"
+#include "platform/dos_file.h"
+#include "varfile/var_types.h"
+
+namespace korvex::varfile {
+
+constexpr size_t kFileBufferSize = 43000;  // files of this size or more are refused
+constexpr size_t kSignatureSize = 11;
+constexpr size_t kCommentOffset = 11;
+constexpr size_t kCommentSize = 42;
+constexpr size_t kDataLengthOffset = 53;
+constexpr size_t kDataOffset = 55;
+constexpr size_t kFileOverhead = 57;  // everything but the data section
+constexpr size_t kMaxNameLength = 8;
+
+// The shared whole-file buffer (kFileBufferSize bytes). Its contents are
+// valid until the next operation that reads a whole file into it.
+uint8_t* fileBuffer();
+
+// Builds the 11 signature bytes; called once at start-up, and harmless again.
+// Readers and writers build it themselves if nobody has yet.
+void buildFileSignature();
+const uint8_t* fileSignature();
+
+// Reads the whole file at path into the file buffer and checks it.
+// 0: valid. -4: cannot be opened. -7: too large (43000 bytes or more, refused
+// before anything is read), short, wrong signature, length not N + 57, N = 0,
+// wrong checksum, or entries that do not tile the data section. 5: a disk
+// error the user cancelled in the DiskErrorDialog (Retry and Cancel around
+// the open, Cancel only after the length, read and close).
+link::LinkStatus readVarFile(const std::string& path);
+
+// The checks that readVarFile makes, on a file image of `length` bytes (for
+// callers that read the file themselves). The image must hold `length`
+// readable bytes.
+link::LinkStatus checkVarFileImage(const uint8_t* image, size_t length);
+
+// True when the n bytes of a data section are exactly a chain of entries:
+// each entry's header holds at least its type and name length and its name
+// (at most 8 characters), and the last entry ends at byte n. When the first
+// entry is a backup (type 29), the section is that entry's header followed
+// by exactly three parts (a 16-bit length L and L bytes each).
+bool checkEntryChain(const uint8_t* data, size_t n);
+
+// Writes a variable file to an open handle as six writes: the signature, the
+// 42 comment bytes, N, the first entry's header copy, the rest of the data
+// section and the checksum. The header length word of the copy is set to
+// firstHeaderSize - 2 before writing; N is firstHeaderSize + restSize.
+// bytesWritten receives the total that reached the file.
+// 0: all N + 57 bytes written. 4: fewer bytes written (the disk is full).
+// 5: a critical error was recorded during a write; the flag in appState is
+// left set and no dialog is shown (the caller closes the file and shows the
+// DiskErrorDialog with Cancel only). -7: the parts do not make a file (a
+// header copy shorter than 2 bytes, or N above 65535); nothing is written.
+// Writing stops at the first failed or short write.
+link::LinkStatus writeVarFile(platform::FileHandle handle, const uint8_t* comment,
+                              uint8_t* firstHeader, size_t firstHeaderSize, const uint8_t* rest,
+                              size_t restSize, long& bytesWritten);
+
+// Little-endian 16-bit word at p.
+inline uint16_t readWord(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+inline void writeWord(uint8_t* p, uint16_t value) {
+    p[0] = static_cast<uint8_t>(value & 0xFF);
+    p[1] = static_cast<uint8_t>(value >> 8);
+}
+
+// Fields of a file image in the buffer.
+inline uint16_t varFileDataLength(const uint8_t* image) {
+    return readWord(image + kDataLengthOffset);
+}
+inline const uint8_t* varFileData(const uint8_t* image) {
+    return image + kDataOffset;
+}
+// The comment text: the 42 bytes up to the first zero byte.
+std::string varFileComment(const uint8_t* image);
+
+// One variable inside a data section:
+//   0  2  header length H (= 4 + n)
+//   2  2  data length D
+//   4  1  type
+//   5  1  name length n
+//   6  n  name
+// 6+n  2  data length D again (at 2 + H)
+// 8+n  D  data
+class VarEntry {
+  public:
+    explicit VarEntry(const uint8_t* start) : start_(start) {}
+
+    const uint8_t* start() const { return start_; }
+    uint16_t headerLength() const { return readWord(start_); }
+    // The second copy of D, the one that precedes the data.
+    uint16_t dataLength() const { return readWord(start_ + 2 + headerLength()); }
+    VarType type() const { return start_[4]; }
+    uint8_t nameLength() const { return start_[5]; }
+    const uint8_t* name() const { return start_ + 6; }
+    std::string nameText() const {
+        return std::string(reinterpret_cast<const char*>(name()), nameLength());
+    }
+    const uint8_t* data() const { return start_ + 4 + headerLength(); }
+    // Bytes the entry occupies: H + D + 4.
+    size_t size() const { return static_cast<size_t>(headerLength()) + dataLength() + 4; }
+
+  private:
+    const uint8_t* start_;
+};
+
+// The start of the entry behind the given one (start + H + D + 4).
+const uint8_t* nextVarEntry(const uint8_t* entry);
+uint8_t* nextVarEntry(uint8_t* entry);
+
+// Back to the start-up state: buffer zeroed, signature not yet built.
+void resetVarFileState();
+
+}  // namespace korvex::varfile
