@@ -41,7 +41,7 @@ class VirtualCable : public PortBackend {
     }
     ~VirtualCable() override { close(); }
 
-    uint8_t readData() override { return byteRef(cable::kPcDataOffset).load(); }
+    uint8_t readData() override { return map_ ? byteRef(cable::kPcDataOffset).load() : 3; }
 
     void writeData(uint8_t value) override {
         if (!map_) return;

@@ -19,6 +19,9 @@ if [[ -z $(ls -A "$demo/data" 2>/dev/null) ]]; then
   "$build/korvex_samples" "$demo/data"
 fi
 
+# Settings are kept only in an existing configuration file.
+[[ -e "$demo/data/KORVEXP.CF" ]] || head -c 77 /dev/zero >"$demo/data/KORVEXP.CF"
+
 sim_pid=
 cleanup() { [[ -n $sim_pid ]] && kill "$sim_pid" 2>/dev/null; wait 2>/dev/null || true; }
 trap cleanup EXIT

@@ -61,11 +61,10 @@ uint32_t fileOrder(uint32_t v) {
 }
 
 bool makeOrCheckCable(int fd) {
-    struct stat info {};
+    struct stat info{};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
     if (info.st_size < static_cast<off_t>(kCableBytes)) {
-        static uint8_t fresh[kCableBytes];
-        std::memset(fresh, 0, sizeof fresh);
+        uint8_t fresh[kCableBytes] = {};
         std::memcpy(fresh, kCableMagic, sizeof kCableMagic);
         fresh[kProgramByte] = kIdle;
         fresh[kMyByte] = kIdle;
@@ -182,9 +181,7 @@ struct CalcWire::Impl {
     }
 };
 
-CalcWire::~CalcWire() {
-    detach();
-}
+CalcWire::~CalcWire() { detach(); }
 
 bool CalcWire::attach(const std::string& path) {
     detach();
@@ -213,9 +210,7 @@ void CalcWire::detach() {
     impl_ = nullptr;
 }
 
-bool CalcWire::attached() const {
-    return impl_ != nullptr;
-}
+bool CalcWire::attached() const { return impl_ != nullptr; }
 
 int CalcWire::sendByte(uint8_t b) {
     if (!impl_) return -1;

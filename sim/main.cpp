@@ -256,6 +256,12 @@ int main(int argc, char** argv) {
     }
     calc.setPacketWaitMs(static_cast<int>(o.packetWait));
 
+    zq47::CalcWire wire;
+    if (!wire.attach(o.cable)) {
+        std::fprintf(stderr, "zq47sim: %s: cannot attach to the cable\n", o.cable.c_str());
+        return 1;
+    }
+    zq47::WirePort port(wire);
     zq47::CalcSession session(calc);
     session.setSendRetry(static_cast<int>(o.retry), static_cast<int>(o.tries));
     for (auto& a : actions) session.enqueue(a);
@@ -295,14 +301,11 @@ int main(int argc, char** argv) {
                     calc.variables().size(), calc.holdsForeignBackup() ? " (a backup)" : "");
         std::fflush(stdout);
     }
-    std::string error;
-    int rc = session.run(o.cable, &error);
+    session.run(port);
     done = true;
     watcher.join();
-    if (rc != 0) {
-        std::fprintf(stderr, "zq47sim: %s\n", error.c_str());
-        return 1;
-    }
+    wire.release();
+    std::string error;
     if (!o.saveDir.empty()) {
         std::vector<std::string> written;
         if (calc.saveVarFiles(o.saveDir, o.saveAs, &written, &error) != 0) {

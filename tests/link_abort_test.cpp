@@ -76,8 +76,8 @@ TEST_F(LinkAbortTest, EscDuringABlockEndsItBeforeTheNextByte) {
     ASSERT_TRUE(calc_.attach(cable_.path()));
     testing::CableView view(cable_.path());
     auto calc = std::async(std::launch::async, [this] {
-        uint8_t got[8];
-        return calc_.receiveBytes(got, 8);
+        uint8_t got[200];
+        return calc_.receiveBytes(got, sizeof got);
     });
     // Esc is typed once two bytes (16 bits, two writes each) have gone.
     const uint32_t start = view.pcCount();
@@ -89,8 +89,9 @@ TEST_F(LinkAbortTest, EscDuringABlockEndsItBeforeTheNextByte) {
         }
     });
     armAbort();
-    const uint8_t block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    EXPECT_EQ(sendBytes(block, 8), status::kUserAbort);
+    // Long enough (about 27 ms) for the key buffer to be pumped many times.
+    std::vector<uint8_t> block(200, 0x5A);
+    EXPECT_EQ(sendBytes(block.data(), 200), status::kUserAbort);
     disarmAbort();
     releaseLines();
     EXPECT_TRUE(typed);

@@ -153,6 +153,8 @@ TEST(VirtualCable, CloseLetsGo) {
     ASSERT_TRUE(port);
     port->close();
     port->writeData(0);  // ignored once closed
+    EXPECT_EQ(port->readStatus(), 0);
+    (void)port->readData();
     port->close();
     EXPECT_EQ(file.read()[8], 3);
 }

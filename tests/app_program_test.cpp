@@ -1,0 +1,148 @@
+// The whole program on the headless terminal: the main screen, the ring of
+// pull-downs, Exit, the command line over the configuration, and the
+// out-of-memory way out.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/command_line.h"
+#include "platform/keyboard.h"
+#include "tests/support/program_fixture.h"
+#include "ui/window.h"
+
+namespace {
+
+using korvex::platform::VideoMemory;
+namespace keys = korvex::platform::keys;
+
+const char kVersionLines[] =
+    "KORVEX 1.0\nCopyright (C) 2026 the KORVEX developers. All rights reserved.\n";
+
+// Which pull-down a screen shows, by the first item below its menu-bar entry.
+std::string openPullDown(const VideoMemory& video) {
+    struct Probe {
+        int col;
+        const char* item;
+        const char* name;
+    };
+    const Probe probes[] = {
+        {13, " Grouped ", "Send"},
+        {23, " to Grouped File ", "Receive"},
+        {33, " to Printer (Small) ", "CopyDisplay"},
+        {47, " Grouped ", "Print"},
+        {58, " Modify File Comment ", "Utilities"},
+        {68, " Yes  ", "Exit"},
+    };
+    std::string found;
+    for (const Probe& p : probes) {
+        if (ProgramTest::textOf(video, p.col, 2, static_cast<int>(std::strlen(p.item))) == p.item)
+            found += found.empty() ? p.name : std::string("+") + p.name;
+    }
+    return found.empty() ? "none" : found;
+}
+
+class AppProgramTest : public ProgramTest {};
+
+TEST_F(AppProgramTest, DrawsTheMainScreenAndEndsWithTheVersionLine) {
+    EXPECT_EQ(run({}, {keys::kF10, 'y'}), 0);
+    EXPECT_EQ(output(), kVersionLines);
+    ASSERT_GE(screens().size(), 1u);
+    const VideoMemory& main = screens()[0];
+    EXPECT_EQ(textOf(main, 2, 1, 7), "KORVEX:");
+    EXPECT_EQ(textOf(main, 12, 1, 7), "F1-Send");
+    EXPECT_EQ(textOf(main, 67, 1, 8), "F10-Exit");
+    EXPECT_EQ(main.bytes[0], 0xC9);            // double-line corner at (0, 0)
+    EXPECT_EQ(main.bytes[1], 0x0E);            // yellow on black
+    EXPECT_EQ(main.bytes[(4 * 80 + 79) * 2], 0xBC);
+    EXPECT_EQ(openPullDown(main), "none");
+    // The cursor stays hidden outside text entry.
+    EXPECT_TRUE(main.cursorStart & 0x20);
+}
+
+TEST_F(AppProgramTest, ArrowsSweepAlongTheRingOfPullDowns) {
+    const std::vector<uint16_t> script = {
+        keys::kF10,  keys::kRight, keys::kLeft, keys::kLeft, keys::kEsc,  // Exit, Send, Exit, Utilities
+        's',         keys::kLeft,  keys::kEsc,                             // Send, Exit
+        keys::kF3,   keys::kRight, keys::kRight, keys::kEsc,               // CopyDisplay, Print, Utilities
+        'r',         keys::kEsc,                                           // Receive
+        keys::kF10,  'n',                                                  // No keeps it running
+        'x',         'y'};
+    EXPECT_EQ(run({}, script), 0);
+    std::vector<std::string> seen;
+    for (const VideoMemory& v : screens()) seen.push_back(openPullDown(v));
+    const std::vector<std::string> expected = {
+        "none", "Exit", "Send", "Exit", "Utilities", "none", "Send", "Exit", "none",
+        "CopyDisplay", "Print", "Utilities", "none", "Receive", "none", "Exit", "none", "Exit"};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(AppProgramTest, KeysOutsideTheMenuTableAreIgnored) {
+    EXPECT_EQ(run({}, {'q', keys::kF6, keys::kEnter, keys::kF10, 'y'}), 0);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(openPullDown(screens()[i]), "none") << i;
+}
+
+TEST(CommandLine, LeftmostOfConflictingWordsWins) {
+    struct Case {
+        std::vector<const char*> args;
+        int port;
+        int printer;
+    };
+    const Case cases[] = {
+        {{"korvex", "C3", "LJ"}, 3, 1},
+        {{"korvex", "c2", "c3"}, 2, 0},
+        {{"korvex", "/c2"}, 1, 0},
+        {{"korvex", "lj", "ep"}, 1, 1},
+        {{"korvex", "c4", "c5", "C1x"}, 4, 0},
+        {{"korvex"}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        korvex::app::resetAppState();
+        korvex::app::applyCommandLine(static_cast<int>(c.args.size()), c.args.data());
+        EXPECT_EQ(korvex::app::appState.port, c.port) << c.args.size();
+        EXPECT_EQ(korvex::app::appState.printer, c.printer);
+    }
+}
+
+std::string configRecord(uint8_t port, uint8_t printer, const std::string& path) {
+    std::string record("Qwentix", 7);
+    record.push_back('\0');
+    record.push_back(static_cast<char>(port));
+    record.push_back(static_cast<char>(printer));
+    std::string field = path;
+    field.resize(67, '\0');
+    return record + field;
+}
+
+std::string readAll(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(AppProgramTest, CommandLineOverridesTheConfigurationAndIsWrittenBack) {
+    {
+        std::ofstream out("KORVEXP.CF", std::ios::binary);
+        out << std::string(10, 'x') << configRecord(4, 1, dir().path());
+    }
+    EXPECT_EQ(run({"c1"}, {keys::kF10, 'y'}), 0);
+    EXPECT_EQ(korvex::app::appState.port, 1);
+    EXPECT_EQ(korvex::app::appState.printer, 1);
+    const std::string after = readAll("KORVEXP.CF");
+    ASSERT_EQ(after.size(), 87u);
+    EXPECT_EQ(after.substr(0, 10), std::string(10, 'x'));
+    EXPECT_EQ(after[10 + 8], 1);
+    EXPECT_EQ(after[10 + 9], 1);
+}
+
+TEST_F(AppProgramTest, LackOfMemoryForAWindowEndsWithStatus255) {
+    korvex::ui::failNextWindowAllocation(2);
+    EXPECT_EQ(run({}, {}), 255);
+    EXPECT_EQ(output(),
+              std::string("Not enough available memory to run program.\n\n") + kVersionLines);
+}
+
+}  // namespace
