@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sim/calc_faults.h"
+#include "sim/calc_port.h"
 #include "sim/calc_script.h"
 #include "sim/calc_session.h"
 #include "sim/calculator.h"

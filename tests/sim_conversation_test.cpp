@@ -31,7 +31,7 @@ Bytes packet(uint8_t machine, uint8_t command, const Bytes& data) {
 Bytes headerData(uint8_t type, const std::string& name, size_t dataLength) {
     Bytes h = {static_cast<uint8_t>(dataLength & 0xFF), static_cast<uint8_t>(dataLength >> 8), type,
                static_cast<uint8_t>(name.size())};
-    h.insert(h.end(), name.begin(), name.end());
+    for (char c : name) h.push_back(static_cast<uint8_t>(c));
     return h;
 }
 
