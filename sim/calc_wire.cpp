@@ -61,7 +61,7 @@ uint32_t fileOrder(uint32_t v) {
 }
 
 bool makeOrCheckCable(int fd) {
-    struct stat info{};
+    struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
     if (info.st_size < static_cast<off_t>(kCableBytes)) {
         uint8_t fresh[kCableBytes] = {};
@@ -181,7 +181,9 @@ struct CalcWire::Impl {
     }
 };
 
-CalcWire::~CalcWire() { detach(); }
+CalcWire::~CalcWire() {
+    detach();
+}
 
 bool CalcWire::attach(const std::string& path) {
     detach();
@@ -210,7 +212,9 @@ void CalcWire::detach() {
     impl_ = nullptr;
 }
 
-bool CalcWire::attached() const { return impl_ != nullptr; }
+bool CalcWire::attached() const {
+    return impl_ != nullptr;
+}
 
 int CalcWire::sendByte(uint8_t b) {
     if (!impl_) return -1;
