@@ -1,0 +1,314 @@
+// The file catalogue: which files of the data directory are listed under each
+// filter, the light check of their first bytes, the order of the rows, the
+// row limit and the disk-error paths of the scan.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dos_file.h"
+#include "tests/support/dialog_fixture.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/var_file_bytes.h"
+#include "varfile/catalogue.h"
+#include "varfile/var_file.h"
+#include "varfile/var_types.h"
+
+namespace {
+
+using namespace korvex;
+using namespace korvex::varfile;
+using korvex::testing::Bytes;
+using korvex::testing::varEntry;
+using korvex::testing::varFileImage;
+using korvex::testing::writeBytes;
+
+const Bytes kReal = {0x00, 0x00, 0xFC, 0x50, 0, 0, 0, 0, 0, 0};
+const Bytes kList = {1, 0, 0x00, 0x00, 0xFC, 0x10, 0, 0, 0, 0, 0, 0};
+
+struct Row {
+    std::string fileName;
+    std::string displayName;
+    FileKind kind;
+};
+
+std::vector<Row> rows() {
+    std::vector<Row> out;
+    for (int i = 0; i < fileListCount; ++i)
+        out.push_back({fileList[i].fileName, fileList[i].displayName, fileList[i].kind});
+    return out;
+}
+
+bool operator==(const Row& a, const Row& b) {
+    return a.fileName == b.fileName && a.displayName == b.displayName && a.kind == b.kind;
+}
+
+void PrintTo(const Row& r, std::ostream* os) {
+    *os << "{" << r.fileName << ", '" << r.displayName << "', " << r.kind << "}";
+}
+
+class CatalogueTest : public korvex::dialog_test::DialogTest {
+  protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        ASSERT_TRUE(dir.ok());
+        resetVarFileState();
+        platform::dosClearInjectedFailure();
+    }
+    void TearDown() override {
+        platform::dosClearInjectedFailure();
+        DialogTest::TearDown();
+    }
+
+    static void file(const std::string& name, const Bytes& data,
+                     const std::string& comment = "Test file") {
+        ASSERT_TRUE(writeBytes(name, varFileImage(data, comment))) << name;
+    }
+
+    // A directory with something of every sort: files that are listed under
+    // some filter and files that fail one check each.
+    static void populate() {
+        file("BK.47B", korvex::testing::backupEntry({Bytes{1, 2}, Bytes{3}, Bytes{4, 5, 6}}));
+        file("PRG.47P", varEntry(18, "PRGM1", {0x41, 0x42}));
+        file("L1.47L", varEntry(4, "L1", kList));
+        file("ZZ.47L", varEntry(5, "ALIST", kList));  // sorted by the variable's name
+        file("Mixed.47l", varEntry(4, "MX", kList));
+        file("REAL.47N", varEntry(0, "R", kReal));
+        // Range files, in the reverse of their kind order by file name.
+        file("A.47R", varEntry(27, "", kReal));
+        file("B.47R", varEntry(26, "", kReal));
+        file("C.47R", varEntry(25, "", kReal));
+        file("D.47R", varEntry(24, "", kReal));
+        file("E.47R", varEntry(23, "", kReal));
+        // Byte order: 'C' (0x43) comes before 'b' (0x62).
+        file("LCASE.47S", varEntry(12, "b", {'x'}));
+        file("UPPER.47S", varEntry(12, "C", {'y'}));
+        // Groups: told by the extension alone, whatever the first entry is.
+        file("RESULT.47G", varEntry(4, "L1", kList));
+        Bytes two = varEntry(0, "X", kReal);
+        korvex::testing::appendBytes(two, varEntry(4, "L2", kList));
+        file("DATA.47G", two);
+        file("lower.47g", varEntry(0, "Y", kReal));
+
+        // Left out of every list.
+        file("WRONG.47V", varEntry(4, "WL", kList));  // a list saved with the vector letter
+        Bytes longer = varFileImage(varEntry(4, "LX", kList));
+        longer.push_back(0);
+        ASSERT_TRUE(writeBytes("LONGER.47L", longer));
+        Bytes shorter = varFileImage(varEntry(4, "LS", kList));
+        shorter.pop_back();
+        ASSERT_TRUE(writeBytes("SHORTER.47L", shorter));
+        Bytes foreign = varFileImage(varEntry(4, "LF", kList));
+        foreign[10] = 1;  // the signature's final zero
+        ASSERT_TRUE(writeBytes("FOREIGN.47L", foreign));
+        ASSERT_TRUE(writeBytes("TINY.47L", Bytes(60, 0)));
+        file("T11.47L", varEntry(11, "Q", kReal));  // a type without a kind
+        file("T28.47G", varEntry(28, "Q", kReal));  // ... also in a group file
+        file("IMG.47L", varEntry(20, "", Bytes(16, 0xFF)));  // a display image
+        file("TOOLONGNM.47G", varEntry(4, "L1", kList));     // no DOS form
+        file("X.47", varEntry(4, "L1", kList));              // two-letter extension
+        file(".HIDDEN.47G", varEntry(4, "L1", kList));       // hidden
+        ASSERT_EQ(mkdir("FOLDER.47G", 0755), 0);             // not a regular file
+        file("NOTES.TXT", varEntry(4, "L1", kList));
+    }
+
+    korvex::testing::ScratchDir dir;
+};
+
+TEST_F(CatalogueTest, EveryFilterListsItsFilesInKindThenNameOrder) {
+    populate();
+    struct FilterCase {
+        int16_t filter;
+        std::vector<Row> expected;
+    };
+    const std::vector<Row> all = {
+        {"BK", "BK", kind::kBackup},
+        {"PRG", "PRGM1", kind::kProgram},
+        {"ZZ", "ALIST", kind::kList},
+        {"L1", "L1", kind::kList},
+        {"Mixed", "MX", kind::kList},
+        {"REAL", "R", kind::kReal},
+        {"E", "", kind::kFunctionRange},
+        {"D", "", kind::kPolarRange},
+        {"C", "", kind::kParametricRange},
+        {"B", "", kind::kDiffEquationRange},
+        {"A", "", kind::kZoomRecallRange},
+        {"UPPER", "C", kind::kString},
+        {"LCASE", "b", kind::kString},
+        {"DATA", "DATA", kind::kGrouped},
+        {"RESULT", "RESULT", kind::kGrouped},
+        {"lower", "lower", kind::kGrouped},
+    };
+    const FilterCase cases[] = {
+        {kFilterAll, all},
+        {kFilterGrouped,
+         {{"DATA", "DATA", kind::kGrouped},
+          {"RESULT", "RESULT", kind::kGrouped},
+          {"lower", "lower", kind::kGrouped}}},
+        {kFilterBackup, {{"BK", "BK", kind::kBackup}}},
+    };
+    for (const FilterCase& c : cases) {
+        SCOPED_TRACE(c.filter);
+        // Marks of an earlier scan do not survive.
+        for (int i = 0; i < kMaxListRows; ++i) fileList[i].include = 0xFF;
+        EXPECT_EQ(scanVarFiles(c.filter), static_cast<int16_t>(c.expected.size()));
+        EXPECT_EQ(rows(), c.expected);
+        for (int i = 0; i < fileListCount; ++i) EXPECT_EQ(fileList[i].include, 0) << i;
+    }
+    EXPECT_EQ(waits(), 0u);  // no dialog for any of the files left out
+}
+
+TEST_F(CatalogueTest, SingleListFileAndGroupOfOneList) {
+    // The same list, once as a group file and once as a list file.
+    file("RESULT.47G", varEntry(4, "L1", kList));
+    file("LIST1.47L", varEntry(4, "L1", kList));
+    ASSERT_EQ(scanVarFiles(kFilterGrouped), 1);
+    EXPECT_EQ(rows(), (std::vector<Row>{{"RESULT", "RESULT", kind::kGrouped}}));
+    EXPECT_STREQ(shortName(fileList[0].kind), "GROUP");
+    ASSERT_EQ(scanVarFiles(kFilterAll), 2);
+    EXPECT_EQ(rows(), (std::vector<Row>{{"LIST1", "L1", kind::kList},
+                                        {"RESULT", "RESULT", kind::kGrouped}}));
+    EXPECT_STREQ(shortName(fileList[0].kind), "LIST ");
+}
+
+TEST_F(CatalogueTest, CommentsAreCopiedWithATerminator) {
+    const std::string full(42, 'c');
+    file("FULL.47G", varEntry(0, "X", kReal), full);
+    file("SHORT.47G", varEntry(0, "X", kReal), "Grouped file dated 03/15/94, 14:07");
+    ASSERT_EQ(scanVarFiles(kFilterGrouped), 2);
+    EXPECT_EQ(std::string(fileComments[0]), full);
+    EXPECT_EQ(fileComments[0][42], 0);
+    EXPECT_EQ(std::string(fileComments[1]), "Grouped file dated 03/15/94, 14:07");
+}
+
+TEST_F(CatalogueTest, LongVariableNamesAreCutToEight) {
+    // A name-length byte above 8 is not trusted beyond the bytes the probe
+    // holds: the display name takes at most 8 characters.
+    Bytes e = varEntry(4, "ABCDEFGH", kList);
+    e[5] = 12;
+    Bytes image = varFileImage(e);
+    ASSERT_TRUE(writeBytes("NAMES.47L", image));
+    ASSERT_EQ(scanVarFiles(kFilterAll), 1);
+    EXPECT_STREQ(fileList[0].displayName, "ABCDEFGH");
+}
+
+TEST_F(CatalogueTest, NothingToList) {
+    EXPECT_EQ(scanVarFiles(kFilterAll), 0);
+    file("NOTES.TXT", varEntry(4, "L1", kList));
+    file("L1.47L", varEntry(4, "L1", kList));
+    EXPECT_EQ(scanVarFiles(kFilterGrouped), 0);
+    EXPECT_EQ(fileListCount, 0);
+}
+
+TEST_F(CatalogueTest, AtMost1500Rows) {
+    for (int i = 0; i < kMaxListRows + 1; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "G%04d.47G", i);
+        file(name, varEntry(0, "X", kReal));
+    }
+    EXPECT_EQ(scanVarFiles(kFilterGrouped), kMaxListRows);
+    EXPECT_EQ(fileListCount, kMaxListRows);
+    for (int i = 1; i < fileListCount; ++i)
+        ASSERT_LT(std::strcmp(fileList[i - 1].displayName, fileList[i].displayName), 0) << i;
+}
+
+class CatalogueDiskErrorTest : public CatalogueTest {
+  protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        file("ONE.47G", varEntry(0, "X", kReal));
+        file("TWO.47G", varEntry(0, "X", kReal));
+        file("THREE.47G", varEntry(0, "X", kReal));
+    }
+};
+
+TEST_F(CatalogueDiskErrorTest, SearchFailureOffersRetryAndCancel) {
+    struct SearchCase {
+        const char* name;
+        int skip;  // 0 the first search call, 1 the first of the next ones
+        const char* key;
+        int16_t result;
+    };
+    const SearchCase cases[] = {
+        {"first call, retried", 0, "R", 3},
+        {"first call, cancelled", 0, "\x1b", -1},
+        {"next call, retried", 1, "R", 3},
+        {"next call, cancelled", 1, "\x1b", -1},
+    };
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::dosInjectFailure(EIO, platform::DosOperation::Find, c.skip);
+        script(korvex::dialog_test::typed(c.key));
+        EXPECT_EQ(scanVarFiles(kFilterGrouped), c.result);
+        EXPECT_EQ(keysTyped(), 1u);
+        ASSERT_GE(waits(), 1u);
+        EXPECT_EQ(wait(0).text(24, 18, 20), "Retry the operation.");
+    }
+}
+
+TEST_F(CatalogueDiskErrorTest, ReadFailureOffersCancelOnly) {
+    for (platform::DosOperation op : {platform::DosOperation::Read, platform::DosOperation::Close}) {
+        platform::dosInjectFailure(EIO, op, 1);
+        script(korvex::dialog_test::typed("R\x1b"));  // R is not offered
+        EXPECT_EQ(scanVarFiles(kFilterGrouped), -1) << static_cast<int>(op);
+        EXPECT_EQ(keysTyped(), 2u) << static_cast<int>(op);
+    }
+}
+
+TEST_F(CatalogueDiskErrorTest, FileThatCannotBeOpenedIsLeftOutWithoutADialog) {
+    platform::dosInjectFailure(EIO, platform::DosOperation::Open, 1);
+    script({});
+    EXPECT_EQ(scanVarFiles(kFilterGrouped), 2);
+    EXPECT_EQ(waits(), 0u);
+    ASSERT_EQ(chmod("TWO.47G", 0), 0);
+    if (geteuid() != 0) {  // root opens it all the same
+        EXPECT_EQ(scanVarFiles(kFilterGrouped), 2);
+        EXPECT_EQ(waits(), 0u);
+    }
+}
+
+TEST(CatalogueNames, SplitFileName) {
+    struct SplitCase {
+        const char* name;
+        const char* base;
+        const char* extension;
+    };
+    const SplitCase cases[] = {
+        {"RESULT.47G", "RESULT", "47G"},  {"A.47", "A", "47"},
+        {"NOPOINT", "NOPOINT", ""},       {"LONGERNAME.47G", "LONGERNA", "47G"},
+        {".HIDDEN", ".", "HID"},          {"A.B.C", "A", "B.C"},
+        {"X.47GROUP", "X", "47G"},        {"", "", ""},
+    };
+    for (const SplitCase& c : cases) {
+        std::string base = "junk", extension = "junk";
+        splitFileName(c.name, base, extension);
+        EXPECT_EQ(base, c.base) << c.name;
+        EXPECT_EQ(extension, c.extension) << c.name;
+    }
+}
+
+TEST(CatalogueNames, ExtensionMatchesKind) {
+    struct MatchCase {
+        const char* extension;
+        FileKind kind;
+        bool matches;
+    };
+    const MatchCase cases[] = {
+        {"47G", kind::kGrouped, true},   {"47g", kind::kGrouped, true},
+        {"47B", kind::kBackup, true},    {"47L", kind::kList, true},
+        {"47V", kind::kList, false},     {"47R", kind::kFunctionRange, true},
+        {"47r", kind::kZoomRecallRange, true}, {"48L", kind::kList, false},
+        {"47", kind::kList, false},      {"47LL", kind::kList, false},
+        {"TXT", kind::kLcd, true},       {"", kind::kImport, true},
+        {"47L", kind::kNone, false},
+    };
+    for (const MatchCase& c : cases)
+        EXPECT_EQ(extensionMatchesKind(c.extension, c.kind), c.matches)
+            << c.extension << " " << c.kind;
+}
+
+}  // namespace
