@@ -130,7 +130,11 @@ int Calculator::sendScreen(CalcPort& port, StopFlag& stop, ConversationRecord& r
     PacketLink link(port, faults_, stop);
     link.setPacketWaitMs(packetWaitMs_);
     ItemRecord item{kPrintScreenType, "", 0};
-    item.outcome = announceAndSend(link, variableHeader(image), {&image.data});
+    // A print-screen header is 3 bytes, data length and type, with no name
+    // length: the image then sits 7 bytes into the entry the program stores.
+    std::vector<uint8_t> header = variableHeader(image);
+    header.resize(3);
+    item.outcome = announceAndSend(link, header, {&image.data});
     if (item.outcome == result::kSkipped) item.outcome = result::kRefused;
     rec.items.push_back(item);
     port.release();

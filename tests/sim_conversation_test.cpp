@@ -325,12 +325,12 @@ TEST_F(SimConversation, PrintScreenIsAType20VariableOf1024BytesWithoutEndOfTrans
     ConversationRecord rec;
     EXPECT_EQ(calc.sendScreen(port, stop, rec), 0);
     const DisplayImage& d = calc.display();
-    EXPECT_EQ(port.sent(), cat({Bytes{133, 6, 4, 0, 0, 4, 20, 0, 24, 0}, kCAck,
+    EXPECT_EQ(port.sent(), cat({Bytes{133, 6, 3, 0, 0, 4, 20, 24, 0}, kCAck,
                                 packet(133, 21, Bytes(d.begin(), d.end()))}));
     port.clearSent();
     port.feed(cat({kPAck, kPRefuse}));
     EXPECT_EQ(calc.sendScreen(port, stop, rec), result::kRefused);
-    EXPECT_EQ(port.sent(), cat({Bytes{133, 6, 4, 0, 0, 4, 20, 0, 24, 0}, kCAck}));
+    EXPECT_EQ(port.sent(), cat({Bytes{133, 6, 3, 0, 0, 4, 20, 24, 0}, kCAck}));
 }
 
 // Each fault changes exactly the packet it names.
