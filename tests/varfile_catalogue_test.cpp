@@ -2,7 +2,6 @@
 // filter, the light check of their first bytes, the order of the rows, the
 // row limit and the disk-error paths of the scan.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -85,14 +84,15 @@ class CatalogueTest : public korvex::dialog_test::DialogTest {
         file("D.47R", varEntry(24, "", kReal));
         file("E.47R", varEntry(23, "", kReal));
         // Byte order: 'C' (0x43) comes before 'b' (0x62).
-        file("LCASE.47S", varEntry(12, "b", {'x'}));
-        file("UPPER.47S", varEntry(12, "C", {'y'}));
+        file("LCASE.47S", varEntry(12, "b", {1, 0, 'x'}));
+        file("UPPER.47S", varEntry(12, "C", {1, 0, 'y'}));
         // Groups: told by the extension alone, whatever the first entry is.
         file("RESULT.47G", varEntry(4, "L1", kList));
         Bytes two = varEntry(0, "X", kReal);
         korvex::testing::appendBytes(two, varEntry(4, "L2", kList));
         file("DATA.47G", two);
         file("lower.47g", varEntry(0, "Y", kReal));
+        file("SHOT.47G", varEntry(20, "", Bytes(16, 0xFF)));  // a group led by a display image
 
         // Left out of every list.
         file("WRONG.47V", varEntry(4, "WL", kList));  // a list saved with the vector letter
@@ -106,8 +106,8 @@ class CatalogueTest : public korvex::dialog_test::DialogTest {
         foreign[10] = 1;  // the signature's final zero
         ASSERT_TRUE(writeBytes("FOREIGN.47L", foreign));
         ASSERT_TRUE(writeBytes("TINY.47L", Bytes(60, 0)));
-        file("T11.47L", varEntry(11, "Q", kReal));  // a type without a kind
-        file("T28.47G", varEntry(28, "Q", kReal));  // ... also in a group file
+        file("T11.47L", varEntry(11, "Q", kReal));           // a type without a kind
+        file("T28.47G", varEntry(28, "Q", kReal));           // ... also in a group file
         file("IMG.47L", varEntry(20, "", Bytes(16, 0xFF)));  // a display image
         file("TOOLONGNM.47G", varEntry(4, "L1", kList));     // no DOS form
         file("X.47", varEntry(4, "L1", kList));              // two-letter extension
@@ -126,21 +126,14 @@ TEST_F(CatalogueTest, EveryFilterListsItsFilesInKindThenNameOrder) {
         std::vector<Row> expected;
     };
     const std::vector<Row> all = {
-        {"BK", "BK", kind::kBackup},
-        {"PRG", "PRGM1", kind::kProgram},
-        {"ZZ", "ALIST", kind::kList},
-        {"L1", "L1", kind::kList},
-        {"Mixed", "MX", kind::kList},
-        {"REAL", "R", kind::kReal},
-        {"E", "", kind::kFunctionRange},
-        {"D", "", kind::kPolarRange},
-        {"C", "", kind::kParametricRange},
-        {"B", "", kind::kDiffEquationRange},
-        {"A", "", kind::kZoomRecallRange},
-        {"UPPER", "C", kind::kString},
-        {"LCASE", "b", kind::kString},
-        {"DATA", "DATA", kind::kGrouped},
-        {"RESULT", "RESULT", kind::kGrouped},
+        {"BK", "BK", kind::kBackup},          {"PRG", "PRGM1", kind::kProgram},
+        {"ZZ", "ALIST", kind::kList},         {"L1", "L1", kind::kList},
+        {"Mixed", "MX", kind::kList},         {"REAL", "R", kind::kReal},
+        {"E", "", kind::kFunctionRange},      {"D", "", kind::kPolarRange},
+        {"C", "", kind::kParametricRange},    {"B", "", kind::kDiffEquationRange},
+        {"A", "", kind::kZoomRecallRange},    {"UPPER", "C", kind::kString},
+        {"LCASE", "b", kind::kString},        {"DATA", "DATA", kind::kGrouped},
+        {"RESULT", "RESULT", kind::kGrouped}, {"SHOT", "SHOT", kind::kGrouped},
         {"lower", "lower", kind::kGrouped},
     };
     const FilterCase cases[] = {
@@ -148,6 +141,7 @@ TEST_F(CatalogueTest, EveryFilterListsItsFilesInKindThenNameOrder) {
         {kFilterGrouped,
          {{"DATA", "DATA", kind::kGrouped},
           {"RESULT", "RESULT", kind::kGrouped},
+          {"SHOT", "SHOT", kind::kGrouped},
           {"lower", "lower", kind::kGrouped}}},
         {kFilterBackup, {{"BK", "BK", kind::kBackup}}},
     };
@@ -246,16 +240,19 @@ TEST_F(CatalogueDiskErrorTest, SearchFailureOffersRetryAndCancel) {
         EXPECT_EQ(scanVarFiles(kFilterGrouped), c.result);
         EXPECT_EQ(keysTyped(), 1u);
         ASSERT_GE(waits(), 1u);
-        EXPECT_EQ(wait(0).text(24, 18, 20), "Retry the operation.");
+        EXPECT_EQ(wait(0).text(28, 18, 23), " Retry the operation.  ");
     }
 }
 
 TEST_F(CatalogueDiskErrorTest, ReadFailureOffersCancelOnly) {
-    for (platform::DosOperation op : {platform::DosOperation::Read, platform::DosOperation::Close}) {
+    for (platform::DosOperation op :
+         {platform::DosOperation::Read, platform::DosOperation::Close}) {
         platform::dosInjectFailure(EIO, op, 1);
         script(korvex::dialog_test::typed("R\x1b"));  // R is not offered
         EXPECT_EQ(scanVarFiles(kFilterGrouped), -1) << static_cast<int>(op);
         EXPECT_EQ(keysTyped(), 2u) << static_cast<int>(op);
+        EXPECT_EQ(wait(0).text(28, 19, 23), " Cancel the operation. ");
+        EXPECT_NE(wait(0).text(28, 18, 23), " Retry the operation.  ");
     }
 }
 
@@ -278,10 +275,10 @@ TEST(CatalogueNames, SplitFileName) {
         const char* extension;
     };
     const SplitCase cases[] = {
-        {"RESULT.47G", "RESULT", "47G"},  {"A.47", "A", "47"},
-        {"NOPOINT", "NOPOINT", ""},       {"LONGERNAME.47G", "LONGERNA", "47G"},
-        {".HIDDEN", ".", "HID"},          {"A.B.C", "A", "B.C"},
-        {"X.47GROUP", "X", "47G"},        {"", "", ""},
+        {"RESULT.47G", "RESULT", "47G"}, {"A.47", "A", "47"},
+        {"NOPOINT", "NOPOINT", ""},      {"LONGERNAME.47G", "LONGERNA", "47G"},
+        {".HIDDEN", ".", "HID"},         {"A.B.C", "A", "B.C"},
+        {"X.47GROUP", "X", "47G"},       {"", "", ""},
     };
     for (const SplitCase& c : cases) {
         std::string base = "junk", extension = "junk";
@@ -298,12 +295,18 @@ TEST(CatalogueNames, ExtensionMatchesKind) {
         bool matches;
     };
     const MatchCase cases[] = {
-        {"47G", kind::kGrouped, true},   {"47g", kind::kGrouped, true},
-        {"47B", kind::kBackup, true},    {"47L", kind::kList, true},
-        {"47V", kind::kList, false},     {"47R", kind::kFunctionRange, true},
-        {"47r", kind::kZoomRecallRange, true}, {"48L", kind::kList, false},
-        {"47", kind::kList, false},      {"47LL", kind::kList, false},
-        {"TXT", kind::kLcd, true},       {"", kind::kImport, true},
+        {"47G", kind::kGrouped, true},
+        {"47g", kind::kGrouped, true},
+        {"47B", kind::kBackup, true},
+        {"47L", kind::kList, true},
+        {"47V", kind::kList, false},
+        {"47R", kind::kFunctionRange, true},
+        {"47r", kind::kZoomRecallRange, true},
+        {"48L", kind::kList, false},
+        {"47", kind::kList, false},
+        {"47LL", kind::kList, false},
+        {"TXT", kind::kLcd, true},
+        {"", kind::kImport, true},
         {"47L", kind::kNone, false},
     };
     for (const MatchCase& c : cases)

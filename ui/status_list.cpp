@@ -57,7 +57,8 @@ int16_t addStatusRow(const char* name, varfile::FileKind kind, const char* progr
     }
     listView.count = statusCount;
     listView.last = static_cast<int16_t>(statusCount - 1);
-    listView.bottom = static_cast<int16_t>(std::min<int>(listView.top + kVisibleRows - 1, listView.last));
+    listView.bottom =
+        static_cast<int16_t>(std::min<int>(listView.top + kVisibleRows - 1, listView.last));
     listView.current = n;
     const int16_t visibleRow = static_cast<int16_t>(n - listView.top);
     putName(row.name, visibleRow);
@@ -78,7 +79,9 @@ void drawStatusList() {
     clearWindow(StatusWindow, &StatusWindow->ownColours, LIGHTGRAY, BLACK, -1);
     for (int16_t i = listView.top; i <= listView.bottom && i < statusCount; ++i)
         drawListRow(kStatusList, i, false);
-    drawListRow(kStatusList, listView.current, true);
+    // An empty list has no current row: the table may still hold the rows
+    // of an earlier operation.
+    if (listView.current < statusCount) drawListRow(kStatusList, listView.current, true);
 }
 
 void showRowStatus(int16_t row, link::LinkStatus status) {
@@ -101,13 +104,26 @@ void browseStatusList() {
         if (statusCount == 0) continue;
         int16_t redraw = 0;
         switch (key) {
-            case platform::keys::kUp: listUp(kStatusList); break;
-            case platform::keys::kDown: listDown(kStatusList); break;
-            case platform::keys::kHome: redraw = listHome(kStatusList); break;
-            case platform::keys::kEnd: redraw = listEnd(kStatusList); break;
-            case platform::keys::kPgUp: redraw = listPageUp(); break;
-            case platform::keys::kPgDn: redraw = listPageDown(); break;
-            default: break;
+            case platform::keys::kUp:
+                listUp(kStatusList);
+                break;
+            case platform::keys::kDown:
+                listDown(kStatusList);
+                break;
+            case platform::keys::kHome:
+                redraw = listHome(kStatusList);
+                break;
+            case platform::keys::kEnd:
+                redraw = listEnd(kStatusList);
+                break;
+            case platform::keys::kPgUp:
+                redraw = listPageUp();
+                break;
+            case platform::keys::kPgDn:
+                redraw = listPageDown();
+                break;
+            default:
+                break;
         }
         if (redraw) drawStatusList();
     }

@@ -42,8 +42,12 @@ bool hasDosForm(const std::string& name) {
     return name.size() - point - 1 == 3;
 }
 
-void clearCritical() { app::appState.criticalError.occurred = 0; }
-bool criticalOccurred() { return app::appState.criticalError.occurred != 0; }
+void clearCritical() {
+    app::appState.criticalError.occurred = 0;
+}
+bool criticalOccurred() {
+    return app::appState.criticalError.occurred != 0;
+}
 
 void swapRows(int a, int b) {
     std::swap(fileList[a], fileList[b]);
@@ -72,8 +76,7 @@ void sortRows(int count, const int16_t (&perKind)[kCountedKinds]) {
         for (int i = start; i < end - 1; ++i) {
             int best = i + 1;
             for (int j = i + 2; j < end; ++j) {
-                if (compareNames(fileList[j].displayName, fileList[best].displayName) < 0)
-                    best = j;
+                if (compareNames(fileList[j].displayName, fileList[best].displayName) < 0) best = j;
             }
             if (compareNames(fileList[best].displayName, fileList[i].displayName) < 0)
                 swapRows(i, best);
@@ -105,7 +108,8 @@ void splitFileName(const std::string& name, std::string& baseName, std::string& 
     if (point == 0) {
         baseName = ".";
     } else {
-        baseName = name.substr(0, std::min<size_t>(point == std::string::npos ? name.size() : point, 8));
+        baseName =
+            name.substr(0, std::min<size_t>(point == std::string::npos ? name.size() : point, 8));
     }
     extension = point == std::string::npos ? std::string() : name.substr(point + 1, 3);
 }
@@ -163,9 +167,13 @@ int16_t scanVarFiles(int16_t filter) {
         }
         if (keep) {
             k = kindOfVarType(probe[59]);
-            if (sameTextIgnoringCase(extension, "47G")) k = kind::kGrouped;
-            // A display image has no extension and no place in a list.
-            keep = k != kind::kNone && k < kCountedKinds;
+            // A first entry without a kind keeps a file out of every list,
+            // also when its extension would make it a group file.
+            keep = k != kind::kNone;
+            if (keep && sameTextIgnoringCase(extension, "47G")) k = kind::kGrouped;
+            // A single display image has no extension of its own and no
+            // place in a list.
+            keep = keep && k < kCountedKinds;
         }
         if (keep) {
             keep = filter == kFilterAll ? extensionMatchesKind(extension, k) : k == filter;

@@ -1,0 +1,266 @@
+// Fixture for the send tests: the program started as far as a screen needs
+// (display, pull-downs, list and box windows, the main screen captured as the
+// desktop, the link hooks, LPT1 open on a virtual cable) in a fresh data
+// directory, and the simulated calculator on the other end of the cable, on a
+// thread of its own, behind a tap that keeps every byte it takes in.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "link/line_driver.h"
+#include "link/packets.h"
+#include "platform/dos_file.h"
+#include "platform/headless_terminal.h"
+#include "platform/keyboard.h"
+#include "platform/port_map.h"
+#include "platform/video_memory.h"
+#include "sim/calc_port.h"
+#include "sim/calc_session.h"
+#include "sim/calc_wire.h"
+#include "sim/calculator.h"
+#include "tests/support/cable_view.h"
+#include "tests/support/dialog_fixture.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/ui_fixture.h"
+#include "tests/support/var_file_bytes.h"
+#include "ui/box_windows.h"
+#include "ui/choice_dialogs.h"
+#include "ui/list_windows.h"
+#include "ui/main_menus.h"
+#include "ui/window.h"
+#include "varfile/var_file.h"
+
+namespace korvex::send_test {
+
+using korvex::testing::Bytes;
+
+// The calculator's port with a tap: every byte the calculator receives is
+// kept, in order.
+class TapPort : public zq47::CalcPort {
+  public:
+    explicit TapPort(zq47::CalcPort& inner) : inner_(inner) {}
+
+    int sendBytes(const uint8_t* data, size_t n) override { return inner_.sendBytes(data, n); }
+    int receiveBytes(uint8_t* data, size_t n) override {
+        const int st = inner_.receiveBytes(data, n);
+        if (st == 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            received_.insert(received_.end(), data, data + n);
+        }
+        return st;
+    }
+    int waitForProgram(int timeoutMs) override {
+        const int st = inner_.waitForProgram(timeoutMs);
+        if (st == 0) programPulls();
+        return st;
+    }
+    void release() override { inner_.release(); }
+    bool linesIdle() override {
+        const bool idle = inner_.linesIdle();
+        if (!idle) programPulls();
+        return idle;
+    }
+    void stop() override { inner_.stop(); }
+    void clearStop() override { inner_.clearStop(); }
+
+    Bytes received() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return received_;
+    }
+
+    // Runs once, on the calculator's thread, when the calculator first sees
+    // the program pull a wire. The program then waits for the calculator to
+    // acknowledge its first bit, so it stands still while this runs.
+    void onFirstPull(std::function<void()> hook) { firstPull_ = std::move(hook); }
+
+  private:
+    void programPulls() {
+        if (firstPull_ && !pulled_) {
+            pulled_ = true;
+            firstPull_();
+        }
+    }
+
+    std::function<void()> firstPull_;
+    bool pulled_ = false;
+    zq47::CalcPort& inner_;
+    mutable std::mutex mutex_;
+    Bytes received_;
+};
+
+// A packet as the program sends it: machine id 5, the command, the length,
+// and for data the data and their 16-bit sum.
+inline Bytes programPacket(uint8_t command, const Bytes& data = {}) {
+    Bytes p = {5, command};
+    korvex::testing::appendWord(p, data.size());
+    if (data.empty()) return p;
+    korvex::testing::appendBytes(p, data);
+    unsigned sum = 0;
+    for (uint8_t b : data) sum += b;
+    korvex::testing::appendWord(p, sum & 0xFFFF);
+    return p;
+}
+
+class SendTest : public UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ASSERT_TRUE(dir_.ok());
+        ASSERT_FALSE(cable_.path().empty());
+        app::resetAppState();
+        ui::resetBoxWindows();
+        ui::resetRememberedChoices();
+        varfile::resetVarFileState();
+        link::resetLineDriver();
+        platform::dosClearInjectedFailure();
+
+        ASSERT_EQ(ui::createMainMenus(), 0);
+        ASSERT_EQ(ui::createListWindows(), 0);
+        ASSERT_EQ(ui::createBoxWindows(), 0);
+        ui::drawMainScreen();
+        ASSERT_GT(ui::captureDesktop(80, 25), 0);
+        ui::hideCursor();
+        varfile::buildFileSignature();
+        link::buildPacketPrefixes();
+        link::installKeyboardHook();
+        link::startLinkTimer();
+
+        platform::setPortTarget(1, cable_.target());
+        ASSERT_EQ(link::openPort(1), 0);
+        app::appState.port = 1;
+        app::appState.portReady = 1;
+
+        // The program answers at once; a conversation it leaves unfinished
+        // is given up by the calculator after this long.
+        calc_.setPacketWaitMs(1000);
+        cableView_ = std::make_unique<korvex::testing::CableView>(cable_.path());
+        ASSERT_TRUE(cableView_->ok());
+        ASSERT_TRUE(wire_.attach(cable_.path()));
+        wirePort_ = std::make_unique<zq47::WirePort>(wire_);
+        tap_ = std::make_unique<TapPort>(*wirePort_);
+    }
+
+    void TearDown() override {
+        session_.stop();
+        headless().setPollFeeder(nullptr);
+        headless().setFeeder(nullptr);
+        link::resetLineDriver();
+        platform::clearPortTargets();
+        platform::dosClearInjectedFailure();
+        ui::resetBoxWindows();
+        UiTest::TearDown();
+        ui::ListWindow = nullptr;
+        ui::StatusWindow = nullptr;
+    }
+
+    // Starts the calculator once the test has set its policies and faults.
+    void startCalculator() { ASSERT_TRUE(session_.start(*tap_)); }
+
+    // Types keys one per wait, keeping the screen of each wait. onWait, when
+    // given, runs at every wait before the key is typed, with the wait's
+    // index (for things a user does between keys, such as deleting a file).
+    void script(std::vector<uint16_t> keys, std::function<void(size_t)> onWait = nullptr) {
+        keys_ = std::move(keys);
+        next_ = 0;
+        waits_.clear();
+        onWait_ = std::move(onWait);
+        headless().setFeeder([this](platform::HeadlessTerminal& t) {
+            waits_.push_back(dialog_test::Snapshot{platform::videoMemory()});
+            if (onWait_) onWait_(waits_.size() - 1);
+            if (next_ >= keys_.size()) return false;
+            t.pushKey(keys_[next_++]);
+            return true;
+        });
+    }
+
+    const dialog_test::Snapshot& wait(size_t i) const { return waits_.at(i); }
+    size_t waits() const { return waits_.size(); }
+    size_t keysTyped() const { return next_; }
+
+    // True when the text appears anywhere on the screen.
+    static bool shows(const dialog_test::Snapshot& s, const std::string& text) {
+        for (int row = 0; row < platform::kScreenRows; ++row) {
+            const std::string line = s.text(0, row, platform::kScreenCols);
+            if (line.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    // Visible row r of the status list: name, Type and status columns.
+    static std::string statusRow(const dialog_test::Snapshot& s, int r) {
+        return s.text(25, 7 + r, 32);
+    }
+
+    // The calculator's records once at least n conversations are over.
+    std::vector<zq47::ConversationRecord> calculatorRecords(size_t n) {
+        EXPECT_TRUE(session_.waitForRecords(n, 30000)) << "the calculator saw fewer conversations";
+        return session_.records();
+    }
+    // Stops the calculator (a conversation under way ends and is recorded)
+    // and returns everything it recorded.
+    std::vector<zq47::ConversationRecord> stopCalculator() {
+        session_.stop();
+        return session_.records();
+    }
+    static bool anyEndOfTransmission(const std::vector<zq47::ConversationRecord>& records) {
+        for (const auto& r : records) {
+            if (r.endOfTransmission) return true;
+        }
+        return false;
+    }
+
+    Bytes receivedByCalculator() const { return tap_->received(); }
+
+    // Watches, at every poll of the keyboard, whether the program pulls a
+    // wire once the first row of the status list shows its final word on the
+    // terminal: after a failed exchange nothing more may go out, not even an
+    // end of transmission. extra, when given, runs at every poll as well.
+    void watchWiresAfterTheResult(
+        std::function<void(platform::HeadlessTerminal&)> extra = nullptr) {
+        pulledAfterResult_ = false;
+        headless().setPollFeeder([this, extra](platform::HeadlessTerminal& t) {
+            if (extra) extra(t);
+            if (resultShown(t.lastPresented()) && (cableView_->pcData() & 3) != 3)
+                pulledAfterResult_ = true;
+        });
+    }
+    bool pulledAfterResult() const { return pulledAfterResult_; }
+
+    static void writeFile(const std::string& name, const Bytes& data) {
+        ASSERT_TRUE(korvex::testing::writeBytes(name, korvex::testing::varFileImage(data))) << name;
+    }
+
+    korvex::testing::ScratchDir dir_;
+    korvex::testing::TempCableFile cable_;
+    zq47::Calculator calc_;
+    zq47::CalcWire wire_;
+    std::unique_ptr<zq47::WirePort> wirePort_;
+    std::unique_ptr<TapPort> tap_;
+    zq47::CalcSession session_{calc_};
+
+  private:
+    // The status word of the first status row, read from the cells.
+    static bool resultShown(const platform::VideoMemory& video) {
+        std::string word;
+        for (int c = 42; c < 42 + 15; ++c)
+            word.push_back(static_cast<char>(video.bytes[(7 * platform::kScreenCols + c) * 2]));
+        return word != "Sending        " && word != std::string(15, ' ') &&
+               word.compare(0, 7, "Sending") != 0;
+    }
+
+    std::unique_ptr<korvex::testing::CableView> cableView_;
+    bool pulledAfterResult_ = false;
+    std::vector<uint16_t> keys_;
+    size_t next_ = 0;
+    std::vector<dialog_test::Snapshot> waits_;
+    std::function<void(size_t)> onWait_;
+};
+
+}  // namespace korvex::send_test

@@ -1,0 +1,149 @@
+// The status list: rows appended while an operation runs, their status words,
+// renaming a row, and browsing the finished list.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "link/link_status.h"
+#include "platform/keyboard.h"
+#include "tests/support/list_fixture.h"
+#include "ui/list_view.h"
+#include "ui/list_windows.h"
+#include "ui/status_list.h"
+#include "ui/window.h"
+
+namespace {
+
+using namespace korvex;
+using korvex::list_test::fileLabel;
+using korvex::list_test::kFirstRow;
+using korvex::list_test::kHighlight;
+using korvex::list_test::kStatusLeft;
+namespace status = link::status;
+namespace keys = platform::keys;
+
+class StatusListTest : public korvex::list_test::ListTest {
+  protected:
+    void showEmptyStatusList() {
+        ui::startStatusList();
+        ASSERT_EQ(ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1),
+                  0);
+    }
+
+    // Appends n rows F00 ... as an operation does, each finished with status
+    // 0; the visible row of each is checked on the way.
+    void fill(int n) {
+        for (int i = 0; i < n; ++i) {
+            const int16_t visible =
+                ui::addStatusRow(fileLabel(i).c_str(), varfile::kind::kGrouped, "Sending");
+            ASSERT_EQ(visible, i < 17 ? i : 16) << i;
+            ui::statusList[ui::statusCount - 1].status = status::kDone;
+            ui::showRowStatus(visible, status::kDone);
+        }
+    }
+
+    std::string statusText(int r) const { return screenText(kStatusLeft + 21, kFirstRow + r, 15); }
+};
+
+TEST_F(StatusListTest, RowsAreShownWhileTheyAreAdded) {
+    showEmptyStatusList();
+    EXPECT_EQ(screenText(25, 6, 23), "Name     Type    Status");
+    const int before = headless().presents();
+    EXPECT_EQ(ui::addStatusRow("RESULT", varfile::kind::kGrouped, "Sending"), 0);
+    // Presented at once: the terminal shows the progress word already.
+    EXPECT_GT(headless().presents(), before);
+    const std::string shown =
+        dialog_test::Snapshot{headless().lastPresented()}.text(kStatusLeft, kFirstRow, 28);
+    EXPECT_EQ(shown, "    RESULT   GROUP   Sending");
+    EXPECT_EQ(ui::statusList[0].size, 0);
+    EXPECT_STREQ(ui::statusList[0].name, "RESULT");
+
+    // The final word covers the progress word completely, and is presented.
+    ui::showRowStatus(0, status::kChecksumError);
+    EXPECT_EQ(statusText(0), "Transmit Error ");
+    EXPECT_EQ(
+        dialog_test::Snapshot{headless().lastPresented()}.text(kStatusLeft + 21, kFirstRow, 15),
+        "Transmit Error ");
+    ui::showRowStatus(0, status::kDone);
+    EXPECT_EQ(statusText(0), "Done           ");
+}
+
+TEST_F(StatusListTest, TheEighteenthRowScrollsTheListByOne) {
+    showEmptyStatusList();
+    fill(17);
+    EXPECT_EQ(ui::listView.top, 0);
+    EXPECT_EQ(statusName(0), "F00     ");
+    EXPECT_EQ(ui::addStatusRow("F17", varfile::kind::kBackup, "Sending"), 16);
+    // Rows 2 to 18 (indexes 1 to 17) are visible, the newest at the bottom.
+    EXPECT_EQ(ui::listView.top, 1);
+    EXPECT_EQ(ui::listView.bottom, 17);
+    for (int r = 0; r < 17; ++r) EXPECT_EQ(statusName(r), fileLabel(r + 1) + "     ") << r;
+    EXPECT_EQ(screenText(kStatusLeft + 13, kFirstRow + 16, 5), "BCKUP");
+    EXPECT_EQ(statusText(16), "Sending        ");
+    EXPECT_EQ(statusText(15), "Done           ");
+}
+
+TEST_F(StatusListTest, SetRowNameOverwritesTheWholeName) {
+    showEmptyStatusList();
+    ui::addStatusRow("LONGNAME", varfile::kind::kGrouped, "Storing  ");
+    ui::setRowName("AB", 0);
+    EXPECT_EQ(statusName(0), "AB      ");
+    EXPECT_EQ(screenText(kStatusLeft + 13, kFirstRow, 5), "GROUP");
+}
+
+TEST_F(StatusListTest, TheTableHoldsAtMost1500Rows) {
+    showEmptyStatusList();
+    for (int i = 0; i < ui::kMaxStatusRows; ++i)
+        ASSERT_GE(ui::addStatusRow("X", varfile::kind::kGrouped, "Sending"), 0) << i;
+    EXPECT_EQ(ui::addStatusRow("Y", varfile::kind::kGrouped, "Sending"), -1);
+    EXPECT_EQ(ui::statusCount, ui::kMaxStatusRows);
+    EXPECT_EQ(ui::listView.last, ui::kMaxStatusRows - 1);
+}
+
+TEST_F(StatusListTest, BrowsingTheFinishedList) {
+    showEmptyStatusList();
+    fill(18);
+    script({keys::kUp, keys::kPgUp, keys::kDown, keys::kEnd, keys::kHome, keys::ch('x'),
+            keys::kPgDn, keys::kEsc});
+    ui::browseStatusList();
+    EXPECT_EQ(keysTyped(), 8u);
+    struct Seen {
+        int top;      // file at visible row 0
+        int visible;  // highlighted visible row
+    };
+    // The screen at the wait for each key: before the first key, the newest
+    // row is highlighted.
+    const Seen seen[] = {{1, 16}, {1, 15}, {0, 0}, {0, 1}, {1, 16}, {0, 0}, {0, 0}, {1, 0}};
+    for (size_t i = 0; i < std::size(seen); ++i) {
+        SCOPED_TRACE(i);
+        const dialog_test::Snapshot& s = wait(i);
+        EXPECT_EQ(s.text(kStatusLeft + 4, kFirstRow, 3), fileLabel(seen[i].top));
+        for (int r = 0; r < 17; ++r) {
+            const bool lit = s.attrRun(kStatusLeft + 1, kFirstRow + r, 36, kHighlight);
+            EXPECT_EQ(lit, r == seen[i].visible) << r;
+        }
+        EXPECT_EQ(s.text(kStatusLeft + 21, kFirstRow + 5, 15), "Done           ");
+    }
+    EXPECT_EQ(wait(0).text(2, 3, 20), "Use the \x1E, \x1F, PageUp");
+    EXPECT_EQ(ui::listView.current, 1);  // PgDn went to the last page's top
+}
+
+TEST_F(StatusListTest, AnEmptyListShowsNoRowOfAnEarlierOperation) {
+    showEmptyStatusList();
+    fill(3);
+    ui::hideWindow(ui::StatusWindow);
+    showEmptyStatusList();
+    ui::drawStatusList();
+    EXPECT_EQ(statusName(0), "        ");
+    EXPECT_FALSE(statusHighlighted(0));
+}
+
+TEST_F(StatusListTest, BrowsingAnEmptyListEndsWithEsc) {
+    showEmptyStatusList();
+    script({keys::kDown, keys::kEnd, keys::kEsc});
+    ui::browseStatusList();
+    EXPECT_EQ(keysTyped(), 3u);
+    EXPECT_EQ(statusName(0), "        ");
+}
+
+}  // namespace
