@@ -8,8 +8,8 @@ namespace korvex::app {
 
 struct CriticalErrorRecord {
     uint16_t occurred = 0;
-    int16_t deviceError = 0;   // low byte: drive (0 = A); negative: not a disk
-    uint16_t errorCode = 0;    // low byte: critical-error code 0-15
+    int16_t deviceError = 0;  // low byte: drive (0 = A); negative: not a disk
+    uint16_t errorCode = 0;   // low byte: critical-error code 0-15
     const void* deviceHeader = nullptr;
 };
 

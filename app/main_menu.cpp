@@ -21,9 +21,8 @@ constexpr MenuKeyEntry kMenuKeys[kMenuCommands] = {
 
 }  // namespace
 
-MenuCommand menuCommands[kMenuCommands] = {&sendCommand,      &receiveCommand,
-                                           &copyDisplayCommand, &printCommand,
-                                           &utilitiesCommand, &exitCommand};
+MenuCommand menuCommands[kMenuCommands] = {&sendCommand,  &receiveCommand,   &copyDisplayCommand,
+                                           &printCommand, &utilitiesCommand, &exitCommand};
 
 int menuIndexForKey(uint16_t key) {
     for (int i = 0; i < kMenuCommands; ++i) {

@@ -42,15 +42,21 @@ uint16_t openPullDown(ui::Window* menu, int16_t col, int16_t& item) {
     return 0;
 }
 
-uint16_t sendCommand() { return link::sendScreen(); }
+uint16_t sendCommand() {
+    return link::sendScreen();
+}
 
-uint16_t receiveCommand() { return runPlaceholderCommand(ui::ReceiveMenu, kReceiveColumn); }
+uint16_t receiveCommand() {
+    return runPlaceholderCommand(ui::ReceiveMenu, kReceiveColumn);
+}
 
 uint16_t copyDisplayCommand() {
     return runPlaceholderCommand(ui::CopyDisplayMenu, kCopyDisplayColumn);
 }
 
-uint16_t printCommand() { return runPlaceholderCommand(ui::PrintMenu, kPrintColumn); }
+uint16_t printCommand() {
+    return runPlaceholderCommand(ui::PrintMenu, kPrintColumn);
+}
 
 uint16_t utilitiesCommand() {
     int16_t item = -1;

@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
         terminal.setFeeder([&](platform::HeadlessTerminal& t) {
             if (first) {
                 first = false;
-                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                ms.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             }
             const uint16_t script[] = {platform::keys::kF10, 'y'};
             if (step >= 2) return false;
@@ -77,8 +78,9 @@ int main(int argc, char** argv) {
     rmdir(dir);
 
     std::sort(ms.begin(), ms.end());
-    std::printf("start-up to first full frame over %d runs: median %.3f ms, worst %.3f ms "
-                "(limit 50 ms)\n",
-                runs, ms[ms.size() / 2], ms.back());
+    std::printf(
+        "start-up to first full frame over %d runs: median %.3f ms, worst %.3f ms "
+        "(limit 50 ms)\n",
+        runs, ms[ms.size() / 2], ms.back());
     return 0;
 }

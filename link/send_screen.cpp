@@ -95,21 +95,38 @@ void runList() {
         switch (key) {
             case 13:
             case 'S':
-            case platform::keys::kF2: ui::toggleIncludeExclusive(); break;
+            case platform::keys::kF2:
+                ui::toggleIncludeExclusive();
+                break;
             case 'X':
-            case platform::keys::kF1: transmit(); break;
-            case platform::keys::kUp: ui::listUp(ui::kSelectionList); break;
-            case platform::keys::kDown: ui::listDown(ui::kSelectionList); break;
-            case platform::keys::kHome: redraw = ui::listHome(ui::kSelectionList); break;
-            case platform::keys::kEnd: redraw = ui::listEnd(ui::kSelectionList); break;
-            case platform::keys::kPgUp: redraw = ui::listPageUp(); break;
-            case platform::keys::kPgDn: redraw = ui::listPageDown(); break;
+            case platform::keys::kF1:
+                transmit();
+                break;
+            case platform::keys::kUp:
+                ui::listUp(ui::kSelectionList);
+                break;
+            case platform::keys::kDown:
+                ui::listDown(ui::kSelectionList);
+                break;
+            case platform::keys::kHome:
+                redraw = ui::listHome(ui::kSelectionList);
+                break;
+            case platform::keys::kEnd:
+                redraw = ui::listEnd(ui::kSelectionList);
+                break;
+            case platform::keys::kPgUp:
+                redraw = ui::listPageUp();
+                break;
+            case platform::keys::kPgDn:
+                redraw = ui::listPageDown();
+                break;
             case 27:
             case platform::keys::kTerminateKey:
                 ui::hideWindow(ui::ListWindow);
                 ui::showMainBar();
                 return;
-            default: break;
+            default:
+                break;
         }
         if (redraw) ui::drawSelectionList();
     }

@@ -11,7 +11,7 @@
 namespace korvex::platform {
 
 class TerminalBackend {
-public:
+  public:
     virtual ~TerminalBackend() = default;
 
     // Brings the screen up to date with the model (only what changed, where

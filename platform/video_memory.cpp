@@ -6,7 +6,9 @@ namespace {
 VideoMemory g_video;
 }
 
-VideoMemory& videoMemory() { return g_video; }
+VideoMemory& videoMemory() {
+    return g_video;
+}
 
 void resetVideoMemory() {
     for (int i = 0; i < kScreenCols * kScreenRows; ++i) {

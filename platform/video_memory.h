@@ -34,6 +34,8 @@ inline uint8_t cellChar(int col, int row) {
 inline uint8_t cellAttr(int col, int row) {
     return videoMemory().bytes[(row * kScreenCols + col) * 2 + 1];
 }
-inline bool cursorHidden() { return (videoMemory().cursorStart & 0x20) != 0; }
+inline bool cursorHidden() {
+    return (videoMemory().cursorStart & 0x20) != 0;
+}
 
 }  // namespace korvex::platform

@@ -11,7 +11,7 @@
 namespace zq47 {
 
 class CalcWire {
-public:
+  public:
     CalcWire() = default;
     ~CalcWire();
     CalcWire(const CalcWire&) = delete;
@@ -46,7 +46,7 @@ public:
     // Both wires as the calculator reads them: bit 0 wire 0, bit 1 wire 1, 1 = high.
     uint8_t readWires();
 
-private:
+  private:
     struct Impl;
     Impl* impl_ = nullptr;
     std::atomic<bool> stopped_{false};

@@ -56,8 +56,8 @@ TEST_F(AppProgramTest, DrawsTheMainScreenAndEndsWithTheVersionLine) {
     EXPECT_EQ(textOf(main, 2, 1, 7), "KORVEX:");
     EXPECT_EQ(textOf(main, 12, 1, 7), "F1-Send");
     EXPECT_EQ(textOf(main, 67, 1, 8), "F10-Exit");
-    EXPECT_EQ(main.bytes[0], 0xC9);            // double-line corner at (0, 0)
-    EXPECT_EQ(main.bytes[1], 0x0E);            // yellow on black
+    EXPECT_EQ(main.bytes[0], 0xC9);  // double-line corner at (0, 0)
+    EXPECT_EQ(main.bytes[1], 0x0E);  // yellow on black
     EXPECT_EQ(main.bytes[(4 * 80 + 79) * 2], 0xBC);
     EXPECT_EQ(openPullDown(main), "none");
     // The cursor stays hidden outside text entry.
@@ -65,19 +65,20 @@ TEST_F(AppProgramTest, DrawsTheMainScreenAndEndsWithTheVersionLine) {
 }
 
 TEST_F(AppProgramTest, ArrowsSweepAlongTheRingOfPullDowns) {
-    const std::vector<uint16_t> script = {
-        keys::kF10,  keys::kRight, keys::kLeft, keys::kLeft, keys::kEsc,  // Exit, Send, Exit, Utilities
-        's',         keys::kLeft,  keys::kEsc,                             // Send, Exit
-        keys::kF3,   keys::kRight, keys::kRight, keys::kEsc,               // CopyDisplay, Print, Utilities
-        'r',         keys::kEsc,                                           // Receive
-        keys::kF10,  'n',                                                  // No keeps it running
-        'x',         'y'};
+    const std::vector<uint16_t> script = {keys::kF10,  keys::kRight, keys::kLeft,
+                                          keys::kLeft, keys::kEsc,  // Exit, Send, Exit, Utilities
+                                          's',         keys::kLeft,  keys::kEsc,  // Send, Exit
+                                          keys::kF3,   keys::kRight, keys::kRight,
+                                          keys::kEsc,               // CopyDisplay, Print, Utilities
+                                          'r',         keys::kEsc,  // Receive
+                                          keys::kF10,  'n',         // No keeps it running
+                                          'x',         'y'};
     EXPECT_EQ(run({}, script), 0);
     std::vector<std::string> seen;
     for (const VideoMemory& v : screens()) seen.push_back(openPullDown(v));
     const std::vector<std::string> expected = {
-        "none", "Exit", "Send", "Exit", "Utilities", "none", "Send", "Exit", "none",
-        "CopyDisplay", "Print", "Utilities", "none", "Receive", "none", "Exit", "none", "Exit"};
+        "none",        "Exit",  "Send",      "Exit", "Utilities", "none", "Send", "Exit", "none",
+        "CopyDisplay", "Print", "Utilities", "none", "Receive",   "none", "Exit", "none", "Exit"};
     EXPECT_EQ(seen, expected);
 }
 

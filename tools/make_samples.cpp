@@ -84,9 +84,9 @@ bool writeFile(const std::string& name, varfile::FileKind kind, const Bytes& sec
         return false;
     }
     long written = 0;
-    const auto status = varfile::writeVarFile(h, comment, header.data(), header.size(),
-                                              section.data() + headerSize,
-                                              section.size() - headerSize, written);
+    const auto status =
+        varfile::writeVarFile(h, comment, header.data(), header.size(), section.data() + headerSize,
+                              section.size() - headerSize, written);
     platform::dosClose(h);
     if (status != 0) {
         std::fprintf(stderr, "korvex_samples: writing %s failed (%d)\n", name.c_str(), status);
@@ -107,7 +107,8 @@ Bytes backupSection() {
     Bytes parts[3];
     for (int i = 0; i < 3; ++i) {
         const size_t size = i == 0 ? 120 : i == 1 ? 300 : 48;
-        for (size_t j = 0; j < size; ++j) parts[i].push_back(static_cast<uint8_t>((j * 7 + i) & 0xFF));
+        for (size_t j = 0; j < size; ++j)
+            parts[i].push_back(static_cast<uint8_t>((j * 7 + i) & 0xFF));
     }
     Bytes out;
     appendWord(out, 9);  // H
@@ -138,10 +139,11 @@ int main(int argc, char** argv) {
     varfile::buildFileSignature();
     std::printf("Sample files in %s:\n", argv[1]);
     bool ok = true;
-    ok &= writeFile("DEMO.47g", varfile::kind::kGrouped,
-                    concat({entry(varfile::vartype::kReal, "A", realData("3.1415926535898")),
-                            entry(varfile::vartype::kRealList, "L1", listData({"1", "2.5", "-3", "4E10"})),
-                            entry(varfile::vartype::kString, "MSG", stringData("HELLO FROM KORVEX"))}));
+    ok &= writeFile(
+        "DEMO.47g", varfile::kind::kGrouped,
+        concat({entry(varfile::vartype::kReal, "A", realData("3.1415926535898")),
+                entry(varfile::vartype::kRealList, "L1", listData({"1", "2.5", "-3", "4E10"})),
+                entry(varfile::vartype::kString, "MSG", stringData("HELLO FROM KORVEX"))}));
     ok &= writeFile("MATRIX.47g", varfile::kind::kGrouped,
                     concat({entry(varfile::vartype::kRealMatrix, "M",
                                   matrixData(2, 3, {"1", "2", "3", "4", "5", "6"}))}));

@@ -20,7 +20,9 @@ int16_t bottomFor(int16_t top) {
     return static_cast<int16_t>(std::min<int>(top + kVisibleRows - 1, listView.last));
 }
 
-Window* windowOf(int16_t which) { return which == kSelectionList ? ListWindow : StatusWindow; }
+Window* windowOf(int16_t which) {
+    return which == kSelectionList ? ListWindow : StatusWindow;
+}
 
 // Sets the attribute of the highlight cells of a visible row on the screen.
 void paintRow(int16_t which, int16_t visibleRow, uint8_t attr) {
@@ -68,8 +70,12 @@ void resetListView(int16_t count) {
     listView.bottom = static_cast<int16_t>(std::min<int>(kVisibleRows - 1, listView.last));
 }
 
-void saveListView() { g_saved = listView; }
-void restoreListView() { listView = g_saved; }
+void saveListView() {
+    g_saved = listView;
+}
+void restoreListView() {
+    listView = g_saved;
+}
 
 void listUp(int16_t which) {
     if (listView.current == listView.first) return;

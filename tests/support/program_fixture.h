@@ -15,7 +15,8 @@
 class ProgramTest : public UiTest {
   public:
     // The text of a screen at a wait.
-    static std::string textOf(const korvex::platform::VideoMemory& video, int col, int row, int len);
+    static std::string textOf(const korvex::platform::VideoMemory& video, int col, int row,
+                              int len);
 
   protected:
     void SetUp() override;
