@@ -64,14 +64,14 @@ int commandByName(std::string_view name) {
     return -1;
 }
 
-bool parseFault(std::string_view spec, Fault& out, std::string& error) {
+bool parseFault(std::string_view text, Fault& out, std::string& error) {
     Fault f;
     std::vector<std::string_view> parts;
     while (true) {
-        size_t comma = spec.find(',');
-        parts.push_back(spec.substr(0, comma));
+        size_t comma = text.find(',');
+        parts.push_back(text.substr(0, comma));
         if (comma == std::string_view::npos) break;
-        spec.remove_prefix(comma + 1);
+        text.remove_prefix(comma + 1);
     }
     std::string_view head = parts[0];
     std::string_view arg;
@@ -210,8 +210,8 @@ std::string describeFault(const Fault& f) {
     return s;
 }
 
-const char* faultSpecHelp() {
-    return "  Fault specs: KIND[:ARG][,nth=N][,on=CMD][,conv=N]\n"
+const char* faultHelp() {
+    return "  Faults: KIND[:ARG][,nth=N][,on=CMD][,conv=N]\n"
            "    silent:B        move no byte from byte B of a conversation on (from 0,\n"
            "                    bytes sent and received counted together)\n"
            "    machine-id[:V]  send a packet with machine id V (default 7)\n"

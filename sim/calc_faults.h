@@ -52,10 +52,10 @@ struct Fault {
 // "machine-id:7", "command:0x15,on=ack,nth=2", "checksum", "checksum-reply,on=data",
 // "length:+5", "length:=65535", "pause:120000,on=header". CMD is a command
 // name (header, cts, data, skip, ack, checksum-error, screen, eot) or number.
-bool parseFault(std::string_view spec, Fault& out, std::string& error);
+bool parseFault(std::string_view text, Fault& out, std::string& error);
 std::string describeFault(const Fault& fault);
-// The lines of --help that explain the fault specs.
-const char* faultSpecHelp();
+// The lines of --help that explain how faults are written.
+const char* faultHelp();
 // The command id named (header, cts, ...) or given as a number; -1 if neither.
 int commandByName(std::string_view name);
 

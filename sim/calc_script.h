@@ -9,7 +9,7 @@
 //   policy accept|skip|refuse       for every variable without a policy of its own
 //   policy-for NAME accept|skip|refuse
 //   refuse-reason N                 the reason byte of a refusal (default 1)
-//   fault SPEC                      add a fault (see faultSpecHelp)
+//   fault FAULT                      add a fault (see faultHelp)
 //   clear-faults
 //   load FILE                       load a variable file into memory
 //   display FILE                    load a 1024-byte display image

@@ -42,7 +42,7 @@ const char kUsage[] =
     "  --send-all              press SEND with the whole memory\n"
     "  --send-backup           send the whole memory as a backup\n"
     "  --send-screen           press the print-screen key (a 1024-byte image)\n"
-    "  --fault SPEC            commit a fault; repeatable (specs below)\n"
+    "  --fault FAULT           commit a fault; repeatable (written as below)\n"
     "  --script FILE           then run the actions in FILE (below)\n"
     "  --packet-wait MS        how long to wait for the program's next packet inside\n"
     "                          a conversation (default 3000)\n"
@@ -65,7 +65,7 @@ const char kScriptHelp[] =
     "    send NAME[,NAME...]   send-all   send-backup   send-screen\n"
     "    serve [N]             serve N conversations the program begins (default 1)\n"
     "    wait MS               policy P              policy-for NAME P\n"
-    "    refuse-reason N       fault SPEC            clear-faults\n"
+    "    refuse-reason N       fault FAULT           clear-faults\n"
     "    load FILE             display FILE          save DIR [files|group]\n"
     "    quit\n";
 
@@ -114,7 +114,7 @@ int parseOptions(int argc, char** argv, Options& o, zq47::Calculator& calc) {
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             std::fputs(kScriptHelp, stdout);
-            std::fputs(zq47::faultSpecHelp(), stdout);
+            std::fputs(zq47::faultHelp(), stdout);
             return 2;
         } else if (arg == "--cable") {
             if (!value(o.cable)) return 1;

@@ -112,10 +112,10 @@ struct Rig {
         return true;
     }
 
-    void addFault(const char* spec) {
+    void addFault(const char* text) {
         zq47::Fault f;
         std::string error;
-        ASSERT_TRUE(zq47::parseFault(spec, f, error)) << spec << ": " << error;
+        ASSERT_TRUE(zq47::parseFault(text, f, error)) << text << ": " << error;
         calc.faults().add(f);
     }
 };

@@ -57,10 +57,10 @@ class SendScreenTest : public korvex::send_test::SendTest {
         EXPECT_EQ(v->data, data) << name;
     }
 
-    void addFault(const char* spec) {
+    void addFault(const char* text) {
         zq47::Fault fault;
         std::string error;
-        ASSERT_TRUE(zq47::parseFault(spec, fault, error)) << error;
+        ASSERT_TRUE(zq47::parseFault(text, fault, error)) << error;
         calc_.faults().add(fault);
     }
 };

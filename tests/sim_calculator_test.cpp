@@ -353,9 +353,9 @@ TEST(SimPolicy, NamedPolicyWinsOverTheGeneralOne) {
     EXPECT_FALSE(parsePolicy("Skip", p));
 }
 
-TEST(SimFaults, SpecsParse) {
+TEST(SimFaults, DescriptionsParse) {
     struct Case {
-        const char* spec;
+        const char* text;
         FaultKind kind;
         int nth;
         int on;
@@ -373,11 +373,11 @@ TEST(SimFaults, SpecsParse) {
     for (const Case& c : cases) {
         Fault f;
         std::string error;
-        ASSERT_TRUE(parseFault(c.spec, f, error)) << c.spec << ": " << error;
-        EXPECT_EQ(f.kind, c.kind) << c.spec;
-        EXPECT_EQ(f.nth, c.nth) << c.spec;
-        EXPECT_EQ(f.onCommand, c.on) << c.spec;
-        EXPECT_EQ(f.conversation, c.conv) << c.spec;
+        ASSERT_TRUE(parseFault(c.text, f, error)) << c.text << ": " << error;
+        EXPECT_EQ(f.kind, c.kind) << c.text;
+        EXPECT_EQ(f.nth, c.nth) << c.text;
+        EXPECT_EQ(f.onCommand, c.on) << c.text;
+        EXPECT_EQ(f.conversation, c.conv) << c.text;
     }
     Fault f;
     std::string error;
