@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         ui::resetWindowLayer();
         ui::resetMainMenus();
         ui::resetBoxWindows();
-        ui::ListWindow = ui::StatusWindow = nullptr;
+        ui::resetListWindows();
         ui::resetRememberedChoices();
         app::resetAppState();
         app::resetConfigState();

@@ -14,30 +14,23 @@
 #include "platform/port_map.h"
 #include "sim/calc_wire.h"
 #include "support/scratch_dir.h"
+#include "tests/support/packet_bytes.h"
 
 namespace korvex::link {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// The sum of the bytes modulo 65536, little-endian: worked out here apart
-// from the program's checksum code.
+// The sum of the bytes modulo 65536, little-endian: worked out apart from
+// the program's checksum code.
 Bytes checksumOf(const Bytes& data) {
-    unsigned sum = 0;
-    for (uint8_t b : data) sum += b;
-    return {static_cast<uint8_t>(sum & 0xFF), static_cast<uint8_t>((sum >> 8) & 0xFF)};
+    return korvex::testing::byteSumWord(data);
 }
 
 // A packet as the calculator sends it: header, and data with their checksum
 // when there are data.
 Bytes calcPacket(uint8_t cmd, const Bytes& data) {
-    Bytes p = {133, cmd, static_cast<uint8_t>(data.size() & 0xFF),
-               static_cast<uint8_t>(data.size() >> 8)};
-    if (data.empty()) return p;
-    p.insert(p.end(), data.begin(), data.end());
-    const Bytes sum = checksumOf(data);
-    p.insert(p.end(), sum.begin(), sum.end());
-    return p;
+    return korvex::testing::packetBytes(133, cmd, data);
 }
 
 Bytes concat(Bytes a, const Bytes& b) {

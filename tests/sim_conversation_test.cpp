@@ -10,6 +10,7 @@
 #include "sim/calc_packet.h"
 #include "sim/calc_scripted_port.h"
 #include "sim/calculator.h"
+#include "tests/support/packet_bytes.h"
 
 namespace zq47 {
 namespace {
@@ -17,15 +18,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes packet(uint8_t machine, uint8_t command, const Bytes& data) {
-    Bytes p = {machine, command, static_cast<uint8_t>(data.size() & 0xFF),
-               static_cast<uint8_t>(data.size() >> 8)};
-    if (data.empty()) return p;
-    p.insert(p.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    for (uint8_t b : data) sum += b;
-    p.push_back(static_cast<uint8_t>(sum & 0xFF));
-    p.push_back(static_cast<uint8_t>((sum >> 8) & 0xFF));
-    return p;
+    return korvex::testing::packetBytes(machine, command, data);
 }
 
 Bytes headerData(uint8_t type, const std::string& name, size_t dataLength) {
@@ -59,9 +52,7 @@ const Bytes kCSkip = {133, 54, 1, 0, 2, 2, 0};
 const Bytes kCRefuse = {133, 54, 1, 0, 1, 1, 0};
 
 Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
+    return korvex::testing::concatBytes(parts);
 }
 
 const Bytes kA = {1, 2, 3};
@@ -339,7 +330,7 @@ TEST_F(SimConversation, FaultsOnDemand) {
     const Bytes data = packet(133, 21, kA);                      // 133,21,3,0,1,2,3,6,0
     const Bytes fromProgram = cat({pHeader(0, "A", 3), kPAck, pData(kA), kPEot});
     struct Case {
-        const char* spec;
+        const char* text;
         bool calculatorSends;
         Bytes feed;
         int status;
@@ -381,7 +372,7 @@ TEST_F(SimConversation, FaultsOnDemand) {
         faulty.store({0, "A", kA});
         Fault f;
         std::string error;
-        ASSERT_TRUE(parseFault(c.spec, f, error)) << c.spec;
+        ASSERT_TRUE(parseFault(c.text, f, error)) << c.text;
         faulty.faults().add(f);
         ScriptedPort p;
         p.feed(c.feed);
@@ -393,8 +384,8 @@ TEST_F(SimConversation, FaultsOnDemand) {
             std::vector<ConversationRecord> recs;
             st = faulty.serve(p, stop, recs);
         }
-        EXPECT_EQ(st, c.status) << c.spec;
-        EXPECT_EQ(p.sent(), c.sent) << c.spec;
+        EXPECT_EQ(st, c.status) << c.text;
+        EXPECT_EQ(p.sent(), c.sent) << c.text;
     }
 }
 

@@ -19,6 +19,7 @@
 #include "sim/calc_session.h"
 #include "sim/calculator.h"
 #include "tests/support/cable_view.h"
+#include "tests/support/packet_bytes.h"
 
 namespace zq47 {
 namespace {
@@ -26,21 +27,11 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 Bytes packet(uint8_t machine, uint8_t command, const Bytes& data) {
-    Bytes p = {machine, command, static_cast<uint8_t>(data.size() & 0xFF),
-               static_cast<uint8_t>(data.size() >> 8)};
-    if (data.empty()) return p;
-    p.insert(p.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    for (uint8_t b : data) sum += b;
-    p.push_back(static_cast<uint8_t>(sum & 0xFF));
-    p.push_back(static_cast<uint8_t>((sum >> 8) & 0xFF));
-    return p;
+    return korvex::testing::packetBytes(machine, command, data);
 }
 
 Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
+    return korvex::testing::concatBytes(parts);
 }
 
 const Bytes kPAck = {5, 86, 0, 0};

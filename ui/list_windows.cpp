@@ -21,6 +21,11 @@ int16_t createListWindow(Window*& window, int16_t width, int16_t col, const char
 
 }  // namespace
 
+void resetListWindows() {
+    ListWindow = nullptr;
+    StatusWindow = nullptr;
+}
+
 int16_t createListWindows() {
     int16_t result = createListWindow(ListWindow, 80, 2, "Include  Name     Type    Comment");
     if (result < 0) return result;

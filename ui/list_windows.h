@@ -21,4 +21,7 @@ constexpr int16_t kVisibleRows = 17;
 // negative result of createWindow.
 int16_t createListWindows();
 
+// Forgets both windows (after the window layer was reset), for tests.
+void resetListWindows();
+
 }  // namespace korvex::ui

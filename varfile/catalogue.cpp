@@ -23,16 +23,6 @@ constexpr long kProbeSize = 69;
 constexpr long kProbeMinimum = 68;
 constexpr int kCountedKinds = 18;
 
-bool sameTextIgnoringCase(const std::string& a, const char* b) {
-    if (a.size() != std::strlen(b)) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 // A name the list can show and open again: a base name of 1 to 8 characters,
 // one point and an extension of exactly three characters.
 bool hasDosForm(const std::string& name) {
@@ -166,11 +156,10 @@ int16_t scanVarFiles(int16_t filter) {
                    std::memcmp(probe, fileSignature(), kSignatureSize) == 0;
         }
         if (keep) {
-            k = kindOfVarType(probe[59]);
             // A first entry without a kind keeps a file out of every list,
             // also when its extension would make it a group file.
-            keep = k != kind::kNone;
-            if (keep && sameTextIgnoringCase(extension, "47G")) k = kind::kGrouped;
+            keep = kindOfVarType(probe[59]) != kind::kNone;
+            if (keep) k = kindOfFile(found.name, probe[59]);
             // A single display image has no extension of its own and no
             // place in a list.
             keep = keep && k < kCountedKinds;

@@ -61,7 +61,6 @@ class DialogTest : public UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        ui::resetBoxWindows();
         ui::resetRememberedChoices();
         // A desktop of dots, so that a box taken down is seen to give the
         // cells back.
@@ -69,10 +68,6 @@ class DialogTest : public UiTest {
         ASSERT_GT(ui::captureDesktop(80, 25), 0);
         ASSERT_EQ(ui::createBoxWindows(), 0);
         ui::hideCursor();
-    }
-    void TearDown() override {
-        ui::resetBoxWindows();
-        UiTest::TearDown();
     }
 
     // Types script one key per wait, keeping the screen of each wait (waits

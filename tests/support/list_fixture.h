@@ -43,11 +43,6 @@ class ListTest : public dialog_test::DialogTest {
         ui::statusCount = 0;
         varfile::fileListCount = 0;
     }
-    void TearDown() override {
-        DialogTest::TearDown();
-        ui::ListWindow = nullptr;
-        ui::StatusWindow = nullptr;
-    }
 
     // n rows F00, F01, ... of kind 17, unmarked, with comments "Comment 00" ...
     static void makeFiles(int n) {

@@ -8,16 +8,13 @@
 #include "link/line_driver.h"
 #include "platform/dos_file.h"
 #include "platform/port_map.h"
-#include "ui/box_windows.h"
 #include "ui/choice_dialogs.h"
-#include "ui/list_windows.h"
 #include "varfile/var_file.h"
 
 void ProgramTest::SetUp() {
     UiTest::SetUp();
     ASSERT_TRUE(dir_.ok());
     korvex::app::resetConfigState();
-    korvex::ui::resetBoxWindows();
     korvex::ui::resetRememberedChoices();
     korvex::varfile::resetVarFileState();
     korvex::link::resetLineDriver();
@@ -31,10 +28,7 @@ void ProgramTest::SetUp() {
 void ProgramTest::TearDown() {
     korvex::link::resetLineDriver();
     korvex::platform::clearPortTargets();
-    korvex::ui::resetBoxWindows();
     UiTest::TearDown();
-    korvex::ui::ListWindow = nullptr;
-    korvex::ui::StatusWindow = nullptr;
 }
 
 int ProgramTest::run(const std::vector<std::string>& args, const std::vector<uint16_t>& keys) {

@@ -27,6 +27,7 @@
 #include "sim/calculator.h"
 #include "tests/support/cable_view.h"
 #include "tests/support/dialog_fixture.h"
+#include "tests/support/packet_bytes.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/var_file_bytes.h"
@@ -98,14 +99,7 @@ class TapPort : public zq47::CalcPort {
 // A packet as the program sends it: machine id 5, the command, the length,
 // and for data the data and their 16-bit sum.
 inline Bytes programPacket(uint8_t command, const Bytes& data = {}) {
-    Bytes p = {5, command};
-    korvex::testing::appendWord(p, data.size());
-    if (data.empty()) return p;
-    korvex::testing::appendBytes(p, data);
-    unsigned sum = 0;
-    for (uint8_t b : data) sum += b;
-    korvex::testing::appendWord(p, sum & 0xFFFF);
-    return p;
+    return korvex::testing::packetBytes(5, command, data);
 }
 
 class SendTest : public UiTest {
@@ -115,7 +109,6 @@ class SendTest : public UiTest {
         ASSERT_TRUE(dir_.ok());
         ASSERT_FALSE(cable_.path().empty());
         app::resetAppState();
-        ui::resetBoxWindows();
         ui::resetRememberedChoices();
         varfile::resetVarFileState();
         link::resetLineDriver();
@@ -154,10 +147,7 @@ class SendTest : public UiTest {
         link::resetLineDriver();
         platform::clearPortTargets();
         platform::dosClearInjectedFailure();
-        ui::resetBoxWindows();
         UiTest::TearDown();
-        ui::ListWindow = nullptr;
-        ui::StatusWindow = nullptr;
     }
 
     // Starts the calculator once the test has set its policies and faults.

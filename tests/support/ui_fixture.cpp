@@ -4,13 +4,23 @@
 #include "platform/keyboard.h"
 #include "platform/terminal_backend.h"
 #include "platform/video_memory.h"
+#include "ui/box_windows.h"
+#include "ui/list_windows.h"
 #include "ui/main_menus.h"
 #include "ui/window.h"
 
-void UiTest::SetUp() {
-    korvex::platform::resetVideoMemory();
+// The window layer frees every window; the named windows built on it are
+// forgotten with it.
+static void resetWindows() {
     korvex::ui::resetWindowLayer();
     korvex::ui::resetMainMenus();
+    korvex::ui::resetBoxWindows();
+    korvex::ui::resetListWindows();
+}
+
+void UiTest::SetUp() {
+    korvex::platform::resetVideoMemory();
+    resetWindows();
     korvex::app::resetAppState();
     terminal_.reset();
     korvex::platform::setTerminal(&terminal_);
@@ -19,8 +29,7 @@ void UiTest::SetUp() {
 }
 
 void UiTest::TearDown() {
-    korvex::ui::resetWindowLayer();
-    korvex::ui::resetMainMenus();
+    resetWindows();
     korvex::platform::resetKeyboard();
     korvex::platform::setTerminal(nullptr);
 }

@@ -24,6 +24,16 @@ inline void appendBytes(Bytes& b, const Bytes& more) {
     b.insert(b.end(), more.begin(), more.end());
 }
 
+// The sum of the bytes modulo 65536, as the two little-endian bytes that
+// follow data in files and on the link.
+inline Bytes byteSumWord(const Bytes& data) {
+    unsigned sum = 0;
+    for (uint8_t b : data) sum += b;
+    Bytes word;
+    appendWord(word, sum & 0xFFFF);
+    return word;
+}
+
 // One variable entry: H (= 4 + n + headerExtra), D, type, n, name, any extra
 // header bytes, D again, data.
 inline Bytes varEntry(uint8_t type, const std::string& name, const Bytes& data,
@@ -75,9 +85,7 @@ inline Bytes varFileImage(const Bytes& data, const std::string& comment = "Test 
     appendBytes(f, field);
     appendWord(f, data.size());
     appendBytes(f, data);
-    unsigned sum = 0;
-    for (uint8_t b : data) sum += b;
-    appendWord(f, sum & 0xFFFF);
+    appendBytes(f, byteSumWord(data));
     return f;
 }
 
