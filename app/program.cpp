@@ -8,7 +8,6 @@
 #include "app/main_menu.h"
 #include "link/line_driver.h"
 #include "link/packets.h"
-#include "platform/critical_error.h"
 #include "platform/dos_file.h"
 #include "platform/terminal_backend.h"
 #include "ui/bars.h"
@@ -57,7 +56,7 @@ int startUp(int argc, const char* const* argv) {
     link::startLinkTimer();
     g_hooksInstalled = true;
 
-    platform::setCriticalErrorHandler(&onCriticalError);
+    installDiskErrorHandling();
 
     appState.printer = 0;
     appState.port = 1;

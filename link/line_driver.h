@@ -44,9 +44,6 @@ bool linkArmed();
 // The tick counter: 1193182 / 65536 ticks per second, 8 bits, wrapping.
 uint8_t tickCount();
 
-// The audible signal before every error box.
-void ErrorBeep();
-
 // Back to the state before start-up, for tests: the port closed, the abort
 // disarmed and cleared, the keyboard hook removed, Ctrl-C and Ctrl-Break
 // handling restored.

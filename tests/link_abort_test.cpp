@@ -10,6 +10,7 @@
 
 #include "link/line_driver.h"
 #include "link/link_status.h"
+#include "platform/error_beep.h"
 #include "platform/headless_terminal.h"
 #include "platform/keyboard.h"
 #include "platform/port_map.h"
@@ -143,7 +144,7 @@ TEST_F(LinkAbortTest, ArmingAndDisarmingForgetAnEarlierEsc) {
 }
 
 TEST_F(LinkAbortTest, ErrorBeepRingsTheTerminalBell) {
-    ErrorBeep();
+    platform::ErrorBeep();
     EXPECT_EQ(terminal_.bells(), 1);
 }
 

@@ -44,7 +44,7 @@ class DosFileTest : public ::testing::Test {
     }
     void TearDown() override { dosClearInjectedFailure(); }
 
-    const app::CriticalErrorRecord& critical() const { return app::appState.criticalError; }
+    const platform::CriticalErrorRecord& critical() const { return platform::criticalError; }
 
     testing::ScratchDir scratch_;
 };
@@ -262,7 +262,7 @@ TEST_F(DosFileTest, InjectedDeviceFailuresRaiseTheCriticalError) {
         SCOPED_TRACE(static_cast<int>(c.operation));
         const FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
         ASSERT_NE(h, kNoFile);
-        app::appState.criticalError = {};
+        platform::criticalError = {};
         dosInjectFailure(c.err, c.operation);
         char buffer[4] = {'w', 'x', 'y', 'z'};
         FileTime time;
@@ -300,7 +300,7 @@ TEST_F(DosFileTest, InjectedFailureOnOpenAndCreate) {
     EXPECT_EQ(dosOpen("DATA.47G", OpenMode::Read), kNoFile);
     EXPECT_EQ(critical().errorCode, critical::kNotReady);
 
-    app::appState.criticalError = {};
+    platform::criticalError = {};
     dosInjectFailure(EROFS, DosOperation::Create);
     EXPECT_EQ(dosCreate("NEW.47G", true), kNoFile);
     EXPECT_EQ(critical().occurred, 1);
@@ -308,7 +308,7 @@ TEST_F(DosFileTest, InjectedFailureOnOpenAndCreate) {
     EXPECT_FALSE(fs::exists("NEW.47G"));
 
     // An ordinary errno injected is an ordinary failure.
-    app::appState.criticalError = {};
+    platform::criticalError = {};
     dosInjectFailure(EACCES);
     EXPECT_EQ(dosOpen("DATA.47G", OpenMode::Read), kNoFile);
     EXPECT_EQ(dosLastError(), DosError::AccessDenied);

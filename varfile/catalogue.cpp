@@ -4,9 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "app/app_state.h"
+#include "platform/disk_call.h"
 #include "platform/dos_file.h"
-#include "ui/disk_error_dialog.h"
 #include "varfile/var_file.h"
 
 namespace korvex::varfile {
@@ -32,12 +31,8 @@ bool hasDosForm(const std::string& name) {
     return name.size() - point - 1 == 3;
 }
 
-void clearCritical() {
-    app::appState.criticalError.occurred = 0;
-}
-bool criticalOccurred() {
-    return app::appState.criticalError.occurred != 0;
-}
+using platform::diskCall;
+using platform::OnDiskError;
 
 void swapRows(int a, int b) {
     std::swap(fileList[a], fileList[b]);
@@ -79,16 +74,15 @@ void sortRows(int count, const int16_t (&perKind)[kCountedKinds]) {
 // device failure. 1 found, 0 at the end, -1 cancelled.
 int findFile(bool first, const std::string& pattern, platform::FindData& found,
              platform::FindState*& state) {
-    for (;;) {
-        clearCritical();
-        const bool ok = first ? platform::dosFindFirst(pattern, found, state)
-                              : platform::dosFindNext(found, state);
-        if (!criticalOccurred()) return ok ? 1 : 0;
-        if (ui::DiskErrorDialog(0) != 0) {
-            platform::dosFindClose(state);
-            return -1;
-        }
+    const auto ok = diskCall(OnDiskError::kRetryOrCancel, [&] {
+        return first ? platform::dosFindFirst(pattern, found, state)
+                     : platform::dosFindNext(found, state);
+    });
+    if (ok.cancelled) {
+        platform::dosFindClose(state);
+        return -1;
     }
+    return ok.value ? 1 : 0;
 }
 
 }  // namespace
@@ -130,23 +124,23 @@ int16_t scanVarFiles(int16_t filter) {
         uint8_t probe[kProbeSize] = {};
         bool keep = hasDosForm(found.name);
         if (keep) {
-            clearCritical();
-            const platform::FileHandle h = platform::dosOpen(found.name, platform::OpenMode::Read);
-            keep = h != platform::kNoFile && !criticalOccurred();
+            // A file that cannot be opened is left out of the list without a
+            // word; a failure behind the open ends the scan.
+            const auto opened = platform::diskOpen(found.name, platform::OpenMode::Read,
+                                                   OnDiskError::kReportNothing);
+            const platform::FileHandle h = opened.value;
+            keep = h != platform::kNoFile;
             if (keep) {
-                clearCritical();
-                const long got = platform::dosRead(h, probe, kProbeSize);
-                const bool readFailed = criticalOccurred();
-                clearCritical();
-                platform::dosClose(h);
-                if (readFailed || criticalOccurred()) {
-                    ui::DiskErrorDialog(1);
+                const auto got = diskCall(OnDiskError::kReportNothing,
+                                          [&] { return platform::dosRead(h, probe, kProbeSize); });
+                const auto closed =
+                    diskCall(OnDiskError::kReportNothing, [&] { return platform::dosClose(h); });
+                if (got.cancelled || closed.cancelled) {
+                    platform::promptDiskError(OnDiskError::kCancelOnly);
                     platform::dosFindClose(state);
                     return -1;
                 }
-                keep = got >= kProbeMinimum;
-            } else if (h != platform::kNoFile) {
-                platform::dosClose(h);
+                keep = got.value >= kProbeMinimum;
             }
         }
         FileKind k = kind::kNone;
