@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <initializer_list>
 #include <numeric>
 #include <vector>
 
@@ -200,7 +201,7 @@ TEST_F(LineDriverTest, OpenPortFailsWithoutTouchingAnyPort) {
     ASSERT_EQ(openPort(1), status::kDone);
     CableView view(cable_.path());
     const uint32_t writes = view.pcCount();
-    for (int16_t n : {0, 2, 3, 4, 5, -1}) {
+    for (int16_t n : std::initializer_list<int16_t>{0, 2, 3, 4, 5, -1}) {
         EXPECT_EQ(openPort(n), status::kTimeout) << "LPT" << n;
     }
     EXPECT_EQ(notACable.read(), foreign);
