@@ -4,6 +4,9 @@
 // and check packets; the conversations made of them live in the send,
 // receive and display-request engines.
 //
+// The bytes go through packetChannel() (byte_channel.h): the line driver in
+// the program, an in-memory pipe in tests and fuzz targets.
+//
 // Every operation ends at its first failure and returns its LinkStatus;
 // nothing is ever sent again. Line-driver failures (-1 time-out, -2 Esc)
 // pass through unchanged.
