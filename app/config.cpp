@@ -58,6 +58,18 @@ bool fitsPathField(const std::string& path) {
 
 }  // namespace
 
+std::optional<SetupValues> parseSetupRecord(const SetupRecord& record) {
+    if (!hasSignature(record)) return std::nullopt;
+    SetupValues values;
+    const uint8_t printer = record[kSetupPrinterOffset];
+    if (printer == 0 || printer == 1) values.printer = printer;
+    const uint8_t port = record[kSetupPortOffset];
+    if (port >= 1 && port <= 4) values.port = port;
+    const char* path = reinterpret_cast<const char*>(record.data() + kSetupPathOffset);
+    values.path.assign(path, strnlen(path, kSetupPathMax));
+    return values;
+}
+
 void readConfig() {
     g_storedPort = 1;
     g_storedPrinter = 0;
@@ -66,21 +78,17 @@ void readConfig() {
     const FileHandle file = openQuietly(platform::OpenMode::Read);
     if (file == kNoFile) return;
     SetupRecord record{};
-    if (!seekToRecord(file) || !readRecord(file, record) || !hasSignature(record)) {
+    if (!seekToRecord(file) || !readRecord(file, record) || !parseSetupRecord(record)) {
         closeFile(file);
         return;
     }
 
-    const uint8_t printer = record[kSetupPrinterOffset];
-    if (printer == 0 || printer == 1) g_storedPrinter = printer;
-    const uint8_t port = record[kSetupPortOffset];
-    if (port >= 1 && port <= 4) g_storedPort = port;
+    const SetupValues values = *parseSetupRecord(record);
+    g_storedPort = values.port;
+    g_storedPrinter = values.printer;
+    g_storedPath = values.path;
     appState.port = g_storedPort;
     appState.printer = g_storedPrinter;
-
-    record[kSetupRecordSize - 1] = 0;
-    const char* path = reinterpret_cast<const char*>(record.data() + kSetupPathOffset);
-    g_storedPath.assign(path, strnlen(path, kSetupPathMax));
 
     // There are no drive letters on this system: a stored "X:..." path is an
     // ordinary path, and the drive stays the one the file layer reports.

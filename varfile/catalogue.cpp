@@ -18,7 +18,6 @@ namespace {
 
 // The signature, the comment, N and the first entry's header up to an
 // 8-character name.
-constexpr long kProbeSize = 69;
 constexpr long kProbeMinimum = 68;
 constexpr int kCountedKinds = 18;
 
@@ -106,6 +105,22 @@ bool extensionMatchesKind(const std::string& extension, FileKind kind) {
            std::toupper(static_cast<unsigned char>(extension[2])) == letter;
 }
 
+FileKind probeKind(const uint8_t* probe, long got, long fileSize, const std::string& name) {
+    if (got < kProbeMinimum) return kind::kNone;
+    const long n = readWord(probe + kDataLengthOffset);
+    if (fileSize != n + static_cast<long>(kFileOverhead) ||
+        std::memcmp(probe, fileSignature(), kSignatureSize) != 0) {
+        return kind::kNone;
+    }
+    // A first entry without a kind keeps a file out of every list, also when
+    // its extension would make it a group file.
+    if (kindOfVarType(probe[59]) == kind::kNone) return kind::kNone;
+    const FileKind k = kindOfFile(name, probe[59]);
+    // A single display image has no extension of its own and no place in a
+    // list.
+    return k < kCountedKinds ? k : kind::kNone;
+}
+
 int16_t scanVarFiles(int16_t filter) {
     int16_t perKind[kCountedKinds] = {};
     int count = 0;
@@ -122,6 +137,7 @@ int16_t scanVarFiles(int16_t filter) {
         std::string baseName, extension;
         splitFileName(found.name, baseName, extension);
         uint8_t probe[kProbeSize] = {};
+        long probed = -1;
         bool keep = hasDosForm(found.name);
         if (keep) {
             // A file that cannot be opened is left out of the list without a
@@ -140,24 +156,11 @@ int16_t scanVarFiles(int16_t filter) {
                     platform::dosFindClose(state);
                     return -1;
                 }
-                keep = got.value >= kProbeMinimum;
+                probed = got.value;
             }
         }
-        FileKind k = kind::kNone;
-        if (keep) {
-            const long n = readWord(probe + kDataLengthOffset);
-            keep = found.size == n + static_cast<long>(kFileOverhead) &&
-                   std::memcmp(probe, fileSignature(), kSignatureSize) == 0;
-        }
-        if (keep) {
-            // A first entry without a kind keeps a file out of every list,
-            // also when its extension would make it a group file.
-            keep = kindOfVarType(probe[59]) != kind::kNone;
-            if (keep) k = kindOfFile(found.name, probe[59]);
-            // A single display image has no extension of its own and no
-            // place in a list.
-            keep = keep && k < kCountedKinds;
-        }
+        const FileKind k = keep ? probeKind(probe, probed, found.size, found.name) : kind::kNone;
+        keep = k != kind::kNone;
         if (keep) {
             keep = filter == kFilterAll ? extensionMatchesKind(extension, k) : k == filter;
         }

@@ -34,6 +34,15 @@ constexpr int16_t kFilterAll = 23;
 // disk error.
 int16_t scanVarFiles(int16_t filter);
 
+// The first bytes of a file as the scan judges them: probe holds the got
+// bytes read from its start (at most 69, the rest zero), fileSize is its
+// length and name its name on disk. The kind of the file's list row, or
+// kind::kNone when the file is left out: fewer than 68 bytes read, a length
+// that is not N + 57, a wrong signature, a first entry without a kind, or a
+// single display image.
+FileKind probeKind(const uint8_t* probe, long got, long fileSize, const std::string& name);
+constexpr long kProbeSize = 69;
+
 // The characters before the first point (at most 8; a name that begins with a
 // point gives "."), and the up to three characters after it.
 void splitFileName(const std::string& name, std::string& baseName, std::string& extension);
