@@ -268,7 +268,8 @@ int CalcWire::waitForProgram(int timeoutMs) {
         if (impl_->programByte() != kIdle) return 0;
         if (stopped_.load()) return -2;
         const uint64_t waited = nowNs() - start;
-        if (timeoutMs >= 0 && waited >= static_cast<uint64_t>(timeoutMs) * uint64_t{1000000}) return -1;
+        if (timeoutMs >= 0 && waited >= static_cast<uint64_t>(timeoutMs) * uint64_t{1000000})
+            return -1;
         if (waited >= spinNs) {
             timespec nap{0, 200000};
             nanosleep(&nap, nullptr);
