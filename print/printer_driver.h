@@ -31,7 +31,9 @@ uint8_t printerStatus();
 
 // Prints count characters (calculator codes; 0 and 0xE1-0xFF print as a
 // blank cell) as one line of graphics and counts the line, whether it printed
-// or not. Fails without sending anything when Esc has been pressed. 0 or -1.
+// or not. Fails without sending anything when Esc has been pressed, or when an
+// EPSON line is longer than its bit-image count can say (10922 characters).
+// 0 or -1.
 link::LinkStatus printTextLine(PrinterKind kind, const uint8_t* text, uint16_t count);
 
 // EPSON: CR LF. LASERJET: nothing. Does not count a line. 0 or -1.
