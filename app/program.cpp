@@ -9,6 +9,7 @@
 #include "link/line_driver.h"
 #include "link/packets.h"
 #include "platform/dos_file.h"
+#include "platform/printer_map.h"
 #include "platform/terminal_backend.h"
 #include "ui/bars.h"
 #include "ui/box_windows.h"
@@ -65,6 +66,7 @@ int startUp(int argc, const char* const* argv) {
 
     appState.portReady = 0;
     if (link::openPort(appState.port) == 0) appState.portReady = 1;
+    platform::installPrinter(platform::openPrinterTarget(platform::printerTarget()));
 
     varfile::buildFileSignature();
     link::buildPacketPrefixes();
@@ -82,6 +84,7 @@ void shutDown() {
         link::closePort();
         appState.portReady = 0;
     }
+    platform::closePrinter();
     if (g_hooksInstalled) {
         link::removeTickHandler();
         link::removeKeyboardHook();
