@@ -31,19 +31,26 @@ class Decoder {
             case token::kCountedName:
             case token::kCountedName2:
             case token::kCountedName3: {
+                // A count of 0 is an empty name: nothing is written and the
+                // spacing stays as it was.
+                if (pos_ >= end_) return;
+                const uint8_t count = *pos_++;
+                if (count == 0) return;
                 writeOwedSpace();
-                if (pos_ < end_) copyCount(*pos_++);
+                copyCount(count);
                 pendingSpace_ = true;
                 return;
             }
-            case token::kSystemValue:
+            case token::kSystemValue: {
+                // An index without a name writes nothing, like the empty name.
+                if (pos_ >= end_) return;
+                const uint8_t index = *pos_++;
+                if (index >= kSystemValueCount) return;
                 writeOwedSpace();
-                if (pos_ < end_) {
-                    const uint8_t index = *pos_++;
-                    if (index < kSystemValueCount) append(systemValueTable[index]);
-                }
+                append(systemValueTable[index]);
                 pendingSpace_ = true;
                 return;
+            }
             case token::kInlineText:
                 writeOwedSpace();
                 copyUpToNul();

@@ -34,8 +34,8 @@ constexpr size_t detokenizedCapacity(size_t bytes) {
 
 // Decodes the stream [start, end). Decoding stops at end also inside an
 // inline text or an operand: what is present is written (a string literal cut
-// short gets no closing quote). Code 0x00 writes nothing; a system-value
-// index above 52 writes no name; a count byte 0 is an empty name.
+// short gets no closing quote). Code 0x00, a count byte 0 and a system-value
+// index above 52 write nothing and leave the spacing as it was.
 std::vector<uint8_t> detokenize(const uint8_t* start, const uint8_t* end);
 
 }  // namespace korvex::print
