@@ -1,6 +1,7 @@
 // Graph databases and ranges laid out as labelled settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
