@@ -1,6 +1,7 @@
 #include "app/menu_commands.h"
 
 #include "app/app_state.h"
+#include "export/copy_display_screen.h"
 #include "link/send_screen.h"
 #include "platform/keyboard.h"
 #include "ui/bars.h"
@@ -33,7 +34,7 @@ uint16_t receiveCommand() {
 }
 
 uint16_t copyDisplayCommand() {
-    return runPlaceholderCommand(ui::CopyDisplayMenu);
+    return display_export::copyDisplay();
 }
 
 uint16_t printCommand() {
