@@ -60,8 +60,7 @@ void transmit() {
         if (!row.include) continue;
         const int16_t visibleRow = ui::addStatusRow(row.displayName, row.kind, "Sending");
         if (visibleRow < 0) break;
-        const std::string name = varfile::varFileName(row.fileName, row.kind);
-        last = sendFile(name, row.kind);
+        last = sendFile(row.diskName, row.kind);
         disarmAbort();
         ui::statusList[ui::statusCount - 1].status = last;
         ui::showRowStatus(visibleRow, last);

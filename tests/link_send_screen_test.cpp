@@ -322,6 +322,30 @@ TEST_F(SendScreenTest, MarkingIsExclusive) {
     expectVariable("B", 4, kListB);
 }
 
+// Names that differ only in case are three files: each row sends its own.
+TEST_F(SendScreenTest, NamesDifferingOnlyInCaseEachSendTheirOwnFile) {
+    writeFile("GOOD.47G", varEntry(0, "UPPER", kRealA));
+    writeFile("Good.47g", varEntry(4, "MIXED", kListB));
+    writeFile("good.47g", varEntry(12, "LOWER", kStringC));
+    startCalculator();
+    // Byte order puts GOOD, Good, good in that order; each is marked and sent.
+    script({kGrouped, keys::kF1, keys::kEsc, keys::kDown, keys::kEnter, keys::kF1, keys::kEsc,
+            keys::kDown, keys::kEnter, keys::kF1, keys::kEsc, keys::kEsc});
+    EXPECT_EQ(link::sendScreen(), 0);
+    ASSERT_EQ(keysTyped(), 12u);
+    EXPECT_EQ(listName(wait(1), 0), "GOOD    ");
+    EXPECT_EQ(listName(wait(1), 1), "Good    ");
+    EXPECT_EQ(listName(wait(1), 2), "good    ");
+    EXPECT_EQ(statusRow(wait(2), 0), "GOOD     GROUP   Done           ");
+    EXPECT_EQ(statusRow(wait(6), 0), "Good     GROUP   Done           ");
+    EXPECT_EQ(statusRow(wait(10), 0), "good     GROUP   Done           ");
+    calculatorRecords(3);
+    EXPECT_EQ(calc_.variables().size(), 3u);
+    expectVariable("UPPER", 0, kRealA);
+    expectVariable("MIXED", 4, kListB);
+    expectVariable("LOWER", 12, kStringC);
+}
+
 // The paths that show a box instead of a list; the calculator is not needed.
 TEST_F(SendScreenTest, PathsWithoutAList) {
     struct BoxCase {
