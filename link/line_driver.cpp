@@ -132,7 +132,7 @@ LinkStatus openPort(int16_t n) {
 
 void closePort() {
     if (!g_port) return;
-    g_port->writeData(g_savedData);
+    g_port->writeData(g_port->dataAtClose(g_savedData));
     g_port->close();
     g_port.reset();
 }

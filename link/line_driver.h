@@ -11,7 +11,9 @@ namespace korvex::link {
 // Ports 1-4 (LPT1-LPT4). 0, or -1 when the port does not exist or cannot be
 // had; nothing is touched then.
 LinkStatus openPort(int16_t n);
-void closePort();     // writes back the data register found at open, lets go of the device
+// Writes back the data register found at open (a virtual cable is left with
+// both wires released), lets go of the device.
+void closePort();
 void releaseLines();  // data register 3: both wires released
 
 LinkStatus sendByte(uint8_t b);

@@ -19,6 +19,9 @@ class PortBackend {
     // The status register: bit 5 (0x20) is wire 0 and bit 4 (0x10) wire 1,
     // set while the wire is high.
     virtual uint8_t readStatus() = 0;
+    // The data register to leave behind when the port is closed, given the
+    // one found when it was opened: a device gets back what it had.
+    virtual uint8_t dataAtClose(uint8_t found) { return found; }
     // Lets go of the device. The backend is unusable afterwards.
     virtual void close() = 0;
 };

@@ -58,6 +58,11 @@ class VirtualCable : public PortBackend {
                                     ((wires & 2) ? kWire1Status : 0));
     }
 
+    // A pull left in the file by an earlier run that ended without letting
+    // go would be read by the next peer as a bit: the cable is always left
+    // with both wires released.
+    uint8_t dataAtClose(uint8_t /*found*/) override { return 3; }
+
     void close() override {
         if (!map_) return;
         munmap(map_, cable::kFileSize);
@@ -116,13 +121,15 @@ class VirtualCable : public PortBackend {
     uint32_t since_ = 0;
 };
 
-// Makes sure the file is a cable: a short file becomes a fresh one, a full
-// one must carry the magic. Runs under an exclusive lock so that two ends
-// creating the same file at once do not see it half written.
+// Makes sure the file is a cable: an empty file (one just created, or left
+// empty) becomes a fresh one; any other file must be a whole cable, 4096 bytes
+// starting with the magic, and is never written otherwise. Runs under an
+// exclusive lock so that two ends creating the same file at once do not see
+// it half written.
 bool prepareCableFile(int fd) {
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (st.st_size < static_cast<off_t>(cable::kFileSize)) {
+    if (st.st_size == 0) {
         // The whole image in one write: the magic reaches the file together
         // with its new length.
         uint8_t image[cable::kFileSize] = {};
@@ -131,6 +138,7 @@ bool prepareCableFile(int fd) {
         image[cable::kCalcDataOffset] = 3;
         return pwrite(fd, image, sizeof image, 0) == static_cast<ssize_t>(sizeof image);
     }
+    if (st.st_size != static_cast<off_t>(cable::kFileSize)) return false;
     char magic[cable::kMagicSize];
     if (pread(fd, magic, sizeof magic, 0) != static_cast<ssize_t>(sizeof magic)) return false;
     return std::memcmp(magic, cable::kMagic, cable::kMagicSize) == 0;

@@ -60,16 +60,19 @@ uint32_t fileOrder(uint32_t v) {
     return v;
 }
 
+// Only an empty file is made into a cable; anything else must already be one
+// (4096 bytes with the magic) and is never written otherwise.
 bool makeOrCheckCable(int fd) {
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    if (info.st_size < static_cast<off_t>(kCableBytes)) {
+    if (info.st_size == 0) {
         uint8_t fresh[kCableBytes] = {};
         std::memcpy(fresh, kCableMagic, sizeof kCableMagic);
         fresh[kProgramByte] = kIdle;
         fresh[kMyByte] = kIdle;
         return pwrite(fd, fresh, sizeof fresh, 0) == static_cast<ssize_t>(sizeof fresh);
     }
+    if (info.st_size != static_cast<off_t>(kCableBytes)) return false;
     char head[sizeof kCableMagic];
     if (pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return false;
     return std::memcmp(head, kCableMagic, sizeof kCableMagic) == 0;
