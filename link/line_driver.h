@@ -15,6 +15,12 @@ LinkStatus openPort(int16_t n);
 // both wires released), lets go of the device.
 void closePort();
 void releaseLines();  // data register 3: both wires released
+// For the start of every command that uses the port: 0 when the open port is
+// usable, after opening it again when it was lost since (a cable file cut
+// short, or removed and made again by the other end); -1 when it cannot be
+// had again, and the lost port stays open (every transfer on it fails) for the
+// next command to try again.
+LinkStatus reopenLostPort();
 
 LinkStatus sendByte(uint8_t b);
 // The byte (0-255), or -1 / -2.

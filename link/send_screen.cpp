@@ -141,7 +141,7 @@ uint16_t sendScreen() {
         return ui::LastMenuKey;
     if (item < 0) return 0;
 
-    if (!app::appState.portReady) {
+    if (!app::appState.portReady || reopenLostPort() != 0) {
         ui::PortUnavailableBox(app::appState.port);
         return 0;
     }

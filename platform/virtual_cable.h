@@ -22,6 +22,10 @@
 // other end's wires released for that one reading. A reading loads the other
 // end's count, then its byte, then the count again, and repeats while the two
 // counts differ. Every access is a single atomic load or store.
+//
+// A file cut short under the mapping does not end the program: the port is
+// then lost() (it reads as an idle cable with nobody at the other end), and
+// replaced() tells also a file removed or made again since it was opened.
 #pragma once
 
 #include <cstddef>

@@ -346,6 +346,39 @@ TEST_F(SendScreenTest, NamesDifferingOnlyInCaseEachSendTheirOwnFile) {
     expectVariable("LOWER", 12, kStringC);
 }
 
+// The cable file cut short in the middle of a send (the other end gone): the
+// send is a transmit error and the program runs on; once the other end has
+// made the cable again, the next send finds it without the port box.
+TEST_F(SendScreenTest, CableCutShortIsATransmitErrorAndTheRemadeCableIsFoundAgain) {
+    writeFile("THREE.47G", threeVariables());
+    // No calculator yet: the first bit waits for an answer, and the file is
+    // cut short while it waits.
+    bool cut = false;
+    headless().setPollFeeder([&](platform::HeadlessTerminal&) {
+        if (cut || !link::linkArmed()) return;
+        ASSERT_EQ(::truncate(cable_.path().c_str(), 0), 0);
+        cut = true;
+    });
+    script({kGrouped, keys::kF1, keys::kEsc, keys::kDown, keys::kEsc});
+    EXPECT_EQ(link::sendScreen(), 0);
+    ASSERT_TRUE(cut);
+    headless().setPollFeeder(nullptr);
+    EXPECT_EQ(keysTyped(), 5u);  // the keys after the failure were all read
+    EXPECT_EQ(statusRow(wait(2), 0), "THREE    GROUP   Transmit Error ");
+    EXPECT_EQ(app::appState.portReady, 1);
+
+    // The calculator is started again on a new file of the same name.
+    ASSERT_EQ(::unlink(cable_.path().c_str()), 0);
+    ASSERT_TRUE(wire_.attach(cable_.path()));
+    startCalculator();
+    script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
+    EXPECT_EQ(link::sendScreen(), 0);
+    EXPECT_FALSE(shows(wait(1), "is unavailable"));
+    EXPECT_EQ(statusRow(wait(2), 0), "THREE    GROUP   Done           ");
+    EXPECT_TRUE(anyEndOfTransmission(calculatorRecords(1)));
+    expectVariable("C", 12, kStringC);
+}
+
 // The paths that show a box instead of a list; the calculator is not needed.
 TEST_F(SendScreenTest, PathsWithoutAList) {
     struct BoxCase {

@@ -103,6 +103,20 @@ TEST(CalcWire, WaitForProgramSeesAPull) {
     EXPECT_EQ(wire.waitForProgram(0), 0);
 }
 
+// A cable file cut short under the calculator leaves it running on an idle
+// cable with nobody at the other end, instead of killing it.
+TEST(CalcWire, CableCutShortLeavesAnIdleCable) {
+    TempCableFile file;
+    CalcWire wire;
+    ASSERT_TRUE(wire.attach(file.path()));
+    ASSERT_EQ(::truncate(file.path().c_str(), 0), 0);
+    EXPECT_EQ(wire.readWires(), 3);
+    EXPECT_EQ(wire.waitForProgram(20), -1);
+    wire.release();
+    wire.detach();
+    EXPECT_TRUE(file.read().empty());
+}
+
 TEST(CalcWire, UnansweredBitTimesOut) {
     TempCableFile file;
     CalcWire wire;
