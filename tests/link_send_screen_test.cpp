@@ -2,6 +2,7 @@
 // cable: choosing and marking a file, the transfer shown in the status list,
 // the end of transmission, and the boxes of the paths that send nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -200,18 +201,22 @@ TEST_F(SendScreenTest, UnreadableFilesShowTheirStatusAndSendNothing) {
         const char* name;
         std::vector<uint16_t> keys;
         const char* word;
-        bool injectReadFailure;
+        enum { Remove, Fifo, ReadFailure } change;
     };
     const ReadCase cases[] = {
         {"file gone since the list was made",
          {kGrouped, keys::kF1, keys::kEsc, keys::kEsc},
          "Can't open file",
-         false},
+         ReadCase::Remove},
+        {"a FIFO in the file's place",
+         {kGrouped, keys::kF1, keys::kEsc, keys::kEsc},
+         "Can't open file",
+         ReadCase::Fifo},
         // The disk error is cancelled in the dialog.
         {"disk error while reading",
          {kGrouped, keys::kF1, keys::kEsc, keys::kEsc, keys::kEsc},
          "Disk Error     ",
-         true},
+         ReadCase::ReadFailure},
     };
     startCalculator();
     for (const ReadCase& c : cases) {
@@ -219,15 +224,19 @@ TEST_F(SendScreenTest, UnreadableFilesShowTheirStatusAndSendNothing) {
         writeFile("GONE.47G", threeVariables());
         script(c.keys, [&](size_t wait) {
             if (wait != 1) return;  // the list is on screen, F1 comes next
-            if (c.injectReadFailure) {
+            if (c.change == ReadCase::ReadFailure) {
                 platform::dosInjectFailure(EIO, platform::DosOperation::Read);
-            } else {
-                ASSERT_EQ(::unlink("GONE.47G"), 0);
+                return;
+            }
+            ASSERT_EQ(::unlink("GONE.47G"), 0);
+            if (c.change == ReadCase::Fifo) {
+                ASSERT_EQ(::mkfifo("GONE.47G", 0600), 0);
             }
         });
         EXPECT_EQ(link::sendScreen(), 0);
         EXPECT_EQ(keysTyped(), c.keys.size());
         EXPECT_EQ(statusRow(wait(waits() - 2), 0), std::string("GONE     GROUP   ") + c.word);
+        ::unlink("GONE.47G");
     }
     EXPECT_TRUE(stopCalculator().empty());
     EXPECT_TRUE(receivedByCalculator().empty());
