@@ -71,6 +71,12 @@ FileHandle dosOpen(const std::string& name, OpenMode mode) {
     }
     const std::string path = detail::findCaseBlind(name).value_or(name);
     const int fd = open(path.c_str(), flags);
+    if (fd < 0 && errno == ENXIO) {
+        // A FIFO without a reader opened to write, or a device that is not
+        // there: either way not a file.
+        detail::failWith(DosError::AccessDenied);
+        return kNoFile;
+    }
     if (fd < 0) return failed(DosOperation::Open);
     if (!keepRegularFile(fd)) return kNoFile;
     detail::succeed();
