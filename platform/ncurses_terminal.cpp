@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -300,6 +301,30 @@ bool NcursesTerminal::takeKey(uint16_t& keyWord) {
     }
 }
 
+// A terminal that went away without a SIGHUP reaching the program (its
+// parent ignored it) reports a hang-up or an error on poll, or input that is
+// readable with nothing in it (the end of input, or reads failing with EIO).
+// Either way no key will ever come: the program is asked to end the same way
+// SIGHUP asks it.
+void NcursesTerminal::endIfHungUp(const pollfd& input) {
+    bool gone = (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    if (!gone && (input.revents & POLLIN) != 0) {
+        int waiting = 0;
+        gone = ioctl(input.fd, FIONREAD, &waiting) != 0 || waiting == 0;
+    }
+    if (gone) requestTermination();
+}
+
+// For the link's waits, which poll for keys without ever waiting for input:
+// a look at the terminal every quarter of a second.
+void NcursesTerminal::checkHangUp() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastHangUpCheck_ < std::chrono::milliseconds(250)) return;
+    lastHangUpCheck_ = now;
+    pollfd input = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, 0) > 0) endIfHungUp(input);
+}
+
 bool NcursesTerminal::pollKey(uint16_t& keyWord) {
     if (!screen_) return false;
     if (!pending_.empty()) {
@@ -313,7 +338,9 @@ bool NcursesTerminal::pollKey(uint16_t& keyWord) {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastCheck_ < std::chrono::milliseconds(1)) return false;
     lastCheck_ = now;
-    return takeKey(keyWord);
+    if (takeKey(keyWord)) return true;
+    checkHangUp();
+    return false;
 }
 
 void NcursesTerminal::waitForInput(int timeoutMs) {
@@ -327,7 +354,7 @@ void NcursesTerminal::waitForInput(int timeoutMs) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminationWakeFd(), POLLIN, 0}};
     const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
     // EINTR (SIGWINCH, SIGTERM) simply ends the wait; the caller looks again.
-    poll(fds, count, timeoutMs);
+    if (poll(fds, count, timeoutMs) > 0) endIfHungUp(fds[0]);
     if (count == 2 && (fds[1].revents & POLLIN)) {
         char buffer[64];
         while (read(fds[1].fd, buffer, sizeof buffer) > 0) {

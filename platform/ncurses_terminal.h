@@ -10,6 +10,8 @@
 // again the whole model is drawn anew.
 #pragma once
 
+#include <poll.h>
+
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -54,6 +56,8 @@ class NcursesTerminal : public TerminalBackend {
     bool takeKey(uint16_t& keyWord);
     void drawCell(int col, int row, uint8_t byte, uint8_t attribute);
     void showTooSmall(int columns, int rows);
+    void endIfHungUp(const pollfd& input);
+    void checkHangUp();
     short pairFor(const CellLook& look) const;
 
     struct ScreenHandle;
@@ -72,6 +76,7 @@ class NcursesTerminal : public TerminalBackend {
     // Keys taken from ncurses while checking for input before a wait.
     std::deque<uint16_t> pending_;
     std::chrono::steady_clock::time_point lastCheck_{};
+    std::chrono::steady_clock::time_point lastHangUpCheck_{};
 };
 
 }  // namespace korvex::platform

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +12,10 @@
 #include <functional>
 #include <string>
 
+#include "platform/keyboard.h"
 #include "platform/ncurses_terminal.h"
+#include "platform/signals.h"
+#include "platform/terminal_backend.h"
 #include "platform/video_memory.h"
 
 namespace korvex::platform {
@@ -162,6 +166,62 @@ TEST(NcursesTerminalTest, KeysArriveAsBiosKeyWords) {
     int status = 0;
     waitpid(pid, &status, 0);
     close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The terminal closed under a program that ignores SIGHUP: no signal comes,
+// and the program must still end the normal way instead of spinning.
+TEST(NcursesTerminalTest, HungUpTerminalWithoutSighupEndsTheProgram) {
+    int master = -1;
+    winsize size = {};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        signal(SIGHUP, SIG_IGN);
+        setenv("TERM", "xterm-256color", 1);
+        NcursesTerminal terminal;
+        std::string error;
+        if (!terminal.start(error)) _exit(10);
+        setTerminal(&terminal);
+        if (write(STDOUT_FILENO, "READY", 5) != 5) _exit(12);
+        const uint16_t key = readScreenKey();
+        // The link's waits only poll; they must see it as well.
+        resetTermination();
+        resetKeyboard();
+        bool seenByPolling = false;
+        for (int i = 0; i < 2000 && !seenByPolling; ++i) {
+            pumpKeyboard();
+            seenByPolling = terminationRequested();
+            usleep(1000);
+        }
+        terminal.stop();
+        setTerminal(nullptr);
+        _exit(key == keys::kTerminateKey && seenByPolling ? 0 : 11);
+    }
+    ASSERT_GT(pid, 0);
+    std::string output;
+    char buffer[4096];
+    while (output.find("READY") == std::string::npos) {
+        pollfd p = {master, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) break;
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        output.append(buffer, static_cast<size_t>(n));
+    }
+    close(master);
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 1000 && done == 0; ++i) {
+        done = waitpid(pid, &status, WNOHANG);
+        if (done == 0) usleep(10000);
+    }
+    if (done == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the program ran on for ten seconds on a terminal that was gone";
+    }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
