@@ -123,9 +123,11 @@ int receiveBit() {
 }  // namespace
 
 LinkStatus openPort(int16_t n) {
+    // The port in use is given back first: a device this program still
+    // holds could not be claimed again.
+    closePort();
     auto backend = platform::openPortBackend(n);
     if (!backend) return status::kTimeout;
-    if (g_port) closePort();
     g_savedData = backend->readData();
     g_port = std::move(backend);
     g_portNumber = n;
@@ -141,8 +143,8 @@ void closePort() {
 }
 
 LinkStatus reopenLostPort() {
-    if (!g_port) return status::kTimeout;
-    if (!g_port->lost() && !g_port->replaced()) return status::kDone;
+    if (g_port && !g_port->lost() && !g_port->replaced()) return status::kDone;
+    if (g_portNumber == 0) return status::kTimeout;
     return openPort(g_portNumber);
 }
 
@@ -238,6 +240,7 @@ LinkStatus checkCable() {
 
 void resetLineDriver() {
     closePort();
+    g_portNumber = 0;
     g_savedData = kReleaseBoth;
     detail::resetAbortState();
     removeKeyboardHook();
