@@ -294,6 +294,10 @@ bool NcursesTerminal::takeKey(uint16_t& keyWord) {
             present(videoMemory());
             continue;
         }
+        // While the message that the terminal is too small shows, the
+        // screens behind it cannot be seen: keys typed then must not act on
+        // them.
+        if (tooSmall_) continue;
         if (auto key = decodeTerminalKey(rc == KEY_CODE_YES, static_cast<uint32_t>(value))) {
             keyWord = *key;
             return true;

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,6 +163,66 @@ TEST(NcursesTerminalTest, KeysArriveAsBiosKeyWords) {
     const char typed[] = "\033OP\r\003\033";
     ASSERT_EQ(write(master, typed, sizeof typed - 1), ssize_t(sizeof typed - 1));
     while (readSome()) {
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Keys typed while the terminal is too small act on screens nobody can see:
+// they are dropped. Once the terminal is large enough keys arrive again.
+TEST(NcursesTerminalTest, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
+    int master = -1;
+    winsize size = {};
+    size.ws_col = 40;
+    size.ws_row = 10;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        setenv("TERM", "xterm-256color", 1);
+        NcursesTerminal terminal;
+        std::string error;
+        if (!terminal.start(error)) _exit(10);
+        resetVideoMemory();
+        terminal.present(videoMemory());
+        if (write(STDOUT_FILENO, "READY", 5) != 5) _exit(12);
+        // The first key that arrives must be the Enter typed after the
+        // resize (a key that got through would be F1).
+        uint16_t first = 0;
+        bool got = false;
+        for (int round = 0; !got && round < 100; ++round) {
+            terminal.waitForInput(100);
+            got = terminal.pollKey(first);
+        }
+        terminal.stop();
+        _exit(got && first == 0x1C0D ? 0 : 11);
+    }
+    ASSERT_GT(pid, 0);
+    char buffer[4096];
+    std::string output;
+    auto readSome = [&](int timeoutMs) {
+        pollfd p = {master, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0) return false;
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        output.append(buffer, static_cast<size_t>(n));
+        return true;
+    };
+    while (output.find("READY") == std::string::npos && readSome(10000)) {
+    }
+    // F1, Enter, F1: the send keys of a screen that cannot be seen.
+    const char unseen[] = "\033OP\r\033OP";
+    ASSERT_EQ(write(master, unseen, sizeof unseen - 1), ssize_t(sizeof unseen - 1));
+    while (readSome(300)) {
+    }
+    size.ws_col = 80;
+    size.ws_row = 25;
+    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+    while (readSome(300)) {
+    }
+    ASSERT_EQ(write(master, "\r", 1), 1);
+    while (readSome(3000)) {
     }
     int status = 0;
     waitpid(pid, &status, 0);
