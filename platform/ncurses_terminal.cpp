@@ -298,6 +298,11 @@ bool NcursesTerminal::takeKey(uint16_t& keyWord) {
         // screens behind it cannot be seen: keys typed then must not act on
         // them.
         if (tooSmall_) continue;
+        // ncurses gives an escape sequence it does not know as Esc followed
+        // by the rest of the sequence, all of it already read. Esc with
+        // nothing behind it is the Esc key; anything else is dropped whole,
+        // so that a key the terminal description lacks does nothing.
+        if (rc == OK && value == 0x1B && dropUnknownSequence()) continue;
         if (auto key = decodeTerminalKey(rc == KEY_CODE_YES, static_cast<uint32_t>(value))) {
             keyWord = *key;
             return true;
@@ -327,6 +332,27 @@ void NcursesTerminal::checkHangUp() {
     lastHangUpCheck_ = now;
     pollfd input = {STDIN_FILENO, POLLIN, 0};
     if (poll(&input, 1, 0) > 0) endIfHungUp(input);
+}
+
+bool NcursesTerminal::dropUnknownSequence() {
+    wint_t value = 0;
+    int rc = wget_wch(stdscr, &value);
+    if (rc == ERR) return false;  // a lone Esc
+    // Esc before a key ncurses knows is that key with Alt, which no screen
+    // takes: dropped with it.
+    if (rc == KEY_CODE_YES) return true;
+    if (value == '[') {
+        // Control sequence: parameter and intermediate bytes up to the final
+        // byte 0x40-0x7E.
+        for (int i = 0; i < 32; ++i) {
+            rc = wget_wch(stdscr, &value);
+            if (rc == ERR) break;
+            if (rc == OK && value >= 0x40 && value <= 0x7E) break;
+        }
+    } else if (value == 'O') {
+        wget_wch(stdscr, &value);  // SS3 and its one character
+    }
+    return true;
 }
 
 bool NcursesTerminal::pollKey(uint16_t& keyWord) {

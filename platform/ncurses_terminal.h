@@ -57,6 +57,9 @@ class NcursesTerminal : public TerminalBackend {
     void drawCell(int col, int row, uint8_t byte, uint8_t attribute);
     void showTooSmall(int columns, int rows);
     void endIfHungUp(const pollfd& input);
+    // After an Esc: true when the rest of an escape sequence followed it and
+    // was dropped.
+    bool dropUnknownSequence();
     void checkHangUp();
     short pairFor(const CellLook& look) const;
 

@@ -171,6 +171,61 @@ TEST(NcursesTerminalTest, KeysArriveAsBiosKeyWords) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A sequence the terminal description does not know (Home as another
+// terminal sends it) is dropped whole instead of arriving as Esc and the rest;
+// an Esc on its own is still Esc.
+TEST(NcursesTerminalTest, UnknownEscapeSequencesAreDroppedWhole) {
+    int master = -1;
+    winsize size = {};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        setenv("TERM", "xterm-256color", 1);
+        NcursesTerminal terminal;
+        std::string error;
+        if (!terminal.start(error)) _exit(10);
+        if (write(STDOUT_FILENO, "READY", 5) != 5) _exit(12);
+        // Anything of the sequences that got through would come first.
+        uint16_t got[2] = {};
+        int n = 0;
+        for (int round = 0; n < 2 && round < 30; ++round) {
+            terminal.waitForInput(100);
+            uint16_t key = 0;
+            while (n < 2 && terminal.pollKey(key)) got[n++] = key;
+        }
+        terminal.stop();
+        _exit(n == 2 && got[0] == 0x1C0D && got[1] == 0x011B ? 0 : 11);
+    }
+    ASSERT_GT(pid, 0);
+    char buffer[4096];
+    std::string output;
+    auto readSome = [&](int timeoutMs) {
+        pollfd p = {master, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0) return false;
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        output.append(buffer, static_cast<size_t>(n));
+        return true;
+    };
+    while (output.find("READY") == std::string::npos && readSome(10000)) {
+    }
+    // Home as "ESC [ 1 ~", a parameterised sequence, "ESC O" with a final
+    // xterm has no key for, then Enter, then a lone Esc.
+    const char typed[] = "\033[1~\033[38;5u\033Oz\r";
+    ASSERT_EQ(write(master, typed, sizeof typed - 1), ssize_t(sizeof typed - 1));
+    while (readSome(300)) {
+    }
+    ASSERT_EQ(write(master, "\033", 1), 1);
+    while (readSome(5000)) {
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // Keys typed while the terminal is too small act on screens nobody can see:
 // they are dropped. Once the terminal is large enough keys arrive again.
 TEST(NcursesTerminalTest, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
