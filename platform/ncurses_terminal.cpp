@@ -282,10 +282,19 @@ void NcursesTerminal::bell() {
     if (screen_) beep();
 }
 
+int NcursesTerminal::readInput(wint_t& value) {
+    if (held_) {
+        held_ = false;
+        value = heldValue_;
+        return heldResult_;
+    }
+    return wget_wch(stdscr, &value);
+}
+
 bool NcursesTerminal::takeKey(uint16_t& keyWord) {
     for (;;) {
         wint_t value = 0;
-        const int rc = wget_wch(stdscr, &value);
+        const int rc = readInput(value);
         if (rc == ERR) return false;
         if (rc == KEY_CODE_YES && value == KEY_RESIZE) {
             // Draw everything again at the new size (or show the message).
@@ -299,9 +308,10 @@ bool NcursesTerminal::takeKey(uint16_t& keyWord) {
         // them.
         if (tooSmall_) continue;
         // ncurses gives an escape sequence it does not know as Esc followed
-        // by the rest of the sequence, all of it already read. Esc with
-        // nothing behind it is the Esc key; anything else is dropped whole,
-        // so that a key the terminal description lacks does nothing.
+        // by the rest of the sequence, all of it already read. A control
+        // sequence or SS3 sequence after it is dropped whole, so that a key
+        // the terminal description lacks does nothing; Esc before anything
+        // else is the Esc key.
         if (rc == OK && value == 0x1B && dropUnknownSequence()) continue;
         if (auto key = decodeTerminalKey(rc == KEY_CODE_YES, static_cast<uint32_t>(value))) {
             keyWord = *key;
@@ -338,19 +348,24 @@ bool NcursesTerminal::dropUnknownSequence() {
     wint_t value = 0;
     int rc = wget_wch(stdscr, &value);
     if (rc == ERR) return false;  // a lone Esc
-    // Esc before a key ncurses knows is that key with Alt, which no screen
-    // takes: dropped with it.
-    if (rc == KEY_CODE_YES) return true;
-    if (value == '[') {
-        // Control sequence: parameter and intermediate bytes up to the final
-        // byte 0x40-0x7E.
-        for (int i = 0; i < 32; ++i) {
-            rc = wget_wch(stdscr, &value);
-            if (rc == ERR) break;
-            if (rc == OK && value >= 0x40 && value <= 0x7E) break;
-        }
-    } else if (value == 'O') {
+    if (rc != OK || (value != '[' && value != 'O')) {
+        // Esc typed just before another key (a second Esc, F10, a letter):
+        // both are keys, the other one comes next.
+        held_ = true;
+        heldResult_ = rc;
+        heldValue_ = value;
+        return false;
+    }
+    if (value == 'O') {
         wget_wch(stdscr, &value);  // SS3 and its one character
+        return true;
+    }
+    // Control sequence: parameter and intermediate bytes up to the final
+    // byte 0x40-0x7E.
+    for (int i = 0; i < 32; ++i) {
+        rc = wget_wch(stdscr, &value);
+        if (rc == ERR) break;
+        if (rc == OK && value >= 0x40 && value <= 0x7E) break;
     }
     return true;
 }

@@ -58,8 +58,10 @@ class NcursesTerminal : public TerminalBackend {
     void showTooSmall(int columns, int rows);
     void endIfHungUp(const pollfd& input);
     // After an Esc: true when the rest of an escape sequence followed it and
-    // was dropped.
+    // was dropped; otherwise what followed is held for the next read.
     bool dropUnknownSequence();
+    // wget_wch, after the input held back by dropUnknownSequence.
+    int readInput(wint_t& value);
     void checkHangUp();
     short pairFor(const CellLook& look) const;
 
@@ -80,6 +82,9 @@ class NcursesTerminal : public TerminalBackend {
     std::deque<uint16_t> pending_;
     std::chrono::steady_clock::time_point lastCheck_{};
     std::chrono::steady_clock::time_point lastHangUpCheck_{};
+    bool held_ = false;
+    int heldResult_ = 0;
+    wint_t heldValue_ = 0;
 };
 
 }  // namespace korvex::platform

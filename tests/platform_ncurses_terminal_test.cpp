@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -173,7 +174,7 @@ TEST(NcursesTerminalTest, KeysArriveAsBiosKeyWords) {
 
 // A sequence the terminal description does not know (Home as another
 // terminal sends it) is dropped whole instead of arriving as Esc and the rest;
-// an Esc on its own is still Esc.
+// an Esc on its own, or just before another key, is still Esc.
 TEST(NcursesTerminalTest, UnknownEscapeSequencesAreDroppedWhole) {
     int master = -1;
     winsize size = {};
@@ -187,15 +188,17 @@ TEST(NcursesTerminalTest, UnknownEscapeSequencesAreDroppedWhole) {
         if (!terminal.start(error)) _exit(10);
         if (write(STDOUT_FILENO, "READY", 5) != 5) _exit(12);
         // Anything of the sequences that got through would come first.
-        uint16_t got[2] = {};
+        const uint16_t expected[] = {0x1C0D, 0x011B, 0x011B, 0x4400, 0x011B, 0x011B};
+        constexpr int kExpected = sizeof expected / sizeof expected[0];
+        uint16_t got[kExpected] = {};
         int n = 0;
-        for (int round = 0; n < 2 && round < 30; ++round) {
+        for (int round = 0; n < kExpected && round < 30; ++round) {
             terminal.waitForInput(100);
             uint16_t key = 0;
-            while (n < 2 && terminal.pollKey(key)) got[n++] = key;
+            while (n < kExpected && terminal.pollKey(key)) got[n++] = key;
         }
         terminal.stop();
-        _exit(n == 2 && got[0] == 0x1C0D && got[1] == 0x011B ? 0 : 11);
+        _exit(n == kExpected && std::equal(got, got + n, expected) ? 0 : 11);
     }
     ASSERT_GT(pid, 0);
     char buffer[4096];
@@ -216,8 +219,14 @@ TEST(NcursesTerminalTest, UnknownEscapeSequencesAreDroppedWhole) {
     ASSERT_EQ(write(master, typed, sizeof typed - 1), ssize_t(sizeof typed - 1));
     while (readSome(300)) {
     }
+    // A lone Esc; then Esc typed just before F10, and two Escs at once: keys
+    // all of them.
     ASSERT_EQ(write(master, "\033", 1), 1);
-    while (readSome(5000)) {
+    while (readSome(300)) {
+    }
+    const char quick[] = "\033\033[21~\033\033";
+    ASSERT_EQ(write(master, quick, sizeof quick - 1), ssize_t(sizeof quick - 1));
+    while (readSome(3000)) {
     }
     int status = 0;
     waitpid(pid, &status, 0);
