@@ -123,6 +123,22 @@ LinkStatus receivePacketDataUnchecked(const PacketHeader& header, uint8_t* buffe
     return receiveData(header, buffer, room);
 }
 
+LinkStatus receivePacketFirstByte(const PacketHeader& header, uint8_t& first) {
+    if (header.length == 0) return status::kDone;
+    uint8_t chunk[64];
+    size_t left = static_cast<size_t>(header.length) + 2;  // the data and the checksum
+    bool atStart = true;
+    while (left > 0) {
+        const size_t n = left < sizeof chunk ? left : sizeof chunk;
+        const LinkStatus result = packetChannel().receiveBytes(chunk, static_cast<uint16_t>(n));
+        if (result != status::kDone) return result;
+        if (atStart) first = chunk[0];
+        atStart = false;
+        left -= n;
+    }
+    return status::kDone;
+}
+
 LinkStatus sendVarHeader(const uint8_t* header, uint16_t length) {
     if (length > kMaxVarHeaderLength) return status::kInvalidFile;
     ensurePrefixes();

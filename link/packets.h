@@ -105,6 +105,12 @@ LinkStatus receivePacketData(const PacketHeader& header, uint8_t* buffer, size_t
 // skip/refuse packet is taken as it comes).
 LinkStatus receivePacketDataUnchecked(const PacketHeader& header, uint8_t* buffer, size_t room);
 
+// Reads all the data announced by header and their checksum, whatever the
+// length, keeping only the first data byte in first (left as it is when there
+// are no data); the checksum is not tested. For the reason of a skip/refuse
+// packet, which a calculator may send with more data behind it.
+LinkStatus receivePacketFirstByte(const PacketHeader& header, uint8_t& first);
+
 // Sends a variable-header packet as one block of H + 6 bytes: 5, 6, H (2
 // bytes), the H header bytes and their checksum. A header of length 0 goes
 // out as the 4 bytes 5, 6, 0, 0 with no checksum. A header longer than

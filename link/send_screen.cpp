@@ -59,8 +59,7 @@ void transmit() {
         if (!row.include) continue;
         const int16_t visibleRow = ui::addStatusRow(row.displayName, row.kind, "Sending");
         if (visibleRow < 0) break;
-        const std::string name = varfile::varFileName(row.fileName, row.kind);
-        last = sendFile(name, row.kind);
+        last = sendFile(row.diskName, row.kind);
         disarmAbort();
         ui::statusList[ui::statusCount - 1].status = last;
         ui::showRowStatus(visibleRow, last);
@@ -121,7 +120,7 @@ uint16_t sendScreen() {
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    if (!app::appState.portReady) {
+    if (!app::appState.portReady || reopenLostPort() != 0) {
         ui::PortUnavailableBox(app::appState.port);
         return 0;
     }

@@ -104,7 +104,8 @@ TEST_F(LinkAbortTest, KeysTypedWhileArmedAreSwallowedWithoutAborting) {
     ASSERT_TRUE(calc_.attach(cable_.path()));
     auto calc = std::async(std::launch::async, [this] { return calc_.sendByte(0x5A); });
     armAbort();
-    typeNow({ch('x'), platform::keys::kEnter, platform::keys::kF1});
+    // 0x1A1B carries character 27 but is not the Esc key.
+    typeNow({ch('x'), platform::keys::kEnter, platform::keys::kF1, 0x1A1B});
     EXPECT_EQ(receiveByte(), 0x5A);
     EXPECT_EQ(calc.get(), 0);
     platform::pumpKeyboard();

@@ -179,6 +179,9 @@ int16_t scanVarFiles(int16_t filter) {
             row.include = 0;
             std::memset(row.fileName, 0, sizeof row.fileName);
             std::strncpy(row.fileName, baseName.c_str(), 8);
+            // hasDosForm bounds the name to 12 characters.
+            std::memset(row.diskName, 0, sizeof row.diskName);
+            std::strncpy(row.diskName, found.name.c_str(), sizeof row.diskName - 1);
             ++perKind[k];
             ++count;
             if (count == kMaxListRows) {

@@ -16,6 +16,8 @@ struct FileListEntry {
     FileKind kind;
     uint8_t include;       // 0 not marked, 0xFF marked for the next action
     char fileName[9];      // base name, zero-terminated
+    char diskName[13];     // the name exactly as found on disk, zero-terminated; the
+                           // file to open again, also when names differ only in case
     char displayName[10];  // first variable's name, or the base name for groups and backups
 };
 
