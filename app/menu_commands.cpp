@@ -1,6 +1,7 @@
 #include "app/menu_commands.h"
 
 #include "app/app_state.h"
+#include "link/receive_screen.h"
 #include "link/send_screen.h"
 #include "platform/keyboard.h"
 #include "ui/bars.h"
@@ -13,7 +14,6 @@ namespace korvex::app {
 namespace {
 
 // Columns of the pull-downs, below their entries of the menu bar.
-constexpr int16_t kReceiveColumn = 22;
 constexpr int16_t kCopyDisplayColumn = 32;
 constexpr int16_t kPrintColumn = 46;
 constexpr int16_t kUtilitiesColumn = 57;
@@ -47,7 +47,7 @@ uint16_t sendCommand() {
 }
 
 uint16_t receiveCommand() {
-    return runPlaceholderCommand(ui::ReceiveMenu, kReceiveColumn);
+    return link::receiveScreen();
 }
 
 uint16_t copyDisplayCommand() {
