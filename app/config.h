@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace korvex::app {
@@ -21,6 +22,17 @@ constexpr size_t kSetupPathOffset = 10;
 constexpr size_t kSetupPathMax = 66;  // characters, then a zero byte
 
 using SetupRecord = std::array<uint8_t, kSetupRecordSize>;
+
+// What a record holds, with the defaults for values out of range.
+struct SetupValues {
+    int16_t port = 1;     // 1 to 4
+    int16_t printer = 0;  // 0 or 1
+    std::string path;     // up to the first zero byte, at most 66 characters
+};
+
+// The values of a record as read from the file, or nothing when it does not
+// begin with the signature (the file then keeps the defaults).
+std::optional<SetupValues> parseSetupRecord(const SetupRecord& record);
 
 // Reads the record from the file in the current directory and applies it:
 // port, printer, and the stored directory as current directory and dataDir

@@ -16,8 +16,8 @@
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
 #include "ui/main_menus.h"
-#include "ui/menu.h"
 #include "ui/message_boxes.h"
+#include "ui/pull_down.h"
 #include "ui/status_boxes.h"
 #include "ui/status_list.h"
 #include "ui/window.h"
@@ -198,7 +198,7 @@ void showNothingReceived() {
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
-        if (key == 27 || key == platform::keys::kTerminateKey) return;
+        if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) return;
     }
 }
 
@@ -253,11 +253,9 @@ void runReceive(int16_t mode) {
 }  // namespace
 
 uint16_t receiveScreen() {
-    ui::showWindow(ui::ReceiveMenu, ui::kReceiveMenuCol, 1, 1);
-    const int16_t mode = ui::runMenu(ui::ReceiveMenu);
-    ui::hideWindow(ui::ReceiveMenu);
-    if (ui::LastMenuKey == platform::keys::kLeft || ui::LastMenuKey == platform::keys::kRight)
-        return ui::LastMenuKey;
+    int16_t mode = -1;
+    const uint16_t key = ui::openPullDown(ui::ReceiveMenu, mode);
+    if (key != 0) return key;
     if (mode < 0) return 0;
     // Printing what arrives comes with the printer driver; until then the
     // item leads back to the menu bar.
@@ -266,7 +264,7 @@ uint16_t receiveScreen() {
         return 0;
     }
 
-    if (!app::appState.portReady) {
+    if (!app::appState.portReady || reopenLostPort() != 0) {
         ui::PortUnavailableBox(app::appState.port);
         return 0;
     }

@@ -33,11 +33,32 @@ FileHandle failed(DosOperation operation) {
     return kNoFile;
 }
 
+// Every open is made without waiting, so that a FIFO or a device in a file's
+// place cannot hold the program; only a regular file is kept, and it is then
+// switched back to ordinary blocking reads and writes. Anything else is
+// closed and refused as a name that opened something other than a file.
+bool keepRegularFile(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        detail::failWith(DosError::AccessDenied);
+        return false;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int err = errno;
+        close(fd);
+        detail::failWithErrno(err, DosOperation::Open);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 FileHandle dosOpen(const std::string& name, OpenMode mode) {
     if (injected(DosOperation::Open)) return kNoFile;
-    int flags = O_CLOEXEC;
+    int flags = O_CLOEXEC | O_NONBLOCK;
     switch (mode) {
         case OpenMode::Read:
             flags |= O_RDONLY;
@@ -51,14 +72,14 @@ FileHandle dosOpen(const std::string& name, OpenMode mode) {
     }
     const std::string path = detail::findCaseBlind(name).value_or(name);
     const int fd = open(path.c_str(), flags);
-    if (fd < 0) return failed(DosOperation::Open);
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        // A directory is not a file that can be opened.
-        close(fd);
+    if (fd < 0 && errno == ENXIO) {
+        // A FIFO without a reader opened to write, or a device that is not
+        // there: either way not a file.
         detail::failWith(DosError::AccessDenied);
         return kNoFile;
     }
+    if (fd < 0) return failed(DosOperation::Open);
+    if (!keepRegularFile(fd)) return kNoFile;
     detail::succeed();
     return fd;
 }
@@ -72,11 +93,20 @@ FileHandle dosCreate(const std::string& name, bool exclusive) {
     }
     int fd;
     if (existing) {
-        fd = open(existing->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+        // Cut to nothing only once it is known to be a regular file.
+        fd = open(existing->c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return failed(DosOperation::Create);
+        if (!keepRegularFile(fd)) return kNoFile;
+        if (ftruncate(fd, 0) != 0) {
+            const int err = errno;
+            close(fd);
+            detail::failWithErrno(err, DosOperation::Create);
+            return kNoFile;
+        }
     } else {
         fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        if (fd < 0) return failed(DosOperation::Create);
     }
-    if (fd < 0) return failed(DosOperation::Create);
     detail::succeed();
     return fd;
 }

@@ -19,12 +19,14 @@ constexpr FileHandle kNoFile = -1;
 
 enum class OpenMode { Read, Write, ReadWrite };
 
-// Opens an existing file. kNoFile on failure.
+// Opens an existing regular file. kNoFile on failure; a directory, FIFO or
+// device is refused at once (AccessDenied) without waiting on it.
 FileHandle dosOpen(const std::string& name, OpenMode mode);
 
 // Creates a file for writing. With exclusive set, a file of the same name in
 // any case counts as existing and the call fails (dosLastError() is kFileExists);
-// otherwise an existing file (found without regard to case) is truncated.
+// otherwise an existing regular file (found without regard to case) is
+// truncated, and anything else in its place is refused (AccessDenied).
 FileHandle dosCreate(const std::string& name, bool exclusive);
 
 // Bytes transferred, or -1.

@@ -438,7 +438,10 @@ int Calculator::loadDirectory(const std::string& dir, std::vector<std::string>* 
     std::error_code ec;
     std::vector<std::filesystem::path> files;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
+        // An entry that cannot be looked at (a symlink loop, a dangling
+        // link) is no variable file.
+        std::error_code entryError;
+        if (!it->is_regular_file(entryError)) continue;
         std::string ext = upper(it->path().extension().string());
         if (ext.size() == 4 && ext.compare(0, 3, ".47") == 0 && ext[3] != 'B') {
             files.push_back(it->path());

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -44,7 +47,7 @@ class DosFileTest : public ::testing::Test {
     }
     void TearDown() override { dosClearInjectedFailure(); }
 
-    const app::CriticalErrorRecord& critical() const { return app::appState.criticalError; }
+    const platform::CriticalErrorRecord& critical() const { return platform::criticalError; }
 
     testing::ScratchDir scratch_;
 };
@@ -83,6 +86,44 @@ TEST_F(DosFileTest, OrdinaryFailuresAreNotCriticalErrors) {
         EXPECT_EQ(dosOpen("LOCKED.47G", OpenMode::ReadWrite), kNoFile);
         EXPECT_EQ(dosLastError(), DosError::AccessDenied);
     }
+    EXPECT_EQ(critical().occurred, 0);
+}
+
+// A FIFO where a file is expected is refused at once, whatever the mode, and
+// is left in place.
+TEST_F(DosFileTest, FifoInAFilesPlaceIsRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo("pipe.47g", 0600), 0);
+    struct Case {
+        const char* what;
+        std::function<FileHandle()> call;
+    };
+    const Case cases[] = {
+        {"open to read", [] { return dosOpen("PIPE.47G", OpenMode::Read); }},
+        {"open to write", [] { return dosOpen("PIPE.47G", OpenMode::Write); }},
+        {"open to read and write", [] { return dosOpen("PIPE.47G", OpenMode::ReadWrite); }},
+        {"create over it", [] { return dosCreate("PIPE.47G", false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto call = std::async(std::launch::async, c.call);
+        if (call.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            // Let the blocked open go by opening the other end, then fail.
+            const int reader = ::open("pipe.47g", O_RDONLY | O_NONBLOCK);
+            const int writer = ::open("pipe.47g", O_WRONLY | O_NONBLOCK);
+            const FileHandle h = call.get();
+            if (h >= 0) ::close(h);
+            if (reader >= 0) ::close(reader);
+            if (writer >= 0) ::close(writer);
+            FAIL() << "the call waited on the FIFO";
+        }
+        const FileHandle h = call.get();
+        EXPECT_EQ(h, kNoFile);
+        if (h != kNoFile) dosClose(h);
+        EXPECT_EQ(dosLastError(), DosError::AccessDenied);
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat("pipe.47g", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(critical().occurred, 0);
 }
 
@@ -262,7 +303,7 @@ TEST_F(DosFileTest, InjectedDeviceFailuresRaiseTheCriticalError) {
         SCOPED_TRACE(static_cast<int>(c.operation));
         const FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
         ASSERT_NE(h, kNoFile);
-        app::appState.criticalError = {};
+        platform::criticalError = {};
         dosInjectFailure(c.err, c.operation);
         char buffer[4] = {'w', 'x', 'y', 'z'};
         FileTime time;
@@ -300,7 +341,7 @@ TEST_F(DosFileTest, InjectedFailureOnOpenAndCreate) {
     EXPECT_EQ(dosOpen("DATA.47G", OpenMode::Read), kNoFile);
     EXPECT_EQ(critical().errorCode, critical::kNotReady);
 
-    app::appState.criticalError = {};
+    platform::criticalError = {};
     dosInjectFailure(EROFS, DosOperation::Create);
     EXPECT_EQ(dosCreate("NEW.47G", true), kNoFile);
     EXPECT_EQ(critical().occurred, 1);
@@ -308,7 +349,7 @@ TEST_F(DosFileTest, InjectedFailureOnOpenAndCreate) {
     EXPECT_FALSE(fs::exists("NEW.47G"));
 
     // An ordinary errno injected is an ordinary failure.
-    app::appState.criticalError = {};
+    platform::criticalError = {};
     dosInjectFailure(EACCES);
     EXPECT_EQ(dosOpen("DATA.47G", OpenMode::Read), kNoFile);
     EXPECT_EQ(dosLastError(), DosError::AccessDenied);

@@ -2,6 +2,7 @@
 // display, backups, policies, faults and scripts.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -178,6 +179,9 @@ TEST(SimMemory, DirectoryLoadsVariableFilesInNameOrderAndLeavesOutBackups) {
     writeBytes("C.47L", varFile(entry(4, "L1", {3})));
     writeBytes("BROKEN.47N", Bytes(60, 0));
     writeBytes("NOTES.TXT", {'x'});
+    // A symlink loop and a dangling link are no variable files.
+    ASSERT_EQ(::symlink("LOOP.47N", "LOOP.47N"), 0);
+    ASSERT_EQ(::symlink("NOWHERE.47N", "DANGLING.47N"), 0);
     Calculator other;
     other.store({0, "Q", {9}});
     Backup b;
@@ -421,7 +425,8 @@ TEST(SimFaults, DescriptionsParse) {
 
     for (const char* bad :
          {"noise", "silent", "silent:-1", "machine-id:256", "checksum:1", "length:0",
-          "length:=70000", "pause", "command,on=bogus", "command,nth=0", "command,colour=red"}) {
+          "length:", "length:=", "length:+", "command,conv=0", "length:=70000", "pause",
+          "command,on=bogus", "command,nth=0", "command,colour=red"}) {
         EXPECT_FALSE(parseFault(bad, f, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }

@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "link/link_status.h"
+#include "platform/critical_error.h"
 #include "platform/dos_file.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/scratch_dir.h"
@@ -199,7 +200,7 @@ TEST_F(VarFileTest, SizeLimitIsChecked) {
 
 TEST_F(VarFileTest, FileThatCannotBeOpenedIsCantOpen) {
     EXPECT_EQ(readVarFile("NOSUCH.47G"), status::kCantOpen);
-    EXPECT_EQ(app::appState.criticalError.occurred, 0);
+    EXPECT_EQ(platform::criticalError.occurred, 0);
 }
 
 TEST_F(VarFileTest, CommentBytesDoNotMatter) {
@@ -343,7 +344,7 @@ class WriteVarFileTest : public VarFileTest {
     }
 
     link::LinkStatus write(const std::string& name, long& written) {
-        app::appState.criticalError.occurred = 0;
+        platform::criticalError.occurred = 0;
         const platform::FileHandle h = platform::dosCreate(name, true);
         EXPECT_NE(h, platform::kNoFile);
         const link::LinkStatus result = writeVarFile(
@@ -378,7 +379,7 @@ TEST_F(WriteVarFileTest, FullDiskStopsTheWritesAndCountsWhatWentOut) {
     platform::dosInjectFailure(ENOSPC, platform::DosOperation::Write, 4);
     long written = -1;
     EXPECT_EQ(write("FULL.47g", written), status::kDiskFull);
-    EXPECT_EQ(app::appState.criticalError.occurred, 0);
+    EXPECT_EQ(platform::criticalError.occurred, 0);
     const long beforeRest = static_cast<long>(kSignatureSize + kCommentSize + 2 + header.size());
     EXPECT_EQ(written, beforeRest);
     EXPECT_EQ(static_cast<long>(readFile("FULL.47g").size()), beforeRest);
@@ -389,7 +390,7 @@ TEST_F(WriteVarFileTest, DeviceFailureIsLeftForTheCaller) {
     platform::dosInjectFailure(EIO, platform::DosOperation::Write, 1);
     long written = -1;
     EXPECT_EQ(write("BAD.47g", written), status::kDiskError);
-    EXPECT_EQ(app::appState.criticalError.occurred, 1);
+    EXPECT_EQ(platform::criticalError.occurred, 1);
     EXPECT_EQ(written, static_cast<long>(kSignatureSize));
 }
 

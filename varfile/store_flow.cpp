@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "app/app_state.h"
+#include "platform/disk_call.h"
 #include "ui/choice_dialogs.h"
-#include "ui/disk_error_dialog.h"
 #include "ui/input_dialogs.h"
 #include "ui/status_list.h"
 #include "varfile/reserved_names.h"
@@ -20,12 +19,7 @@ namespace status = link::status;
 
 constexpr size_t kExtensionLength = 4;  // ".47g", ".47B"
 
-void clearCriticalError() {
-    app::appState.criticalError.occurred = 0;
-}
-bool criticalErrorOccurred() {
-    return app::appState.criticalError.occurred != 0;
-}
+using platform::OnDiskError;
 
 // The outcome of asking for another name.
 enum class Renamed { NewName, Skipped, Exited };
@@ -63,13 +57,12 @@ LinkStatus storeVariables(const std::string& path, const uint8_t* first, size_t 
     bool overwrite = false;
     StoreFile file;
     for (;;) {
-        clearCriticalError();
-        const StoreOpen opened = openStoreFile(target, overwrite, file);
-        if (criticalErrorOccurred() || opened == StoreOpen::DeviceError) {
-            abandonStoreFile(file);
-            if (ui::DiskErrorDialog(0) != 0) return status::kDiskError;
-            continue;
-        }
+        // A device failure while preparing the file offers Retry and Cancel.
+        const auto attempt = platform::diskCall(
+            OnDiskError::kRetryOrCancel, [&] { return openStoreFile(target, overwrite, file); },
+            [&](StoreOpen) { abandonStoreFile(file); });
+        if (attempt.cancelled) return status::kDiskError;
+        const StoreOpen opened = attempt.value;
         if (opened == StoreOpen::Opened) break;
         if (opened == StoreOpen::Refused) return status::kCantOpen;
         // The name is taken.
@@ -95,13 +88,11 @@ LinkStatus storeVariables(const std::string& path, const uint8_t* first, size_t 
         }
     }
 
-    clearCriticalError();
-    const LinkStatus written = writeStoreFile(file, kind, first, n);
-    if (criticalErrorOccurred() || written == status::kDiskError) {
-        ui::DiskErrorDialog(1);
-        return status::kDiskError;
-    }
-    return written;
+    // Once writing has begun, a device failure offers Cancel only.
+    const auto written = platform::diskCall(OnDiskError::kCancelOnly,
+                                            [&] { return writeStoreFile(file, kind, first, n); });
+    if (written.cancelled) return status::kDiskError;
+    return written.value;
 }
 
 }  // namespace korvex::varfile

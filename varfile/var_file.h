@@ -43,7 +43,7 @@ const uint8_t* fileSignature();
 // 0: valid. -4: cannot be opened. -7: too large (43000 bytes or more, refused
 // before anything is read), short, wrong signature, length not N + 57, N = 0,
 // wrong checksum, or entries that do not tile the data section. 5: a disk
-// error the user cancelled in the DiskErrorDialog (Retry and Cancel around
+// error the user cancelled in the disk-error prompt (Retry and Cancel around
 // the open, Cancel only after the length, read and close).
 link::LinkStatus readVarFile(const std::string& path);
 
@@ -66,11 +66,11 @@ bool checkEntryChain(const uint8_t* data, size_t n);
 // firstHeaderSize - 2 before writing; N is firstHeaderSize + restSize.
 // bytesWritten receives the total that reached the file.
 // 0: all N + 57 bytes written. 4: fewer bytes written (the disk is full).
-// 5: a critical error was recorded during a write; the flag in appState is
-// left set and no dialog is shown (the caller closes the file and shows the
-// DiskErrorDialog with Cancel only). -7: the parts do not make a file (a
-// header copy shorter than 2 bytes, or N above 65535); nothing is written.
-// Writing stops at the first failed or short write.
+// 5: a critical error was recorded during a write; the flag in
+// platform::criticalError is left set and nobody is asked (the caller closes
+// the file, then asks with platform::promptDiskError(kCancelOnly)). -7: the parts do not make a
+// file (a header copy shorter than 2 bytes, or N above 65535); nothing is written. Writing stops at
+// the first failed or short write.
 link::LinkStatus writeVarFile(platform::FileHandle handle, const uint8_t* comment,
                               uint8_t* firstHeader, size_t firstHeaderSize, const uint8_t* rest,
                               size_t restSize, long& bytesWritten);

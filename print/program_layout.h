@@ -1,0 +1,32 @@
+// Detokenized text laid out as printed lines, and whole program variables.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "link/link_status.h"
+#include "print/print_item.h"
+
+namespace korvex::print {
+
+constexpr size_t kTextLineWidth = 75;
+
+// Lays out `text` behind `prefix` (columns 0 to indent - 1, indent being the
+// prefix's length, at most 74) and appends the printed lines to `out`.
+// A line break marker ends a line; the next line starts with ":" in column 0
+// and spaces up to the indent. A line that reaches 75 columns is printed and
+// continues on a line of indent spaces; a line break right after such a wrap
+// prints nothing more, but a second one prints its empty ":" line. The last
+// line is always printed, even when it holds only the prefix.
+void printTokenText(CalcLine prefix, std::span<const uint8_t> text, PrintItems& out);
+
+// A program variable: its name (at most 8 characters are used) and its data,
+// a 16-bit length m and m bytes: a token stream, or, when the first byte is 0,
+// plain text in the m - 1 bytes behind it. Appends the header line
+// " PROGRAM: " and the name, then the text behind ":". -7 when the data
+// cannot hold the length word or m bytes (nothing is appended), else 0.
+link::LinkStatus printProgram(std::span<const uint8_t> name, std::span<const uint8_t> data,
+                              PrintItems& out);
+
+}  // namespace korvex::print
