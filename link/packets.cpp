@@ -130,7 +130,7 @@ LinkStatus receivePacketFirstByte(const PacketHeader& header, uint8_t& first) {
     bool atStart = true;
     while (left > 0) {
         const size_t n = left < sizeof chunk ? left : sizeof chunk;
-        const LinkStatus result = receiveBytes(chunk, static_cast<uint16_t>(n));
+        const LinkStatus result = packetChannel().receiveBytes(chunk, static_cast<uint16_t>(n));
         if (result != status::kDone) return result;
         if (atStart) first = chunk[0];
         atStart = false;

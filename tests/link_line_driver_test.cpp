@@ -181,7 +181,7 @@ TEST_F(LineDriverTest, SendBytesOfNothingSendsNothing) {
 // A cable left with a wire pulled by a run that was killed is released at
 // open and stays released at close: the next peer must not read a phantom bit.
 TEST_F(LineDriverTest, OpenAndCloseLeaveTheCableReleased) {
-    for (uint8_t found : {0x5C, 2, 3}) {
+    for (uint8_t found : {uint8_t{0x5C}, uint8_t{2}, uint8_t{3}}) {
         SCOPED_TRACE(static_cast<int>(found));
         ASSERT_TRUE(cable_.write(TempCableFile::image(found, 3)));
         ASSERT_EQ(openPort(1), status::kDone);
