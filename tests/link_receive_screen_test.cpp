@@ -26,9 +26,9 @@
 namespace {
 
 using namespace korvex;
-using korvex::dialog_test::Snapshot;
-using korvex::dialog_test::typed;
-using korvex::dialog_test::operator+;
+using korvex::testing::operator+;
+using korvex::testing::Snapshot;
+using korvex::testing::typed;
 using korvex::send_test::programPacket;
 using korvex::testing::appendBytes;
 using korvex::testing::Bytes;

@@ -423,7 +423,7 @@ TEST_F(DosFileTest, InjectedShortCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeBytes("data.47g", "abcdef");
-        app::appState.criticalError = {};
+        platform::criticalError = {};
         const FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
         ASSERT_NE(h, kNoFile);
         dosInject(DosInjection{c.err, c.operation, 1, 2});

@@ -11,6 +11,7 @@
 
 #include "app/app_state.h"
 #include "link/link_status.h"
+#include "platform/critical_error.h"
 #include "platform/dos_file.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
@@ -185,7 +186,7 @@ TEST_F(StoreEngineTest, FailureAtAnyCallKeepsTheOldFile) {
         for (int k = 1; k <= calls; ++k) {
             SCOPED_TRACE(::testing::Message() << "errno " << f.err << " at call " << k);
             korvex::testing::writeBytes("DATA.47G", old);
-            app::appState.criticalError = {};
+            platform::criticalError = {};
             platform::dosInject(platform::DosInjection{f.err, platform::DosOperation::Any, k, -1});
             StoreOpen opened = StoreOpen::Opened;
             const link::LinkStatus result =
@@ -198,7 +199,7 @@ TEST_F(StoreEngineTest, FailureAtAnyCallKeepsTheOldFile) {
             } else {
                 EXPECT_EQ(result, f.afterOpening);
             }
-            EXPECT_EQ(app::appState.criticalError.occurred, f.critical ? 1 : 0);
+            EXPECT_EQ(platform::criticalError.occurred, f.critical ? 1 : 0);
             EXPECT_EQ(readAll("DATA.47G"), old);
             EXPECT_EQ(entries(), (std::set<std::string>{"DATA.47G"}));
         }
