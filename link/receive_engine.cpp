@@ -121,7 +121,7 @@ void ReceiveEngine::nameAnnounced() {
 
 LinkStatus ReceiveEngine::takeHeader() {
     pending_ = false;
-    LinkStatus result = waitForPeer();
+    LinkStatus result = waitForPeer_ != nullptr ? waitForPeer_() : waitForPeer();
     if (result != status::kDone) return result;
     PacketHeader header;
     result = receivePacketHeader(header);

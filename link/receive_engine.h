@@ -43,8 +43,14 @@ constexpr size_t kReceiveRoom = varfile::kFileBufferSize - varfile::kFileOverhea
 
 class ReceiveEngine {
   public:
+    // How the engine waits, without a time limit, for the calculator before
+    // each header: waitForPeer of the line driver, unless the bytes come from
+    // elsewhere (a test's channel, where they are all there already).
+    using PeerWait = LinkStatus (*)();
+
     // Receives into the first room bytes of buffer.
-    ReceiveEngine(uint8_t* buffer, size_t room) : buffer_(buffer), room_(room) {}
+    ReceiveEngine(uint8_t* buffer, size_t room, PeerWait waitForPeer = nullptr)
+        : buffer_(buffer), room_(room), waitForPeer_(waitForPeer) {}
 
     // Back to waiting for a first header, with nothing announced.
     void reset();
@@ -91,6 +97,7 @@ class ReceiveEngine {
 
     uint8_t* buffer_;
     size_t room_;
+    PeerWait waitForPeer_;
     bool pending_ = false;
     size_t writePos_ = 0;
     uint16_t partSize_ = 0;
