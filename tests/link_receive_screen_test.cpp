@@ -27,11 +27,11 @@ namespace {
 
 using namespace korvex;
 using korvex::testing::operator+;
-using korvex::testing::Snapshot;
-using korvex::testing::typed;
 using korvex::send_test::programPacket;
 using korvex::testing::appendBytes;
 using korvex::testing::Bytes;
+using korvex::testing::Snapshot;
+using korvex::testing::typed;
 using korvex::testing::varEntry;
 namespace keys = platform::keys;
 namespace fs = std::filesystem;
