@@ -5,7 +5,7 @@
 #include "export/eps_writer.h"
 #include "export/tiff_writer.h"
 #include "platform/disk_call.h"
-#include "platform/dos_file.h"
+#include "platform/staged_file.h"
 #include "ui/choice_dialogs.h"
 #include "ui/input_dialogs.h"
 #include "ui/status_list.h"
@@ -34,31 +34,6 @@ std::string fileBytes(ImageFormat format, const link::ScreenImage& picture,
     return std::string(reinterpret_cast<const char*>(tiff.data()), tiff.size());
 }
 
-enum class WriteOutcome { Written, Exists, CannotCreate, DeviceOpening, DiskFull, DeviceWriting };
-
-// Writes the whole file: exclusively under a name no file has, or over the
-// existing file when replace is set.
-WriteOutcome writeImageFile(const std::string& name, bool replace, const std::string& bytes) {
-    const platform::FileHandle h = platform::dosCreate(name, !replace);
-    if (h == platform::kNoFile) {
-        switch (platform::dosLastError()) {
-            case platform::DosError::FileExists:
-                return WriteOutcome::Exists;
-            case platform::DosError::Device:
-                return WriteOutcome::DeviceOpening;
-            default:
-                return WriteOutcome::CannotCreate;
-        }
-    }
-    const long size = static_cast<long>(bytes.size());
-    const long n = platform::dosWrite(h, bytes.data(), size);
-    const bool device = n != size && platform::dosLastError() == platform::DosError::Device;
-    const bool closed = platform::dosClose(h);
-    if (n != size) return device ? WriteOutcome::DeviceWriting : WriteOutcome::DiskFull;
-    if (!closed) return WriteOutcome::DeviceWriting;
-    return WriteOutcome::Written;
-}
-
 // The part of a file name before its extension.
 std::string baseName(const std::string& name) {
     return name.substr(0, name.find('.'));
@@ -80,35 +55,38 @@ bool askNewName(ImageFormat format, std::string& name, int16_t row, ui::StatusLi
 
 LinkStatus saveImage(ImageFormat format, std::string& name, const link::ScreenImage& picture,
                      int16_t row, ui::StatusListEntry* listed) {
-    bool replace = false;
+    using platform::WholeFileResult;
+    platform::Placement placement = platform::Placement::NewName;
     for (;;) {
         const std::string bytes = fileBytes(format, picture, name);
-        const auto written = platform::diskCall(platform::OnDiskError::kReportNothing, [&] {
-            return writeImageFile(name, replace, bytes);
+        const platform::FilePiece piece{bytes.data(), bytes.size()};
+        long written = 0;
+        const auto saved = platform::diskCall(platform::OnDiskError::kReportNothing, [&] {
+            return platform::dosWriteWholeFile(name, placement, &piece, 1, written);
         });
-        switch (written.value) {
-            case WriteOutcome::Written:
+        switch (saved.value) {
+            case WholeFileResult::Written:
                 return status::kDone;
-            case WriteOutcome::CannotCreate:
+            case WholeFileResult::CannotCreate:
                 return status::kCantOpen;
-            case WriteOutcome::DeviceOpening:
+            case WholeFileResult::DeviceOpening:
                 if (platform::promptDiskError(platform::OnDiskError::kRetryOrCancel)) continue;
                 return status::kDiskError;
-            case WriteOutcome::DiskFull:
+            case WholeFileResult::DiskFull:
                 return status::kDiskFull;
-            case WriteOutcome::DeviceWriting:
+            case WholeFileResult::DeviceWriting:
                 platform::promptDiskError(platform::OnDiskError::kCancelOnly);
                 return status::kDiskError;
-            case WriteOutcome::Exists:
+            case WholeFileResult::Exists:
                 break;
         }
         switch (ui::FileExistsDialog(name.c_str())) {
             case ui::file_choice::kOverwrite:
-                replace = true;
+                placement = platform::Placement::Replace;
                 break;
             case ui::file_choice::kRename:
                 if (!askNewName(format, name, row, listed)) return status::kSkipped;
-                replace = false;
+                placement = platform::Placement::NewName;
                 break;
             case ui::file_choice::kExit:
                 return status::kNotAccepted;

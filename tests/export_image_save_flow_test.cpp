@@ -1,9 +1,11 @@
 // Saving a display picture through the image-save flow, headless on the
 // program's own start-up: the files written, the dialogs of a name that is
 // taken, names that are no regular file, and failures of the file layer.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -166,6 +168,88 @@ TEST_F(ImageSaveFlowTest, ANameThatIsNoRegularFileCannotBeOpened) {
                   status::kCantOpen);
     }
     EXPECT_EQ(waits(), 0u) << "no dialog";
+}
+
+// Every name in the data directory, hidden ones included: a temporary left
+// behind would show here.
+std::vector<std::string> directoryNames() {
+    std::vector<std::string> names;
+    DIR* d = opendir(".");
+    if (d == nullptr) return names;
+    while (const dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(ImageSaveFlowTest, AFailedSaveLeavesNoPartialFileAndTheOverwrittenFileIntact) {
+    using platform::DosOperation;
+    struct Case {
+        const char* what;
+        platform::DosInjection failure;
+        Keys dialogKeys;  // answers to the disk-error dialog
+        link::LinkStatus status;
+    };
+    const Case cases[] = {
+        {"disk full in the middle", {ENOSPC, DosOperation::Write, 1, 100}, {}, status::kDiskFull},
+        {"disk full, nothing written", {ENOSPC, DosOperation::Write, 1, -1}, {}, status::kDiskFull},
+        {"device error while writing",
+         {EIO, DosOperation::Write, 1, 300},
+         {keys::kEnter},
+         status::kDiskError},
+        {"device error while closing",
+         {EIO, DosOperation::Close, 1, -1},
+         {keys::kEnter},
+         status::kDiskError},
+        {"device error putting it in place",
+         {EIO, DosOperation::Place, 1, -1},
+         {keys::kEnter},
+         status::kDiskError},
+        {"device error creating, cancelled",
+         {EIO, DosOperation::Create, 1, -1},
+         {keys::kEsc},
+         status::kDiskError},
+    };
+    for (const bool overwrite : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (overwrite ? ", overwriting" : ", new file"));
+            TearDown();
+            SetUp();
+            const std::string old = "the file as it was before";
+            if (overwrite) writeFile("COPYDISP.TIF", old);
+            const std::vector<std::string> before = directoryNames();
+            script(overwrite ? Keys{keys::ch('O')} + c.dialogKeys : c.dialogKeys, [&](size_t i) {
+                // The failure is set once the question about the existing
+                // file is answered (or at once for a new file).
+                if (i == 0 && overwrite) platform::dosInject(c.failure);
+            });
+            if (!overwrite) platform::dosInject(c.failure);
+            std::string name = "COPYDISP.TIF";
+            EXPECT_EQ(display_export::writeTiff(name, picture_, kRow), c.status);
+            platform::dosClearInjectedFailure();
+            EXPECT_EQ(keysTyped(), (overwrite ? 1u : 0u) + c.dialogKeys.size());
+            if (!c.dialogKeys.empty()) {
+                EXPECT_TRUE(wait(overwrite ? 1 : 0).shows("A Disk ERROR Occurred"));
+            }
+            EXPECT_EQ(directoryNames(), before);
+            if (overwrite) {
+                EXPECT_EQ(readFile("COPYDISP.TIF"), old);
+            }
+        }
+    }
+}
+
+TEST_F(ImageSaveFlowTest, RetryAfterADeviceErrorWhileCreatingSavesTheFile) {
+    platform::dosInject({EIO, platform::DosOperation::Create, 1, -1});
+    script({keys::kEnter});
+    std::string name = "COPYDISP.EPS";
+    EXPECT_EQ(display_export::writeEps(name, picture_, kRow), status::kDone);
+    EXPECT_EQ(keysTyped(), 1u);
+    EXPECT_TRUE(wait(0).shows("Retry the operation."));
+    EXPECT_EQ(readFile("COPYDISP.EPS"), eps("COPYDISP.EPS"));
 }
 
 }  // namespace
