@@ -5,13 +5,16 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "export/image_save_flow.h"
 #include "link/line_driver.h"
 #include "link/packets.h"
 #include "link/receive_engine.h"
+#include "link/screen_image_entry.h"
 #include "platform/keyboard.h"
 #include "platform/terminal_backend.h"
 #include "ui/bars.h"
 #include "ui/box_windows.h"
+#include "ui/choice_dialogs.h"
 #include "ui/input_dialogs.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
@@ -121,6 +124,22 @@ void showFirstRows() {
     platform::presentScreen();
 }
 
+// A print-screen image received alone is saved as a TIFF or EPS file under
+// its row's name, or skipped; the row's kind becomes that of the file. The
+// image is the entry's data, wherever its header ends.
+LinkStatus saveLoneImage() {
+    ui::StatusListEntry& row = ui::statusList[0];
+    const ScreenImage image = screenImageFromEntry(varfile::fileBuffer(), bytesOf(row));
+    const int16_t choice = ui::PrtScrnSaveDialog();
+    if (choice != 0 && choice != 1) return status::kSkipped;
+    const bool tiff = choice == 0;
+    row.kind = tiff ? varfile::kind::kTiff : varfile::kind::kEps;
+    std::string name = std::string(row.name) + (tiff ? ".TIF" : ".EPS");
+    const int16_t r = visibleRowOf(0);
+    return tiff ? display_export::writeTiff(name, image, r, &row)
+                : display_export::writeEps(name, image, r, &row);
+}
+
 // Mode " to Grouped File ": everything received goes into one group file,
 // named by the user. The result for every row received.
 LinkStatus storeGroup() {
@@ -129,8 +148,9 @@ LinkStatus storeGroup() {
         if (ui::statusList[i].status == status::kReceived) total += bytesOf(ui::statusList[i]);
     }
     if (total == 0) return status::kDone;
-    // A print-screen image alone would be offered as a TIFF or EPS file; until
-    // those writers are in the program it is kept like any other variable.
+    if (ui::statusCount == 1 && ui::statusList[0].kind == varfile::kind::kLcd) {
+        return saveLoneImage();
+    }
     std::string name;
     if (ui::FilenameDialog(name) != 0) return status::kSkipped;
     appendRow(kSeparatorName, varfile::kind::kSeparator, status::kNoStatus);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -46,9 +47,19 @@ Bytes readFile(const std::string& name) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Empties the data directory, so that each case of a loop starts as a test
+// does.
+void emptyDirectory() {
+    for (const auto& e : std::filesystem::directory_iterator(".")) {
+        std::error_code ignored;
+        std::filesystem::remove_all(e.path(), ignored);
+    }
+}
+
 class CopyDisplayTest : public korvex::send_test::SendTest {
   protected:
     void SetUp() override {
+        emptyDirectory();
         SendTest::SetUp();
         calc_.display() = zq47::Calculator::defaultDisplay();
         calc_.display()[0] = 0xFF;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -47,9 +48,19 @@ void writeFile(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
 }
 
+// Empties the data directory, so that each case of a loop starts as a test
+// does.
+void emptyDirectory() {
+    for (const auto& e : std::filesystem::directory_iterator(".")) {
+        std::error_code ignored;
+        std::filesystem::remove_all(e.path(), ignored);
+    }
+}
+
 class ImageSaveFlowTest : public korvex::testing::ScreenRig {
   protected:
     void SetUp() override {
+        emptyDirectory();
         ScreenRig::SetUp();
         varfile::setCommentClock([] { return kWhen; });
         picture_.fill(0);
