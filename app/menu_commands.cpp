@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "link/send_screen.h"
 #include "platform/keyboard.h"
+#include "print/print_screen.h"
 #include "ui/bars.h"
 #include "ui/main_menus.h"
 #include "ui/pull_down.h"
@@ -37,7 +38,7 @@ uint16_t copyDisplayCommand() {
 }
 
 uint16_t printCommand() {
-    return runPlaceholderCommand(ui::PrintMenu);
+    return print::printDataFilesScreen();
 }
 
 uint16_t utilitiesCommand() {
