@@ -1,6 +1,7 @@
 #include "app/menu_commands.h"
 
 #include "app/app_state.h"
+#include "link/receive_screen.h"
 #include "link/send_screen.h"
 #include "platform/keyboard.h"
 #include "print/print_screen.h"
@@ -30,7 +31,7 @@ uint16_t sendCommand() {
 }
 
 uint16_t receiveCommand() {
-    return runPlaceholderCommand(ui::ReceiveMenu);
+    return link::receiveScreen();
 }
 
 uint16_t copyDisplayCommand() {
