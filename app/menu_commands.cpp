@@ -1,6 +1,7 @@
 #include "app/menu_commands.h"
 
 #include "app/app_state.h"
+#include "app/setup_screen.h"
 #include "link/send_screen.h"
 #include "platform/keyboard.h"
 #include "ui/bars.h"
@@ -46,6 +47,7 @@ uint16_t utilitiesCommand() {
     if (key != 0) return key;
     // Modify File Comment, Import ASCII File and System Setup come back here
     // whatever they return.
+    if (item == 2) setupScreen();
     if (item >= 0) ui::showMainBar();
     return 0;
 }
