@@ -8,6 +8,7 @@
 #include "ui/main_menus.h"
 #include "ui/pull_down.h"
 #include "ui/window.h"
+#include "varfile/comment_screen.h"
 
 namespace korvex::app {
 
@@ -47,6 +48,7 @@ uint16_t utilitiesCommand() {
     if (key != 0) return key;
     // Modify File Comment, Import ASCII File and System Setup come back here
     // whatever they return.
+    if (item == 0) varfile::modifyCommentScreen();
     if (item == 2) setupScreen();
     if (item >= 0) ui::showMainBar();
     return 0;
