@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/setup_screen.h"
+#include "link/receive_screen.h"
 #include "link/send_screen.h"
 #include "platform/keyboard.h"
 #include "ui/bars.h"
@@ -31,7 +32,7 @@ uint16_t sendCommand() {
 }
 
 uint16_t receiveCommand() {
-    return runPlaceholderCommand(ui::ReceiveMenu);
+    return link::receiveScreen();
 }
 
 uint16_t copyDisplayCommand() {

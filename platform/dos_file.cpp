@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <vector>
@@ -110,50 +111,105 @@ FileHandle dosCreate(const std::string& name, bool exclusive) {
     return fd;
 }
 
-long dosRead(FileHandle h, void* buffer, long count) {
-    if (injected(DosOperation::Read)) return -1;
-    if (count < 0) {
-        detail::failWithErrno(EINVAL, DosOperation::Read);
-        return -1;
+namespace {
+
+// The outcome of an injected short count once `moved` bytes went through.
+long shortTransfer(long moved, int err, DosOperation operation) {
+    if (err == 0) {
+        detail::succeed();
+        return moved;
     }
-    auto* bytes = static_cast<char*>(buffer);
+    if (err == ENOSPC || err == EDQUOT) {
+        detail::failWith(DosError::DiskFull);
+        return moved;
+    }
+    detail::failWithErrno(err, operation);
+    return -1;
+}
+
+// Reads up to count bytes, through interruptions, until the end of the file.
+// The bytes read, or -1 with errno set.
+long readAll(FileHandle h, char* bytes, long count) {
     long done = 0;
     while (done < count) {
         const ssize_t n = read(h, bytes + done, static_cast<size_t>(count - done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            detail::failWithErrno(errno, DosOperation::Read);
             return -1;
         }
         if (n == 0) break;  // end of file
         done += n;
     }
+    return done;
+}
+
+// Writes count bytes, through interruptions. The bytes written; on a failure
+// of the system call, done is what went through and the result is -1 with
+// errno set.
+long writeAll(FileHandle h, const char* bytes, long count, long& done) {
+    done = 0;
+    while (done < count) {
+        const ssize_t n = write(h, bytes + done, static_cast<size_t>(count - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += n;
+    }
+    return done;
+}
+
+}  // namespace
+
+long dosRead(FileHandle h, void* buffer, long count) {
+    int err = 0;
+    long shortCount = -1;
+    const bool forced = detail::takeInjectedFailure(DosOperation::Read, err, shortCount);
+    if (forced && shortCount < 0) {
+        detail::failWithErrno(err, DosOperation::Read);
+        return -1;
+    }
+    if (count < 0) {
+        detail::failWithErrno(EINVAL, DosOperation::Read);
+        return -1;
+    }
+    auto* bytes = static_cast<char*>(buffer);
+    const long wanted = forced ? std::min(count, shortCount) : count;
+    const long done = readAll(h, bytes, wanted);
+    if (done < 0) {
+        detail::failWithErrno(errno, DosOperation::Read);
+        return -1;
+    }
+    if (forced) return shortTransfer(done, err, DosOperation::Read);
     detail::succeed();
     return done;
 }
 
 long dosWrite(FileHandle h, const void* buffer, long count) {
-    // A full disk is not an error of the call: the count written tells it.
-    if (injected(DosOperation::Write)) return dosLastError() == DosError::DiskFull ? 0 : -1;
+    int err = 0;
+    long shortCount = -1;
+    const bool forced = detail::takeInjectedFailure(DosOperation::Write, err, shortCount);
+    if (forced && shortCount < 0) {
+        detail::failWithErrno(err, DosOperation::Write);
+        // A full disk is not an error of the call: the count written tells it.
+        return dosLastError() == DosError::DiskFull ? 0 : -1;
+    }
     if (count < 0) {
         detail::failWithErrno(EINVAL, DosOperation::Write);
         return -1;
     }
     const auto* bytes = static_cast<const char*>(buffer);
+    const long wanted = forced ? std::min(count, shortCount) : count;
     long done = 0;
-    while (done < count) {
-        const ssize_t n = write(h, bytes + done, static_cast<size_t>(count - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == ENOSPC || errno == EDQUOT) {
-                detail::failWith(DosError::DiskFull);
-                return done;
-            }
-            detail::failWithErrno(errno, DosOperation::Write);
-            return -1;
+    if (writeAll(h, bytes, wanted, done) < 0) {
+        if (errno == ENOSPC || errno == EDQUOT) {
+            detail::failWith(DosError::DiskFull);
+            return done;
         }
-        done += n;
+        detail::failWithErrno(errno, DosOperation::Write);
+        return -1;
     }
+    if (forced) return shortTransfer(done, err, DosOperation::Write);
     detail::succeed();
     return done;
 }

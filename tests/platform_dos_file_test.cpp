@@ -398,5 +398,82 @@ TEST_F(DosFileTest, FailedCloseStillReleasesTheHandle) {
     EXPECT_EQ(errno, EBADF);
 }
 
+// A short count moves part of what was asked and then reports what the
+// system would at that point.
+TEST_F(DosFileTest, InjectedShortCounts) {
+    struct Case {
+        const char* what;
+        DosOperation operation;
+        int err;
+        long result;
+        DosError error;
+        bool critical;
+        std::string file;  // the file after the call
+    };
+    const Case cases[] = {
+        {"short write", DosOperation::Write, 0, 2, DosError::None, false, "wxcdef"},
+        {"write filling the disk", DosOperation::Write, ENOSPC, 2, DosError::DiskFull, false,
+         "wxcdef"},
+        {"write failing on the device", DosOperation::Write, EIO, -1, DosError::Device, true,
+         "wxcdef"},
+        {"short read", DosOperation::Read, 0, 2, DosError::None, false, "abcdef"},
+        {"read failing on the device", DosOperation::Read, EIO, -1, DosError::Device, true,
+         "abcdef"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes("data.47g", "abcdef");
+        platform::criticalError = {};
+        const FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
+        ASSERT_NE(h, kNoFile);
+        dosInject(DosInjection{c.err, c.operation, 1, 2});
+        char buffer[4] = {'w', 'x', 'y', 'z'};
+        const long n =
+            c.operation == DosOperation::Write ? dosWrite(h, buffer, 4) : dosRead(h, buffer, 4);
+        EXPECT_EQ(n, c.result);
+        EXPECT_EQ(dosLastError(), c.error);
+        EXPECT_EQ(critical().occurred, c.critical ? 1 : 0);
+        if (c.operation == DosOperation::Read) {
+            EXPECT_EQ(std::string(buffer, 2), "ab");
+        }
+        // The position moved by what went through.
+        EXPECT_EQ(dosSeek(h, 0, SeekFrom::Current), 2);
+        EXPECT_TRUE(dosClose(h));
+        EXPECT_EQ(readBytes("data.47g"), c.file);
+    }
+}
+
+// The k-th call of any kind fails; the count of calls tells how many there
+// are to walk over.
+TEST_F(DosFileTest, InjectedFailureAtTheKthCallAndTheCallCount) {
+    writeBytes("data.47g", "abcdef");
+    auto play = []() {
+        char buffer[3];
+        const FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
+        if (h == kNoFile) return 1;
+        if (dosRead(h, buffer, 3) != 3) {
+            dosClose(h);
+            return 2;
+        }
+        if (dosFileLength(h) != 6) {
+            dosClose(h);
+            return 3;
+        }
+        return dosClose(h) ? 0 : 4;
+    };
+    dosResetCallCount();
+    EXPECT_EQ(play(), 0);
+    const long calls = dosCallCount();
+    EXPECT_EQ(calls, 4);
+    for (int k = 1; k <= calls; ++k) {
+        SCOPED_TRACE(k);
+        dosInject(DosInjection{EIO, DosOperation::Any, k, -1});
+        EXPECT_EQ(play(), k);
+    }
+    dosInject(DosInjection{EIO, DosOperation::Read, 2, -1});
+    EXPECT_EQ(play(), 0);  // only one read: the injection waits
+    EXPECT_EQ(play(), 2);
+}
+
 }  // namespace
 }  // namespace korvex::platform

@@ -265,7 +265,9 @@ std::vector<BadFile> badFiles() {
     bad.push_back({"a partial header behind the last entry", withData(tail)});
     Bytes shortHeader = {3, 0, 10, 0, 0, 10, 0};
     append(shortHeader, kFive);
-    bad.push_back({"header length below 4", withData(shortHeader)});
+    bad.push_back(
+        {"header length 3 for a variable that is no print-screen image", withData(shortHeader)});
+    bad.push_back({"header length 2", withData({2, 0, 0, 0, 0, 0})});
     Bytes longName = entry(vartype::kReal, "ABCDEFGHI", kFive);
     bad.push_back({"name of 9 characters", withData(longName)});
     Bytes nameOutside = entry(vartype::kReal, "AB", kFive);
@@ -307,6 +309,17 @@ TEST_F(VarFileTest, EntryChainAcceptsWhatTheCalculatorSends) {
     Bytes laterBackup = entry(vartype::kReal, "A", kFive);
     append(laterBackup, entry(vartype::kBackup, "", {1, 2, 3}));
     EXPECT_TRUE(checkEntryChain(laterBackup.data(), laterBackup.size()));
+    // A print-screen image's header ends with its type (H = 3): the byte where
+    // a name length would be is already its second data length.
+    Bytes image = entry(vartype::kReal, "A", kFive);
+    append(image, {3, 0, 9, 0, vartype::kDisplayImage, 9, 0});
+    append(image, Bytes(9, 0xFF));
+    append(image, entry(vartype::kRealList, "L", {0, 0}));
+    EXPECT_TRUE(checkEntryChain(image.data(), image.size()));
+    EXPECT_EQ(readImage(fileImage(image)), status::kDone);
+    EXPECT_EQ(VarEntry(fileBuffer() + kDataOffset + entry(vartype::kReal, "A", kFive).size())
+                  .nameLength(),
+              0);
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,8 @@ constexpr int kBackupParts = 3;
 constexpr uint16_t kMinHeaderLength = 4;
 // A backup header must reach its type byte (offset 4 of the entry).
 constexpr uint16_t kMinBackupHeaderLength = 3;
+// A print-screen image's header is its data length and type alone.
+constexpr uint16_t kMinImageHeaderLength = 3;
 constexpr size_t kMaxDataLength = 0xFFFF;
 
 alignas(16) uint8_t g_fileBuffer[kFileBufferSize];
@@ -76,11 +78,15 @@ bool checkEntryChain(const uint8_t* data, size_t n) {
         if (p + 2 > n) return false;
         const VarEntry entry(data + p);
         const uint16_t h = entry.headerLength();
-        if (h < kMinHeaderLength) return false;
+        if (h < kMinImageHeaderLength) return false;
         // Header and the second copy of D must lie inside the section before
         // anything behind the length word is looked at.
         if (p + 2 + h + 2 > n) return false;
-        if (entry.nameLength() > kMaxNameLength || kMinHeaderLength + entry.nameLength() > h) {
+        if (h < kMinHeaderLength) {
+            // A print-screen image's header ends with its type: no name.
+            if (entry.type() != vartype::kDisplayImage) return false;
+        } else if (entry.nameLength() > kMaxNameLength ||
+                   kMinHeaderLength + entry.nameLength() > h) {
             return false;
         }
         p += entry.size();

@@ -54,7 +54,8 @@ link::LinkStatus checkVarFileImage(const uint8_t* image, size_t length);
 
 // True when the n bytes of a data section are exactly a chain of entries:
 // each entry's header holds at least its type and name length and its name
-// (at most 8 characters), and the last entry ends at byte n. When the first
+// (at most 8 characters), except that a print-screen image's header may end
+// with its type (H = 3, no name), and the last entry ends at byte n. When the first
 // entry is a backup (type 29), the section is that entry's header followed
 // by exactly three parts (a 16-bit length L and L bytes each).
 bool checkEntryChain(const uint8_t* data, size_t n);
@@ -97,7 +98,7 @@ std::string varFileComment(const uint8_t* image);
 //   0  2  header length H (= 4 + n)
 //   2  2  data length D
 //   4  1  type
-//   5  1  name length n
+//   5  1  name length n (a print-screen image's header may end before it)
 //   6  n  name
 // 6+n  2  data length D again (at 2 + H)
 // 8+n  D  data
@@ -110,7 +111,8 @@ class VarEntry {
     // The second copy of D, the one that precedes the data.
     uint16_t dataLength() const { return readWord(start_ + 2 + headerLength()); }
     VarType type() const { return start_[4]; }
-    uint8_t nameLength() const { return start_[5]; }
+    // 0 for a header without a name length (a print-screen image's H = 3).
+    uint8_t nameLength() const { return headerLength() >= 4 ? start_[5] : 0; }
     const uint8_t* name() const { return start_ + 6; }
     std::string nameText() const {
         return std::string(reinterpret_cast<const char*>(name()), nameLength());
