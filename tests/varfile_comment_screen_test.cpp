@@ -2,6 +2,7 @@
 // the program's own start-up: the comment replaced and shown at once, the
 // rest of the file untouched, and files that are refused left exactly as
 // they were.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -36,6 +37,19 @@ const Bytes kReal = {0x00, 0x00, 0xFC, 0x50, 0, 0, 0, 0, 0, 0};
 Bytes readAll(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// Entries of the current directory, hidden ones included.
+size_t directoryEntries() {
+    size_t n = 0;
+    DIR* d = opendir(".");
+    if (d == nullptr) return 0;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") ++n;
+    }
+    closedir(d);
+    return n;
 }
 
 std::string commentField(const Bytes& file) {
@@ -142,20 +156,60 @@ TEST_F(CommentScreenTest, RefusedFilesStayExactlyAsTheyWere) {
     }
 }
 
+// The changed file is written beside the old one and put in its place only
+// when complete: whatever fails on the way, the old file is left exactly,
+// and nothing else stays behind in the directory.
 TEST_F(CommentScreenTest, AFailedWriteLeavesTheOldFileExactly) {
+    struct Case {
+        const char* what;
+        int error;
+        platform::DosOperation on;
+        bool diskErrorPrompt;  // else the file error box
+    };
+    const Case cases[] = {
+        {"device failure while writing", EIO, platform::DosOperation::Write, true},
+        {"disk full", ENOSPC, platform::DosOperation::Write, false},
+        {"device failure putting it in place", EIO, platform::DosOperation::Place, true},
+    };
     const Bytes before = varFileImage(varEntry(0, "A", kReal), "keep me");
-    writeFile("KEEP.47G", before);
-    platform::dosInjectFailure(EIO, platform::DosOperation::Write);
-    // The disk-error prompt offers Cancel only.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("KEEP.47G", before);
+        ASSERT_EQ(chmod("KEEP.47G", 0640), 0);
+        platform::dosInjectFailure(c.error, c.on);
+        script(std::vector<uint16_t>{keys::ch('M')} + typed("new") +
+               std::vector<uint16_t>{keys::kEnter, keys::kEnter, keys::kEsc});
+        EXPECT_EQ(varfile::modifyCommentScreen(), 0);
+        ASSERT_EQ(keysTyped(), 7u);
+        const Snapshot& box = wait(5);
+        if (c.diskErrorPrompt) {
+            // Cancel only, once writing has begun.
+            EXPECT_TRUE(box.shows(" Cancel the operation. "));
+            EXPECT_FALSE(box.shows(" Retry the operation. "));
+            EXPECT_FALSE(box.shows("A FILE ERROR"));
+        } else {
+            EXPECT_TRUE(box.shows("A FILE ERROR occurred updating the"));
+        }
+        EXPECT_EQ(listComment(wait(6), 0), shownComment(before));
+        EXPECT_EQ(readAll("KEEP.47G"), before);
+        struct stat st {};
+        ASSERT_EQ(stat("KEEP.47G", &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+        EXPECT_EQ(directoryEntries(), 1u);
+    }
+}
+
+TEST_F(CommentScreenTest, TheRewrittenFileKeepsItsPermissions) {
+    writeFile("MODE.47G", varFileImage(varEntry(0, "A", kReal), "mode"));
+    ASSERT_EQ(chmod("MODE.47G", 0604), 0);
     script(std::vector<uint16_t>{keys::ch('M')} + typed("new") +
-           std::vector<uint16_t>{keys::kEnter, keys::kEnter, keys::kEsc});
+           std::vector<uint16_t>{keys::kEnter, keys::kEsc});
     EXPECT_EQ(varfile::modifyCommentScreen(), 0);
-    ASSERT_EQ(keysTyped(), 7u);
-    EXPECT_TRUE(wait(5).shows(" Cancel the operation. "));
-    EXPECT_FALSE(wait(5).shows(" Retry the operation. "));
-    EXPECT_FALSE(wait(6).shows("A FILE ERROR"));
-    EXPECT_EQ(listComment(wait(6), 0), shownComment(before));
-    EXPECT_EQ(readAll("KEEP.47G"), before);
+    EXPECT_EQ(listComment(wait(5), 0), "newe" + std::string(38, ' '));
+    EXPECT_EQ(commentField(readAll("MODE.47G")), "newe" + std::string(38, ' '));
+    struct stat st {};
+    ASSERT_EQ(stat("MODE.47G", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
 }
 
 TEST_F(CommentScreenTest, EachOfTwoNamesThatDifferOnlyInCaseIsRewrittenByItsOwnName) {

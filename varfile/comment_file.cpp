@@ -2,6 +2,7 @@
 
 #include "platform/disk_call.h"
 #include "platform/dos_file.h"
+#include "platform/staged_file.h"
 #include "varfile/var_file.h"
 
 namespace korvex::varfile {
@@ -11,25 +12,31 @@ namespace {
 namespace status = link::status;
 using platform::OnDiskError;
 
-// The changed image written over the file. In place for now: only the first
-// 53 bytes, signature and comment.
+// The changed image replaces the file in one step: it is written whole to a
+// temporary file beside it, which takes over the file's permissions and is
+// then renamed over it. A failure on the way leaves the old file as it was,
+// never a half-written comment. A read-only file is refused here too, also
+// for a user whom the system would let write it.
 link::LinkStatus writeChangedFile(const std::string& path, const uint8_t* image, size_t length) {
-    (void)length;
-    const auto opened =
-        platform::diskOpen(path, platform::OpenMode::ReadWrite, OnDiskError::kCancelOnly);
-    if (opened.cancelled) return status::kDiskError;
-    const platform::FileHandle h = opened.value;
-    if (h == platform::kNoFile) return status::kCantOpen;
-    const long head = static_cast<long>(kDataLengthOffset);
-    const auto written = platform::diskCall(OnDiskError::kReportNothing,
-                                            [&] { return platform::dosWrite(h, image, head); });
-    const auto closed =
-        platform::diskCall(OnDiskError::kReportNothing, [&] { return platform::dosClose(h); });
-    if (written.cancelled || closed.cancelled || written.value != head) {
-        platform::promptDiskError(OnDiskError::kCancelOnly);
-        return status::kDiskError;
+    const platform::FilePiece piece{image, length};
+    long written = 0;
+    const auto replaced = platform::diskCall(OnDiskError::kCancelOnly, [&] {
+        return platform::dosWriteWholeFile(path, platform::Placement::Replace, &piece, 1, written);
+    });
+    if (replaced.cancelled) return status::kDiskError;
+    switch (replaced.value) {
+        case platform::WholeFileResult::Written:
+            return status::kDone;
+        case platform::WholeFileResult::DiskFull:
+            return status::kDiskFull;
+        case platform::WholeFileResult::Exists:
+        case platform::WholeFileResult::CannotCreate:
+            return status::kCantOpen;
+        case platform::WholeFileResult::DeviceOpening:
+        case platform::WholeFileResult::DeviceWriting:
+            break;
     }
-    return status::kDone;
+    return status::kDiskError;
 }
 
 }  // namespace
