@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/setup_screen.h"
+#include "import/import_screen.h"
 #include "link/receive_screen.h"
 #include "link/send_screen.h"
 #include "platform/keyboard.h"
@@ -50,6 +51,7 @@ uint16_t utilitiesCommand() {
     // Modify File Comment, Import ASCII File and System Setup come back here
     // whatever they return.
     if (item == 0) varfile::modifyCommentScreen();
+    if (item == 1) ascii_import::importAsciiScreen();
     if (item == 2) setupScreen();
     if (item >= 0) ui::showMainBar();
     return 0;
