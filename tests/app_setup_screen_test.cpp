@@ -227,17 +227,30 @@ class SetupProgramTest : public ProgramTest {
     }
 };
 
-TEST_F(SetupProgramTest, ANewDataDirectoryIsWrittenAtExit) {
+TEST_F(SetupProgramTest, ANewDataDirectoryIsListedByTheNextCommandAndWrittenAtExit) {
     {
         std::ofstream out("KORVEXP.CF", std::ios::binary);
         out << record(1, 0, dir().path());
     }
     ASSERT_EQ(mkdir("Data", 0755), 0);
+    ASSERT_TRUE(korvex::testing::writeBytes("Data/THERE.47G",
+                                            korvex::testing::varFileImage(korvex::testing::varEntry(
+                                                0, "A", {0, 0, 0xFC, 0x50, 0, 0, 0, 0, 0, 0}))));
+    ASSERT_TRUE(korvex::testing::writeBytes(
+        "HERE.47G", korvex::testing::varFileImage(
+                        korvex::testing::varEntry(0, "A", {0, 0, 0xFC, 0x50, 0, 0, 0, 0, 0, 0}))));
+    // System Setup: the directory and the LASERJET printer; then Modify File
+    // Comment lists the files; then Exit.
     const std::vector<uint16_t> typing =
         std::vector<uint16_t>{keys::kF5, keys::ch('s'), keys::ch('p')} + typed("Data ") +
-        std::vector<uint16_t>{keys::kEnter, keys::ch('l'), keys::ch('x'), keys::kF10,
-                              keys::ch('y')};
+        std::vector<uint16_t>{keys::kEnter,  keys::ch('l'), keys::ch('x'), keys::kF5,
+                              keys::ch('m'), keys::kEsc,    keys::kF10,    keys::ch('y')};
     EXPECT_EQ(run({}, typing), 0);
+    const korvex::testing::Snapshot& list = screens().at(13);
+    EXPECT_TRUE(list.shows("Modify File Comment"));
+    EXPECT_EQ(list.text(11, 7, 8), "THERE   ");
+    EXPECT_EQ(list.text(11, 8, 8), std::string(8, ' '));
+
     EXPECT_EQ(currentDir(), dir().path());
     const std::string after = readAll("KORVEXP.CF");
     ASSERT_EQ(after.size(), 77u);
