@@ -1,6 +1,8 @@
 #include "app/menu_commands.h"
 
 #include "app/app_state.h"
+#include "app/setup_screen.h"
+#include "import/import_screen.h"
 #include "link/receive_screen.h"
 #include "link/send_screen.h"
 #include "platform/keyboard.h"
@@ -9,6 +11,7 @@
 #include "ui/main_menus.h"
 #include "ui/pull_down.h"
 #include "ui/window.h"
+#include "varfile/comment_screen.h"
 
 namespace korvex::app {
 
@@ -48,6 +51,9 @@ uint16_t utilitiesCommand() {
     if (key != 0) return key;
     // Modify File Comment, Import ASCII File and System Setup come back here
     // whatever they return.
+    if (item == 0) varfile::modifyCommentScreen();
+    if (item == 1) ascii_import::importAsciiScreen();
+    if (item == 2) setupScreen();
     if (item >= 0) ui::showMainBar();
     return 0;
 }
