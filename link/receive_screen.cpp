@@ -114,7 +114,7 @@ void appendRow(const char* name, varfile::FileKind kind, LinkStatus s) {
     row.kind = kind;
     row.size = 0;
     std::memset(row.name, 0, sizeof row.name);
-    std::strncpy(row.name, name, varfile::kMaxNameLength);
+    std::memcpy(row.name, name, strnlen(name, varfile::kMaxNameLength));
     ++ui::statusCount;
 }
 
