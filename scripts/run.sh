@@ -36,5 +36,11 @@ if [[ -z ${KORVEX_LPT1:-} && ! -e /dev/parport0 ]]; then
   sleep 0.3
 fi
 
+# Without a printer, printed pages are drawn as PNG files instead.
+if [[ -z ${KORVEX_PRINTER:-} && ! -e /dev/usb/lp0 && ! -e /dev/lp0 ]]; then
+  export KORVEX_PRINTER="preview:$demo/printout"
+  echo "No printer attached: printed pages are drawn into $demo/printout."
+fi
+
 cd "$demo/data"
 "$build/korvex" "$@"
