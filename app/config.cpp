@@ -53,24 +53,43 @@ bool fitsPathField(const std::string& path) {
     return path.size() <= kSetupPathMax;
 }
 
+// Opens the file and reads a record with the signature; the file stays open
+// for the caller only when true is returned.
+bool openRecord(FileHandle& file, SetupRecord& record) {
+    clearCriticalError();
+    file = platform::dosOpen(kConfigFileName, platform::OpenMode::Read);
+    if (criticalErrorRaised() || file == kNoFile) {
+        if (file != kNoFile) closeFile(file);
+        return false;
+    }
+    if (!seekToRecord(file) || !readRecord(file, record) || !hasSignature(record)) {
+        closeFile(file);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool readConfigPortAndPrinter(int16_t& port, int16_t& printer) {
+    FileHandle file = kNoFile;
+    SetupRecord record{};
+    if (!openRecord(file, record)) return false;
+    closeFile(file);
+    if (record[kSetupPrinterOffset] <= 1) printer = record[kSetupPrinterOffset];
+    if (record[kSetupPortOffset] >= 1 && record[kSetupPortOffset] <= 4)
+        port = record[kSetupPortOffset];
+    return true;
+}
 
 void readConfig() {
     g_storedPort = 1;
     g_storedPrinter = 0;
     g_storedPath.clear();
 
-    clearCriticalError();
-    const FileHandle file = platform::dosOpen(kConfigFileName, platform::OpenMode::Read);
-    if (criticalErrorRaised() || file == kNoFile) {
-        if (file != kNoFile) closeFile(file);
-        return;
-    }
+    FileHandle file = kNoFile;
     SetupRecord record{};
-    if (!seekToRecord(file) || !readRecord(file, record) || !hasSignature(record)) {
-        closeFile(file);
-        return;
-    }
+    if (!openRecord(file, record)) return;
 
     const uint8_t printer = record[kSetupPrinterOffset];
     if (printer == 0 || printer == 1) g_storedPrinter = printer;

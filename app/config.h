@@ -27,6 +27,12 @@ using SetupRecord = std::array<uint8_t, kSetupRecordSize>;
 // when it exists. Every failure leaves the defaults silently.
 void readConfig();
 
+// Only the port and the printer of the record in the file in the current
+// directory, each changed when the record holds a valid value; nothing else
+// is applied and nothing remembered for writeConfig. False when there is no
+// record.
+bool readConfigPortAndPrinter(int16_t& port, int16_t& printer);
+
 // Writes the record back when port, printer or dataDir differ from what was
 // read, keeping the file's modification time. Every failure is silent.
 void writeConfig();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/command_words.h"
 #include "app/program.h"
 #include "platform/ncurses_terminal.h"
 #include "platform/signals.h"
@@ -13,6 +14,7 @@ namespace {
 
 const char kUsage[] =
     "usage: korvex [c1|c2|c3|c4] [ep|lj]\n"
+    "       korvex COMMAND [options] [FILE...]\n"
     "\n"
     "  c1 .. c4   the parallel port (LPT1 to LPT4) of the link cable\n"
     "  ep         an EPSON compatible printer\n"
@@ -25,7 +27,8 @@ const char kUsage[] =
     "  KORVEX_LPT1 .. KORVEX_LPT4   what stands behind LPTn: a parport device path\n"
     "                               (default /dev/parport0 for LPT1 .. /dev/parport3\n"
     "                               for LPT4), or cable:PATH for a virtual cable file\n"
-    "                               shared with the simulated calculator (zq47sim)\n";
+    "                               shared with the simulated calculator (zq47sim)\n"
+    "\n";
 
 // The ncurses terminal, given back as part of the program's own shut-down so
 // that the version line lands on the restored terminal.
@@ -37,9 +40,12 @@ class ProgramTerminal : public korvex::platform::NcursesTerminal {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && korvex::app::isCommandWord(argv[1]))
+        return korvex::app::runCommandWord(argc, argv, stdout, stderr);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
+            std::fputs(korvex::app::kCommandWordsHelp, stdout);
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {

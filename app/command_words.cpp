@@ -1,0 +1,156 @@
+#include "app/command_words.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <span>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/command_context.h"
+#include "app/command_terminal.h"
+#include "app/config.h"
+#include "app/list_command.h"
+#include "app/send_command.h"
+#include "app/show_command.h"
+#include "link/line_driver.h"
+#include "link/packets.h"
+#include "platform/critical_error.h"
+#include "platform/dos_file.h"
+#include "varfile/var_file.h"
+
+namespace korvex::app {
+
+const char kCommandWordsHelp[] =
+    "Commands (run without the full-screen interface; 'korvex COMMAND --help'):\n"
+    "  send [--port N] FILE...        send variable files to the calculator\n"
+    "  list [--dir DIR] [--group|--backup|--all]\n"
+    "                                 the variable files of a directory\n"
+    "  show FILE...                   the variables of files as text\n";
+
+namespace {
+
+using Runner = int (*)(CommandContext&, CommandTerminal&);
+
+struct CommandWord {
+    std::string_view word;
+    std::span<const CommandOption> options;
+    const char* usage;
+    Runner run;
+};
+
+constexpr CommandOption kPortOnly[] = {{"--port", true}};
+constexpr CommandOption kListOptions[] = {
+    {"--dir", true}, {"--group", false}, {"--backup", false}, {"--all", false}};
+
+const char kSendUsage[] =
+    "usage: korvex send [--port N] FILE...\n"
+    "Sends each variable file to the calculator, as the Send screen does, and\n"
+    "writes one line per file: name, type and status.\n"
+    "  --port N   the parallel port of the link cable, 1 to 4 (LPT1 to LPT4)\n";
+const char kListUsage[] =
+    "usage: korvex list [--dir DIR] [--group | --backup | --all]\n"
+    "Lists the variable files of the current directory (or DIR), one a line:\n"
+    "name, type and comment.\n"
+    "  --group    group files only     --backup   backup files only\n"
+    "  --all      every variable file (the default)\n";
+const char kShowUsage[] =
+    "usage: korvex show FILE...\n"
+    "Writes the variables of each file as the printer prints them, as UTF-8\n"
+    "text: the calculator's symbols as Unicode characters, pictures and display\n"
+    "images as block characters.\n";
+
+int runSend(CommandContext& context, CommandTerminal& terminal) {
+    return runSendCommand(context, terminal);
+}
+int runList(CommandContext& context, CommandTerminal&) {
+    return runListCommand(context);
+}
+int runShow(CommandContext& context, CommandTerminal&) {
+    return runShowCommand(context);
+}
+
+const std::array<CommandWord, 3> kWords = {{
+    {"send", kPortOnly, kSendUsage, runSend},
+    {"list", kListOptions, kListUsage, runList},
+    {"show", {}, kShowUsage, runShow},
+}};
+
+const CommandWord* findWord(std::string_view word) {
+    for (const CommandWord& w : kWords) {
+        if (w.word == word) return &w;
+    }
+    return nullptr;
+}
+
+bool wantsHelp(int argc, const char* const* argv) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") return false;
+        if (arg == "--help" || arg == "-h") return true;
+    }
+    return false;
+}
+
+// The port of --port: 1 to 4.
+bool parsePort(const std::string& text, int16_t& port) {
+    if (text.size() != 1 || text[0] < '1' || text[0] > '4') return false;
+    port = static_cast<int16_t>(text[0] - '0');
+    return true;
+}
+
+// What every command shares with the interface's start-up: the directory,
+// the critical-error handler, the file signature and the packet prefixes.
+// The configuration's data directory is not applied.
+void prepareRun() {
+    appState.startDir = platform::dosGetCurrentDir();
+    appState.dataDir = appState.startDir;
+    appState.criticalError = CriticalErrorRecord{};
+    platform::setCriticalErrorHandler(&onCriticalError);
+    varfile::buildFileSignature();
+    link::buildPacketPrefixes();
+}
+
+}  // namespace
+
+bool isCommandWord(std::string_view word) {
+    return findWord(word) != nullptr;
+}
+
+int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+    const CommandWord* word = argc >= 2 ? findWord(argv[1]) : nullptr;
+    if (word == nullptr) {
+        std::fprintf(err, "korvex: %s is not a command\n", argc >= 2 ? argv[1] : "nothing");
+        return kCommandUsage;
+    }
+    CommandContext context;
+    context.word = word->word;
+    context.out = out;
+    context.err = err;
+    if (wantsHelp(argc, argv)) {
+        std::fputs(word->usage, out);
+        return kCommandDone;
+    }
+    std::string error;
+    if (!parseCommandArgs(argc, argv, 2, word->options, context.args, error))
+        return context.usageError(error);
+
+    readConfigPortAndPrinter(context.port, context.printer);
+    if (context.args.has("--port") && !parsePort(context.args.value("--port"), context.port))
+        return context.usageError("--port takes 1, 2, 3 or 4");
+    context.showProgress = isatty(fileno(err)) == 1;
+
+    prepareRun();
+    CommandTerminal terminal;
+    platform::TerminalBackend& previous = platform::terminal();
+    platform::setTerminal(&terminal);
+    resetCommandInterrupted();
+    installInterruptHandlers();
+    const int status = word->run(context, terminal);
+    removeInterruptHandlers();
+    platform::setTerminal(&previous);
+    platform::dosSetCurrentDir(appState.startDir);
+    return status;
+}
+
+}  // namespace korvex::app
