@@ -62,9 +62,14 @@ bool CommandTerminal::pollKey(uint16_t& keyWord) {
     if (observer_) observer_();
     // An interrupted transfer is told Esc at every poll: arming the abort
     // again (each file of a send arms it) must not forget the interruption.
+    // One Esc per pump of the key buffer, which polls until nothing is left.
     if (commandInterrupted() && link::linkArmed()) {
-        keyWord = platform::keys::kEsc;
-        return true;
+        interruptEscGiven_ = !interruptEscGiven_;
+        if (interruptEscGiven_) {
+            keyWord = platform::keys::kEsc;
+            return true;
+        }
+        return false;
     }
     if (answerPending_) {
         answerPending_ = false;

@@ -27,6 +27,7 @@ class CommandTerminal : public platform::TerminalBackend {
 
   private:
     bool answerPending_ = false;
+    bool interruptEscGiven_ = false;
     std::function<void()> observer_;
 };
 
