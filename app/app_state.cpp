@@ -1,6 +1,8 @@
 #include "app/app_state.h"
 
 #include "platform/critical_error.h"
+#include "platform/disk_call.h"
+#include "ui/disk_error_dialog.h"
 
 namespace korvex::app {
 
@@ -8,14 +10,13 @@ AppState appState;
 
 void resetAppState() {
     appState = AppState{};
-    platform::setCriticalErrorHandler(&onCriticalError);
+    platform::resetCriticalError();
+    installDiskErrorHandling();
 }
 
-void onCriticalError(int16_t deviceError, uint16_t errorCode, const void* deviceHeader) {
-    appState.criticalError.occurred = 1;
-    appState.criticalError.deviceError = deviceError;
-    appState.criticalError.errorCode = errorCode;
-    appState.criticalError.deviceHeader = deviceHeader;
+void installDiskErrorHandling() {
+    platform::setCriticalErrorHandler(&platform::recordCriticalError);
+    platform::setDiskErrorPrompt(&ui::DiskErrorDialog);
 }
 
 }  // namespace korvex::app

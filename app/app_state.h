@@ -6,13 +6,6 @@
 
 namespace korvex::app {
 
-struct CriticalErrorRecord {
-    uint16_t occurred = 0;
-    int16_t deviceError = 0;  // low byte: drive (0 = A); negative: not a disk
-    uint16_t errorCode = 0;   // low byte: critical-error code 0-15
-    const void* deviceHeader = nullptr;
-};
-
 struct AppState {
     int16_t port = 1;     // LPT1 to LPT4
     int16_t printer = 0;  // 0 EPSON, 1 LASERJET
@@ -22,16 +15,18 @@ struct AppState {
     char currentDrive = 'C';
     std::string dataDir;  // full path, not limited in length
     int16_t exitRequested = 0;
-    CriticalErrorRecord criticalError;
 };
 
 extern AppState appState;
 
-// Back to the defaults, with onCriticalError installed as the file layer's
-// critical-error handler. Tests call it before each case.
+// Back to the defaults, with the critical-error record cleared and the
+// handling of device failures installed as at start-up. Tests call it before
+// each case.
 void resetAppState();
 
-// Records a device failure; never asks the user anything.
-void onCriticalError(int16_t deviceError, uint16_t errorCode, const void* deviceHeader);
+// The file layer's critical-error handler (it records the failure in
+// platform::criticalError) and the DiskErrorDialog as the question asked
+// after one (platform/disk_call.h).
+void installDiskErrorHandling();
 
 }  // namespace korvex::app

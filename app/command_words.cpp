@@ -16,6 +16,7 @@
 #include "link/line_driver.h"
 #include "link/packets.h"
 #include "platform/critical_error.h"
+#include "platform/disk_call.h"
 #include "platform/dos_file.h"
 #include "varfile/var_file.h"
 
@@ -100,13 +101,15 @@ bool parsePort(const std::string& text, int16_t& port) {
 }
 
 // What every command shares with the interface's start-up: the directory,
-// the critical-error handler, the file signature and the packet prefixes.
-// The configuration's data directory is not applied.
+// the critical-error record, the file signature and the packet prefixes.
+// The configuration's data directory is not applied. Nobody is there to
+// answer the disk-error dialog: a device failure cancels the file call, and
+// the row says "Disk Error".
 void prepareRun() {
     appState.startDir = platform::dosGetCurrentDir();
     appState.dataDir = appState.startDir;
-    appState.criticalError = CriticalErrorRecord{};
-    platform::setCriticalErrorHandler(&onCriticalError);
+    platform::resetCriticalError();
+    platform::setDiskErrorPrompt(nullptr);
     varfile::buildFileSignature();
     link::buildPacketPrefixes();
 }
@@ -140,6 +143,7 @@ int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE*
         return context.usageError("--port takes 1, 2, 3 or 4");
     context.showProgress = isatty(fileno(err)) == 1;
 
+    const platform::DiskErrorPrompt previousPrompt = platform::diskErrorPrompt();
     prepareRun();
     CommandTerminal terminal;
     platform::TerminalBackend& previous = platform::terminal();
@@ -149,6 +153,7 @@ int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE*
     const int status = word->run(context, terminal);
     removeInterruptHandlers();
     platform::setTerminal(&previous);
+    platform::setDiskErrorPrompt(previousPrompt);
     platform::dosSetCurrentDir(appState.startDir);
     return status;
 }

@@ -1,8 +1,10 @@
 #include "app/config.h"
 
 #include <cstring>
+#include <utility>
 
 #include "app/app_state.h"
+#include "platform/disk_call.h"
 #include "platform/dos_file.h"
 
 namespace korvex::app {
@@ -16,13 +18,11 @@ std::string g_storedPath;
 using platform::FileHandle;
 using platform::kNoFile;
 
-// Every file call runs with the critical-error flag cleared first; a flag set
-// afterwards makes the call count as failed.
-void clearCriticalError() {
-    appState.criticalError.occurred = 0;
-}
-bool criticalErrorRaised() {
-    return appState.criticalError.occurred != 0;
+// Every file call runs under the critical-error convention without a word to
+// the user: a device failure makes the call count as failed.
+template <typename Call>
+auto quietly(Call&& call) {
+    return platform::diskCall(platform::OnDiskError::kReportNothing, std::forward<Call>(call));
 }
 
 bool hasSignature(const SetupRecord& record) {
@@ -32,20 +32,23 @@ bool hasSignature(const SetupRecord& record) {
 
 // Seeks to the start of the record; false on any failure.
 bool seekToRecord(FileHandle file) {
-    clearCriticalError();
-    const long position = platform::dosSeek(file, -kSetupRecordSize, platform::SeekFrom::End);
-    return !criticalErrorRaised() && position >= 0;
+    const auto position = quietly(
+        [&] { return platform::dosSeek(file, -kSetupRecordSize, platform::SeekFrom::End); });
+    return !position.cancelled && position.value >= 0;
 }
 
 bool readRecord(FileHandle file, SetupRecord& record) {
-    clearCriticalError();
-    const long got = platform::dosRead(file, record.data(), kSetupRecordSize);
-    return !criticalErrorRaised() && got == kSetupRecordSize;
+    const auto got =
+        quietly([&] { return platform::dosRead(file, record.data(), kSetupRecordSize); });
+    return !got.cancelled && got.value == kSetupRecordSize;
 }
 
 void closeFile(FileHandle file) {
-    clearCriticalError();
-    platform::dosClose(file);
+    quietly([&] { return platform::dosClose(file); });
+}
+
+FileHandle openQuietly(platform::OpenMode mode) {
+    return platform::diskOpen(kConfigFileName, mode, platform::OnDiskError::kReportNothing).value;
 }
 
 // A directory that does not fit the record's path field cannot be stored.
@@ -53,32 +56,30 @@ bool fitsPathField(const std::string& path) {
     return path.size() <= kSetupPathMax;
 }
 
-// Opens the file and reads a record with the signature; the file stays open
-// for the caller only when true is returned.
-bool openRecord(FileHandle& file, SetupRecord& record) {
-    clearCriticalError();
-    file = platform::dosOpen(kConfigFileName, platform::OpenMode::Read);
-    if (criticalErrorRaised() || file == kNoFile) {
-        if (file != kNoFile) closeFile(file);
-        return false;
-    }
-    if (!seekToRecord(file) || !readRecord(file, record) || !hasSignature(record)) {
-        closeFile(file);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
+std::optional<SetupValues> parseSetupRecord(const SetupRecord& record) {
+    if (!hasSignature(record)) return std::nullopt;
+    SetupValues values;
+    const uint8_t printer = record[kSetupPrinterOffset];
+    if (printer == 0 || printer == 1) values.printer = printer;
+    const uint8_t port = record[kSetupPortOffset];
+    if (port >= 1 && port <= 4) values.port = port;
+    const char* path = reinterpret_cast<const char*>(record.data() + kSetupPathOffset);
+    values.path.assign(path, strnlen(path, kSetupPathMax));
+    return values;
+}
+
 bool readConfigPortAndPrinter(int16_t& port, int16_t& printer) {
-    FileHandle file = kNoFile;
+    const FileHandle file = openQuietly(platform::OpenMode::Read);
+    if (file == kNoFile) return false;
     SetupRecord record{};
-    if (!openRecord(file, record)) return false;
+    const bool read = seekToRecord(file) && readRecord(file, record);
     closeFile(file);
-    if (record[kSetupPrinterOffset] <= 1) printer = record[kSetupPrinterOffset];
-    if (record[kSetupPortOffset] >= 1 && record[kSetupPortOffset] <= 4)
-        port = record[kSetupPortOffset];
+    const std::optional<SetupValues> values = read ? parseSetupRecord(record) : std::nullopt;
+    if (!values) return false;
+    port = values->port;
+    printer = values->printer;
     return true;
 }
 
@@ -87,25 +88,25 @@ void readConfig() {
     g_storedPrinter = 0;
     g_storedPath.clear();
 
-    FileHandle file = kNoFile;
+    const FileHandle file = openQuietly(platform::OpenMode::Read);
+    if (file == kNoFile) return;
     SetupRecord record{};
-    if (!openRecord(file, record)) return;
+    if (!seekToRecord(file) || !readRecord(file, record) || !parseSetupRecord(record)) {
+        closeFile(file);
+        return;
+    }
 
-    const uint8_t printer = record[kSetupPrinterOffset];
-    if (printer == 0 || printer == 1) g_storedPrinter = printer;
-    const uint8_t port = record[kSetupPortOffset];
-    if (port >= 1 && port <= 4) g_storedPort = port;
+    const SetupValues values = *parseSetupRecord(record);
+    g_storedPort = values.port;
+    g_storedPrinter = values.printer;
+    g_storedPath = values.path;
     appState.port = g_storedPort;
     appState.printer = g_storedPrinter;
 
-    record[kSetupRecordSize - 1] = 0;
-    const char* path = reinterpret_cast<const char*>(record.data() + kSetupPathOffset);
-    g_storedPath.assign(path, strnlen(path, kSetupPathMax));
-
     // There are no drive letters on this system: a stored "X:..." path is an
     // ordinary path, and the drive stays the one the file layer reports.
-    clearCriticalError();
-    if (platform::dosSetCurrentDir(g_storedPath) && !criticalErrorRaised()) {
+    const auto changed = quietly([&] { return platform::dosSetCurrentDir(g_storedPath); });
+    if (changed.value && !changed.cancelled) {
         if (g_storedPath.size() >= 2 && g_storedPath[1] == ':') {
             char letter = g_storedPath[0];
             if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
@@ -128,15 +129,11 @@ void writeConfig() {
         return;
     }
 
-    clearCriticalError();
-    const FileHandle file = platform::dosOpen(kConfigFileName, platform::OpenMode::ReadWrite);
-    if (criticalErrorRaised() || file == kNoFile) {
-        if (file != kNoFile) closeFile(file);
-        return;
-    }
+    const FileHandle file = openQuietly(platform::OpenMode::ReadWrite);
+    if (file == kNoFile) return;
     platform::FileTime modified;
-    clearCriticalError();
-    if (!platform::dosGetFileTime(file, modified) || criticalErrorRaised()) {
+    const auto timed = quietly([&] { return platform::dosGetFileTime(file, modified); });
+    if (!timed.value || timed.cancelled) {
         closeFile(file);
         return;
     }
@@ -166,11 +163,10 @@ void writeConfig() {
         record[kSetupPathOffset] = 0;
     }
 
-    clearCriticalError();
-    const long written = platform::dosWrite(file, record.data(), kSetupRecordSize);
-    if (!criticalErrorRaised() && written == kSetupRecordSize) {
-        clearCriticalError();
-        platform::dosSetFileTime(file, modified);
+    const auto written =
+        quietly([&] { return platform::dosWrite(file, record.data(), kSetupRecordSize); });
+    if (!written.cancelled && written.value == kSetupRecordSize) {
+        quietly([&] { return platform::dosSetFileTime(file, modified); });
     }
     closeFile(file);
 }

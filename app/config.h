@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace korvex::app {
@@ -22,15 +23,26 @@ constexpr size_t kSetupPathMax = 66;  // characters, then a zero byte
 
 using SetupRecord = std::array<uint8_t, kSetupRecordSize>;
 
+// What a record holds, with the defaults for values out of range.
+struct SetupValues {
+    int16_t port = 1;     // 1 to 4
+    int16_t printer = 0;  // 0 or 1
+    std::string path;     // up to the first zero byte, at most 66 characters
+};
+
+// The values of a record as read from the file, or nothing when it does not
+// begin with the signature (the file then keeps the defaults).
+std::optional<SetupValues> parseSetupRecord(const SetupRecord& record);
+
 // Reads the record from the file in the current directory and applies it:
 // port, printer, and the stored directory as current directory and dataDir
 // when it exists. Every failure leaves the defaults silently.
 void readConfig();
 
 // Only the port and the printer of the record in the file in the current
-// directory, each changed when the record holds a valid value; nothing else
-// is applied and nothing remembered for writeConfig. False when there is no
-// record.
+// directory (the defaults for values out of range); nothing else is applied
+// and nothing remembered for writeConfig. False, with port and printer
+// unchanged, when there is no record.
 bool readConfigPortAndPrinter(int16_t& port, int16_t& printer);
 
 // Writes the record back when port, printer or dataDir differ from what was

@@ -28,6 +28,11 @@ const char kUsage[] =
     "                               (default /dev/parport0 for LPT1 .. /dev/parport3\n"
     "                               for LPT4), or cable:PATH for a virtual cable file\n"
     "                               shared with the simulated calculator (zq47sim)\n"
+    "  KORVEX_PRINTER               the printer: a device path (default /dev/usb/lp0,\n"
+    "                               else /dev/lp0, when present), a file the output is\n"
+    "                               appended to, |COMMAND to pipe each job to a command\n"
+    "                               (for example '|lp -o raw'), or preview:DIR to draw\n"
+    "                               each job as PNG pages in DIR\n"
     "\n";
 
 // The ncurses terminal, given back as part of the program's own shut-down so

@@ -8,8 +8,8 @@
 #include "app/main_menu.h"
 #include "link/line_driver.h"
 #include "link/packets.h"
-#include "platform/critical_error.h"
 #include "platform/dos_file.h"
+#include "platform/printer_map.h"
 #include "platform/terminal_backend.h"
 #include "ui/bars.h"
 #include "ui/box_windows.h"
@@ -57,7 +57,7 @@ int startUp(int argc, const char* const* argv) {
     link::startLinkTimer();
     g_hooksInstalled = true;
 
-    platform::setCriticalErrorHandler(&onCriticalError);
+    installDiskErrorHandling();
 
     appState.printer = 0;
     appState.port = 1;
@@ -66,6 +66,7 @@ int startUp(int argc, const char* const* argv) {
 
     appState.portReady = 0;
     if (link::openPort(appState.port) == 0) appState.portReady = 1;
+    platform::installPrinter(platform::openPrinterTarget(platform::printerTarget()));
 
     varfile::buildFileSignature();
     link::buildPacketPrefixes();
@@ -83,6 +84,7 @@ void shutDown() {
         link::closePort();
         appState.portReady = 0;
     }
+    platform::closePrinter();
     if (g_hooksInstalled) {
         link::removeTickHandler();
         link::removeKeyboardHook();

@@ -16,6 +16,7 @@
 #include "app/app_state.h"
 #include "app/config.h"
 #include "app/program.h"
+#include "app/run_state.h"
 #include "link/line_driver.h"
 #include "platform/headless_terminal.h"
 #include "platform/keyboard.h"
@@ -42,17 +43,7 @@ int main(int argc, char** argv) {
     std::vector<double> ms;
     std::FILE* sink = std::fopen("/dev/null", "w");
     for (int i = 0; i < runs; ++i) {
-        platform::resetVideoMemory();
-        ui::resetWindowLayer();
-        ui::resetMainMenus();
-        ui::resetBoxWindows();
-        ui::resetListWindows();
-        ui::resetRememberedChoices();
-        app::resetAppState();
-        app::resetConfigState();
-        varfile::resetVarFileState();
-        link::resetLineDriver();
-        platform::resetKeyboard();
+        app::resetRunState();
         terminal.reset();
         platform::setTerminal(&terminal);
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "link/link_status.h"
+#include "platform/critical_error.h"
 #include "varfile/checksum.h"
 #include "varfile/var_file.h"
 
@@ -31,7 +31,7 @@ void removeScratch() {
 }
 
 bool setUp() {
-    app::resetAppState();
+    platform::resetCriticalError();
     buildFileSignature();
     char pattern[] = "/tmp/korvex-fuzz-XXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();

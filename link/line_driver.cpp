@@ -38,6 +38,7 @@ constexpr uint64_t kPeerSpinClocks = platform::kClocksPerSecond / 1000;
 constexpr long kPeerSleepNanos = 500000;
 
 std::unique_ptr<platform::PortBackend> g_port;
+int16_t g_portNumber = 0;  // the LPT number g_port was opened as
 // Bytes moved either way since the start of the run, for progress figures.
 uint32_t g_bytesMoved = 0;
 uint8_t g_savedData = kReleaseBoth;
@@ -63,6 +64,7 @@ LinkStatus waitFor(Accept accept, uint8_t& seen) {
         const uint64_t now = platform::clockNow();
         detail::watchKeyboard(now);
         if (abortRequested()) return status::kUserAbort;
+        if (g_port->lost()) return status::kTimeout;
         const uint8_t ticks = static_cast<uint8_t>(now / platform::kClocksPerTick);
         if (static_cast<uint8_t>(ticks - start) >= kTimeoutTicks) return status::kTimeout;
     }
@@ -123,20 +125,29 @@ int receiveBit() {
 }  // namespace
 
 LinkStatus openPort(int16_t n) {
+    // The port in use is given back first: a device this program still
+    // holds could not be claimed again.
+    closePort();
     auto backend = platform::openPortBackend(n);
     if (!backend) return status::kTimeout;
-    if (g_port) closePort();
     g_savedData = backend->readData();
     g_port = std::move(backend);
+    g_portNumber = n;
     releaseLines();
     return status::kDone;
 }
 
 void closePort() {
     if (!g_port) return;
-    g_port->writeData(g_savedData);
+    if (!g_port->lost()) g_port->writeData(g_port->dataAtClose(g_savedData));
     g_port->close();
     g_port.reset();
+}
+
+LinkStatus reopenLostPort() {
+    if (g_port && !g_port->lost() && !g_port->replaced()) return status::kDone;
+    if (g_portNumber == 0) return status::kTimeout;
+    return openPort(g_portNumber);
 }
 
 void releaseLines() {
@@ -210,6 +221,7 @@ LinkStatus waitForPeer() {
             detail::pumpKeyboardNow(now);
         }
         if (abortRequested()) return status::kUserAbort;
+        if (g_port->lost()) return status::kTimeout;
         if (now - start >= kPeerSpinClocks) {
             timespec pause{0, kPeerSleepNanos};
             nanosleep(&pause, nullptr);
@@ -236,6 +248,7 @@ LinkStatus checkCable() {
 
 void resetLineDriver() {
     closePort();
+    g_portNumber = 0;
     g_savedData = kReleaseBoth;
     detail::resetAbortState();
     removeKeyboardHook();

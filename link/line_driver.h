@@ -8,11 +8,19 @@
 
 namespace korvex::link {
 
-// Ports 1-4 (LPT1-LPT4). 0, or -1 when the port does not exist or cannot be
-// had; nothing is touched then.
+// Ports 1-4 (LPT1-LPT4). Closes the port in use first. 0, or -1 when the
+// port does not exist or cannot be had (no port is open then); that port is
+// not touched.
 LinkStatus openPort(int16_t n);
-void closePort();     // writes back the data register found at open, lets go of the device
+// Writes back the data register found at open (a virtual cable is left with
+// both wires released), lets go of the device.
+void closePort();
 void releaseLines();  // data register 3: both wires released
+// For the start of every command that uses the port: 0 when the open port is
+// usable, after opening it again when it was lost since (a cable file cut
+// short, or removed and made again by the other end); -1 when it cannot be
+// had again (no port is open then, and the next command tries again).
+LinkStatus reopenLostPort();
 
 LinkStatus sendByte(uint8_t b);
 // The byte (0-255), or -1 / -2.
@@ -49,9 +57,6 @@ void requestAbort();
 
 // The tick counter: 1193182 / 65536 ticks per second, 8 bits, wrapping.
 uint8_t tickCount();
-
-// The audible signal before every error box.
-void ErrorBeep();
 
 // Back to the state before start-up, for tests: the port closed, the abort
 // disarmed and cleared, the keyboard hook removed, Ctrl-C and Ctrl-Break

@@ -27,8 +27,6 @@ uint64_t g_nextPump = 0;
 // Half a millisecond of clocks between two pumps of the key buffer.
 constexpr uint64_t kPumpInterval = platform::kClocksPerSecond / 2000;
 
-constexpr uint8_t kEscChar = 27;
-
 // Runs whenever new keys have reached the buffer. While a transfer is armed
 // every key is taken away before the program could read it, and Esc asks for
 // the abort; otherwise the keys stay where they are.
@@ -36,7 +34,9 @@ void abortWatch(platform::KeyBuffer& buffer) {
     if (!g_linkArmed.load(std::memory_order_relaxed)) return;
     while (!buffer.empty()) {
         uint16_t key = buffer.front();
-        if (key == platform::keys::kEsc || (key & 0xFF) == kEscChar) {
+        // Only the Esc key itself: another key word that carries character
+        // 27 (Ctrl+[ on some keyboards) is swallowed like any other key.
+        if (key == platform::keys::kEsc) {
             g_abortRequested.store(true, std::memory_order_relaxed);
         }
         buffer.pop();

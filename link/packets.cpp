@@ -1,6 +1,6 @@
 #include "link/packets.h"
 
-#include "link/line_driver.h"
+#include "link/byte_channel.h"
 #include "varfile/checksum.h"
 
 namespace korvex::link {
@@ -21,7 +21,7 @@ void ensurePrefixes() {
 
 LinkStatus sendShortPacket(uint8_t cmd) {
     const uint8_t packet[4] = {machine::kProgram, cmd, 0, 0};
-    return sendBytes(packet, 4);
+    return packetChannel().sendBytes(packet, 4);
 }
 
 void putWord(uint8_t* at, uint16_t value) {
@@ -34,7 +34,7 @@ LinkStatus receiveData(const PacketHeader& header, uint8_t* buffer, size_t room)
     if (length == 0) return status::kDone;
     // The data and their checksum must fit before a single byte is read.
     if (length + 2 > room) return kPacketTooLong;
-    return receiveBytes(buffer, static_cast<uint16_t>(length + 2));
+    return packetChannel().receiveBytes(buffer, static_cast<uint16_t>(length + 2));
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ const uint8_t* screenRequestPacket() {
 }
 
 LinkStatus sendScreenRequest() {
-    return sendBytes(screenRequestPacket(), 4);
+    return packetChannel().sendBytes(screenRequestPacket(), 4);
 }
 
 LinkStatus sendAck() {
@@ -89,14 +89,14 @@ LinkStatus sendEotGetAck() {
 
 LinkStatus refuseVariable() {
     const uint8_t packet[7] = {machine::kProgram, command::kSkipRefuse, 1, 0, kRefuseReason, 1, 0};
-    const LinkStatus result = sendBytes(packet, 7);
+    const LinkStatus result = packetChannel().sendBytes(packet, 7);
     if (result != status::kDone) return result;
     return getAck();
 }
 
 LinkStatus receivePacketHeader(PacketHeader& header) {
     uint8_t bytes[4];
-    const LinkStatus result = receiveBytes(bytes, 4);
+    const LinkStatus result = packetChannel().receiveBytes(bytes, 4);
     if (result != status::kDone) return result;
     header.machineId = bytes[0];
     header.command = bytes[1];
@@ -123,6 +123,22 @@ LinkStatus receivePacketDataUnchecked(const PacketHeader& header, uint8_t* buffe
     return receiveData(header, buffer, room);
 }
 
+LinkStatus receivePacketFirstByte(const PacketHeader& header, uint8_t& first) {
+    if (header.length == 0) return status::kDone;
+    uint8_t chunk[64];
+    size_t left = static_cast<size_t>(header.length) + 2;  // the data and the checksum
+    bool atStart = true;
+    while (left > 0) {
+        const size_t n = left < sizeof chunk ? left : sizeof chunk;
+        const LinkStatus result = packetChannel().receiveBytes(chunk, static_cast<uint16_t>(n));
+        if (result != status::kDone) return result;
+        if (atStart) first = chunk[0];
+        atStart = false;
+        left -= n;
+    }
+    return status::kDone;
+}
+
 LinkStatus sendVarHeader(const uint8_t* header, uint16_t length) {
     if (length > kMaxVarHeaderLength) return status::kInvalidFile;
     ensurePrefixes();
@@ -130,22 +146,22 @@ LinkStatus sendVarHeader(const uint8_t* header, uint16_t length) {
     block[0] = varHeaderPrefix[0];
     block[1] = varHeaderPrefix[1];
     putWord(block + 2, length);
-    if (length == 0) return sendBytes(block, 4);
+    if (length == 0) return packetChannel().sendBytes(block, 4);
     for (uint16_t i = 0; i < length; ++i) block[4 + i] = header[i];
     putWord(block + 4 + length, varfile::varFileChecksum(header, length));
-    return sendBytes(block, static_cast<uint16_t>(length + 6));
+    return packetChannel().sendBytes(block, static_cast<uint16_t>(length + 6));
 }
 
 LinkStatus sendDataPacket(const uint8_t* data, uint16_t length) {
     uint8_t head[4] = {machine::kProgram, command::kData, 0, 0};
     putWord(head + 2, length);
-    LinkStatus result = sendBytes(head, 4);
+    LinkStatus result = packetChannel().sendBytes(head, 4);
     if (result != status::kDone || length == 0) return result;
-    result = sendBytes(data, length);
+    result = packetChannel().sendBytes(data, length);
     if (result != status::kDone) return result;
     uint8_t sum[2];
     putWord(sum, varfile::varFileChecksum(data, length));
-    return sendBytes(sum, 2);
+    return packetChannel().sendBytes(sum, 2);
 }
 
 }  // namespace korvex::link

@@ -4,6 +4,9 @@
 // and check packets; the conversations made of them live in the send,
 // receive and display-request engines.
 //
+// The bytes go through packetChannel() (byte_channel.h): the line driver in
+// the program, an in-memory pipe in tests and fuzz targets.
+//
 // Every operation ends at its first failure and returns its LinkStatus;
 // nothing is ever sent again. Line-driver failures (-1 time-out, -2 Esc)
 // pass through unchanged.
@@ -101,6 +104,12 @@ LinkStatus receivePacketData(const PacketHeader& header, uint8_t* buffer, size_t
 // As receivePacketData, but the checksum is not tested (the reason of a
 // skip/refuse packet is taken as it comes).
 LinkStatus receivePacketDataUnchecked(const PacketHeader& header, uint8_t* buffer, size_t room);
+
+// Reads all the data announced by header and their checksum, whatever the
+// length, keeping only the first data byte in first (left as it is when there
+// are no data); the checksum is not tested. For the reason of a skip/refuse
+// packet, which a calculator may send with more data behind it.
+LinkStatus receivePacketFirstByte(const PacketHeader& header, uint8_t& first);
 
 // Sends a variable-header packet as one block of H + 6 bytes: 5, 6, H (2
 // bytes), the H header bytes and their checksum. A header of length 0 goes

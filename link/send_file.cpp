@@ -8,9 +8,6 @@ namespace korvex::link {
 
 namespace {
 
-// Room for the data of a skip/refuse reply, which are read and dropped.
-constexpr size_t kReplyRoom = 64;
-
 // Every entry header must fit the variable-header packet before anything is
 // sent; a backup has one entry.
 bool headersFit(const uint8_t* p, const uint8_t* end, bool backup) {
@@ -35,16 +32,16 @@ LinkStatus announce(const uint8_t* entry, PacketHeader& reply) {
     return receivePacketHeader(reply);
 }
 
-// Reads the data of a skip/refuse reply and acknowledges it. The reason
-// byte, or a negative status.
+// Reads the data of a skip/refuse reply, however many, and acknowledges it.
+// The reason byte (the first), or a negative status.
 int16_t takeRefusal(const PacketHeader& reply) {
-    uint8_t data[kReplyRoom + 2] = {};
-    LinkStatus s = receivePacketDataUnchecked(reply, data, sizeof data);
+    // A reply without data carries no reason; it cannot be a skip.
+    uint8_t reason = kRefuseReason;
+    LinkStatus s = receivePacketFirstByte(reply, reason);
     if (s != 0) return s;
     s = sendAck();
     if (s != 0) return s;
-    // A reply without data carries no reason; it cannot be a skip.
-    return reply.length == 0 ? kRefuseReason : data[0];
+    return reason;
 }
 
 LinkStatus sendBackup(const uint8_t* entry, const uint8_t* end) {

@@ -14,20 +14,20 @@
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
 #include "ui/main_menus.h"
-#include "ui/menu.h"
 #include "ui/message_boxes.h"
+#include "ui/pull_down.h"
 #include "ui/selection_list.h"
 #include "ui/status_boxes.h"
 #include "ui/status_list.h"
 #include "ui/window.h"
 #include "varfile/catalogue.h"
+#include "varfile/file_list_screen.h"
 #include "varfile/var_types.h"
 
 namespace korvex::link {
 
 namespace {
 
-constexpr int16_t kSendMenuColumn = 12;
 
 void transmit() {
     if (!ui::anyIncluded()) varfile::fileList[ui::listView.current].include = 0xFF;
@@ -43,8 +43,7 @@ void transmit() {
         if (!row.include) continue;
         const int16_t visibleRow = ui::addStatusRow(row.displayName, row.kind, "Sending");
         if (visibleRow < 0) break;
-        const std::string name = varfile::varFileName(row.fileName, row.kind);
-        last = sendFile(name, row.kind);
+        last = sendFile(row.diskName, row.kind);
         disarmAbort();
         ui::statusList[ui::statusCount - 1].status = last;
         ui::showRowStatus(visibleRow, last);
@@ -68,15 +67,15 @@ void transmit() {
 
 void runList() {
     ui::showSendBar();
+    varfile::showCatalogueRows();
     ui::resetListView(varfile::fileListCount);
     ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
     ui::drawSelectionList();
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
-        int16_t redraw = 0;
         switch (key) {
-            case 13:
+            case platform::screen_keys::kEnter:
             case 'S':
             case platform::keys::kF2:
                 ui::toggleIncludeExclusive();
@@ -85,47 +84,27 @@ void runList() {
             case platform::keys::kF1:
                 transmit();
                 break;
-            case platform::keys::kUp:
-                ui::listUp(ui::kSelectionList);
-                break;
-            case platform::keys::kDown:
-                ui::listDown(ui::kSelectionList);
-                break;
-            case platform::keys::kHome:
-                redraw = ui::listHome(ui::kSelectionList);
-                break;
-            case platform::keys::kEnd:
-                redraw = ui::listEnd(ui::kSelectionList);
-                break;
-            case platform::keys::kPgUp:
-                redraw = ui::listPageUp();
-                break;
-            case platform::keys::kPgDn:
-                redraw = ui::listPageDown();
-                break;
-            case 27:
+            case platform::screen_keys::kEsc:
             case platform::keys::kTerminateKey:
                 ui::hideWindow(ui::ListWindow);
                 ui::showMainBar();
                 return;
             default:
+                ui::navigateList(ui::kSelectionList, key);
                 break;
         }
-        if (redraw) ui::drawSelectionList();
     }
 }
 
 }  // namespace
 
 uint16_t sendScreen() {
-    ui::showWindow(ui::SendMenu, kSendMenuColumn, 1, 1);
-    const int16_t item = ui::runMenu(ui::SendMenu);
-    ui::hideWindow(ui::SendMenu);
-    if (ui::LastMenuKey == platform::keys::kLeft || ui::LastMenuKey == platform::keys::kRight)
-        return ui::LastMenuKey;
+    int16_t item = -1;
+    const uint16_t key = ui::openPullDown(ui::SendMenu, item);
+    if (key != 0) return key;
     if (item < 0) return 0;
 
-    if (!app::appState.portReady) {
+    if (!app::appState.portReady || reopenLostPort() != 0) {
         ui::PortUnavailableBox(app::appState.port);
         return 0;
     }

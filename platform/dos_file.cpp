@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <vector>
@@ -32,11 +33,32 @@ FileHandle failed(DosOperation operation) {
     return kNoFile;
 }
 
+// Every open is made without waiting, so that a FIFO or a device in a file's
+// place cannot hold the program; only a regular file is kept, and it is then
+// switched back to ordinary blocking reads and writes. Anything else is
+// closed and refused as a name that opened something other than a file.
+bool keepRegularFile(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        detail::failWith(DosError::AccessDenied);
+        return false;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int err = errno;
+        close(fd);
+        detail::failWithErrno(err, DosOperation::Open);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 FileHandle dosOpen(const std::string& name, OpenMode mode) {
     if (injected(DosOperation::Open)) return kNoFile;
-    int flags = O_CLOEXEC;
+    int flags = O_CLOEXEC | O_NONBLOCK;
     switch (mode) {
         case OpenMode::Read:
             flags |= O_RDONLY;
@@ -50,14 +72,14 @@ FileHandle dosOpen(const std::string& name, OpenMode mode) {
     }
     const std::string path = detail::findCaseBlind(name).value_or(name);
     const int fd = open(path.c_str(), flags);
-    if (fd < 0) return failed(DosOperation::Open);
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        // A directory is not a file that can be opened.
-        close(fd);
+    if (fd < 0 && errno == ENXIO) {
+        // A FIFO without a reader opened to write, or a device that is not
+        // there: either way not a file.
         detail::failWith(DosError::AccessDenied);
         return kNoFile;
     }
+    if (fd < 0) return failed(DosOperation::Open);
+    if (!keepRegularFile(fd)) return kNoFile;
     detail::succeed();
     return fd;
 }
@@ -71,59 +93,123 @@ FileHandle dosCreate(const std::string& name, bool exclusive) {
     }
     int fd;
     if (existing) {
-        fd = open(existing->c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+        // Cut to nothing only once it is known to be a regular file.
+        fd = open(existing->c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return failed(DosOperation::Create);
+        if (!keepRegularFile(fd)) return kNoFile;
+        if (ftruncate(fd, 0) != 0) {
+            const int err = errno;
+            close(fd);
+            detail::failWithErrno(err, DosOperation::Create);
+            return kNoFile;
+        }
     } else {
         fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        if (fd < 0) return failed(DosOperation::Create);
     }
-    if (fd < 0) return failed(DosOperation::Create);
     detail::succeed();
     return fd;
 }
 
-long dosRead(FileHandle h, void* buffer, long count) {
-    if (injected(DosOperation::Read)) return -1;
-    if (count < 0) {
-        detail::failWithErrno(EINVAL, DosOperation::Read);
-        return -1;
+namespace {
+
+// The outcome of an injected short count once `moved` bytes went through.
+long shortTransfer(long moved, int err, DosOperation operation) {
+    if (err == 0) {
+        detail::succeed();
+        return moved;
     }
-    auto* bytes = static_cast<char*>(buffer);
+    if (err == ENOSPC || err == EDQUOT) {
+        detail::failWith(DosError::DiskFull);
+        return moved;
+    }
+    detail::failWithErrno(err, operation);
+    return -1;
+}
+
+// Reads up to count bytes, through interruptions, until the end of the file.
+// The bytes read, or -1 with errno set.
+long readAll(FileHandle h, char* bytes, long count) {
     long done = 0;
     while (done < count) {
         const ssize_t n = read(h, bytes + done, static_cast<size_t>(count - done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            detail::failWithErrno(errno, DosOperation::Read);
             return -1;
         }
         if (n == 0) break;  // end of file
         done += n;
     }
+    return done;
+}
+
+// Writes count bytes, through interruptions. The bytes written; on a failure
+// of the system call, done is what went through and the result is -1 with
+// errno set.
+long writeAll(FileHandle h, const char* bytes, long count, long& done) {
+    done = 0;
+    while (done < count) {
+        const ssize_t n = write(h, bytes + done, static_cast<size_t>(count - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += n;
+    }
+    return done;
+}
+
+}  // namespace
+
+long dosRead(FileHandle h, void* buffer, long count) {
+    int err = 0;
+    long shortCount = -1;
+    const bool forced = detail::takeInjectedFailure(DosOperation::Read, err, shortCount);
+    if (forced && shortCount < 0) {
+        detail::failWithErrno(err, DosOperation::Read);
+        return -1;
+    }
+    if (count < 0) {
+        detail::failWithErrno(EINVAL, DosOperation::Read);
+        return -1;
+    }
+    auto* bytes = static_cast<char*>(buffer);
+    const long wanted = forced ? std::min(count, shortCount) : count;
+    const long done = readAll(h, bytes, wanted);
+    if (done < 0) {
+        detail::failWithErrno(errno, DosOperation::Read);
+        return -1;
+    }
+    if (forced) return shortTransfer(done, err, DosOperation::Read);
     detail::succeed();
     return done;
 }
 
 long dosWrite(FileHandle h, const void* buffer, long count) {
-    // A full disk is not an error of the call: the count written tells it.
-    if (injected(DosOperation::Write)) return dosLastError() == DosError::DiskFull ? 0 : -1;
+    int err = 0;
+    long shortCount = -1;
+    const bool forced = detail::takeInjectedFailure(DosOperation::Write, err, shortCount);
+    if (forced && shortCount < 0) {
+        detail::failWithErrno(err, DosOperation::Write);
+        // A full disk is not an error of the call: the count written tells it.
+        return dosLastError() == DosError::DiskFull ? 0 : -1;
+    }
     if (count < 0) {
         detail::failWithErrno(EINVAL, DosOperation::Write);
         return -1;
     }
     const auto* bytes = static_cast<const char*>(buffer);
+    const long wanted = forced ? std::min(count, shortCount) : count;
     long done = 0;
-    while (done < count) {
-        const ssize_t n = write(h, bytes + done, static_cast<size_t>(count - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == ENOSPC || errno == EDQUOT) {
-                detail::failWith(DosError::DiskFull);
-                return done;
-            }
-            detail::failWithErrno(errno, DosOperation::Write);
-            return -1;
+    if (writeAll(h, bytes, wanted, done) < 0) {
+        if (errno == ENOSPC || errno == EDQUOT) {
+            detail::failWith(DosError::DiskFull);
+            return done;
         }
-        done += n;
+        detail::failWithErrno(errno, DosOperation::Write);
+        return -1;
     }
+    if (forced) return shortTransfer(done, err, DosOperation::Write);
     detail::succeed();
     return done;
 }

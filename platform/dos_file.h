@@ -19,12 +19,14 @@ constexpr FileHandle kNoFile = -1;
 
 enum class OpenMode { Read, Write, ReadWrite };
 
-// Opens an existing file. kNoFile on failure.
+// Opens an existing regular file. kNoFile on failure; a directory, FIFO or
+// device is refused at once (AccessDenied) without waiting on it.
 FileHandle dosOpen(const std::string& name, OpenMode mode);
 
 // Creates a file for writing. With exclusive set, a file of the same name in
 // any case counts as existing and the call fails (dosLastError() is kFileExists);
-// otherwise an existing file (found without regard to case) is truncated.
+// otherwise an existing regular file (found without regard to case) is
+// truncated, and anything else in its place is refused (AccessDenied).
 FileHandle dosCreate(const std::string& name, bool exclusive);
 
 // Bytes transferred, or -1.
@@ -115,6 +117,7 @@ enum class DosOperation {
     Delete,     // dosDelete
     Directory,  // dosSetCurrentDir
     Find,       // dosFindFirst, dosFindNext
+    Place,      // dosPlaceStagedFile putting a finished file at its name
 };
 
 // The critical-error code (critical_error.h) that a failed call of the given
@@ -134,8 +137,33 @@ int16_t dosDeviceErrorWord(DosOperation operation);
 // have passed) fails as if the system had returned errnoValue, raising the
 // matching critical error. dosClose still releases the handle; an injected
 // ENOSPC makes dosWrite return 0 bytes written. One failure is pending at a
-// time; a new injection replaces it.
+// time; a new injection replaces it. The same as dosInject with atCall
+// skip + 1 and no short count.
 void dosInjectFailure(int errnoValue, DosOperation onlyOn = DosOperation::Any, int skip = 0);
 void dosClearInjectedFailure();
+
+// The general form of the test hook.
+struct DosInjection {
+    // What the call fails with. With a short count, 0 means the call simply
+    // moves fewer bytes and succeeds.
+    int errnoValue = 0;
+    DosOperation onlyOn = DosOperation::Any;
+    // The call that fails, counted from 1 over the calls of kind onlyOn (over
+    // every file call for Any) made after the injection.
+    int atCall = 1;
+    // dosRead and dosWrite only, when 0 or more: the call really moves this
+    // many bytes (at most the count asked for) and then reports errnoValue as
+    // the system would at that point: nothing for 0, the bytes moved for
+    // ENOSPC or EDQUOT (a full disk), -1 and the matching critical error for
+    // any other errno. A call of another kind fails as without a short count.
+    long shortCount = -1;
+};
+void dosInject(const DosInjection& injection);
+
+// The number of file calls made since the last dosResetCallCount (every call
+// that an injection can fail counts once), so that a test can learn how many
+// calls an operation makes and then fail each of them in turn.
+long dosCallCount();
+void dosResetCallCount();
 
 }  // namespace korvex::platform

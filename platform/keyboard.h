@@ -95,4 +95,11 @@ constexpr uint16_t ch(char c) {
 }
 }  // namespace keys
 
+// Screen key values (screenKey) of the keys that have a character: the
+// character code alone. Keys without one compare as their key word above.
+namespace screen_keys {
+constexpr uint16_t kEnter = 13;
+constexpr uint16_t kEsc = 27;
+}  // namespace screen_keys
+
 }  // namespace korvex::platform

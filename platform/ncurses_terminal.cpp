@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -281,10 +282,19 @@ void NcursesTerminal::bell() {
     if (screen_) beep();
 }
 
+int NcursesTerminal::readInput(wint_t& value) {
+    if (held_) {
+        held_ = false;
+        value = heldValue_;
+        return heldResult_;
+    }
+    return wget_wch(stdscr, &value);
+}
+
 bool NcursesTerminal::takeKey(uint16_t& keyWord) {
     for (;;) {
         wint_t value = 0;
-        const int rc = wget_wch(stdscr, &value);
+        const int rc = readInput(value);
         if (rc == ERR) return false;
         if (rc == KEY_CODE_YES && value == KEY_RESIZE) {
             // Draw everything again at the new size (or show the message).
@@ -293,11 +303,71 @@ bool NcursesTerminal::takeKey(uint16_t& keyWord) {
             present(videoMemory());
             continue;
         }
+        // While the message that the terminal is too small shows, the
+        // screens behind it cannot be seen: keys typed then must not act on
+        // them.
+        if (tooSmall_) continue;
+        // ncurses gives an escape sequence it does not know as Esc followed
+        // by the rest of the sequence, all of it already read. A control
+        // sequence or SS3 sequence after it is dropped whole, so that a key
+        // the terminal description lacks does nothing; Esc before anything
+        // else is the Esc key.
+        if (rc == OK && value == 0x1B && dropUnknownSequence()) continue;
         if (auto key = decodeTerminalKey(rc == KEY_CODE_YES, static_cast<uint32_t>(value))) {
             keyWord = *key;
             return true;
         }
     }
+}
+
+// A terminal that went away without a SIGHUP reaching the program (its
+// parent ignored it) reports a hang-up or an error on poll, or input that is
+// readable with nothing in it (the end of input, or reads failing with EIO).
+// Either way no key will ever come: the program is asked to end the same way
+// SIGHUP asks it.
+void NcursesTerminal::endIfHungUp(const pollfd& input) {
+    bool gone = (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    if (!gone && (input.revents & POLLIN) != 0) {
+        int waiting = 0;
+        gone = ioctl(input.fd, FIONREAD, &waiting) != 0 || waiting == 0;
+    }
+    if (gone) requestTermination();
+}
+
+// For the link's waits, which poll for keys without ever waiting for input:
+// a look at the terminal every quarter of a second.
+void NcursesTerminal::checkHangUp() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastHangUpCheck_ < std::chrono::milliseconds(250)) return;
+    lastHangUpCheck_ = now;
+    pollfd input = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, 0) > 0) endIfHungUp(input);
+}
+
+bool NcursesTerminal::dropUnknownSequence() {
+    wint_t value = 0;
+    int rc = wget_wch(stdscr, &value);
+    if (rc == ERR) return false;  // a lone Esc
+    if (rc != OK || (value != '[' && value != 'O')) {
+        // Esc typed just before another key (a second Esc, F10, a letter):
+        // both are keys, the other one comes next.
+        held_ = true;
+        heldResult_ = rc;
+        heldValue_ = value;
+        return false;
+    }
+    if (value == 'O') {
+        wget_wch(stdscr, &value);  // SS3 and its one character
+        return true;
+    }
+    // Control sequence: parameter and intermediate bytes up to the final
+    // byte 0x40-0x7E.
+    for (int i = 0; i < 32; ++i) {
+        rc = wget_wch(stdscr, &value);
+        if (rc == ERR) break;
+        if (rc == OK && value >= 0x40 && value <= 0x7E) break;
+    }
+    return true;
 }
 
 bool NcursesTerminal::pollKey(uint16_t& keyWord) {
@@ -313,7 +383,9 @@ bool NcursesTerminal::pollKey(uint16_t& keyWord) {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastCheck_ < std::chrono::milliseconds(1)) return false;
     lastCheck_ = now;
-    return takeKey(keyWord);
+    if (takeKey(keyWord)) return true;
+    checkHangUp();
+    return false;
 }
 
 void NcursesTerminal::waitForInput(int timeoutMs) {
@@ -327,7 +399,7 @@ void NcursesTerminal::waitForInput(int timeoutMs) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminationWakeFd(), POLLIN, 0}};
     const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
     // EINTR (SIGWINCH, SIGTERM) simply ends the wait; the caller looks again.
-    poll(fds, count, timeoutMs);
+    if (poll(fds, count, timeoutMs) > 0) endIfHungUp(fds[0]);
     if (count == 2 && (fds[1].revents & POLLIN)) {
         char buffer[64];
         while (read(fds[1].fd, buffer, sizeof buffer) > 0) {

@@ -10,6 +10,8 @@
 // again the whole model is drawn anew.
 #pragma once
 
+#include <poll.h>
+
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -54,6 +56,13 @@ class NcursesTerminal : public TerminalBackend {
     bool takeKey(uint16_t& keyWord);
     void drawCell(int col, int row, uint8_t byte, uint8_t attribute);
     void showTooSmall(int columns, int rows);
+    void endIfHungUp(const pollfd& input);
+    // After an Esc: true when the rest of an escape sequence followed it and
+    // was dropped; otherwise what followed is held for the next read.
+    bool dropUnknownSequence();
+    // wget_wch, after the input held back by dropUnknownSequence.
+    int readInput(wint_t& value);
+    void checkHangUp();
     short pairFor(const CellLook& look) const;
 
     struct ScreenHandle;
@@ -72,6 +81,10 @@ class NcursesTerminal : public TerminalBackend {
     // Keys taken from ncurses while checking for input before a wait.
     std::deque<uint16_t> pending_;
     std::chrono::steady_clock::time_point lastCheck_{};
+    std::chrono::steady_clock::time_point lastHangUpCheck_{};
+    bool held_ = false;
+    int heldResult_ = 0;
+    wint_t heldValue_ = 0;
 };
 
 }  // namespace korvex::platform

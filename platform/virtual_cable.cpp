@@ -9,6 +9,9 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <string>
+
+#include "platform/mapping_guard.h"
 
 namespace korvex::platform {
 
@@ -32,14 +35,34 @@ uint32_t littleEndian(uint32_t v) {
 constexpr uint8_t kWire0Status = 0x20;
 constexpr uint8_t kWire1Status = 0x10;
 
+// What a cable cut short reads as from then on: both ends released, as if no
+// calculator were attached.
+constexpr uint8_t kStandIn[] = {'Z', 'Q', 'C', 'A', 'B', 'L', 'E', '1', 3, 3};
+
 class VirtualCable : public PortBackend {
   public:
-    explicit VirtualCable(uint8_t* map) : map_(map) {
+    VirtualCable(uint8_t* map, int fd, const struct stat& file, std::string path)
+        : map_(map), fd_(fd), device_(file.st_dev), inode_(file.st_ino), path_(std::move(path)) {
+        lost_ = guardMapping(map_, cable::kFileSize, kStandIn, sizeof kStandIn);
         ownCount_ = littleEndian(countRef(cable::kPcCountOffset).load());
         since_ = peerCount();
         reported_ = byteRef(cable::kCalcDataOffset).load() & 3;
     }
     ~VirtualCable() override { close(); }
+
+    bool lost() override { return lost_ != nullptr && lost_->load(std::memory_order_relaxed); }
+
+    // The file cut short (also before an access found it so), removed, or
+    // removed and made again: the other end is no longer on this mapping.
+    bool replaced() override {
+        if (!map_) return false;
+        struct stat open {};
+        if (fstat(fd_, &open) != 0 || open.st_size < static_cast<off_t>(cable::kFileSize))
+            return true;
+        struct stat named {};
+        if (stat(path_.c_str(), &named) != 0) return true;
+        return named.st_dev != device_ || named.st_ino != inode_;
+    }
 
     uint8_t readData() override { return map_ ? byteRef(cable::kPcDataOffset).load() : 3; }
 
@@ -58,10 +81,18 @@ class VirtualCable : public PortBackend {
                                     ((wires & 2) ? kWire1Status : 0));
     }
 
+    // A pull left in the file by an earlier run that ended without letting
+    // go would be read by the next peer as a bit: the cable is always left
+    // with both wires released.
+    uint8_t dataAtClose(uint8_t /*found*/) override { return 3; }
+
     void close() override {
         if (!map_) return;
+        unguardMapping(map_);
         munmap(map_, cable::kFileSize);
         map_ = nullptr;
+        ::close(fd_);
+        fd_ = -1;
     }
 
   private:
@@ -109,6 +140,12 @@ class VirtualCable : public PortBackend {
     }
 
     uint8_t* map_;
+    // Kept open to tell whether the file was cut short or replaced.
+    int fd_;
+    dev_t device_;
+    ino_t inode_;
+    std::string path_;
+    const std::atomic<bool>* lost_ = nullptr;
     uint32_t ownCount_ = 0;
     // The peer's state as last reported, and the peer's count at the reading
     // where that state was first reported.
@@ -116,13 +153,15 @@ class VirtualCable : public PortBackend {
     uint32_t since_ = 0;
 };
 
-// Makes sure the file is a cable: a short file becomes a fresh one, a full
-// one must carry the magic. Runs under an exclusive lock so that two ends
-// creating the same file at once do not see it half written.
+// Makes sure the file is a cable: an empty file (one just created, or left
+// empty) becomes a fresh one; any other file must be a whole cable, 4096 bytes
+// starting with the magic, and is never written otherwise. Runs under an
+// exclusive lock so that two ends creating the same file at once do not see
+// it half written.
 bool prepareCableFile(int fd) {
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (st.st_size < static_cast<off_t>(cable::kFileSize)) {
+    if (st.st_size == 0) {
         // The whole image in one write: the magic reaches the file together
         // with its new length.
         uint8_t image[cable::kFileSize] = {};
@@ -131,6 +170,7 @@ bool prepareCableFile(int fd) {
         image[cable::kCalcDataOffset] = 3;
         return pwrite(fd, image, sizeof image, 0) == static_cast<ssize_t>(sizeof image);
     }
+    if (st.st_size != static_cast<off_t>(cable::kFileSize)) return false;
     char magic[cable::kMagicSize];
     if (pread(fd, magic, sizeof magic, 0) != static_cast<ssize_t>(sizeof magic)) return false;
     return std::memcmp(magic, cable::kMagic, cable::kMagicSize) == 0;
@@ -144,11 +184,15 @@ std::unique_ptr<PortBackend> openVirtualCable(const std::string& path) {
     flock(fd, LOCK_EX);
     bool ok = prepareCableFile(fd);
     flock(fd, LOCK_UN);
+    struct stat file {};
+    ok = ok && fstat(fd, &file) == 0;
     void* map = MAP_FAILED;
     if (ok) map = mmap(nullptr, cable::kFileSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    ::close(fd);  // the mapping stays valid without the descriptor
-    if (map == MAP_FAILED) return nullptr;
-    return std::make_unique<VirtualCable>(static_cast<uint8_t*>(map));
+    if (map == MAP_FAILED) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<VirtualCable>(static_cast<uint8_t*>(map), fd, file, path);
 }
 
 }  // namespace korvex::platform

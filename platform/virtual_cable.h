@@ -22,6 +22,10 @@
 // other end's wires released for that one reading. A reading loads the other
 // end's count, then its byte, then the count again, and repeats while the two
 // counts differ. Every access is a single atomic load or store.
+//
+// A file cut short under the mapping does not end the program: the port is
+// then lost() (it reads as an idle cable with nobody at the other end), and
+// replaced() tells also a file removed or made again since it was opened.
 #pragma once
 
 #include <cstddef>
@@ -43,10 +47,10 @@ constexpr size_t kPcCountOffset = 12;
 constexpr size_t kCalcCountOffset = 16;
 }  // namespace cable
 
-// The PC end of a cable file. Opens the file, creating it when missing;
-// a file shorter than 4096 bytes is extended and given the magic and both
-// bytes 8 and 9 set to 3. Null when the file cannot be had or its first 8
-// bytes are not the magic (the file is left as it was then).
+// The PC end of a cable file. Opens the file, creating it when missing; a
+// missing or empty file is given the magic and both bytes 8 and 9 set to 3.
+// Null when the file cannot be had, or is not empty and not a cable (other
+// than 4096 bytes, or without the magic): such a file is left as it was.
 std::unique_ptr<PortBackend> openVirtualCable(const std::string& path);
 
 }  // namespace korvex::platform

@@ -5,7 +5,8 @@
 #
 #   scripts/run-fuzzers.sh [seconds-per-target]    (default 60)
 #
-# The corpus of each target is kept in build-fuzz/corpus/<target>; a crash
+# The corpus of each target is kept in build-fuzz/corpus/<target>, seeded from
+# fuzz/corpus/<target without _fuzz> when that exists; a crash
 # leaves its input in build-fuzz/artifacts/<target>/ and makes the script fail.
 set -euo pipefail
 
@@ -45,11 +46,16 @@ for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"
     artifacts="$build/artifacts/$target"
     mkdir -p "$corpus" "$artifacts"
+    # The checked-in seeds, read but never written by the fuzzer.
+    seeds=()
+    if [ -d "$root/fuzz/corpus/${target%_fuzz}" ]; then
+        seeds=("$root/fuzz/corpus/${target%_fuzz}")
+    fi
     echo "== $target for ${seconds}s"
     if ! ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus"; then
+        -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}"; then
         echo "== $target FAILED (inputs in $artifacts)" >&2
         status=1
     fi

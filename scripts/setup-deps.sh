@@ -2,7 +2,8 @@
 # Installs what the build and the tests need on a Debian machine, when missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libpng-dev man-db tmux clang libclang-rt-dev)
+packages=(cmake g++ make pkg-config libncurses-dev libpng-dev libgtest-dev libgmock-dev man-db tmux clang libclang-rt-dev
+  libtiff-tools ghostscript)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -120,7 +120,11 @@ bool parseFault(std::string_view text, Fault& out, std::string& error) {
             }
             break;
         case FaultKind::Length:
-            if (hasArg && !arg.empty()) {
+            if (hasArg && arg.empty()) {
+                error = "length takes +N, -N or =N";
+                return false;
+            }
+            if (hasArg) {
                 if (arg[0] == '=') {
                     if (!parseNumber(arg.substr(1), n) || n < 0 || n > 65535) {
                         error = "length:=N needs N in 0-65535";
@@ -166,7 +170,8 @@ bool parseFault(std::string_view text, Fault& out, std::string& error) {
             }
             f.onCommand = c;
         } else if (key == "nth" || key == "conv") {
-            if (!parseNumber(value, n) || n < (key == "nth" ? 1 : 0) || n > 1000000) {
+            // Conversations count from 1: conv=0 would never fire.
+            if (!parseNumber(value, n) || n < 1 || n > 1000000) {
                 error = "bad value for " + std::string(key);
                 return false;
             }

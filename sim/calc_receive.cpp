@@ -39,7 +39,9 @@ int receiveVariables(Calculator& calc, PacketLink& link, Packet first, Conversat
         item.type = p.data[2];
         bool backup = item.type == kBackupType;
         uint16_t dataLength = get16(p.data, 0);
-        if (!backup) {
+        // A print-screen image's header may end with its type: no name.
+        const bool bareImage = item.type == kPrintScreenType && p.data.size() == 3;
+        if (!backup && !bareImage) {
             size_t nameLength = p.data.size() >= 4 ? p.data[3] : 99;
             if (nameLength > 8 || p.data.size() < 4 + nameLength) {
                 return fail(result::kBadPacket, "bad name in variable header");

@@ -15,10 +15,13 @@ void put16(std::vector<uint8_t>& out, size_t v) {
     out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
 }
 
+// A print-screen image without a name goes out as its print-screen key sends
+// it: a 3-byte header, data length and type, with no name length.
 std::vector<uint8_t> variableHeader(const Variable& v) {
     std::vector<uint8_t> h;
     put16(h, v.data.size());
     h.push_back(v.type);
+    if (v.type == kPrintScreenType && v.name.empty()) return h;
     h.push_back(static_cast<uint8_t>(v.name.size()));
     h.insert(h.end(), v.name.begin(), v.name.end());
     return h;
@@ -132,8 +135,7 @@ int Calculator::sendScreen(CalcPort& port, StopFlag& stop, ConversationRecord& r
     ItemRecord item{kPrintScreenType, "", 0};
     // A print-screen header is 3 bytes, data length and type, with no name
     // length: the image then sits 7 bytes into the entry the program stores.
-    std::vector<uint8_t> header = variableHeader(image);
-    header.resize(3);
+    const std::vector<uint8_t> header = variableHeader(image);
     item.outcome = announceAndSend(link, header, {&image.data});
     if (item.outcome == result::kSkipped) item.outcome = result::kRefused;
     rec.items.push_back(item);

@@ -8,6 +8,7 @@
 #include "sim/calc_wire.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 
 #include <bit>
 #include <cstring>
+#include <mutex>
 
 namespace zq47 {
 
@@ -60,19 +62,91 @@ uint32_t fileOrder(uint32_t v) {
     return v;
 }
 
+// Only an empty file is made into a cable; anything else must already be one
+// (4096 bytes with the magic) and is never written otherwise.
 bool makeOrCheckCable(int fd) {
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    if (info.st_size < static_cast<off_t>(kCableBytes)) {
+    if (info.st_size == 0) {
         uint8_t fresh[kCableBytes] = {};
         std::memcpy(fresh, kCableMagic, sizeof kCableMagic);
         fresh[kProgramByte] = kIdle;
         fresh[kMyByte] = kIdle;
         return pwrite(fd, fresh, sizeof fresh, 0) == static_cast<ssize_t>(sizeof fresh);
     }
+    if (info.st_size != static_cast<off_t>(kCableBytes)) return false;
     char head[sizeof kCableMagic];
     if (pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return false;
     return std::memcmp(head, kCableMagic, sizeof kCableMagic) == 0;
+}
+
+// A cable file cut short under the mapping (the program's end gone, or a user
+// who truncated it) must not kill the calculator with SIGBUS. The mappings of
+// attached wires are listed here; a fault inside one puts private memory with
+// an idle cable in its place, and the calculator then finds nobody there.
+// Faults elsewhere go to the handler found before.
+constexpr int kMaxWires = 8;
+std::atomic<uint8_t*> g_wireMaps[kMaxWires];
+std::mutex g_wireMapsMutex;
+struct sigaction g_before {};
+volatile sig_atomic_t g_handingOn = 0;
+
+void defaultBusError(int sig) {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);  // the fault repeats on return and ends the process
+}
+
+void onCableFault(int sig, siginfo_t* info, void* context) {
+    auto* at = static_cast<uint8_t*>(info->si_addr);
+    for (auto& slot : g_wireMaps) {
+        uint8_t* map = slot.load();
+        if (map == nullptr || at < map || at >= map + kCableBytes) continue;
+        if (mmap(map, kCableBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
+                 -1, 0) == MAP_FAILED)
+            break;
+        std::memcpy(map, kCableMagic, sizeof kCableMagic);
+        map[kProgramByte] = kIdle;
+        map[kMyByte] = kIdle;
+        return;
+    }
+    if (g_handingOn != 0) return defaultBusError(sig);
+    g_handingOn = 1;
+    if ((g_before.sa_flags & SA_SIGINFO) != 0 && g_before.sa_sigaction != nullptr) {
+        g_before.sa_sigaction(sig, info, context);
+    } else if (g_before.sa_handler != SIG_DFL && g_before.sa_handler != SIG_IGN &&
+               g_before.sa_handler != nullptr) {
+        g_before.sa_handler(sig);
+    } else {
+        defaultBusError(sig);
+    }
+    g_handingOn = 0;
+}
+
+void watchMap(uint8_t* map) {
+    std::lock_guard<std::mutex> lock(g_wireMapsMutex);
+    struct sigaction now {};
+    sigaction(SIGBUS, nullptr, &now);
+    if ((now.sa_flags & SA_SIGINFO) == 0 || now.sa_sigaction != &onCableFault) {
+        struct sigaction mine {};
+        mine.sa_sigaction = &onCableFault;
+        sigemptyset(&mine.sa_mask);
+        mine.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigaction(SIGBUS, &mine, &g_before);
+    }
+    for (auto& slot : g_wireMaps) {
+        uint8_t* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, map)) return;
+    }
+}
+
+void unwatchMap(uint8_t* map) {
+    std::lock_guard<std::mutex> lock(g_wireMapsMutex);
+    for (auto& slot : g_wireMaps) {
+        uint8_t* mine = map;
+        slot.compare_exchange_strong(mine, nullptr);
+    }
 }
 
 }  // namespace
@@ -199,6 +273,7 @@ bool CalcWire::attach(const std::string& path) {
     impl_ = new Impl;
     impl_->stopped = &stopped_;
     impl_->cable = static_cast<uint8_t*>(mapping);
+    watchMap(impl_->cable);
     impl_->myWrites = fileOrder(impl_->countAt(kMyCount).load());
     impl_->shown = impl_->at(kProgramByte).load() & 3;
     impl_->shownSince = fileOrder(impl_->countAt(kProgramCount).load());
@@ -207,6 +282,7 @@ bool CalcWire::attach(const std::string& path) {
 
 void CalcWire::detach() {
     if (!impl_) return;
+    unwatchMap(impl_->cable);
     munmap(impl_->cable, kCableBytes);
     delete impl_;
     impl_ = nullptr;
@@ -268,7 +344,8 @@ int CalcWire::waitForProgram(int timeoutMs) {
         if (impl_->programByte() != kIdle) return 0;
         if (stopped_.load()) return -2;
         const uint64_t waited = nowNs() - start;
-        if (timeoutMs >= 0 && waited >= static_cast<uint64_t>(timeoutMs) * 1000000ull) return -1;
+        if (timeoutMs >= 0 && waited >= static_cast<uint64_t>(timeoutMs) * uint64_t{1000000})
+            return -1;
         if (waited >= spinNs) {
             timespec nap{0, 200000};
             nanosleep(&nap, nullptr);

@@ -17,8 +17,9 @@ class CalcWire {
     CalcWire(const CalcWire&) = delete;
     CalcWire& operator=(const CalcWire&) = delete;
 
-    // Opens or creates the cable file. False when it cannot be had or is not
-    // a cable.
+    // Opens or creates the cable file; a missing or empty file is made into a
+    // cable. False when it cannot be had or is not a cable (then it is left
+    // as it was).
     bool attach(const std::string& path);
     void detach();
     bool attached() const;

@@ -87,13 +87,14 @@ bool parseDataSection(const uint8_t* data, size_t n, std::vector<Variable>& vars
             backup = std::move(b);
             return true;
         }
-        if (h < 4) {
+        // A print-screen image's header may end with its type: no name.
+        if (h < 4 && !(h == 3 && type == kPrintScreenType)) {
             why = "entry header too short";
             return false;
         }
         size_t d = get16(head);
-        size_t nameLen = head[3];
-        if (nameLen > 8 || 4 + nameLen > h) {
+        size_t nameLen = h >= 4 ? head[3] : 0;
+        if (h >= 4 && (nameLen > 8 || 4 + nameLen > h)) {
             why = "bad name length";
             return false;
         }
@@ -117,10 +118,11 @@ bool parseDataSection(const uint8_t* data, size_t n, std::vector<Variable>& vars
 }
 
 void appendEntry(std::vector<uint8_t>& out, const Variable& v) {
-    put16(out, 4 + v.name.size());
+    const bool bareImage = v.type == kPrintScreenType && v.name.empty();
+    put16(out, bareImage ? 3 : 4 + v.name.size());
     put16(out, v.data.size());
     out.push_back(v.type);
-    out.push_back(static_cast<uint8_t>(v.name.size()));
+    if (!bareImage) out.push_back(static_cast<uint8_t>(v.name.size()));
     out.insert(out.end(), v.name.begin(), v.name.end());
     put16(out, v.data.size());
     out.insert(out.end(), v.data.begin(), v.data.end());
@@ -436,7 +438,10 @@ int Calculator::loadDirectory(const std::string& dir, std::vector<std::string>* 
     std::error_code ec;
     std::vector<std::filesystem::path> files;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
+        // An entry that cannot be looked at (a symlink loop, a dangling
+        // link) is no variable file.
+        std::error_code entryError;
+        if (!it->is_regular_file(entryError)) continue;
         std::string ext = upper(it->path().extension().string());
         if (ext.size() == 4 && ext.compare(0, 3, ".47") == 0 && ext[3] != 'B') {
             files.push_back(it->path());

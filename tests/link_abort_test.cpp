@@ -10,6 +10,7 @@
 
 #include "link/line_driver.h"
 #include "link/link_status.h"
+#include "platform/error_beep.h"
 #include "platform/headless_terminal.h"
 #include "platform/keyboard.h"
 #include "platform/port_map.h"
@@ -103,7 +104,8 @@ TEST_F(LinkAbortTest, KeysTypedWhileArmedAreSwallowedWithoutAborting) {
     ASSERT_TRUE(calc_.attach(cable_.path()));
     auto calc = std::async(std::launch::async, [this] { return calc_.sendByte(0x5A); });
     armAbort();
-    typeNow({ch('x'), platform::keys::kEnter, platform::keys::kF1});
+    // 0x1A1B carries character 27 but is not the Esc key.
+    typeNow({ch('x'), platform::keys::kEnter, platform::keys::kF1, 0x1A1B});
     EXPECT_EQ(receiveByte(), 0x5A);
     EXPECT_EQ(calc.get(), 0);
     platform::pumpKeyboard();
@@ -143,7 +145,7 @@ TEST_F(LinkAbortTest, ArmingAndDisarmingForgetAnEarlierEsc) {
 }
 
 TEST_F(LinkAbortTest, ErrorBeepRingsTheTerminalBell) {
-    ErrorBeep();
+    platform::ErrorBeep();
     EXPECT_EQ(terminal_.bells(), 1);
 }
 

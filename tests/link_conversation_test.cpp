@@ -14,6 +14,7 @@
 #include "link/line_driver.h"
 #include "link/link_status.h"
 #include "link/packets.h"
+#include "link/receive_engine.h"
 #include "platform/headless_terminal.h"
 #include "platform/keyboard.h"
 #include "platform/port_map.h"
@@ -23,13 +24,14 @@
 #include "sim/calc_session.h"
 #include "sim/calculator.h"
 #include "support/cable_view.h"
-#include "support/receive_driver.h"
+#include "support/conversation_rig.h"
+#include "varfile/var_file.h"
 
 namespace korvex::link {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using korvex::testing::ReceiveDriver;
+using korvex::testing::Receiver;
 using Kind = zq47::ConversationRecord::Kind;
 
 // Every bit the program sends or receives is one full handshake, in which it
@@ -64,60 +66,9 @@ Bytes entryOf(const zq47::Variable& v) {
 
 const Bytes kA = {0x00, 0x80, 0x10, 0x31, 0x41, 0x59, 0x26, 0x53, 0x58, 0x97};
 
-// One end of a cable each: the program's port LPT1 and a calculator session.
-struct Rig {
-    korvex::testing::TempCableFile cable;
-    platform::HeadlessTerminal terminal;
-    zq47::Calculator calc;
-    zq47::CalcSession session{calc};
-    std::unique_ptr<korvex::testing::CableView> view;
-
-    Rig() {
-        platform::resetKeyboard();
-        platform::setTerminal(&terminal);
-        resetLineDriver();
-        installKeyboardHook();
-        buildPacketPrefixes();
-        // Long enough for any answer of the program, short enough that a
-        // conversation the program left ends soon.
-        calc.setPacketWaitMs(2500);
-        calc.store({0, "A", kA});
-    }
-    ~Rig() {
-        session.stop();
-        view.reset();
-        resetLineDriver();
-        platform::clearPortTargets();
-        platform::setTerminal(nullptr);
-        platform::resetKeyboard();
-    }
-    Rig(const Rig&) = delete;
-    Rig& operator=(const Rig&) = delete;
-
-    // Opens LPT1 on the cable and starts the calculator on its end.
-    bool start() {
-        if (cable.path().empty()) return false;
-        platform::setPortTarget(1, cable.target());
-        if (openPort(1) != status::kDone) return false;
-        view = std::make_unique<korvex::testing::CableView>(cable.path());
-        return view->ok() && session.start(cable.path());
-    }
-
-    uint32_t programWrites() { return view->pcCount(); }
-
-    // The calculator's record of its first conversation.
-    bool firstRecord(zq47::ConversationRecord& out) {
-        if (!session.waitForRecords(1, 20000)) return false;
-        out = session.records()[0];
-        return true;
-    }
-
-    void addFault(const char* text) {
-        zq47::Fault f;
-        std::string error;
-        ASSERT_TRUE(zq47::parseFault(text, f, error)) << text << ": " << error;
-        calc.faults().add(f);
-    }
+// The rig with variable A in the calculator's memory.
+struct Rig : korvex::testing::ConversationRig {
+    Rig() { calc.store({0, "A", kA}); }
 };
 
 // Each test sets up the calculator, then starts it: its memory is not touched
@@ -137,7 +88,7 @@ TEST_F(LinkConversation, VariablesFromTheCalculatorArriveAsItsMemoryHoldsThem) {
     ASSERT_TRUE(rig_.start());
     rig_.session.pressSend({});
 
-    ReceiveDriver rx;
+    Receiver rx;
     std::vector<std::string> names;
     ASSERT_EQ(rx.receiveAll(&names), status::kDone);
     EXPECT_FALSE(rx.pending());
@@ -188,7 +139,7 @@ TEST(LinkConversationRefusal, RefusedVariableEndsTheTransfer) {
         if (c.press == Press::Backup) rig.session.pressSendBackup();
         if (c.press == Press::Screen) rig.session.pressSendScreen();
 
-        ReceiveDriver rx;
+        Receiver rx;
         ASSERT_EQ(rx.step(), status::kDone);
         for (size_t i = 0; i < c.accepted; ++i) ASSERT_EQ(rx.step(), status::kDone);
         ASSERT_TRUE(rx.pending());
@@ -225,7 +176,7 @@ TEST_F(LinkConversation, BackupArrivesInThreePartsWithoutEndOfTransmission) {
     ASSERT_TRUE(rig_.start());
     rig_.session.pressSendBackup();
 
-    ReceiveDriver rx;
+    Receiver rx;
     ASSERT_EQ(rx.step(), status::kDone);
     ASSERT_TRUE(rx.pending());
     EXPECT_EQ(rx.pendingType(), 29);
@@ -261,7 +212,7 @@ TEST_F(LinkConversation, PrintScreenImageArrivesAsAType20VariableBehindItsEntryH
     ASSERT_TRUE(rig_.start());
     rig_.session.pressSendScreen();
 
-    ReceiveDriver rx;
+    Receiver rx;
     ASSERT_EQ(rx.step(), status::kDone);
     ASSERT_TRUE(rx.pending());
     EXPECT_EQ(rx.pendingType(), 20);
@@ -290,7 +241,7 @@ TEST_F(LinkConversation, PrintScreenImageArrivesAsAType20VariableBehindItsEntryH
 // waitForPeer: the calculator answers at once), acknowledgement. The image
 // lands at the start of buffer.
 LinkStatus requestImage(Bytes& buffer, PacketHeader* dataHeader = nullptr) {
-    buffer.assign(ReceiveDriver::kBufferSize, 0);
+    buffer.assign(varfile::kFileBufferSize, 0);
     LinkStatus st = sendScreenRequest();
     if (st == status::kDone) st = getAck();
     if (st != status::kDone) return st;
@@ -423,7 +374,7 @@ TEST(LinkConversationPause, WaitsBeforeAHeaderOrItsAnswerHaveNoLimit) {
         ASSERT_TRUE(rig.start());
         const auto t0 = std::chrono::steady_clock::now();
         rig.session.pressSend({"A", "B"});
-        ReceiveDriver rx;
+        Receiver rx;
         std::vector<std::string> names;
         ASSERT_EQ(rx.receiveAll(&names), status::kDone);
         EXPECT_GE(std::chrono::steady_clock::now() - t0, kPause);
@@ -447,7 +398,7 @@ LinkStatus play(Rig& rig, Direction direction) {
     switch (direction) {
         case Direction::Receive: {
             rig.session.pressSend({"A"});
-            ReceiveDriver rx;
+            Receiver rx;
             LinkStatus st;
             do {
                 st = rx.step();
@@ -526,10 +477,12 @@ TEST(LinkConversationFaults, EachFaultGivesItsStatusAndNothingIsSentAfterIt) {
         {"checksum-reply,on=header", Direction::Send, status::kChecksumError, 15, kUnchecked},
         {"checksum-reply,on=data", Direction::Send, status::kChecksumError, 43, kUnchecked},
 
-        // A length that disagrees with the header: one byte more than come
-        // runs into the handshake limit; more than the buffer holds is
-        // refused before a byte of it is read.
-        {"length:+1,on=data", Direction::Receive, status::kTimeout, 39, kUnchecked},
+        // A length that disagrees with the header: a data packet longer than
+        // its variable's header announced, or longer than the buffer holds, is
+        // refused before a byte of it is read; a display image one byte longer
+        // than came runs into the handshake limit.
+        {"length:+1,on=data", Direction::Receive, kPacketTooLong, 27, kUnchecked},
+        {"length:+1,on=data", Direction::Screen, status::kTimeout, 1038, kUnchecked},
         {"length:=65535,on=data", Direction::Receive, kPacketTooLong, 27, kUnchecked},
         {"length:=65535,on=data", Direction::Screen, kPacketTooLong, 12, kUnchecked},
     };

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <initializer_list>
 #include <numeric>
 #include <vector>
 
@@ -177,15 +178,20 @@ TEST_F(LineDriverTest, SendBytesOfNothingSendsNothing) {
     EXPECT_EQ(view.pcData(), 3);
 }
 
-TEST_F(LineDriverTest, OpenReleasesAndCloseRestoresTheDataRegister) {
-    ASSERT_TRUE(cable_.write(TempCableFile::image(0x5C, 3)));
-    ASSERT_EQ(openPort(1), status::kDone);
-    CableView view(cable_.path());
-    EXPECT_EQ(view.pcData(), 3);
-    EXPECT_EQ(view.pcCount(), 1u);
-    closePort();
-    EXPECT_EQ(view.pcData(), 0x5C);
-    EXPECT_EQ(view.pcCount(), 2u);
+// A cable left with a wire pulled by a run that was killed is released at
+// open and stays released at close: the next peer must not read a phantom bit.
+TEST_F(LineDriverTest, OpenAndCloseLeaveTheCableReleased) {
+    for (uint8_t found : {uint8_t{0x5C}, uint8_t{2}, uint8_t{3}}) {
+        SCOPED_TRACE(static_cast<int>(found));
+        ASSERT_TRUE(cable_.write(TempCableFile::image(found, 3)));
+        ASSERT_EQ(openPort(1), status::kDone);
+        CableView view(cable_.path());
+        EXPECT_EQ(view.pcData(), 3);
+        EXPECT_EQ(view.pcCount(), 1u);
+        closePort();
+        EXPECT_EQ(view.pcData(), 3);
+        EXPECT_EQ(view.pcCount(), 2u);
+    }
 }
 
 TEST_F(LineDriverTest, OpenPortFailsWithoutTouchingAnyPort) {
@@ -196,17 +202,26 @@ TEST_F(LineDriverTest, OpenPortFailsWithoutTouchingAnyPort) {
     platform::setPortTarget(2, "/nonexistent-korvex/parport1");
     platform::setPortTarget(3, notACable.target());
     platform::setPortTarget(4, "/dev/null");  // opens, but is no parport
+    TempCableFile notes;
+    const std::vector<uint8_t> text = {'b', 'u', 'y', ' ', 'm', 'i', 'l', 'k', '\n'};
+    ASSERT_TRUE(notes.write(text));
 
     ASSERT_EQ(openPort(1), status::kDone);
     CableView view(cable_.path());
     const uint32_t writes = view.pcCount();
-    for (int16_t n : {0, 2, 3, 4, 5, -1}) {
+    for (int16_t n : std::initializer_list<int16_t>{0, 2, 3, 4, 5, -1}) {
         EXPECT_EQ(openPort(n), status::kTimeout) << "LPT" << n;
     }
     EXPECT_EQ(notACable.read(), foreign);
-    EXPECT_EQ(view.pcCount(), writes);
+    // A text file named as the cable is no cable and is never written.
+    platform::setPortTarget(3, notes.target());
+    EXPECT_EQ(openPort(3), status::kTimeout);
+    EXPECT_EQ(notes.read(), text);
+    // LPT1 was given back, released, before the first of them was tried, and
+    // no port is open now.
+    EXPECT_EQ(view.pcCount(), writes + 1);
     EXPECT_EQ(view.pcData(), 3);
-    // LPT1 is still the open port.
+    EXPECT_EQ(sendByte(1), status::kTimeout);
     closePort();
     EXPECT_EQ(view.pcCount(), writes + 1);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,43 @@ TEST_F(SendFileTest, AnswersToAVariableHeader) {
         expectInMemory({kThree[0]});
         EXPECT_EQ(calc_.find("B"), nullptr);
         EXPECT_EQ(calc_.find("C") != nullptr, c.thirdSent);
+    }
+}
+
+// A calculator that says more than the reason in its refusal: the data
+// behind the reason byte are read and dropped, and the answer counts.
+TEST_F(SendFileTest, RefusalWithMoreThan64DataBytesIsReadWhole) {
+    writeFile("ONE.47G", section({kThree[0]}));
+    struct Case {
+        const char* what;
+        uint8_t reason;
+        link::LinkStatus expected;
+    };
+    const Case cases[] = {
+        {"a skip", 2, status::kDone},
+        {"a refusal", 1, status::kNotAccepted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The calculator's end played by hand: take the header, acknowledge
+        // it, refuse with 100 data bytes, take the acknowledgement.
+        auto calculator = std::async(std::launch::async, [&] {
+            uint8_t head[4];
+            if (wire_.receiveBytes(head, 4) != 0) return false;
+            std::vector<uint8_t> rest(static_cast<size_t>(head[2] | (head[3] << 8)) + 2);
+            if (wire_.receiveBytes(rest.data(), rest.size()) != 0) return false;
+            const uint8_t ack[4] = {133, 0x56, 0, 0};
+            if (wire_.sendBytes(ack, 4) != 0) return false;
+            Bytes data(100, 0x41);
+            data[0] = c.reason;
+            const Bytes refusal = korvex::testing::packetBytes(133, 0x36, data);
+            if (wire_.sendBytes(refusal.data(), refusal.size()) != 0) return false;
+            uint8_t answer[4];
+            if (wire_.receiveBytes(answer, 4) != 0) return false;
+            return answer[1] == 0x56;
+        });
+        EXPECT_EQ(send("ONE.47G", varfile::kind::kGrouped), c.expected);
+        EXPECT_TRUE(calculator.get());
     }
 }
 

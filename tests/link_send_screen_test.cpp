@@ -2,6 +2,7 @@
 // cable: choosing and marking a file, the transfer shown in the status list,
 // the end of transmission, and the boxes of the paths that send nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -200,18 +201,22 @@ TEST_F(SendScreenTest, UnreadableFilesShowTheirStatusAndSendNothing) {
         const char* name;
         std::vector<uint16_t> keys;
         const char* word;
-        bool injectReadFailure;
+        enum { Remove, Fifo, ReadFailure } change;
     };
     const ReadCase cases[] = {
         {"file gone since the list was made",
          {kGrouped, keys::kF1, keys::kEsc, keys::kEsc},
          "Can't open file",
-         false},
+         ReadCase::Remove},
+        {"a FIFO in the file's place",
+         {kGrouped, keys::kF1, keys::kEsc, keys::kEsc},
+         "Can't open file",
+         ReadCase::Fifo},
         // The disk error is cancelled in the dialog.
         {"disk error while reading",
          {kGrouped, keys::kF1, keys::kEsc, keys::kEsc, keys::kEsc},
          "Disk Error     ",
-         true},
+         ReadCase::ReadFailure},
     };
     startCalculator();
     for (const ReadCase& c : cases) {
@@ -219,15 +224,19 @@ TEST_F(SendScreenTest, UnreadableFilesShowTheirStatusAndSendNothing) {
         writeFile("GONE.47G", threeVariables());
         script(c.keys, [&](size_t wait) {
             if (wait != 1) return;  // the list is on screen, F1 comes next
-            if (c.injectReadFailure) {
+            if (c.change == ReadCase::ReadFailure) {
                 platform::dosInjectFailure(EIO, platform::DosOperation::Read);
-            } else {
-                ASSERT_EQ(::unlink("GONE.47G"), 0);
+                return;
+            }
+            ASSERT_EQ(::unlink("GONE.47G"), 0);
+            if (c.change == ReadCase::Fifo) {
+                ASSERT_EQ(::mkfifo("GONE.47G", 0600), 0);
             }
         });
         EXPECT_EQ(link::sendScreen(), 0);
         EXPECT_EQ(keysTyped(), c.keys.size());
         EXPECT_EQ(statusRow(wait(waits() - 2), 0), std::string("GONE     GROUP   ") + c.word);
+        ::unlink("GONE.47G");
     }
     EXPECT_TRUE(stopCalculator().empty());
     EXPECT_TRUE(receivedByCalculator().empty());
@@ -320,6 +329,63 @@ TEST_F(SendScreenTest, MarkingIsExclusive) {
     calculatorRecords(1);
     EXPECT_EQ(calc_.variables().size(), 1u);
     expectVariable("B", 4, kListB);
+}
+
+// Names that differ only in case are three files: each row sends its own.
+TEST_F(SendScreenTest, NamesDifferingOnlyInCaseEachSendTheirOwnFile) {
+    writeFile("GOOD.47G", varEntry(0, "UPPER", kRealA));
+    writeFile("Good.47g", varEntry(4, "MIXED", kListB));
+    writeFile("good.47g", varEntry(12, "LOWER", kStringC));
+    startCalculator();
+    // Byte order puts GOOD, Good, good in that order; each is marked and sent.
+    script({kGrouped, keys::kF1, keys::kEsc, keys::kDown, keys::kEnter, keys::kF1, keys::kEsc,
+            keys::kDown, keys::kEnter, keys::kF1, keys::kEsc, keys::kEsc});
+    EXPECT_EQ(link::sendScreen(), 0);
+    ASSERT_EQ(keysTyped(), 12u);
+    EXPECT_EQ(listName(wait(1), 0), "GOOD    ");
+    EXPECT_EQ(listName(wait(1), 1), "Good    ");
+    EXPECT_EQ(listName(wait(1), 2), "good    ");
+    EXPECT_EQ(statusRow(wait(2), 0), "GOOD     GROUP   Done           ");
+    EXPECT_EQ(statusRow(wait(6), 0), "Good     GROUP   Done           ");
+    EXPECT_EQ(statusRow(wait(10), 0), "good     GROUP   Done           ");
+    calculatorRecords(3);
+    EXPECT_EQ(calc_.variables().size(), 3u);
+    expectVariable("UPPER", 0, kRealA);
+    expectVariable("MIXED", 4, kListB);
+    expectVariable("LOWER", 12, kStringC);
+}
+
+// The cable file cut short in the middle of a send (the other end gone): the
+// send is a transmit error and the program runs on; once the other end has
+// made the cable again, the next send finds it without the port box.
+TEST_F(SendScreenTest, CableCutShortIsATransmitErrorAndTheRemadeCableIsFoundAgain) {
+    writeFile("THREE.47G", threeVariables());
+    // No calculator yet: the first bit waits for an answer, and the file is
+    // cut short while it waits.
+    bool cut = false;
+    headless().setPollFeeder([&](platform::HeadlessTerminal&) {
+        if (cut || !link::linkArmed()) return;
+        ASSERT_EQ(::truncate(cable_.path().c_str(), 0), 0);
+        cut = true;
+    });
+    script({kGrouped, keys::kF1, keys::kEsc, keys::kDown, keys::kEsc});
+    EXPECT_EQ(link::sendScreen(), 0);
+    ASSERT_TRUE(cut);
+    headless().setPollFeeder(nullptr);
+    EXPECT_EQ(keysTyped(), 5u);  // the keys after the failure were all read
+    EXPECT_EQ(statusRow(wait(2), 0), "THREE    GROUP   Transmit Error ");
+    EXPECT_EQ(app::appState.portReady, 1);
+
+    // The calculator is started again on a new file of the same name.
+    ASSERT_EQ(::unlink(cable_.path().c_str()), 0);
+    ASSERT_TRUE(wire_.attach(cable_.path()));
+    startCalculator();
+    script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
+    EXPECT_EQ(link::sendScreen(), 0);
+    EXPECT_FALSE(shows(wait(1), "is unavailable"));
+    EXPECT_EQ(statusRow(wait(2), 0), "THREE    GROUP   Done           ");
+    EXPECT_TRUE(anyEndOfTransmission(calculatorRecords(1)));
+    expectVariable("C", 12, kStringC);
 }
 
 // The paths that show a box instead of a list; the calculator is not needed.

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -44,7 +47,7 @@ class DosFileTest : public ::testing::Test {
     }
     void TearDown() override { dosClearInjectedFailure(); }
 
-    const app::CriticalErrorRecord& critical() const { return app::appState.criticalError; }
+    const platform::CriticalErrorRecord& critical() const { return platform::criticalError; }
 
     testing::ScratchDir scratch_;
 };
@@ -83,6 +86,44 @@ TEST_F(DosFileTest, OrdinaryFailuresAreNotCriticalErrors) {
         EXPECT_EQ(dosOpen("LOCKED.47G", OpenMode::ReadWrite), kNoFile);
         EXPECT_EQ(dosLastError(), DosError::AccessDenied);
     }
+    EXPECT_EQ(critical().occurred, 0);
+}
+
+// A FIFO where a file is expected is refused at once, whatever the mode, and
+// is left in place.
+TEST_F(DosFileTest, FifoInAFilesPlaceIsRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo("pipe.47g", 0600), 0);
+    struct Case {
+        const char* what;
+        std::function<FileHandle()> call;
+    };
+    const Case cases[] = {
+        {"open to read", [] { return dosOpen("PIPE.47G", OpenMode::Read); }},
+        {"open to write", [] { return dosOpen("PIPE.47G", OpenMode::Write); }},
+        {"open to read and write", [] { return dosOpen("PIPE.47G", OpenMode::ReadWrite); }},
+        {"create over it", [] { return dosCreate("PIPE.47G", false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto call = std::async(std::launch::async, c.call);
+        if (call.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            // Let the blocked open go by opening the other end, then fail.
+            const int reader = ::open("pipe.47g", O_RDONLY | O_NONBLOCK);
+            const int writer = ::open("pipe.47g", O_WRONLY | O_NONBLOCK);
+            const FileHandle h = call.get();
+            if (h >= 0) ::close(h);
+            if (reader >= 0) ::close(reader);
+            if (writer >= 0) ::close(writer);
+            FAIL() << "the call waited on the FIFO";
+        }
+        const FileHandle h = call.get();
+        EXPECT_EQ(h, kNoFile);
+        if (h != kNoFile) dosClose(h);
+        EXPECT_EQ(dosLastError(), DosError::AccessDenied);
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat("pipe.47g", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(critical().occurred, 0);
 }
 
@@ -262,7 +303,7 @@ TEST_F(DosFileTest, InjectedDeviceFailuresRaiseTheCriticalError) {
         SCOPED_TRACE(static_cast<int>(c.operation));
         const FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
         ASSERT_NE(h, kNoFile);
-        app::appState.criticalError = {};
+        platform::criticalError = {};
         dosInjectFailure(c.err, c.operation);
         char buffer[4] = {'w', 'x', 'y', 'z'};
         FileTime time;
@@ -300,7 +341,7 @@ TEST_F(DosFileTest, InjectedFailureOnOpenAndCreate) {
     EXPECT_EQ(dosOpen("DATA.47G", OpenMode::Read), kNoFile);
     EXPECT_EQ(critical().errorCode, critical::kNotReady);
 
-    app::appState.criticalError = {};
+    platform::criticalError = {};
     dosInjectFailure(EROFS, DosOperation::Create);
     EXPECT_EQ(dosCreate("NEW.47G", true), kNoFile);
     EXPECT_EQ(critical().occurred, 1);
@@ -308,7 +349,7 @@ TEST_F(DosFileTest, InjectedFailureOnOpenAndCreate) {
     EXPECT_FALSE(fs::exists("NEW.47G"));
 
     // An ordinary errno injected is an ordinary failure.
-    app::appState.criticalError = {};
+    platform::criticalError = {};
     dosInjectFailure(EACCES);
     EXPECT_EQ(dosOpen("DATA.47G", OpenMode::Read), kNoFile);
     EXPECT_EQ(dosLastError(), DosError::AccessDenied);
@@ -355,6 +396,83 @@ TEST_F(DosFileTest, FailedCloseStillReleasesTheHandle) {
     errno = 0;
     EXPECT_EQ(fcntl(h, F_GETFD), -1);
     EXPECT_EQ(errno, EBADF);
+}
+
+// A short count moves part of what was asked and then reports what the
+// system would at that point.
+TEST_F(DosFileTest, InjectedShortCounts) {
+    struct Case {
+        const char* what;
+        DosOperation operation;
+        int err;
+        long result;
+        DosError error;
+        bool critical;
+        std::string file;  // the file after the call
+    };
+    const Case cases[] = {
+        {"short write", DosOperation::Write, 0, 2, DosError::None, false, "wxcdef"},
+        {"write filling the disk", DosOperation::Write, ENOSPC, 2, DosError::DiskFull, false,
+         "wxcdef"},
+        {"write failing on the device", DosOperation::Write, EIO, -1, DosError::Device, true,
+         "wxcdef"},
+        {"short read", DosOperation::Read, 0, 2, DosError::None, false, "abcdef"},
+        {"read failing on the device", DosOperation::Read, EIO, -1, DosError::Device, true,
+         "abcdef"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes("data.47g", "abcdef");
+        platform::criticalError = {};
+        const FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
+        ASSERT_NE(h, kNoFile);
+        dosInject(DosInjection{c.err, c.operation, 1, 2});
+        char buffer[4] = {'w', 'x', 'y', 'z'};
+        const long n =
+            c.operation == DosOperation::Write ? dosWrite(h, buffer, 4) : dosRead(h, buffer, 4);
+        EXPECT_EQ(n, c.result);
+        EXPECT_EQ(dosLastError(), c.error);
+        EXPECT_EQ(critical().occurred, c.critical ? 1 : 0);
+        if (c.operation == DosOperation::Read) {
+            EXPECT_EQ(std::string(buffer, 2), "ab");
+        }
+        // The position moved by what went through.
+        EXPECT_EQ(dosSeek(h, 0, SeekFrom::Current), 2);
+        EXPECT_TRUE(dosClose(h));
+        EXPECT_EQ(readBytes("data.47g"), c.file);
+    }
+}
+
+// The k-th call of any kind fails; the count of calls tells how many there
+// are to walk over.
+TEST_F(DosFileTest, InjectedFailureAtTheKthCallAndTheCallCount) {
+    writeBytes("data.47g", "abcdef");
+    auto play = []() {
+        char buffer[3];
+        const FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
+        if (h == kNoFile) return 1;
+        if (dosRead(h, buffer, 3) != 3) {
+            dosClose(h);
+            return 2;
+        }
+        if (dosFileLength(h) != 6) {
+            dosClose(h);
+            return 3;
+        }
+        return dosClose(h) ? 0 : 4;
+    };
+    dosResetCallCount();
+    EXPECT_EQ(play(), 0);
+    const long calls = dosCallCount();
+    EXPECT_EQ(calls, 4);
+    for (int k = 1; k <= calls; ++k) {
+        SCOPED_TRACE(k);
+        dosInject(DosInjection{EIO, DosOperation::Any, k, -1});
+        EXPECT_EQ(play(), k);
+    }
+    dosInject(DosInjection{EIO, DosOperation::Read, 2, -1});
+    EXPECT_EQ(play(), 0);  // only one read: the injection waits
+    EXPECT_EQ(play(), 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "platform/headless_terminal.h"
@@ -193,7 +194,8 @@ TEST(ScreenKeyTest, FormsTheValueScreensCompare) {
 TEST_F(KeyboardTest, ReadScreenKeyUpperCasesAndPushTextUsesUsScanCodes) {
     term_.pushText("aZ1 \r\x1b");
     EXPECT_EQ(term_.pendingKeys(), 6u);
-    for (uint16_t expected : {0x1E61, 0x2C5A, 0x0231, 0x3920, 0x1C0D, 0x011B}) {
+    for (uint16_t expected :
+         std::initializer_list<uint16_t>{0x1E61, 0x2C5A, 0x0231, 0x3920, 0x1C0D, 0x011B}) {
         EXPECT_EQ(readWord(), expected);
     }
 

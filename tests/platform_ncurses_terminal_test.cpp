@@ -3,15 +3,21 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 
+#include "platform/keyboard.h"
 #include "platform/ncurses_terminal.h"
+#include "platform/signals.h"
+#include "platform/terminal_backend.h"
 #include "platform/video_memory.h"
 
 namespace korvex::platform {
@@ -162,6 +168,185 @@ TEST(NcursesTerminalTest, KeysArriveAsBiosKeyWords) {
     int status = 0;
     waitpid(pid, &status, 0);
     close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A sequence the terminal description does not know (Home as another
+// terminal sends it) is dropped whole instead of arriving as Esc and the rest;
+// an Esc on its own, or just before another key, is still Esc.
+TEST(NcursesTerminalTest, UnknownEscapeSequencesAreDroppedWhole) {
+    int master = -1;
+    winsize size = {};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        setenv("TERM", "xterm-256color", 1);
+        NcursesTerminal terminal;
+        std::string error;
+        if (!terminal.start(error)) _exit(10);
+        if (write(STDOUT_FILENO, "READY", 5) != 5) _exit(12);
+        // Anything of the sequences that got through would come first.
+        const uint16_t expected[] = {0x1C0D, 0x011B, 0x011B, 0x4400, 0x011B, 0x011B};
+        constexpr int kExpected = sizeof expected / sizeof expected[0];
+        uint16_t got[kExpected] = {};
+        int n = 0;
+        for (int round = 0; n < kExpected && round < 30; ++round) {
+            terminal.waitForInput(100);
+            uint16_t key = 0;
+            while (n < kExpected && terminal.pollKey(key)) got[n++] = key;
+        }
+        terminal.stop();
+        _exit(n == kExpected && std::equal(got, got + n, expected) ? 0 : 11);
+    }
+    ASSERT_GT(pid, 0);
+    char buffer[4096];
+    std::string output;
+    auto readSome = [&](int timeoutMs) {
+        pollfd p = {master, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0) return false;
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        output.append(buffer, static_cast<size_t>(n));
+        return true;
+    };
+    while (output.find("READY") == std::string::npos && readSome(10000)) {
+    }
+    // Home as "ESC [ 1 ~", a parameterised sequence, "ESC O" with a final
+    // xterm has no key for, then Enter, then a lone Esc.
+    const char typed[] = "\033[1~\033[38;5u\033Oz\r";
+    ASSERT_EQ(write(master, typed, sizeof typed - 1), ssize_t(sizeof typed - 1));
+    while (readSome(300)) {
+    }
+    // A lone Esc; then Esc typed just before F10, and two Escs at once: keys
+    // all of them.
+    ASSERT_EQ(write(master, "\033", 1), 1);
+    while (readSome(300)) {
+    }
+    const char quick[] = "\033\033[21~\033\033";
+    ASSERT_EQ(write(master, quick, sizeof quick - 1), ssize_t(sizeof quick - 1));
+    while (readSome(3000)) {
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Keys typed while the terminal is too small act on screens nobody can see:
+// they are dropped. Once the terminal is large enough keys arrive again.
+TEST(NcursesTerminalTest, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
+    int master = -1;
+    winsize size = {};
+    size.ws_col = 40;
+    size.ws_row = 10;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        setenv("TERM", "xterm-256color", 1);
+        NcursesTerminal terminal;
+        std::string error;
+        if (!terminal.start(error)) _exit(10);
+        resetVideoMemory();
+        terminal.present(videoMemory());
+        if (write(STDOUT_FILENO, "READY", 5) != 5) _exit(12);
+        // The first key that arrives must be the Enter typed after the
+        // resize (a key that got through would be F1).
+        uint16_t first = 0;
+        bool got = false;
+        for (int round = 0; !got && round < 100; ++round) {
+            terminal.waitForInput(100);
+            got = terminal.pollKey(first);
+        }
+        terminal.stop();
+        _exit(got && first == 0x1C0D ? 0 : 11);
+    }
+    ASSERT_GT(pid, 0);
+    char buffer[4096];
+    std::string output;
+    auto readSome = [&](int timeoutMs) {
+        pollfd p = {master, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0) return false;
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        output.append(buffer, static_cast<size_t>(n));
+        return true;
+    };
+    while (output.find("READY") == std::string::npos && readSome(10000)) {
+    }
+    // F1, Enter, F1: the send keys of a screen that cannot be seen.
+    const char unseen[] = "\033OP\r\033OP";
+    ASSERT_EQ(write(master, unseen, sizeof unseen - 1), ssize_t(sizeof unseen - 1));
+    while (readSome(300)) {
+    }
+    size.ws_col = 80;
+    size.ws_row = 25;
+    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+    while (readSome(300)) {
+    }
+    ASSERT_EQ(write(master, "\r", 1), 1);
+    while (readSome(3000)) {
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The terminal closed under a program that ignores SIGHUP: no signal comes,
+// and the program must still end the normal way instead of spinning.
+TEST(NcursesTerminalTest, HungUpTerminalWithoutSighupEndsTheProgram) {
+    int master = -1;
+    winsize size = {};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        signal(SIGHUP, SIG_IGN);
+        setenv("TERM", "xterm-256color", 1);
+        NcursesTerminal terminal;
+        std::string error;
+        if (!terminal.start(error)) _exit(10);
+        setTerminal(&terminal);
+        if (write(STDOUT_FILENO, "READY", 5) != 5) _exit(12);
+        const uint16_t key = readScreenKey();
+        // The link's waits only poll; they must see it as well.
+        resetTermination();
+        resetKeyboard();
+        bool seenByPolling = false;
+        for (int i = 0; i < 2000 && !seenByPolling; ++i) {
+            pumpKeyboard();
+            seenByPolling = terminationRequested();
+            usleep(1000);
+        }
+        terminal.stop();
+        setTerminal(nullptr);
+        _exit(key == keys::kTerminateKey && seenByPolling ? 0 : 11);
+    }
+    ASSERT_GT(pid, 0);
+    std::string output;
+    char buffer[4096];
+    while (output.find("READY") == std::string::npos) {
+        pollfd p = {master, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) break;
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        output.append(buffer, static_cast<size_t>(n));
+    }
+    close(master);
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 1000 && done == 0; ++i) {
+        done = waitpid(pid, &status, WNOHANG);
+        if (done == 0) usleep(10000);
+    }
+    if (done == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the program ran on for ten seconds on a terminal that was gone";
+    }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -108,7 +108,8 @@ TEST_F(SignalsTest, CrashGivesTheTerminalBackAndDiesOfTheSameSignal) {
         std::string output;
         char buffer[256];
         ssize_t n = 0;
-        while ((n = read(master, buffer, sizeof buffer)) > 0) output.append(buffer, n);
+        while ((n = read(master, buffer, sizeof buffer)) > 0)
+            output.append(buffer, static_cast<size_t>(n));
         EXPECT_NE(output.find("\033[?25h"), std::string::npos) << sig;
         EXPECT_NE(output.find("\033[?1049l"), std::string::npos) << sig;
         close(slave);

@@ -19,18 +19,13 @@ std::vector<uint8_t> freshImage() {
     return TempCableFile::image(3, 3, 0, 0);
 }
 
-TEST(VirtualCable, ShortFilesBecomeFreshCables) {
-    const std::vector<std::vector<uint8_t>> starts = {
-        {}, std::vector<uint8_t>(100, 0xEE), std::vector<uint8_t>(4095, 0xEE)};
-    for (const auto& start : starts) {
-        TempCableFile file;
-        ASSERT_TRUE(file.write(start));
-        auto port = openVirtualCable(file.path());
-        ASSERT_TRUE(port) << start.size() << " bytes";
-        EXPECT_EQ(file.read(), freshImage()) << start.size() << " bytes";
-        EXPECT_EQ(port->readStatus(), 0x30);
-        EXPECT_EQ(port->readData(), 3);
-    }
+TEST(VirtualCable, AnEmptyFileBecomesAFreshCable) {
+    TempCableFile file;
+    auto port = openVirtualCable(file.path());
+    ASSERT_TRUE(port);
+    EXPECT_EQ(file.read(), freshImage());
+    EXPECT_EQ(port->readStatus(), 0x30);
+    EXPECT_EQ(port->readData(), 3);
 }
 
 TEST(VirtualCable, MissingFileIsCreatedUnlessItsDirectoryIsMissing) {
@@ -45,19 +40,34 @@ TEST(VirtualCable, MissingFileIsCreatedUnlessItsDirectoryIsMissing) {
     EXPECT_FALSE(openVirtualCable("/nonexistent-korvex-dir/cable"));
 }
 
-TEST(VirtualCable, FileWithoutTheMagicIsRefusedAndLeftAlone) {
-    TempCableFile file;
+// Only a missing or empty file is made into a cable: any other file that is
+// not a whole cable is refused and never written.
+TEST(VirtualCable, FileThatIsNotACableIsRefusedAndLeftAlone) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const std::string text = "remember the milk\n\n";
     std::vector<uint8_t> foreign = freshImage();
     foreign[7] = '2';  // "ZQCABLE2"
-    ASSERT_TRUE(file.write(foreign));
-    EXPECT_FALSE(openVirtualCable(file.path()));
-    EXPECT_EQ(file.read(), foreign);
-
+    std::vector<uint8_t> shorter = freshImage();
+    shorter.resize(4095);
     std::vector<uint8_t> longer = freshImage();
     longer.resize(5000, 0x42);
-    ASSERT_TRUE(file.write(longer));
-    EXPECT_TRUE(openVirtualCable(file.path())) << "a longer cable file is still a cable";
-    EXPECT_EQ(file.read().size(), 5000u);
+    const Case cases[] = {
+        {"a text file", std::vector<uint8_t>(text.begin(), text.end())},
+        {"100 bytes", std::vector<uint8_t>(100, 0xEE)},
+        {"a cable one byte short", shorter},
+        {"a cable with bytes after it", longer},
+        {"another magic", foreign},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempCableFile file;
+        ASSERT_TRUE(file.write(c.bytes));
+        EXPECT_FALSE(openVirtualCable(file.path()));
+        EXPECT_EQ(file.read(), c.bytes);
+    }
 }
 
 // Wire k is high when bit k is set in both bytes; wire 0 is status bit 5,

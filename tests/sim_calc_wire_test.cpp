@@ -25,11 +25,18 @@ TEST(CalcWire, AttachMakesAFreshCableAndRefusesAForeignFile) {
     wire.detach();
     EXPECT_FALSE(wire.attached());
 
+    // Only an empty file is made into a cable; other files are left alone.
     std::vector<uint8_t> foreign(4096, 0);
     std::memcpy(foreign.data(), "ZQCABLE0", 8);
-    ASSERT_TRUE(file.write(foreign));
-    EXPECT_FALSE(wire.attach(file.path()));
-    EXPECT_EQ(file.read(), foreign);
+    const std::string text = "remember the milk\n\n";
+    std::vector<uint8_t> shorter = TempCableFile::image();
+    shorter.resize(4095);
+    for (const std::vector<uint8_t>& bytes :
+         {foreign, std::vector<uint8_t>(text.begin(), text.end()), shorter}) {
+        ASSERT_TRUE(file.write(bytes));
+        EXPECT_FALSE(wire.attach(file.path())) << bytes.size() << " bytes";
+        EXPECT_EQ(file.read(), bytes);
+    }
     EXPECT_FALSE(wire.attach("/nonexistent-korvex-dir/cable"));
 }
 
@@ -94,6 +101,20 @@ TEST(CalcWire, WaitForProgramSeesAPull) {
     CableView view(file.path());
     view.setPc(1);
     EXPECT_EQ(wire.waitForProgram(0), 0);
+}
+
+// A cable file cut short under the calculator leaves it running on an idle
+// cable with nobody at the other end, instead of killing it.
+TEST(CalcWire, CableCutShortLeavesAnIdleCable) {
+    TempCableFile file;
+    CalcWire wire;
+    ASSERT_TRUE(wire.attach(file.path()));
+    ASSERT_EQ(::truncate(file.path().c_str(), 0), 0);
+    EXPECT_EQ(wire.readWires(), 3);
+    EXPECT_EQ(wire.waitForProgram(20), -1);
+    wire.release();
+    wire.detach();
+    EXPECT_TRUE(file.read().empty());
 }
 
 TEST(CalcWire, UnansweredBitTimesOut) {

@@ -2,6 +2,7 @@
 // display, backups, policies, faults and scripts.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,35 @@ TEST(SimMemory, GroupFileLoadsEveryEntryInOrder) {
     EXPECT_EQ(calc.variables()[2].name, "");
 }
 
+// A print-screen image's entry header ends with its type (H = 3); saved
+// again, the image keeps that header.
+TEST(SimMemory, PrintScreenEntryWithoutANameLength) {
+    korvex::testing::ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const Bytes image(1024, 0x5A);
+    Bytes imageEntry = {3, 0, 0, 4, kPrintScreenType, 0, 4};
+    imageEntry.insert(imageEntry.end(), image.begin(), image.end());
+    const Bytes section = concat({entry(0, "A", kReal), imageEntry, entry(12, "E", {})});
+    writeBytes("IMG.47G", varFile(section));
+    Calculator calc;
+    ASSERT_EQ(calc.loadVarFile("IMG.47G"), 0);
+    ASSERT_EQ(calc.variables().size(), 3u);
+    EXPECT_EQ(calc.variables()[1].type, kPrintScreenType);
+    EXPECT_EQ(calc.variables()[1].name, "");
+    EXPECT_EQ(calc.variables()[1].data, image);
+    ASSERT_EQ(calc.saveVarFiles(".", SaveLayout::GroupFile), 0);
+    const Bytes saved = readBytes("MEMORY.47G");
+    ASSERT_GE(saved.size(), 55 + section.size());
+    EXPECT_EQ(Bytes(saved.begin() + 55, saved.begin() + 55 + static_cast<long>(section.size())),
+              section);
+
+    // Of any other type, such a header is too short.
+    Bytes shortReal = {3, 0, 1, 0, 0, 1, 0, 9};
+    writeBytes("BAD.47G", varFile(shortReal));
+    std::string why;
+    EXPECT_EQ(calc.loadVarFile("BAD.47G", &why), -7);
+}
+
 TEST(SimMemory, SameNameReplacesAndNamelessVariablesReplaceBySameType) {
     Calculator calc;
     calc.store({0, "X", {1}});
@@ -149,6 +179,9 @@ TEST(SimMemory, DirectoryLoadsVariableFilesInNameOrderAndLeavesOutBackups) {
     writeBytes("C.47L", varFile(entry(4, "L1", {3})));
     writeBytes("BROKEN.47N", Bytes(60, 0));
     writeBytes("NOTES.TXT", {'x'});
+    // A symlink loop and a dangling link are no variable files.
+    ASSERT_EQ(::symlink("LOOP.47N", "LOOP.47N"), 0);
+    ASSERT_EQ(::symlink("NOWHERE.47N", "DANGLING.47N"), 0);
     Calculator other;
     other.store({0, "Q", {9}});
     Backup b;
@@ -392,7 +425,8 @@ TEST(SimFaults, DescriptionsParse) {
 
     for (const char* bad :
          {"noise", "silent", "silent:-1", "machine-id:256", "checksum:1", "length:0",
-          "length:=70000", "pause", "command,on=bogus", "command,nth=0", "command,colour=red"}) {
+          "length:", "length:=", "length:+", "command,conv=0", "length:=70000", "pause",
+          "command,on=bogus", "command,nth=0", "command,colour=red"}) {
         EXPECT_FALSE(parseFault(bad, f, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }

@@ -176,6 +176,33 @@ TEST_F(SimConversation, ZeroLengthDataCarryNoChecksum) {
     EXPECT_TRUE(calc.find("E")->data.empty());
 }
 
+// A print-screen image goes with its 3-byte header, data length and type;
+// for any other type such a header is refused.
+TEST_F(SimConversation, PrintScreenHeaderWithoutANameLength) {
+    const Bytes image(1024, 0x81);
+    port.feed(cat({packet(5, 6, Bytes{0, 4, 20}), kPAck, pData(image), kPEot}));
+    EXPECT_EQ(serve(), 0);
+    EXPECT_EQ(port.sent(), cat({kCAck, kCCts, kCAck, kCAck}));
+    ASSERT_EQ(calc.variables().size(), 1u);
+    EXPECT_EQ(calc.variables()[0].type, 20);
+    EXPECT_EQ(calc.variables()[0].data, image);
+
+    // Sent back, it goes out the same way.
+    port.clearSent();
+    port.feed(cat({kPAck, kPCts, kPAck, kPAck}));
+    ConversationRecord rec;
+    EXPECT_EQ(calc.sendVariables(port, stop, {}, rec), 0);
+    EXPECT_EQ(port.sent(),
+              cat({packet(133, 6, Bytes{0, 4, 20}), kCAck, packet(133, 21, image), kCEot}));
+
+    Calculator fresh;
+    fresh.setPacketWaitMs(10);
+    ScriptedPort p;
+    p.feed(packet(5, 6, Bytes{3, 0, 0}));
+    std::vector<ConversationRecord> recs;
+    EXPECT_EQ(fresh.serve(p, stop, recs), result::kBadPacket);
+}
+
 TEST_F(SimConversation, DamagedOrWrongPacketsFromTheProgram) {
     Bytes badData = pData(kA);
     badData[5] ^= 0x40;

@@ -38,19 +38,21 @@ void expectRow(int row, const std::vector<Label>& labels, const std::vector<Labe
     std::string expected(78, ' ');
     std::vector<uint8_t> attrs(78, kLabel);
     for (const Label& l : labels) {
-        expected.replace(l.col - 1, l.text.size(), l.text);
-        if (l.markCol >= 0) attrs[l.markCol - 1] = kMarked;
+        expected.replace(static_cast<size_t>(l.col - 1), l.text.size(), l.text);
+        if (l.markCol >= 0) attrs[static_cast<size_t>(l.markCol - 1)] = kMarked;
     }
     for (const Label& t : titles) {
-        expected.replace(t.col - 1, t.text.size(), t.text);
-        for (size_t i = 0; i < t.text.size(); ++i) attrs[t.col - 1 + i] = kTitle;
+        expected.replace(static_cast<size_t>(t.col - 1), t.text.size(), t.text);
+        for (size_t i = 0; i < t.text.size(); ++i)
+            attrs[static_cast<size_t>(t.col - 1) + i] = kTitle;
     }
     std::string actual;
     for (int col = 1; col <= 78; ++col)
         actual.push_back(static_cast<char>(platform::cellChar(col, row)));
     EXPECT_EQ(actual, expected) << "row " << row;
     for (int col = 1; col <= 78; ++col) {
-        EXPECT_EQ(platform::cellAttr(col, row), attrs[col - 1]) << "row " << row << " col " << col;
+        EXPECT_EQ(platform::cellAttr(col, row), attrs[static_cast<size_t>(col - 1)])
+            << "row " << row << " col " << col;
     }
     EXPECT_EQ(platform::cellChar(0, row), 0xBA);
     EXPECT_EQ(platform::cellChar(79, row), 0xBA);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "platform/critical_error.h"
 #include "tests/support/dialog_fixture.h"
 #include "ui/disk_error_dialog.h"
 
@@ -29,7 +30,7 @@ const std::string kCancel = " Cancel the operation. ";
 class DiskErrorTest : public DialogTest {
   protected:
     void record(int16_t deviceError, uint16_t errorCode) {
-        app::onCriticalError(deviceError, errorCode, nullptr);
+        platform::recordCriticalError(deviceError, errorCode, nullptr);
     }
 
     // The option at (28, row): highlighted RED on LIGHTGRAY, or LIGHTGRAY on

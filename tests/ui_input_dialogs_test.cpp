@@ -198,7 +198,8 @@ TEST_F(TextEntryTest, PathnameDialogEditing) {
          kEnter + typed("/x") + kEnter, 0, "/x"},
         {"esc", typed("/abc"), padded("/abce/user/calc", 63), 4, kEsc, -1, ""},
     };
-    runCases(cases, kPathField, [](std::string& out) { return PathnameDialog(out); });
+    runCases(cases, kPathField,
+             [](std::string& out) { return PathnameDialog(out, app::appState.dataDir); });
 }
 
 TEST_F(TextEntryTest, PathnameDialogKeepsADataDirectoryWithSpacesOrTooLongToShow) {
@@ -223,7 +224,8 @@ TEST_F(TextEntryTest, PathnameDialogKeepsADataDirectoryWithSpacesOrTooLongToShow
     };
     for (const DirCase& d : dirs) {
         app::appState.dataDir = d.dataDir;
-        runCases(d.cases, kPathField, [](std::string& out) { return PathnameDialog(out); });
+        runCases(d.cases, kPathField,
+                 [](std::string& out) { return PathnameDialog(out, app::appState.dataDir); });
     }
 }
 
@@ -231,7 +233,7 @@ TEST_F(TextEntryTest, PathnameDialogScreen) {
     app::appState.dataDir = "/d";
     script(kEnter);
     std::string path;
-    ASSERT_EQ(PathnameDialog(path), 0);
+    ASSERT_EQ(PathnameDialog(path, app::appState.dataDir), 0);
     const Snapshot& s = wait(0);
     EXPECT_EQ(s.text(5, 14, 1), "\xC9");
     EXPECT_EQ(s.text(74, 14, 1), "\xBB");

@@ -120,7 +120,8 @@ TEST_F(MenuTest, EveryPullDownHasItsSizeTitleItemsAndHotLetters) {
             SCOPED_TRACE(p.items[j]);
             const int row = 2 + static_cast<int>(j);
             EXPECT_EQ(screenText(p.col + 1, row, p.width - 2),
-                      p.items[j] + std::string(p.width - 2 - p.items[j].size(), ' '));
+                      p.items[j] +
+                          std::string(static_cast<size_t>(p.width - 2) - p.items[j].size(), ' '));
             EXPECT_EQ(platform::cellChar(p.col, row), 0xBA);
             if (j == 0) continue;  // the highlight bar covers the first item
             const int hotCol = p.col + 1 + static_cast<int>(p.items[j].find(p.hotLetters[j]));

@@ -200,6 +200,10 @@ TEST_F(DialogTest, StatusBoxesStayUpWithoutBeepOrKey) {
         SCOPED_TRACE(c.name);
         c.show();  // would throw if it waited: no keys are scripted
         EXPECT_EQ(headless().bells(), 0);
+        // On the terminal already: the work behind the box reads no key.
+        EXPECT_EQ(dialog_test::Snapshot{headless().lastPresented()}.text(
+                      24, c.top + 1, static_cast<int>(std::string(c.first).size())),
+                  c.first);
         EXPECT_NE(InfoBoxWindow->level, 0);
         EXPECT_EQ(InfoBoxWindow->left, 20);
         EXPECT_EQ(InfoBoxWindow->top, c.top);

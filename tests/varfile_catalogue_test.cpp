@@ -198,6 +198,24 @@ TEST_F(CatalogueTest, NothingToList) {
     EXPECT_EQ(fileListCount, 0);
 }
 
+TEST_F(CatalogueTest, FilesShorterThanTheProbeMinimumAreLeftOut) {
+    // Sound files in every other respect (length N + 57, signature, a list
+    // first): only the bytes the probe could read tell them apart.
+    struct Case {
+        size_t dataBytes;
+        size_t fileSize;
+        bool listed;
+    };
+    const Case cases[] = {{0, 65, false}, {2, 67, false}, {3, 68, true}, {4, 69, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileSize);
+        const Bytes image = varFileImage(varEntry(4, "", Bytes(c.dataBytes, 0)));
+        ASSERT_EQ(image.size(), c.fileSize);
+        ASSERT_TRUE(writeBytes("SMALL.47L", image));
+        EXPECT_EQ(scanVarFiles(kFilterAll), c.listed ? 1 : 0);
+    }
+}
+
 TEST_F(CatalogueTest, AtMost1500Rows) {
     for (int i = 0; i < kMaxListRows + 1; ++i) {
         char name[16];

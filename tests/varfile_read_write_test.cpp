@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "link/link_status.h"
+#include "platform/critical_error.h"
 #include "platform/dos_file.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/scratch_dir.h"
@@ -199,7 +200,7 @@ TEST_F(VarFileTest, SizeLimitIsChecked) {
 
 TEST_F(VarFileTest, FileThatCannotBeOpenedIsCantOpen) {
     EXPECT_EQ(readVarFile("NOSUCH.47G"), status::kCantOpen);
-    EXPECT_EQ(app::appState.criticalError.occurred, 0);
+    EXPECT_EQ(platform::criticalError.occurred, 0);
 }
 
 TEST_F(VarFileTest, CommentBytesDoNotMatter) {
@@ -264,7 +265,9 @@ std::vector<BadFile> badFiles() {
     bad.push_back({"a partial header behind the last entry", withData(tail)});
     Bytes shortHeader = {3, 0, 10, 0, 0, 10, 0};
     append(shortHeader, kFive);
-    bad.push_back({"header length below 4", withData(shortHeader)});
+    bad.push_back(
+        {"header length 3 for a variable that is no print-screen image", withData(shortHeader)});
+    bad.push_back({"header length 2", withData({2, 0, 0, 0, 0, 0})});
     Bytes longName = entry(vartype::kReal, "ABCDEFGHI", kFive);
     bad.push_back({"name of 9 characters", withData(longName)});
     Bytes nameOutside = entry(vartype::kReal, "AB", kFive);
@@ -306,6 +309,17 @@ TEST_F(VarFileTest, EntryChainAcceptsWhatTheCalculatorSends) {
     Bytes laterBackup = entry(vartype::kReal, "A", kFive);
     append(laterBackup, entry(vartype::kBackup, "", {1, 2, 3}));
     EXPECT_TRUE(checkEntryChain(laterBackup.data(), laterBackup.size()));
+    // A print-screen image's header ends with its type (H = 3): the byte where
+    // a name length would be is already its second data length.
+    Bytes image = entry(vartype::kReal, "A", kFive);
+    append(image, {3, 0, 9, 0, vartype::kDisplayImage, 9, 0});
+    append(image, Bytes(9, 0xFF));
+    append(image, entry(vartype::kRealList, "L", {0, 0}));
+    EXPECT_TRUE(checkEntryChain(image.data(), image.size()));
+    EXPECT_EQ(readImage(fileImage(image)), status::kDone);
+    EXPECT_EQ(VarEntry(fileBuffer() + kDataOffset + entry(vartype::kReal, "A", kFive).size())
+                  .nameLength(),
+              0);
 }
 
 // ---------------------------------------------------------------------------
@@ -330,7 +344,7 @@ class WriteVarFileTest : public VarFileTest {
     }
 
     link::LinkStatus write(const std::string& name, long& written) {
-        app::appState.criticalError.occurred = 0;
+        platform::criticalError.occurred = 0;
         const platform::FileHandle h = platform::dosCreate(name, true);
         EXPECT_NE(h, platform::kNoFile);
         const link::LinkStatus result = writeVarFile(
@@ -365,7 +379,7 @@ TEST_F(WriteVarFileTest, FullDiskStopsTheWritesAndCountsWhatWentOut) {
     platform::dosInjectFailure(ENOSPC, platform::DosOperation::Write, 4);
     long written = -1;
     EXPECT_EQ(write("FULL.47g", written), status::kDiskFull);
-    EXPECT_EQ(app::appState.criticalError.occurred, 0);
+    EXPECT_EQ(platform::criticalError.occurred, 0);
     const long beforeRest = static_cast<long>(kSignatureSize + kCommentSize + 2 + header.size());
     EXPECT_EQ(written, beforeRest);
     EXPECT_EQ(static_cast<long>(readFile("FULL.47g").size()), beforeRest);
@@ -376,7 +390,7 @@ TEST_F(WriteVarFileTest, DeviceFailureIsLeftForTheCaller) {
     platform::dosInjectFailure(EIO, platform::DosOperation::Write, 1);
     long written = -1;
     EXPECT_EQ(write("BAD.47g", written), status::kDiskError);
-    EXPECT_EQ(app::appState.criticalError.occurred, 1);
+    EXPECT_EQ(platform::criticalError.occurred, 1);
     EXPECT_EQ(written, static_cast<long>(kSignatureSize));
 }
 

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "link/line_driver.h"
+#include "platform/error_beep.h"
 #include "platform/keyboard.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
@@ -53,7 +53,7 @@ void writeOption(const ChoiceOption& option, bool highlighted) {
 // heading next.
 bool beginChoiceBox(bool beep) {
     if (ChoiceBoxWindow == nullptr) return false;
-    if (beep) link::ErrorBeep();
+    if (beep) platform::ErrorBeep();
     if (ChoiceBoxWindow->level != 0) hideWindow(ChoiceBoxWindow);
     clearBox(ChoiceBoxWindow, WHITE, BLACK);
     return true;
@@ -76,9 +76,9 @@ int16_t runChoiceBox(std::initializer_list<ChoiceOption> list, int16_t escResult
     int16_t result = -1;
     while (result < 0) {
         uint16_t key = readBoxScreenKey();
-        if (key == 13) {
+        if (key == platform::screen_keys::kEnter) {
             result = options[highlighted].result;
-        } else if (key == 27) {
+        } else if (key == platform::screen_keys::kEsc) {
             result = escResult;
         } else if (key == platform::keys::kUp || key == platform::keys::kDown) {
             writeOption(options[highlighted], false);

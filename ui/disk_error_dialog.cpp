@@ -1,7 +1,7 @@
 #include "ui/disk_error_dialog.h"
 
-#include "app/app_state.h"
-#include "link/line_driver.h"
+#include "platform/critical_error.h"
+#include "platform/error_beep.h"
 #include "platform/keyboard.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
@@ -45,8 +45,8 @@ void writeAnswer(int16_t answer) {
 
 int16_t DiskErrorDialog(int16_t reportOnly) {
     if (ErrorBoxWindow == nullptr) return 1;
-    const app::CriticalErrorRecord& error = app::appState.criticalError;
-    link::ErrorBeep();
+    const platform::CriticalErrorRecord& error = platform::criticalError;
+    platform::ErrorBeep();
     if (ErrorBoxWindow->level != 0) hideWindow(ErrorBoxWindow);
     clearBox(ErrorBoxWindow, WHITE, RED);
 
@@ -75,8 +75,8 @@ int16_t DiskErrorDialog(int16_t reportOnly) {
 
     for (;;) {
         uint16_t key = readBoxScreenKey();
-        if (key == 13) break;
-        if (key == 27 || key == 'C') {
+        if (key == platform::screen_keys::kEnter) break;
+        if (key == platform::screen_keys::kEsc || key == 'C') {
             answer = 1;
             break;
         }

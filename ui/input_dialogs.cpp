@@ -3,7 +3,6 @@
 #include <initializer_list>
 #include <optional>
 
-#include "app/app_state.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
 #include "ui/text_entry.h"
@@ -121,11 +120,11 @@ int16_t ImportFilenameDialog(std::string& name) {
     return nameDialog(name, 12, importFilenameChar, "");
 }
 
-int16_t PathnameDialog(std::string& path) {
+int16_t PathnameDialog(std::string& path, std::string_view initial) {
     constexpr int16_t kLength = 63;
     TextField field{WideInputWindow, 2, 5, kLength, printableChar, true};
     char buffer[kLength];
-    const std::string dataDir = app::appState.dataDir;
+    const std::string dataDir(initial);
     fillField(buffer, kLength, dataDir);
     char offered[kLength];
     fillField(offered, kLength, dataDir);

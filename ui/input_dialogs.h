@@ -22,12 +22,12 @@ int16_t FilenameDialog(std::string& name, const char* initial = nullptr);
 int16_t ImportFilenameDialog(std::string& name);
 
 // A directory path of up to 63 characters in WideInputWindow, starting as
-// the data directory. Letters keep the case they were typed in (paths are
-// case-sensitive here) and the path ends at its trailing spaces, so that a
-// directory whose name holds a space can be kept. When Enter is pressed on
-// the field as it was offered, path is the whole data directory, even one too
-// long to be shown in full.
-int16_t PathnameDialog(std::string& path);
+// initial (the data directory, as the callers offer it). Letters keep the
+// case they were typed in (paths are case-sensitive here) and the path ends
+// at its trailing spaces, so that a directory whose name holds a space can be
+// kept. When Enter is pressed on the field as it was offered, path is the
+// whole of initial, even one too long to be shown in full.
+int16_t PathnameDialog(std::string& path, std::string_view initial);
 
 // The 42-character comment of a variable file in WideInputWindow, starting as
 // current (cut or padded with spaces to 42). Any printable character, case

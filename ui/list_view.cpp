@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/keyboard.h"
 #include "platform/video_memory.h"
 #include "ui/list_windows.h"
 #include "ui/selection_list.h"
@@ -20,15 +21,15 @@ int16_t bottomFor(int16_t top) {
     return static_cast<int16_t>(std::min<int>(top + kVisibleRows - 1, listView.last));
 }
 
-Window* windowOf(int16_t which) {
-    return which == kSelectionList ? ListWindow : StatusWindow;
+Window* windowOf(ListId which) {
+    return *which->window;
 }
 
 // Sets the attribute of the highlight cells of a visible row on the screen.
-void paintRow(int16_t which, int16_t visibleRow, uint8_t attr) {
+void paintRow(ListId which, int16_t visibleRow, uint8_t attr) {
     Window* w = windowOf(which);
     if (w == nullptr || w->level == 0) return;
-    const int cells = which == kSelectionList ? 76 : 36;
+    const int cells = which->highlightCells;
     const int row = w->top + 1 + visibleRow;
     const int startCol = w->left + 2;
     if (row < 0 || row >= platform::kScreenRows) return;
@@ -40,7 +41,7 @@ void paintRow(int16_t which, int16_t visibleRow, uint8_t attr) {
     }
 }
 
-void moveHighlight(int16_t which, int16_t to) {
+void moveHighlight(ListId which, int16_t to) {
     drawListRow(which, listView.current, false);
     listView.current = to;
     drawListRow(which, listView.current, true);
@@ -48,14 +49,14 @@ void moveHighlight(int16_t which, int16_t to) {
 
 }  // namespace
 
-void drawListRow(int16_t which, int16_t index, bool highlighted) {
+const ListDescriptor selectionListDescriptor{&ListWindow, 76, &writeSelectionRow,
+                                             &drawSelectionList};
+const ListDescriptor statusListDescriptor{&StatusWindow, 36, &writeStatusRow, &drawStatusList};
+
+void drawListRow(ListId which, int16_t index, bool highlighted) {
     if (index < listView.top || index > listView.bottom) return;
     const int16_t visibleRow = static_cast<int16_t>(index - listView.top);
-    if (which == kSelectionList) {
-        writeSelectionRow(index, visibleRow);
-    } else {
-        writeStatusRow(index, visibleRow);
-    }
+    which->writeRow(index, visibleRow);
     const uint8_t attr = highlighted ? static_cast<uint8_t>(LIGHTGRAY * 16 + BLACK)
                                      : static_cast<uint8_t>(BLACK * 16 + LIGHTGRAY);
     paintRow(which, visibleRow, attr);
@@ -77,7 +78,7 @@ void restoreListView() {
     listView = g_saved;
 }
 
-void listUp(int16_t which) {
+void listUp(ListId which) {
     if (listView.current == listView.first) return;
     if (listView.current == listView.top) {
         scrollWindow(windowOf(which), -1, LIGHTGRAY, BLACK);
@@ -87,7 +88,7 @@ void listUp(int16_t which) {
     moveHighlight(which, static_cast<int16_t>(listView.current - 1));
 }
 
-void listDown(int16_t which) {
+void listDown(ListId which) {
     if (listView.current == listView.last) return;
     if (listView.current == listView.bottom) {
         scrollWindow(windowOf(which), 1, LIGHTGRAY, BLACK);
@@ -114,7 +115,7 @@ int16_t listPageDown() {
     return 1;
 }
 
-int16_t listHome(int16_t which) {
+int16_t listHome(ListId which) {
     if (listView.top == listView.first) {
         if (listView.current != listView.first) moveHighlight(which, listView.first);
         return 0;
@@ -124,7 +125,7 @@ int16_t listHome(int16_t which) {
     return 1;
 }
 
-int16_t listEnd(int16_t which) {
+int16_t listEnd(ListId which) {
     if (listView.bottom == listView.last) {
         if (listView.current != listView.last) moveHighlight(which, listView.last);
         return 0;
@@ -133,6 +134,34 @@ int16_t listEnd(int16_t which) {
     listView.top = static_cast<int16_t>(listView.last - (kVisibleRows - 1));
     listView.current = listView.last;
     return 1;
+}
+
+bool navigateList(ListId which, uint16_t key) {
+    int16_t redraw = 0;
+    switch (key) {
+        case platform::keys::kUp:
+            listUp(which);
+            break;
+        case platform::keys::kDown:
+            listDown(which);
+            break;
+        case platform::keys::kHome:
+            redraw = listHome(which);
+            break;
+        case platform::keys::kEnd:
+            redraw = listEnd(which);
+            break;
+        case platform::keys::kPgUp:
+            redraw = listPageUp();
+            break;
+        case platform::keys::kPgDn:
+            redraw = listPageDown();
+            break;
+        default:
+            return false;
+    }
+    if (redraw) which->drawAll();
+    return true;
 }
 
 }  // namespace korvex::ui

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "ui/window.h"
+
 namespace korvex::ui {
 
 struct ListView {
@@ -17,9 +19,23 @@ struct ListView {
 
 extern ListView listView;
 
+// A list on screen: its window, how many cells of a row the highlight
+// covers, and how a row and the whole list are drawn.
+struct ListDescriptor {
+    Window* const* window;
+    int16_t highlightCells;
+    void (*writeRow)(int16_t index, int16_t visibleRow);
+    void (*drawAll)();
+};
+
+// The two lists of the program (selection_list.h, status_list.h).
+extern const ListDescriptor selectionListDescriptor;
+extern const ListDescriptor statusListDescriptor;
+
 // Which list a move works on.
-constexpr int16_t kSelectionList = 0;
-constexpr int16_t kStatusList = 1;
+using ListId = const ListDescriptor*;
+constexpr ListId kSelectionList = &selectionListDescriptor;
+constexpr ListId kStatusList = &statusListDescriptor;
 
 // The viewport at the start of a list of count rows.
 void resetListView(int16_t count);
@@ -28,18 +44,23 @@ void saveListView();
 void restoreListView();
 
 // One row up or down, scrolling the window by a line at the edge.
-void listUp(int16_t which);
-void listDown(int16_t which);
+void listUp(ListId which);
+void listDown(ListId which);
 
 // 1 when the whole list must be drawn again, 0 when the highlight was moved
 // already or nothing changed. which says the list whose highlight moves.
 int16_t listPageUp();
 int16_t listPageDown();
-int16_t listHome(int16_t which = kSelectionList);
-int16_t listEnd(int16_t which = kSelectionList);
+int16_t listHome(ListId which = kSelectionList);
+int16_t listEnd(ListId which = kSelectionList);
+
+// The six keys that move through a list: Up, Down, Home, End, PgUp and PgDn
+// (screen key values), with the list drawn again where the move needs it.
+// False for any other key, which is left to the caller.
+bool navigateList(ListId which, uint16_t key);
 
 // Draws one row of a list at its visible place, with or without the
 // highlight; the highlight is laid over the screen cells only.
-void drawListRow(int16_t which, int16_t index, bool highlighted);
+void drawListRow(ListId which, int16_t index, bool highlighted);
 
 }  // namespace korvex::ui

@@ -53,6 +53,25 @@ Window* PrintMenu = nullptr;
 Window* UtilitiesMenu = nullptr;
 Window* ExitMenu = nullptr;
 
+int16_t pullDownColumn(const Window* menu) {
+    struct Place {
+        Window* const* window;
+        int16_t col;
+    };
+    static const Place kPlaces[] = {
+        {&SendMenu, kSendMenuCol},
+        {&ReceiveMenu, kReceiveMenuCol},
+        {&CopyDisplayMenu, kCopyDisplayMenuCol},
+        {&PrintMenu, kPrintMenuCol},
+        {&UtilitiesMenu, kUtilitiesMenuCol},
+        {&ExitMenu, kExitMenuCol},
+    };
+    for (const Place& place : kPlaces) {
+        if (menu != nullptr && *place.window == menu) return place.col;
+    }
+    return -1;
+}
+
 int16_t createMainMenus() {
     struct Build {
         Window** window;

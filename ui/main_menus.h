@@ -24,6 +24,10 @@ constexpr int16_t kUtilitiesMenuCol = 57;
 constexpr int16_t kExitMenuCol = 67;
 constexpr int16_t kMenuRow = 1;
 
+// The screen column a pull-down built by createMainMenus opens at, from the
+// one table of them; -1 for any other window.
+int16_t pullDownColumn(const Window* menu);
+
 // Builds the six pull-downs (Send, Receive, Exit, Utilities, CopyDisplay,
 // Print). 0, or the first negative result of buildMenu; the build stops there.
 int16_t createMainMenus();

@@ -1,5 +1,6 @@
 #include "ui/matrix_size_dialog.h"
 
+#include "platform/keyboard.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
 #include "ui/message_boxes.h"
@@ -59,8 +60,8 @@ int16_t askSize(const char* firstLine) {
             uint8_t scan = 0;
             uint8_t ch = 0;
             readBoxKey(scan, ch);
-            if (ch == 13 || ch == 27) {
-                if (ch == 27) return -1;
+            if (ch == platform::screen_keys::kEnter || ch == platform::screen_keys::kEsc) {
+                if (ch == platform::screen_keys::kEsc) return -1;
                 break;
             }
             if (ch >= '0' && ch <= '9') {

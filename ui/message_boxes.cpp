@@ -2,7 +2,8 @@
 
 #include <initializer_list>
 
-#include "link/line_driver.h"
+#include "platform/error_beep.h"
+#include "platform/keyboard.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
 
@@ -20,7 +21,7 @@ struct BoxLine {
 };
 
 void beginErrorBox() {
-    link::ErrorBeep();
+    platform::ErrorBeep();
     clearBox(ErrorBoxWindow, WHITE, RED);
 }
 
@@ -37,7 +38,7 @@ int16_t awaitKey() {
     uint8_t ch = 0;
     readBoxKey(scan, ch);
     hideWindow(ErrorBoxWindow);
-    return ch == 27 ? -1 : 0;
+    return ch == platform::screen_keys::kEsc ? -1 : 0;
 }
 
 int16_t simpleBox(std::initializer_list<BoxLine> lines) {

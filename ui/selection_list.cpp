@@ -3,8 +3,6 @@
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
 #include "ui/window.h"
-#include "varfile/catalogue.h"
-#include "varfile/var_types.h"
 
 namespace korvex::ui {
 
@@ -16,24 +14,39 @@ constexpr int16_t kTypeCol = 19;
 constexpr int16_t kCommentCol = 27;
 constexpr uint8_t kMarkChar = 0xFE;
 
+SelectionRows* g_rows = nullptr;
+
 void putAt(int16_t col, int16_t row, const char* text) {
     setCursor(ListWindow, col, row);
     putText(ListWindow, LIGHTGRAY, BLACK, text);
 }
 
+int16_t rowCount() {
+    return g_rows != nullptr ? g_rows->rowCount() : 0;
+}
+
 }  // namespace
 
+void setSelectionRows(SelectionRows* rows) {
+    g_rows = rows;
+}
+
+SelectionRows* selectionRows() {
+    return g_rows;
+}
+
 void writeSelectionRow(int16_t index, int16_t visibleRow) {
-    const varfile::FileListEntry& row = varfile::fileList[index];
-    const char mark[2] = {static_cast<char>(row.include ? kMarkChar : ' '), 0};
+    if (g_rows == nullptr) return;
+    const SelectionRowText text = g_rows->rowText(index);
+    const char mark[2] = {static_cast<char>(g_rows->included(index) ? kMarkChar : ' '), 0};
     putAt(kMarkCol, visibleRow, mark);
     char name[9] = "        ";
-    for (int i = 0; i < 8 && row.displayName[i] != 0; ++i) name[i] = row.displayName[i];
+    for (int i = 0; i < 8 && text.name[i] != 0; ++i) name[i] = text.name[i];
     putAt(kNameCol, visibleRow, name);
-    putAt(kTypeCol, visibleRow, varfile::shortName(row.kind));
+    putAt(kTypeCol, visibleRow, text.type);
     // The comment is shown as stored, up to its terminator; zero bytes inside
     // the 42-byte field end the text.
-    putAt(kCommentCol, visibleRow, varfile::fileComments[index]);
+    putAt(kCommentCol, visibleRow, text.comment);
 }
 
 void drawSelectionList() {
@@ -43,16 +56,17 @@ void drawSelectionList() {
 }
 
 void toggleInclude() {
-    varfile::FileListEntry& row = varfile::fileList[listView.current];
-    row.include = row.include ? 0 : 0xFF;
+    if (g_rows == nullptr) return;
+    g_rows->setIncluded(listView.current, !g_rows->included(listView.current));
     drawListRow(kSelectionList, listView.current, true);
     listDown(kSelectionList);
 }
 
 void toggleIncludeExclusive() {
-    for (int16_t i = 0; i < varfile::fileListCount; ++i) {
+    const int16_t count = rowCount();
+    for (int16_t i = 0; i < count; ++i) {
         if (i == listView.current) continue;
-        varfile::fileList[i].include = 0;
+        g_rows->setIncluded(i, false);
         if (i >= listView.top && i <= listView.bottom) {
             putAt(kMarkCol, static_cast<int16_t>(i - listView.top), " ");
         }
@@ -61,18 +75,21 @@ void toggleIncludeExclusive() {
 }
 
 void includeAll() {
-    for (int16_t i = 0; i < varfile::fileListCount; ++i) varfile::fileList[i].include = 0xFF;
+    const int16_t count = rowCount();
+    for (int16_t i = 0; i < count; ++i) g_rows->setIncluded(i, true);
     drawSelectionList();
 }
 
 void excludeAll() {
-    for (int16_t i = 0; i < varfile::fileListCount; ++i) varfile::fileList[i].include = 0;
+    const int16_t count = rowCount();
+    for (int16_t i = 0; i < count; ++i) g_rows->setIncluded(i, false);
     drawSelectionList();
 }
 
 bool anyIncluded() {
-    for (int16_t i = 0; i < varfile::fileListCount; ++i) {
-        if (varfile::fileList[i].include) return true;
+    const int16_t count = rowCount();
+    for (int16_t i = 0; i < count; ++i) {
+        if (g_rows->included(i)) return true;
     }
     return false;
 }

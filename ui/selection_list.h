@@ -1,10 +1,33 @@
-// The file selection list: the catalogue's rows in ListWindow, with the
-// include marks the user sets.
+// The file selection list: the rows of a list of files in ListWindow, with
+// the include marks the user sets. The list knows nothing of where its rows
+// come from: a screen hands it a SelectionRows before drawing it.
 #pragma once
 
 #include <cstdint>
 
 namespace korvex::ui {
+
+// The texts of one row as the list shows them: the name (up to 8 characters
+// shown), the Type text and the comment, each zero-terminated.
+struct SelectionRowText {
+    const char* name;
+    const char* type;
+    const char* comment;
+};
+
+// The rows a selection list draws and marks.
+class SelectionRows {
+  public:
+    virtual ~SelectionRows() = default;
+    virtual int16_t rowCount() const = 0;
+    virtual SelectionRowText rowText(int16_t index) const = 0;
+    virtual bool included(int16_t index) const = 0;
+    virtual void setIncluded(int16_t index, bool include) = 0;
+};
+
+// The rows drawn from now on; nullptr (the start) draws an empty list.
+void setSelectionRows(SelectionRows* rows);
+SelectionRows* selectionRows();
 
 // Clears ListWindow, writes the visible rows and highlights the current one.
 void drawSelectionList();

@@ -1,5 +1,6 @@
 #include "ui/status_boxes.h"
 
+#include "platform/terminal_backend.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
 
@@ -15,6 +16,9 @@ void statusBox(int16_t top, const char* first, const char* fourth) {
     writeBoxText(InfoBoxWindow, 4, 1, WHITE, BLUE, first);
     if (fourth != nullptr) writeBoxText(InfoBoxWindow, 4, 4, WHITE, BLUE, fourth);
     presentBox(InfoBoxWindow, 20, top);
+    // The work the box announces reads no key, so nothing else would bring
+    // the box to the terminal before the work is over.
+    platform::presentScreen();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Status boxes: drawn in InfoBoxWindow (WHITE on BLUE) and left on the screen
-// without waiting or beeping. The caller hides InfoBoxWindow when the work is
-// done.
+// Status boxes: drawn in InfoBoxWindow (WHITE on BLUE), shown on the terminal
+// at once and left on the screen without waiting or beeping. The caller hides InfoBoxWindow when
+// the work is done.
 #pragma once
 
 namespace korvex::ui {

@@ -100,32 +100,9 @@ void browseStatusList() {
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
-        if (key == 27 || key == platform::keys::kTerminateKey) return;
+        if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) return;
         if (statusCount == 0) continue;
-        int16_t redraw = 0;
-        switch (key) {
-            case platform::keys::kUp:
-                listUp(kStatusList);
-                break;
-            case platform::keys::kDown:
-                listDown(kStatusList);
-                break;
-            case platform::keys::kHome:
-                redraw = listHome(kStatusList);
-                break;
-            case platform::keys::kEnd:
-                redraw = listEnd(kStatusList);
-                break;
-            case platform::keys::kPgUp:
-                redraw = listPageUp();
-                break;
-            case platform::keys::kPgDn:
-                redraw = listPageDown();
-                break;
-            default:
-                break;
-        }
-        if (redraw) drawStatusList();
+        navigateList(kStatusList, key);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/text_entry.h"
 
+#include "platform/keyboard.h"
 #include "ui/box_drawing.h"
 
 namespace korvex::ui {
@@ -38,8 +39,8 @@ int16_t editField(const TextField& field, char* buffer, int16_t& position) {
         uint8_t scan = 0;
         uint8_t ch = 0;
         readBoxKey(scan, ch);
-        if (ch == 13) return 0;
-        if (ch == 27) return -1;
+        if (ch == platform::screen_keys::kEnter) return 0;
+        if (ch == platform::screen_keys::kEsc) return -1;
         if (ch == 8) {
             if (position > 0) --position;
             continue;

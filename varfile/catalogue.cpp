@@ -4,9 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "app/app_state.h"
+#include "platform/disk_call.h"
 #include "platform/dos_file.h"
-#include "ui/disk_error_dialog.h"
 #include "varfile/var_file.h"
 
 namespace korvex::varfile {
@@ -19,7 +18,6 @@ namespace {
 
 // The signature, the comment, N and the first entry's header up to an
 // 8-character name.
-constexpr long kProbeSize = 69;
 constexpr long kProbeMinimum = 68;
 constexpr int kCountedKinds = 18;
 
@@ -32,12 +30,8 @@ bool hasDosForm(const std::string& name) {
     return name.size() - point - 1 == 3;
 }
 
-void clearCritical() {
-    app::appState.criticalError.occurred = 0;
-}
-bool criticalOccurred() {
-    return app::appState.criticalError.occurred != 0;
-}
+using platform::diskCall;
+using platform::OnDiskError;
 
 void swapRows(int a, int b) {
     std::swap(fileList[a], fileList[b]);
@@ -79,16 +73,15 @@ void sortRows(int count, const int16_t (&perKind)[kCountedKinds]) {
 // device failure. 1 found, 0 at the end, -1 cancelled.
 int findFile(bool first, const std::string& pattern, platform::FindData& found,
              platform::FindState*& state) {
-    for (;;) {
-        clearCritical();
-        const bool ok = first ? platform::dosFindFirst(pattern, found, state)
-                              : platform::dosFindNext(found, state);
-        if (!criticalOccurred()) return ok ? 1 : 0;
-        if (ui::DiskErrorDialog(0) != 0) {
-            platform::dosFindClose(state);
-            return -1;
-        }
+    const auto ok = diskCall(OnDiskError::kRetryOrCancel, [&] {
+        return first ? platform::dosFindFirst(pattern, found, state)
+                     : platform::dosFindNext(found, state);
+    });
+    if (ok.cancelled) {
+        platform::dosFindClose(state);
+        return -1;
     }
+    return ok.value ? 1 : 0;
 }
 
 }  // namespace
@@ -112,6 +105,22 @@ bool extensionMatchesKind(const std::string& extension, FileKind kind) {
            std::toupper(static_cast<unsigned char>(extension[2])) == letter;
 }
 
+FileKind probeKind(const uint8_t* probe, long got, long fileSize, const std::string& name) {
+    if (got < kProbeMinimum) return kind::kNone;
+    const long n = readWord(probe + kDataLengthOffset);
+    if (fileSize != n + static_cast<long>(kFileOverhead) ||
+        std::memcmp(probe, fileSignature(), kSignatureSize) != 0) {
+        return kind::kNone;
+    }
+    // A first entry without a kind keeps a file out of every list, also when
+    // its extension would make it a group file.
+    if (kindOfVarType(probe[59]) == kind::kNone) return kind::kNone;
+    const FileKind k = kindOfFile(name, probe[59]);
+    // A single display image has no extension of its own and no place in a
+    // list.
+    return k < kCountedKinds ? k : kind::kNone;
+}
+
 int16_t scanVarFiles(int16_t filter) {
     int16_t perKind[kCountedKinds] = {};
     int count = 0;
@@ -128,42 +137,30 @@ int16_t scanVarFiles(int16_t filter) {
         std::string baseName, extension;
         splitFileName(found.name, baseName, extension);
         uint8_t probe[kProbeSize] = {};
+        long probed = -1;
         bool keep = hasDosForm(found.name);
         if (keep) {
-            clearCritical();
-            const platform::FileHandle h = platform::dosOpen(found.name, platform::OpenMode::Read);
-            keep = h != platform::kNoFile && !criticalOccurred();
+            // A file that cannot be opened is left out of the list without a
+            // word; a failure behind the open ends the scan.
+            const auto opened = platform::diskOpen(found.name, platform::OpenMode::Read,
+                                                   OnDiskError::kReportNothing);
+            const platform::FileHandle h = opened.value;
+            keep = h != platform::kNoFile;
             if (keep) {
-                clearCritical();
-                const long got = platform::dosRead(h, probe, kProbeSize);
-                const bool readFailed = criticalOccurred();
-                clearCritical();
-                platform::dosClose(h);
-                if (readFailed || criticalOccurred()) {
-                    ui::DiskErrorDialog(1);
+                const auto got = diskCall(OnDiskError::kReportNothing,
+                                          [&] { return platform::dosRead(h, probe, kProbeSize); });
+                const auto closed =
+                    diskCall(OnDiskError::kReportNothing, [&] { return platform::dosClose(h); });
+                if (got.cancelled || closed.cancelled) {
+                    platform::promptDiskError(OnDiskError::kCancelOnly);
                     platform::dosFindClose(state);
                     return -1;
                 }
-                keep = got >= kProbeMinimum;
-            } else if (h != platform::kNoFile) {
-                platform::dosClose(h);
+                probed = got.value;
             }
         }
-        FileKind k = kind::kNone;
-        if (keep) {
-            const long n = readWord(probe + kDataLengthOffset);
-            keep = found.size == n + static_cast<long>(kFileOverhead) &&
-                   std::memcmp(probe, fileSignature(), kSignatureSize) == 0;
-        }
-        if (keep) {
-            // A first entry without a kind keeps a file out of every list,
-            // also when its extension would make it a group file.
-            keep = kindOfVarType(probe[59]) != kind::kNone;
-            if (keep) k = kindOfFile(found.name, probe[59]);
-            // A single display image has no extension of its own and no
-            // place in a list.
-            keep = keep && k < kCountedKinds;
-        }
+        const FileKind k = keep ? probeKind(probe, probed, found.size, found.name) : kind::kNone;
+        keep = k != kind::kNone;
         if (keep) {
             keep = filter == kFilterAll ? extensionMatchesKind(extension, k) : k == filter;
         }
@@ -182,6 +179,9 @@ int16_t scanVarFiles(int16_t filter) {
             row.include = 0;
             std::memset(row.fileName, 0, sizeof row.fileName);
             std::strncpy(row.fileName, baseName.c_str(), 8);
+            // hasDosForm bounds the name to 12 characters.
+            std::memset(row.diskName, 0, sizeof row.diskName);
+            std::strncpy(row.diskName, found.name.c_str(), sizeof row.diskName - 1);
             ++perKind[k];
             ++count;
             if (count == kMaxListRows) {

@@ -16,6 +16,8 @@ struct FileListEntry {
     FileKind kind;
     uint8_t include;       // 0 not marked, 0xFF marked for the next action
     char fileName[9];      // base name, zero-terminated
+    char diskName[13];     // the name exactly as found on disk, zero-terminated; the
+                           // file to open again, also when names differ only in case
     char displayName[10];  // first variable's name, or the base name for groups and backups
 };
 
@@ -33,6 +35,15 @@ constexpr int16_t kFilterAll = 23;
 // then by display name. The number of rows, or -1 when the user cancelled a
 // disk error.
 int16_t scanVarFiles(int16_t filter);
+
+// The first bytes of a file as the scan judges them: probe holds the got
+// bytes read from its start (at most 69, the rest zero), fileSize is its
+// length and name its name on disk. The kind of the file's list row, or
+// kind::kNone when the file is left out: fewer than 68 bytes read, a length
+// that is not N + 57, a wrong signature, a first entry without a kind, or a
+// single display image.
+FileKind probeKind(const uint8_t* probe, long got, long fileSize, const std::string& name);
+constexpr long kProbeSize = 69;
 
 // The characters before the first point (at most 8; a name that begins with a
 // point gives "."), and the up to three characters after it.

@@ -3,8 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "app/app_state.h"
-#include "ui/disk_error_dialog.h"
+#include "platform/disk_call.h"
 #include "varfile/checksum.h"
 
 namespace korvex::varfile {
@@ -20,18 +19,16 @@ constexpr int kBackupParts = 3;
 constexpr uint16_t kMinHeaderLength = 4;
 // A backup header must reach its type byte (offset 4 of the entry).
 constexpr uint16_t kMinBackupHeaderLength = 3;
+// A print-screen image's header is its data length and type alone.
+constexpr uint16_t kMinImageHeaderLength = 3;
 constexpr size_t kMaxDataLength = 0xFFFF;
 
 alignas(16) uint8_t g_fileBuffer[kFileBufferSize];
 std::array<uint8_t, kSignatureSize> g_signature{};
 bool g_signatureBuilt = false;
 
-void clearCriticalError() {
-    app::appState.criticalError.occurred = 0;
-}
-bool criticalErrorOccurred() {
-    return app::appState.criticalError.occurred != 0;
-}
+using platform::diskCall;
+using platform::OnDiskError;
 
 // Walks a backup entry's header and three parts; true when they end at n.
 bool backupTiles(const uint8_t* data, size_t n) {
@@ -81,11 +78,15 @@ bool checkEntryChain(const uint8_t* data, size_t n) {
         if (p + 2 > n) return false;
         const VarEntry entry(data + p);
         const uint16_t h = entry.headerLength();
-        if (h < kMinHeaderLength) return false;
+        if (h < kMinImageHeaderLength) return false;
         // Header and the second copy of D must lie inside the section before
         // anything behind the length word is looked at.
         if (p + 2 + h + 2 > n) return false;
-        if (entry.nameLength() > kMaxNameLength || kMinHeaderLength + entry.nameLength() > h) {
+        if (h < kMinHeaderLength) {
+            // A print-screen image's header ends with its type: no name.
+            if (entry.type() != vartype::kDisplayImage) return false;
+        } else if (entry.nameLength() > kMaxNameLength ||
+                   kMinHeaderLength + entry.nameLength() > h) {
             return false;
         }
         p += entry.size();
@@ -107,44 +108,39 @@ LinkStatus checkVarFileImage(const uint8_t* image, size_t length) {
 }
 
 LinkStatus readVarFile(const std::string& path) {
-    platform::FileHandle h = platform::kNoFile;
-    for (;;) {
-        clearCriticalError();
-        h = platform::dosOpen(path, platform::OpenMode::Read);
-        if (!criticalErrorOccurred()) break;
-        if (h != platform::kNoFile) platform::dosClose(h);
-        if (ui::DiskErrorDialog(0) != 0) return status::kDiskError;
-    }
+    const auto opened = platform::diskOpen(path, platform::OpenMode::Read);
+    if (opened.cancelled) return status::kDiskError;
+    const platform::FileHandle h = opened.value;
     if (h == platform::kNoFile) return status::kCantOpen;
 
-    clearCriticalError();
-    const long length = platform::dosFileLength(h);
-    if (criticalErrorOccurred()) {
+    // The file is closed before the user is told of a failure behind the
+    // open, so the dialog is asked for only once the handle is gone.
+    const auto length =
+        diskCall(OnDiskError::kReportNothing, [&] { return platform::dosFileLength(h); });
+    if (length.cancelled) {
         platform::dosClose(h);
-        ui::DiskErrorDialog(1);
+        platform::promptDiskError(OnDiskError::kCancelOnly);
         return status::kDiskError;
     }
-    if (length < 0) {
+    if (length.value < 0) {
         platform::dosClose(h);
         return status::kCantOpen;
     }
-    if (static_cast<unsigned long>(length) >= kFileBufferSize) {
+    if (static_cast<unsigned long>(length.value) >= kFileBufferSize) {
         platform::dosClose(h);
         return status::kInvalidFile;
     }
 
-    clearCriticalError();
-    const long got = platform::dosRead(h, g_fileBuffer, length);
-    bool failed = criticalErrorOccurred();
-    clearCriticalError();
-    platform::dosClose(h);
-    failed = failed || criticalErrorOccurred();
-    if (failed) {
-        ui::DiskErrorDialog(1);
+    const auto got = diskCall(OnDiskError::kReportNothing,
+                              [&] { return platform::dosRead(h, g_fileBuffer, length.value); });
+    const auto closed =
+        diskCall(OnDiskError::kReportNothing, [&] { return platform::dosClose(h); });
+    if (got.cancelled || closed.cancelled) {
+        platform::promptDiskError(OnDiskError::kCancelOnly);
         return status::kDiskError;
     }
-    if (got != length) return status::kInvalidFile;
-    return checkVarFileImage(g_fileBuffer, static_cast<size_t>(length));
+    if (got.value != length.value) return status::kInvalidFile;
+    return checkVarFileImage(g_fileBuffer, static_cast<size_t>(length.value));
 }
 
 LinkStatus writeVarFile(platform::FileHandle handle, const uint8_t* comment, uint8_t* firstHeader,
@@ -170,13 +166,14 @@ LinkStatus writeVarFile(platform::FileHandle handle, const uint8_t* comment, uin
         {fileSignature(), kSignatureSize}, {comment, kCommentSize}, {lengthBytes, 2},
         {firstHeader, firstHeaderSize},    {rest, restSize},        {checksumBytes, 2},
     };
-    clearCriticalError();
     for (const Piece& piece : pieces) {
         const long count = static_cast<long>(piece.size);
-        const long written = platform::dosWrite(handle, piece.bytes, count);
-        if (written > 0) bytesWritten += written;
-        if (criticalErrorOccurred()) return status::kDiskError;
-        if (written != count) return status::kDiskFull;
+        const auto written = diskCall(OnDiskError::kReportNothing, [&] {
+            return platform::dosWrite(handle, piece.bytes, count);
+        });
+        if (written.value > 0) bytesWritten += written.value;
+        if (written.cancelled) return status::kDiskError;
+        if (written.value != count) return status::kDiskFull;
     }
     return status::kDone;
 }

@@ -43,7 +43,7 @@ const uint8_t* fileSignature();
 // 0: valid. -4: cannot be opened. -7: too large (43000 bytes or more, refused
 // before anything is read), short, wrong signature, length not N + 57, N = 0,
 // wrong checksum, or entries that do not tile the data section. 5: a disk
-// error the user cancelled in the DiskErrorDialog (Retry and Cancel around
+// error the user cancelled in the disk-error prompt (Retry and Cancel around
 // the open, Cancel only after the length, read and close).
 link::LinkStatus readVarFile(const std::string& path);
 
@@ -54,7 +54,8 @@ link::LinkStatus checkVarFileImage(const uint8_t* image, size_t length);
 
 // True when the n bytes of a data section are exactly a chain of entries:
 // each entry's header holds at least its type and name length and its name
-// (at most 8 characters), and the last entry ends at byte n. When the first
+// (at most 8 characters), except that a print-screen image's header may end
+// with its type (H = 3, no name), and the last entry ends at byte n. When the first
 // entry is a backup (type 29), the section is that entry's header followed
 // by exactly three parts (a 16-bit length L and L bytes each).
 bool checkEntryChain(const uint8_t* data, size_t n);
@@ -65,11 +66,11 @@ bool checkEntryChain(const uint8_t* data, size_t n);
 // firstHeaderSize - 2 before writing; N is firstHeaderSize + restSize.
 // bytesWritten receives the total that reached the file.
 // 0: all N + 57 bytes written. 4: fewer bytes written (the disk is full).
-// 5: a critical error was recorded during a write; the flag in appState is
-// left set and no dialog is shown (the caller closes the file and shows the
-// DiskErrorDialog with Cancel only). -7: the parts do not make a file (a
-// header copy shorter than 2 bytes, or N above 65535); nothing is written.
-// Writing stops at the first failed or short write.
+// 5: a critical error was recorded during a write; the flag in
+// platform::criticalError is left set and nobody is asked (the caller closes
+// the file, then asks with platform::promptDiskError(kCancelOnly)). -7: the parts do not make a
+// file (a header copy shorter than 2 bytes, or N above 65535); nothing is written. Writing stops at
+// the first failed or short write.
 link::LinkStatus writeVarFile(platform::FileHandle handle, const uint8_t* comment,
                               uint8_t* firstHeader, size_t firstHeaderSize, const uint8_t* rest,
                               size_t restSize, long& bytesWritten);
@@ -97,7 +98,7 @@ std::string varFileComment(const uint8_t* image);
 //   0  2  header length H (= 4 + n)
 //   2  2  data length D
 //   4  1  type
-//   5  1  name length n
+//   5  1  name length n (a print-screen image's header may end before it)
 //   6  n  name
 // 6+n  2  data length D again (at 2 + H)
 // 8+n  D  data
@@ -110,7 +111,8 @@ class VarEntry {
     // The second copy of D, the one that precedes the data.
     uint16_t dataLength() const { return readWord(start_ + 2 + headerLength()); }
     VarType type() const { return start_[4]; }
-    uint8_t nameLength() const { return start_[5]; }
+    // 0 for a header without a name length (a print-screen image's H = 3).
+    uint8_t nameLength() const { return headerLength() >= 4 ? start_[5] : 0; }
     const uint8_t* name() const { return start_ + 6; }
     std::string nameText() const {
         return std::string(reinterpret_cast<const char*>(name()), nameLength());

@@ -4,10 +4,42 @@
 e2e_setup() {
   E2E_TMP=$(mktemp -d)
   E2E_SOCKET="korvex-e2e-$$"
+  E2E_PIDS=()
+  # Every way out goes through the cleanup: the end of the script, a failed
+  # command under set -e, e2e_fail, and a signal (a ctest time-out).
   trap e2e_cleanup EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM HUP
+}
+
+# e2e_spawn VAR COMMAND...: runs COMMAND in the background, stores its pid in
+# VAR and stops it in the cleanup if it is still running then.
+e2e_spawn() {
+  local var=$1
+  shift
+  "$@" &
+  E2E_PIDS+=("$!")
+  printf -v "$var" '%s' "$!"
+}
+
+# Stops the processes started with e2e_spawn: SIGTERM, a second to end, then
+# SIGKILL.
+e2e_stop_spawned() {
+  local pid i
+  for pid in "${E2E_PIDS[@]}"; do
+    kill -TERM "$pid" 2>/dev/null || continue
+    for ((i = 0; i < 10; i++)); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  E2E_PIDS=()
 }
 
 e2e_cleanup() {
+  e2e_stop_spawned
   tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
   [[ -n ${E2E_KEEP:-} ]] || rm -rf "$E2E_TMP"
 }

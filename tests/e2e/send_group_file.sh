@@ -10,8 +10,7 @@ e2e_setup
 cd "$E2E_TMP"
 mkdir data calc
 "$bin/korvex_samples" data >/dev/null
-"$bin/zq47sim" --cable cable --dir calc --save-dir calc --quiet >sim.log 2>&1 &
-sim=$!
+e2e_spawn sim "$bin/zq47sim" --cable cable --dir calc --save-dir calc --quiet >sim.log 2>&1
 e2e_start "cd $E2E_TMP/data && KORVEX_LPT1=cable:$E2E_TMP/cable $korvex; echo \$? >$E2E_TMP/status.txt"
 
 e2e_wait_for "F10-Exit"
@@ -32,8 +31,8 @@ e2e_keys y
 e2e_wait_file status.txt
 [[ $(cat status.txt) == 0 ]] || e2e_fail "korvex exit status $(cat status.txt)"
 
-kill -TERM "$sim"
-wait "$sim" || true
+# The calculator saves its memory when it is stopped.
+e2e_stop_spawned
 
 # The data section of a variable file: after the 55-byte head, before the
 # 2-byte checksum.

@@ -65,7 +65,7 @@ class TempCableFile {
         std::memcpy(bytes.data(), "ZQCABLE1", 8);
         bytes[8] = pcData;
         bytes[9] = calcData;
-        for (int i = 0; i < 4; ++i) {
+        for (size_t i = 0; i < 4; ++i) {
             bytes[12 + i] = static_cast<uint8_t>(pcCount >> (8 * i));
             bytes[16 + i] = static_cast<uint8_t>(calcCount >> (8 * i));
         }

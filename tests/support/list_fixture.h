@@ -14,6 +14,7 @@
 #include "ui/status_list.h"
 #include "ui/window.h"
 #include "varfile/catalogue.h"
+#include "varfile/file_list_screen.h"
 #include "varfile/var_types.h"
 
 namespace korvex::list_test {
@@ -42,6 +43,7 @@ class ListTest : public dialog_test::DialogTest {
         ui::listView = ui::ListView{};
         ui::statusCount = 0;
         varfile::fileListCount = 0;
+        varfile::showCatalogueRows();
     }
 
     // n rows F00, F01, ... of kind 17, unmarked, with comments "Comment 00" ...

@@ -2,31 +2,19 @@
 
 #include <cstdlib>
 
-#include "app/app_state.h"
-#include "app/config.h"
 #include "app/program.h"
-#include "link/line_driver.h"
-#include "platform/dos_file.h"
 #include "platform/port_map.h"
-#include "ui/choice_dialogs.h"
-#include "varfile/var_file.h"
 
 void ProgramTest::SetUp() {
     UiTest::SetUp();
     ASSERT_TRUE(dir_.ok());
-    korvex::app::resetConfigState();
-    korvex::ui::resetRememberedChoices();
-    korvex::varfile::resetVarFileState();
-    korvex::link::resetLineDriver();
     // No port unless a test puts one on a cable.
     for (int n = 1; n <= korvex::platform::kPortCount; ++n)
         korvex::platform::setPortTarget(n, "/nonexistent/parport");
-    screens_.clear();
     output_.clear();
 }
 
 void ProgramTest::TearDown() {
-    korvex::link::resetLineDriver();
     korvex::platform::clearPortTargets();
     UiTest::TearDown();
 }
@@ -34,13 +22,7 @@ void ProgramTest::TearDown() {
 int ProgramTest::run(const std::vector<std::string>& args, const std::vector<uint16_t>& keys) {
     std::vector<const char*> argv{"korvex"};
     for (const std::string& a : args) argv.push_back(a.c_str());
-    size_t next = 0;
-    headless().setFeeder([&](korvex::platform::HeadlessTerminal& t) {
-        screens_.push_back(korvex::platform::videoMemory());
-        if (next >= keys.size()) return false;
-        t.pushKey(keys[next++]);
-        return true;
-    });
+    keys_.start(headless(), keys);
     char* buffer = nullptr;
     size_t size = 0;
     std::FILE* out = open_memstream(&buffer, &size);

@@ -1,6 +1,7 @@
-// Fixture for runs of the whole program on the headless terminal: a fresh
-// current directory, fresh run-wide state, and a key script typed one key per
-// wait, with the screen kept as it was at every wait.
+// Fixture for runs of the whole program (app::runProgram, start-up to
+// shut-down) on the headless terminal: a fresh current directory, fresh
+// run-wide state, no port, and the key script (key_script.h). A test of one
+// screen uses the screen rig (screen_rig.h) instead.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/video_memory.h"
+#include "tests/support/key_script.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/ui_fixture.h"
 
@@ -27,12 +29,12 @@ class ProgramTest : public UiTest {
     // in screens(), what it printed in output().
     int run(const std::vector<std::string>& args, const std::vector<uint16_t>& keys);
 
-    const std::vector<korvex::platform::VideoMemory>& screens() const { return screens_; }
+    const std::vector<korvex::testing::Snapshot>& screens() const { return keys_.waits(); }
     const std::string& output() const { return output_; }
     const korvex::testing::ScratchDir& dir() const { return dir_; }
 
   private:
     korvex::testing::ScratchDir dir_;
-    std::vector<korvex::platform::VideoMemory> screens_;
+    korvex::testing::KeyScript keys_;
     std::string output_;
 };

@@ -1,8 +1,7 @@
-// Fixture for the send tests: the program started as far as a screen needs
-// (display, pull-downs, list and box windows, the main screen captured as the
-// desktop, the link hooks, LPT1 open on a virtual cable) in a fresh data
-// directory, and the simulated calculator on the other end of the cable, on a
-// thread of its own, behind a tap that keeps every byte it takes in.
+// Fixture for the send tests: the screen rig (screen_rig.h) with LPT1 open
+// on a virtual cable, and the simulated calculator on the other end of the
+// cable, on a thread of its own, behind a tap that keeps every byte it takes
+// in.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,6 +28,7 @@
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/packet_bytes.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/screen_rig.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/var_file_bytes.h"
 #include "ui/box_windows.h"
@@ -102,33 +102,13 @@ inline Bytes programPacket(uint8_t command, const Bytes& data = {}) {
     return korvex::testing::packetBytes(5, command, data);
 }
 
-class SendTest : public UiTest {
+class SendTest : public korvex::testing::ScreenRig {
   protected:
+    SendTest() { useCable(); }
+
     void SetUp() override {
-        UiTest::SetUp();
-        ASSERT_TRUE(dir_.ok());
-        ASSERT_FALSE(cable_.path().empty());
-        app::resetAppState();
-        ui::resetRememberedChoices();
-        varfile::resetVarFileState();
-        link::resetLineDriver();
-        platform::dosClearInjectedFailure();
-
-        ASSERT_EQ(ui::createMainMenus(), 0);
-        ASSERT_EQ(ui::createListWindows(), 0);
-        ASSERT_EQ(ui::createBoxWindows(), 0);
-        ui::drawMainScreen();
-        ASSERT_GT(ui::captureDesktop(80, 25), 0);
-        ui::hideCursor();
-        varfile::buildFileSignature();
-        link::buildPacketPrefixes();
-        link::installKeyboardHook();
-        link::startLinkTimer();
-
-        platform::setPortTarget(1, cable_.target());
-        ASSERT_EQ(link::openPort(1), 0);
-        app::appState.port = 1;
-        app::appState.portReady = 1;
+        ScreenRig::SetUp();
+        ASSERT_EQ(app::appState.portReady, 1);
 
         // The program answers at once; a conversation it leaves unfinished
         // is given up by the calculator after this long.
@@ -142,49 +122,19 @@ class SendTest : public UiTest {
 
     void TearDown() override {
         session_.stop();
-        headless().setPollFeeder(nullptr);
-        headless().setFeeder(nullptr);
-        link::resetLineDriver();
-        platform::clearPortTargets();
-        platform::dosClearInjectedFailure();
-        UiTest::TearDown();
+        ScreenRig::TearDown();
     }
 
     // Starts the calculator once the test has set its policies and faults.
     void startCalculator() { ASSERT_TRUE(session_.start(*tap_)); }
 
-    // Types keys one per wait, keeping the screen of each wait. onWait, when
-    // given, runs at every wait before the key is typed, with the wait's
-    // index (for things a user does between keys, such as deleting a file).
-    void script(std::vector<uint16_t> keys, std::function<void(size_t)> onWait = nullptr) {
-        keys_ = std::move(keys);
-        next_ = 0;
-        waits_.clear();
-        onWait_ = std::move(onWait);
-        headless().setFeeder([this](platform::HeadlessTerminal& t) {
-            waits_.push_back(dialog_test::Snapshot{platform::videoMemory()});
-            if (onWait_) onWait_(waits_.size() - 1);
-            if (next_ >= keys_.size()) return false;
-            t.pushKey(keys_[next_++]);
-            return true;
-        });
-    }
-
-    const dialog_test::Snapshot& wait(size_t i) const { return waits_.at(i); }
-    size_t waits() const { return waits_.size(); }
-    size_t keysTyped() const { return next_; }
-
     // True when the text appears anywhere on the screen.
-    static bool shows(const dialog_test::Snapshot& s, const std::string& text) {
-        for (int row = 0; row < platform::kScreenRows; ++row) {
-            const std::string line = s.text(0, row, platform::kScreenCols);
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
+    static bool shows(const korvex::testing::Snapshot& s, const std::string& text) {
+        return s.shows(text);
     }
 
     // Visible row r of the status list: name, Type and status columns.
-    static std::string statusRow(const dialog_test::Snapshot& s, int r) {
+    static std::string statusRow(const korvex::testing::Snapshot& s, int r) {
         return s.text(25, 7 + r, 32);
     }
 
@@ -227,8 +177,6 @@ class SendTest : public UiTest {
         ASSERT_TRUE(korvex::testing::writeBytes(name, korvex::testing::varFileImage(data))) << name;
     }
 
-    korvex::testing::ScratchDir dir_;
-    korvex::testing::TempCableFile cable_;
     zq47::Calculator calc_;
     zq47::CalcWire wire_;
     std::unique_ptr<zq47::WirePort> wirePort_;
@@ -247,10 +195,6 @@ class SendTest : public UiTest {
 
     std::unique_ptr<korvex::testing::CableView> cableView_;
     bool pulledAfterResult_ = false;
-    std::vector<uint16_t> keys_;
-    size_t next_ = 0;
-    std::vector<dialog_test::Snapshot> waits_;
-    std::function<void(size_t)> onWait_;
 };
 
 }  // namespace korvex::send_test

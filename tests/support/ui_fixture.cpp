@@ -1,36 +1,20 @@
 #include "tests/support/ui_fixture.h"
 
-#include "app/app_state.h"
+#include "app/run_state.h"
 #include "platform/keyboard.h"
 #include "platform/terminal_backend.h"
 #include "platform/video_memory.h"
-#include "ui/box_windows.h"
-#include "ui/list_windows.h"
-#include "ui/main_menus.h"
 #include "ui/window.h"
 
-// The window layer frees every window; the named windows built on it are
-// forgotten with it.
-static void resetWindows() {
-    korvex::ui::resetWindowLayer();
-    korvex::ui::resetMainMenus();
-    korvex::ui::resetBoxWindows();
-    korvex::ui::resetListWindows();
-}
-
 void UiTest::SetUp() {
-    korvex::platform::resetVideoMemory();
-    resetWindows();
-    korvex::app::resetAppState();
+    korvex::app::resetRunState();
     terminal_.reset();
     korvex::platform::setTerminal(&terminal_);
-    korvex::platform::resetKeyboard();
     korvex::ui::initDisplay();
 }
 
 void UiTest::TearDown() {
-    resetWindows();
-    korvex::platform::resetKeyboard();
+    korvex::app::resetRunState();
     korvex::platform::setTerminal(nullptr);
 }
 

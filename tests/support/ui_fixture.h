@@ -1,6 +1,6 @@
-// Fixture for screen tests: a fresh video memory model, window layer, key
-// buffer and run-wide state, with a headless terminal that scripted keys are
-// pushed into.
+// The base of every screen fixture: all run-wide state put back as before
+// start-up (app::resetRunState) before and after each test, and a headless
+// terminal that scripted keys are pushed into.
 #pragma once
 
 #include <gtest/gtest.h>

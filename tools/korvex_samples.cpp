@@ -105,7 +105,7 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 // A backup: a header of type 29 followed by three parts of calculator memory.
 Bytes backupSection() {
     Bytes parts[3];
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
         const size_t size = i == 0 ? 120 : i == 1 ? 300 : 48;
         for (size_t j = 0; j < size; ++j)
             parts[i].push_back(static_cast<uint8_t>((j * 7 + i) & 0xFF));

@@ -1,0 +1,45 @@
+#include "app/run_state.h"
+
+#include "app/app_state.h"
+#include "app/config.h"
+#include "link/line_driver.h"
+#include "platform/dos_file.h"
+#include "platform/keyboard.h"
+#include "platform/video_memory.h"
+#include "ui/box_windows.h"
+#include "ui/choice_dialogs.h"
+#include "ui/list_view.h"
+#include "ui/list_windows.h"
+#include "ui/main_menus.h"
+#include "ui/selection_list.h"
+#include "ui/status_list.h"
+#include "ui/window.h"
+#include "varfile/catalogue.h"
+#include "varfile/default_comment.h"
+#include "varfile/var_file.h"
+
+namespace korvex::app {
+
+void resetRunState() {
+    platform::resetVideoMemory();
+    // The window layer frees every window; the named windows built on it are
+    // forgotten with it.
+    ui::resetWindowLayer();
+    ui::resetMainMenus();
+    ui::resetBoxWindows();
+    ui::resetListWindows();
+    ui::resetRememberedChoices();
+    ui::setSelectionRows(nullptr);
+    ui::listView = ui::ListView{};
+    ui::statusCount = 0;
+    resetAppState();
+    resetConfigState();
+    varfile::resetVarFileState();
+    varfile::resetCommentClock();
+    varfile::fileListCount = 0;
+    link::resetLineDriver();
+    platform::resetKeyboard();
+    platform::dosClearInjectedFailure();
+}
+
+}  // namespace korvex::app

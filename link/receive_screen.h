@@ -1,0 +1,19 @@
+// The Receive command: take what the calculator's user sends and keep it in
+// a new group file or, for a backup, in a backup file.
+#pragma once
+
+#include <cstdint>
+
+namespace korvex::link {
+
+// The modes of ReceiveMenu, in its order.
+namespace receive_mode {
+constexpr int16_t kGroupedFile = 0;
+constexpr int16_t kPrinter = 1;
+constexpr int16_t kBackupFile = 2;
+}  // namespace receive_mode
+
+// 0, or the Left or Right key that left the Receive pull-down.
+uint16_t receiveScreen();
+
+}  // namespace korvex::link

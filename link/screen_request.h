@@ -1,0 +1,34 @@
+// Asking the calculator for a copy of its display: the screen request, the
+// calculator's acknowledgement, its data packet with the image, and this
+// program's acknowledgement.
+#pragma once
+
+#include "link/link_status.h"
+#include "link/screen_image.h"
+
+namespace korvex::link {
+
+// Fetches the display image into the first 1024 bytes of the file buffer
+// (varfile::fileBuffer()). The data packet is received at once: the
+// calculator answers within the handshake time limit, without its user.
+//
+// 0: the image is in the file buffer. Data shorter than 1024 bytes are padded
+// with light pixels (0 bytes); longer data stay in the buffer behind the
+// image, which is its first 1024 bytes.
+// -1 / -2 from the line driver (no answer in time, Esc); -5 a machine id other
+// than 133 or 5; -3 a reply other than an acknowledgement and then a data
+// packet, or a data packet whose data and checksum would not fit the file
+// buffer (refused before a byte of it is stored); -6 a checksum error, found
+// by the calculator in the request or by this program in the data (a
+// checksum-error packet is sent then).
+//
+// The caller arms the abort before, and disarms it and releases the lines
+// after, whatever the result. On any failure the file buffer holds nothing
+// usable.
+LinkStatus requestScreenImage();
+
+// The first 1024 bytes of the file buffer, where requestScreenImage leaves
+// the image.
+ScreenImage screenImageFromFileBuffer();
+
+}  // namespace korvex::link

@@ -1,0 +1,48 @@
+// The printer as the printer driver sees it: a status byte and a byte sink,
+// in the form the PC BIOS printer services gave them. Backends: a printer
+// device (the lp driver), a file the bytes are appended to, a command the
+// bytes are piped to, a preview that renders pages as PNG files, a capture for
+// tests, and "no printer", which is never ready.
+#pragma once
+
+#include <cstdint>
+
+namespace korvex::platform {
+
+// The bits of the status byte that mean something to the program.
+constexpr uint8_t kPrinterTimeOut = 0x01;     // the byte was not taken in time
+constexpr uint8_t kPrinterIoError = 0x08;     // the printer reports an error
+constexpr uint8_t kPrinterSelected = 0x10;    // on line
+constexpr uint8_t kPrinterOutOfPaper = 0x20;  // paper end
+// Selected and none of the three error bits: ready for output.
+constexpr uint8_t kPrinterReady = kPrinterSelected;
+
+// Asked again and again while a byte waits to be taken; true ends the wait
+// at once, as a time-out.
+using PrinterGiveUp = bool (*)();
+
+class PrinterBackend {
+  public:
+    virtual ~PrinterBackend() = default;
+
+    // The status byte now: bit 0 time-out, bit 3 I/O error, bit 4 selected,
+    // bit 5 out of paper (bit 7 not busy and bit 6 acknowledge may be set too;
+    // the program ignores them).
+    virtual uint8_t status() = 0;
+    // Sends one byte and returns the status after it. The time-out bit says
+    // the byte was not taken: the destination made no progress for 10
+    // seconds, or giveUp (may be null) answered true while it waited. The
+    // I/O-error bit says the byte is lost for good (a failed write to a file
+    // or a command, a device error).
+    virtual uint8_t write(uint8_t byte, PrinterGiveUp giveUp) = 0;
+    // The job is over: a command's input is closed and the command waited
+    // for, a preview writes the job's pages, a device or file is let go until
+    // the next byte. Returns the status, with the I/O-error bit when what was
+    // sent could not be delivered.
+    virtual uint8_t endJob() = 0;
+    // Ends an unfinished job as endJob does and lets go of everything. The
+    // backend stays usable: the next byte opens what it needs again.
+    virtual void close() = 0;
+};
+
+}  // namespace korvex::platform

@@ -1,0 +1,65 @@
+// What a printer makes of the bytes this program sends it: an interpreter of
+// exactly the EPSON and LASERJET sequences the printer driver uses, drawing
+// the dots on pages at the printers' own resolutions. The preview renders
+// these pages; tests read printed text and images back from them.
+//
+// EPSON: ESC K nL nH (single-density graphics, 60 columns an inch), ESC L nL
+// nH (double density, 120 an inch), ESC A n (line spacing n/72 inch), ESC 2
+// (1/6 inch), CR, LF, space (1/10 inch), FF. Pages are 120 by 72 dots an inch.
+// LASERJET: ESC E (reset, ends a page with something on it), ESC *t#R (raster
+// resolution), ESC *r#A (start raster graphics), ESC *b#W (one raster row of
+// # bytes), ESC *rB (end raster graphics), CR, LF (1/6 inch), space, FF. Pages
+// are 75 dots an inch. The first sequence that belongs to one family decides
+// the pages' resolution; a stream with neither is taken as EPSON.
+//
+// Pages are 8.5 by 11 inches; dots beyond the right edge are lost, and output
+// that passes the bottom edge continues at the top of a new page. Other bytes
+// and sequences are skipped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace korvex::platform {
+
+struct PrintedPage {
+    int width = 0;   // dots across
+    int height = 0;  // dots down
+    int dotsPerInchX = 0;
+    int dotsPerInchY = 0;
+    std::vector<uint8_t> rows;  // bit per dot, rows of (width + 7) / 8 bytes, MSB leftmost, 1 dark
+
+    bool dark(int x, int y) const;
+    void setDark(int x, int y);
+    int rowBytes() const { return (width + 7) / 8; }
+};
+
+enum class PrintedRunKind : uint8_t {
+    kSingleDensity,  // ESC K
+    kDoubleDensity,  // ESC L
+    kRasterRow,      // ESC *b#W
+};
+
+// One graphics command as it landed: where its first dot column (or raster
+// row) is, in dots of its page, and how many columns or bytes it carried.
+struct PrintedRun {
+    PrintedRunKind kind;
+    size_t page;
+    int x;
+    int y;
+    int count;
+};
+
+struct PrintedStream {
+    std::vector<PrintedPage> pages;  // every page that received graphics
+    std::vector<PrintedRun> runs;    // every graphics command that received its bytes
+    bool laserJet = false;           // the pages are LASERJET pages
+    bool truncated = false;          // more than kMaxPrintedPages pages: the rest is left out
+};
+
+constexpr size_t kMaxPrintedPages = 500;
+
+PrintedStream interpretPrinterStream(const uint8_t* data, size_t size);
+
+}  // namespace korvex::platform

@@ -1,0 +1,55 @@
+// Printing a calculator display (128 by 64) or picture (128 by 63) as a
+// framed bitmap, small or large, on an EPSON or LASERJET printer.
+//
+// The image is first composed with its frame into framedImage, 72 rows of 18
+// bytes (144 dots a row), most significant bit leftmost, a 0 bit dark: a
+// one-dot rectangle from (6, 2) to (136, 68) around the image at x = 8 to 135
+// from y = 4. Each dot is then printed as a block of printer dots: small 2 by
+// 2 (LASERJET) or 3 by 2 (EPSON), large 4 by 4 or 6 by 4.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "print/printer_driver.h"
+
+namespace korvex::print {
+
+constexpr int kFramedWidth = 144;
+constexpr int kFramedHeight = 72;
+constexpr int kFramedRowBytes = kFramedWidth / 8;
+constexpr size_t kFramedImageSize = kFramedRowBytes * kFramedHeight;  // 1296
+
+// Input images: rows of 16 bytes, most significant bit leftmost, 1 dark.
+constexpr size_t kImageRowBytes = 16;
+constexpr size_t kScreenRows = 64;   // a display image, 1024 bytes
+constexpr size_t kPictureRows = 63;  // a picture variable, 1008 bytes
+
+constexpr int16_t kSmallImage = 0;
+constexpr int16_t kLargeImage = 1;  // any scale other than kSmallImage
+
+// printFramedImage's answer when the user pressed Esc.
+constexpr uint8_t kImageAborted = 0xFF;
+// The status bits that stop an image: time-out, I/O error, out of paper.
+constexpr uint8_t kImageFailureMask = 0x29;
+
+// Composes framedImage from an image of 64 rows (fullScreen) or 63 rows. Only
+// the first available bytes of image are read; rows (and bytes) beyond them
+// are light.
+void frameImage(const uint8_t* image, size_t available, bool fullScreen);
+
+// The bitmap frameImage composed.
+const std::array<uint8_t, kFramedImageSize>& framedImage();
+
+// True when dot (x, y) of framedImage is dark; dots outside it are light.
+bool framedDotDark(int x, int y);
+
+// Prints framedImage. 0 when printed; the printer status of the byte that
+// failed masked with kImageFailureMask (a byte is sent once, without waiting
+// for a printer that does not take it); kImageAborted when the user pressed
+// Esc. Nothing closes the image after a failure, so the caller sets
+// printerResetPending.
+uint8_t printFramedImage(int16_t scale, PrinterKind kind);
+
+}  // namespace korvex::print

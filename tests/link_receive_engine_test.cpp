@@ -1,0 +1,236 @@
+// The receive engine against the simulated calculator over a virtual cable:
+// what it stores of entries the calculator sends, and what it will not take
+// because it would not fit or could not be stored.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "link/line_driver.h"
+#include "link/link_status.h"
+#include "link/packets.h"
+#include "link/receive_engine.h"
+#include "sim/calculator.h"
+#include "tests/support/conversation_rig.h"
+#include "tests/support/var_file_bytes.h"
+#include "varfile/store_engine.h"
+
+namespace korvex::link {
+namespace {
+
+using korvex::testing::appendBytes;
+using korvex::testing::appendWord;
+using korvex::testing::Bytes;
+using korvex::testing::ConversationRig;
+
+// The engine on the first `room` bytes of a buffer, the rest of which is
+// watched for bytes written past the room.
+struct SmallReceiver {
+    static constexpr uint8_t kUntouched = 0xEE;
+    explicit SmallReceiver(size_t room)
+        : buffer(room + 64, kUntouched), engine(buffer.data(), room) {}
+
+    Bytes buffer;
+    ReceiveEngine engine;
+
+    LinkStatus step() {
+        armAbort();
+        const LinkStatus st = engine.receiveStep();
+        disarmAbort();
+        releaseLines();
+        return st;
+    }
+    bool untouchedFrom(size_t at) const {
+        for (size_t i = at; i < buffer.size(); ++i) {
+            if (buffer[i] != kUntouched) return false;
+        }
+        return true;
+    }
+    Bytes received() const {
+        return Bytes(buffer.begin(),
+                     buffer.begin() + static_cast<std::ptrdiff_t>(engine.writePos()));
+    }
+};
+
+Bytes entryOf(uint8_t type, const std::string& name, const Bytes& data) {
+    return korvex::testing::varEntry(type, name, data);
+}
+
+TEST(ReceiveEngine, BackupWithAnEmptyPartKeepsItsLengthWord) {
+    ConversationRig rig;
+    // A backup in another calculator's layout is sent back as it came.
+    zq47::Backup foreign;
+    foreign.header = {2, 0, 29, 0, 0, 1, 0};
+    foreign.parts = {Bytes{7, 8}, Bytes{}, Bytes{9}};
+    rig.calc.restoreBackup(foreign);
+    ASSERT_TRUE(rig.start());
+    rig.session.pressSendBackup();
+
+    SmallReceiver rx(200);
+    ASSERT_EQ(rx.step(), status::kDone);
+    ASSERT_TRUE(rx.engine.pending());
+    EXPECT_TRUE(rx.engine.pendingStorable());
+    ASSERT_EQ(rx.step(), status::kDone);
+    EXPECT_FALSE(rx.engine.pending());
+
+    Bytes expected;
+    appendWord(expected, foreign.header.size());
+    appendBytes(expected, foreign.header);
+    for (const Bytes& part : foreign.parts) {
+        appendWord(expected, part.size());
+        appendBytes(expected, part);
+    }
+    EXPECT_EQ(rx.received(), expected);
+    EXPECT_EQ(rx.engine.lastSize(), expected.size());
+}
+
+// Whether an announced variable can be taken, with the room left after the
+// variables before it.
+TEST(ReceiveEngine, AnnouncedVariablesThatCannotBeStoredWhole) {
+    const Bytes a(10, 0x11);
+    const size_t aEntry = entryOf(0, "A", a).size();  // 19 bytes
+    struct Case {
+        const char* what;
+        zq47::Variable second;
+        size_t room;
+        bool storable;
+    };
+    // B's header is 5 bytes: after A's entry, its length word and header take
+    // 7 bytes, and its data need 2 + D + 2 more while they arrive.
+    const Case cases[] = {
+        {"data fill the room exactly", {4, "B", Bytes(20, 1)}, aEntry + 7 + 24, true},
+        {"one byte more than the room", {4, "B", Bytes(21, 1)}, aEntry + 7 + 24, false},
+        {"empty variable", {12, "B", {}}, aEntry + 7 + 4, true},
+        {"name of eight characters", {0, "ABCDEFGH", Bytes(3, 1)}, 200, true},
+        {"name of nine characters", {0, "ABCDEFGHI", Bytes(3, 1)}, 200, false},
+        {"type without a kind", {11, "Q", Bytes(3, 1)}, 200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConversationRig rig;
+        rig.calc.store({0, "A", a});
+        rig.calc.store(c.second);
+        ASSERT_TRUE(rig.start());
+        rig.session.pressSend({"A", c.second.name});
+
+        SmallReceiver rx(c.room);
+        ASSERT_EQ(rx.step(), status::kDone);
+        EXPECT_TRUE(rx.engine.pendingStorable());
+        ASSERT_EQ(rx.step(), status::kDone);
+        ASSERT_TRUE(rx.engine.pending());
+        EXPECT_EQ(rx.engine.lastName(), c.second.name.substr(0, 8));
+        EXPECT_EQ(rx.engine.lastSize(), aEntry);
+        EXPECT_EQ(rx.engine.pendingStorable(), c.storable);
+        if (c.storable) {
+            // B's data, then straight on to the end of transmission.
+            ASSERT_EQ(rx.step(), status::kDone);
+            EXPECT_FALSE(rx.engine.pending());
+            Bytes expected = entryOf(0, "A", a);
+            appendBytes(expected, entryOf(c.second.type, c.second.name, c.second.data));
+            EXPECT_EQ(rx.received(), expected);
+        } else {
+            EXPECT_EQ(refuseVariable(), status::kDone);
+            releaseLines();
+        }
+        EXPECT_TRUE(rx.untouchedFrom(c.room));
+    }
+}
+
+TEST(ReceiveEngine, BackupHeaderLongerThanTheStoreKeepsIsNotStorable) {
+    for (const size_t length :
+         {size_t{varfile::kMaxStoredHeaderLength}, size_t{varfile::kMaxStoredHeaderLength + 1u}}) {
+        SCOPED_TRACE(length);
+        ConversationRig rig;
+        zq47::Backup foreign;
+        foreign.header.assign(length, 0);
+        foreign.header[2] = 29;
+        foreign.parts = {Bytes{1}, Bytes{2}, Bytes{3}};
+        rig.calc.restoreBackup(foreign);
+        ASSERT_TRUE(rig.start());
+        rig.session.pressSendBackup();
+        SmallReceiver rx(200);
+        ASSERT_EQ(rx.step(), status::kDone);
+        EXPECT_EQ(rx.engine.pendingType(), 29);
+        EXPECT_EQ(rx.engine.lastName(), "BACKUP");
+        EXPECT_EQ(rx.engine.pendingStorable(), length <= varfile::kMaxStoredHeaderLength);
+        EXPECT_EQ(refuseVariable(), status::kDone);
+        releaseLines();
+    }
+}
+
+// Packets that would not fit end the transfer before a byte of their data is
+// read: the program moves the 4 header bytes of the packet and nothing more.
+TEST(ReceiveEngine, PacketsLargerThanTheRoomEndTheTransfer) {
+    struct Case {
+        const char* what;
+        bool backup;
+        size_t room;
+        uint32_t bytesMoved;
+    };
+    // Variable A (10 data bytes): header packet 0-10, ack 11-14, clear to
+    // send 15-18, ack 19-22, data packet from 23. The backup's header packet
+    // is 13 bytes, so its first data packet begins at 25.
+    const Case cases[] = {
+        {"variable header", false, 8, 4},
+        {"variable data", false, 20, 27},
+        {"backup part", true, 20, 29},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConversationRig rig;
+        rig.calc.store({0, "A", Bytes(10, 0x11)});
+        if (c.backup) {
+            zq47::Backup foreign;
+            foreign.header = {2, 0, 29, 0, 0, 1, 0};
+            foreign.parts = {Bytes(30, 5), Bytes{1}, Bytes{2}};
+            rig.calc.restoreBackup(foreign);
+        }
+        ASSERT_TRUE(rig.start());
+        if (c.backup) {
+            rig.session.pressSendBackup();
+        } else {
+            rig.session.pressSend({"A"});
+        }
+        SmallReceiver rx(c.room);
+        const uint32_t before = rig.programWrites();
+        LinkStatus st = rx.step();
+        if (st == status::kDone) st = rx.step();
+        EXPECT_EQ(st, kPacketTooLong);
+        EXPECT_EQ((rig.programWrites() - before) / 16, c.bytesMoved);
+        EXPECT_TRUE(rx.untouchedFrom(c.room));
+    }
+}
+
+// A type-20 variable in the calculator's memory goes out as the print-screen
+// key sends it, with a 3-byte header; its entry is storable, and like every
+// display image it ends the transfer.
+TEST(ReceiveEngine, DisplayImageBehindOtherVariablesEndsTheTransfer) {
+    ConversationRig rig;
+    const Bytes image = korvex::testing::patternBytes(1024, 3);
+    rig.calc.store({0, "A", Bytes(10, 0x11)});
+    rig.calc.store({12, "E", {}});
+    rig.calc.store({20, "", image});
+    ASSERT_TRUE(rig.start());
+    rig.session.pressSend({});
+
+    korvex::testing::Receiver rx;
+    std::vector<std::string> names;
+    for (;;) {
+        ASSERT_EQ(rx.step(), status::kDone);
+        if (!rx.pending()) break;
+        names.push_back(rx.lastName());
+        EXPECT_TRUE(rx.engine.pendingStorable()) << rx.lastName();
+    }
+    releaseLines();
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "E", "PRTSCRN"}));
+    Bytes expected = entryOf(0, "A", Bytes(10, 0x11));
+    appendBytes(expected, entryOf(12, "E", {}));
+    appendBytes(expected, Bytes{3, 0, 0, 4, 20, 0, 4});
+    appendBytes(expected, image);
+    EXPECT_EQ(rx.received(), expected);
+    EXPECT_EQ(rx.lastSize(), 7 + image.size());
+}
+
+}  // namespace
+}  // namespace korvex::link

@@ -1,0 +1,74 @@
+// The screen rig: the program started by its own start-up (app::startUp, not a
+// copy of it) on the headless terminal, in a fresh data directory, ready for
+// a test to call one screen's entry point and type keys at it. Build every
+// test of a screen on it:
+//
+//   class PrintScreenTest : public korvex::testing::ScreenRig {};
+//
+//   TEST_F(PrintScreenTest, Something) {
+//       writeVarFile("DEMO.47G", ...);              // files in the data directory
+//       script({keys::kEnter, 'X', keys::kEsc});    // one key per wait
+//       EXPECT_EQ(print::printScreen(), 0);         // the screen under test
+//       EXPECT_TRUE(wait(1).shows("Done"));         // the screen at the second wait
+//   }
+//
+// What SetUp does, in order: every run-wide state reset (app::resetRunState);
+// a scratch directory made current (it is the start-up and data directory);
+// every port pointed at nothing, or LPT1 at a fresh virtual cable when the
+// derived fixture calls useCable() in its constructor; then app::startUp with
+// the arguments of args() (none by default). After it the main screen is the
+// desktop, the pull-downs, list and box windows exist, the link hooks are in,
+// and appState.portReady says whether LPT1 opened. TearDown runs
+// app::shutDown and puts everything back.
+//
+// With useCable(), cablePath() names the cable file: the simulated
+// calculator's end attaches to it (send_fixture.h runs one on a thread of its
+// own, behind a tap that keeps every byte it receives).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/cable_view.h"
+#include "tests/support/key_script.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/ui_fixture.h"
+
+namespace korvex::testing {
+
+class ScreenRig : public UiTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Call in the derived fixture's constructor: LPT1 on a virtual cable.
+    void useCable() { wantCable_ = true; }
+    // Arguments given to the start-up (argv[0] is added).
+    virtual std::vector<std::string> args() const { return {}; }
+
+    // Types keys one per wait (key_script.h).
+    void script(std::vector<uint16_t> keys, std::function<void(size_t)> onWait = nullptr) {
+        keys_.start(headless(), std::move(keys), std::move(onWait));
+    }
+    const Snapshot& wait(size_t i) const { return keys_.wait(i); }
+    size_t waits() const { return keys_.waitCount(); }
+    size_t keysTyped() const { return keys_.keysTyped(); }
+
+    const ScratchDir& dir() const { return dir_; }
+    const std::string& cablePath() const { return cable_.path(); }
+
+    ScratchDir dir_;
+    TempCableFile cable_;
+
+  private:
+    bool wantCable_ = false;
+    bool started_ = false;
+    KeyScript keys_;
+};
+
+}  // namespace korvex::testing

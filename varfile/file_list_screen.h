@@ -1,0 +1,17 @@
+// The catalogue's rows (catalogue.h) as the screens show them in the file
+// selection list: name, Type text and comment, and the include marks kept in
+// the rows themselves.
+#pragma once
+
+#include "ui/selection_list.h"
+
+namespace korvex::varfile {
+
+// The rows of the last scan; one object for the whole run.
+ui::SelectionRows& catalogueRows();
+
+// Hands the catalogue's rows to the selection list, for a screen that is
+// about to show it.
+void showCatalogueRows();
+
+}  // namespace korvex::varfile

@@ -1,0 +1,64 @@
+// Writing received variables as a new variable file, below the dialogs of
+// storing: the file is prepared under its name (never replacing a file unless
+// told to), then written with the default comment and checksum and put in
+// place only when every byte is on disk. A store that fails leaves no file
+// behind, and a file it was to replace stays as it was.
+//
+// Device failures raise the critical error (dos_file.h) during the call; the
+// caller watches for it and shows the DiskErrorDialog: Retry and Cancel
+// around openStoreFile, Cancel only after writeStoreFile.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "link/link_status.h"
+#include "platform/staged_file.h"
+#include "varfile/var_types.h"
+
+namespace korvex::varfile {
+
+// The first entry's header part that a store copies aside (its header length
+// word and the H bytes behind it) holds at most this many bytes, so H is at
+// most kMaxStoredHeaderLength.
+constexpr size_t kMaxHeaderCopy = 20;
+constexpr uint16_t kMaxStoredHeaderLength = kMaxHeaderCopy - 2;
+
+enum class StoreOpen {
+    Opened,       // ready for writeStoreFile
+    Exists,       // a file of that name exists (in some letter case)
+    Refused,      // the name is not a regular file, the file is read-only,
+                  // or the file cannot be created: -4
+    DeviceError,  // a device failure; the critical error has been raised
+};
+
+// A store under way.
+struct StoreFile {
+    platform::StagedFile staged;
+};
+
+// Prepares path for a store. overwrite false: an existing file gives Exists.
+// overwrite true: an existing file is to be replaced; it must be a regular
+// file that is not read-only, else Refused. Nothing on disk changes here.
+StoreOpen openStoreFile(const std::string& path, bool overwrite, StoreFile& file);
+
+// Writes the variable file for the n bytes of entries that begin at first
+// (the first entry's header part goes through a copy, as writeVarFile takes
+// it), with the default comment of kind, and puts it at its name.
+//   0  the file is complete under its name;
+//   4  fewer bytes were written than the file holds (the disk is full);
+//   5  a device failure while writing, closing or putting the file in place
+//      (the critical error has been raised);
+//   3  the file would be 43000 bytes or more, too large for any reader;
+//  -4  the file could not be put at its name (it appeared meanwhile, or the
+//      directory refused);
+//  -7  the entries do not make a file (n is 0, or the first header is
+//      shorter than 2 bytes or longer than kMaxStoredHeaderLength).
+// In every case but 0 nothing is left behind. file is finished either way.
+link::LinkStatus writeStoreFile(StoreFile& file, FileKind kind, const uint8_t* first, size_t n);
+
+// Gives up a store opened but not written.
+void abandonStoreFile(StoreFile& file);
+
+}  // namespace korvex::varfile
