@@ -7,10 +7,14 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/capture_command.h"
 #include "app/command_context.h"
 #include "app/command_terminal.h"
 #include "app/config.h"
+#include "app/import_command.h"
 #include "app/list_command.h"
+#include "app/print_command.h"
+#include "app/receive_command.h"
 #include "app/send_command.h"
 #include "app/show_command.h"
 #include "link/line_driver.h"
@@ -25,9 +29,17 @@ namespace korvex::app {
 const char kCommandWordsHelp[] =
     "Commands (run without the full-screen interface; 'korvex COMMAND --help'):\n"
     "  send [--port N] FILE...        send variable files to the calculator\n"
+    "  receive [--port N] (--group NAME | --backup) [--overwrite] [--dir DIR]\n"
+    "                                 store what the calculator's user sends\n"
+    "  capture [--port N] [--scale K] FILE\n"
+    "                                 the calculator's display as .tif, .eps or .png\n"
+    "  print [--printer DEST] FILE... print variable files\n"
+    "  show FILE...                   the variables of files as text\n"
     "  list [--dir DIR] [--group|--backup|--all]\n"
     "                                 the variable files of a directory\n"
-    "  show FILE...                   the variables of files as text\n";
+    "  import [--dir DIR] TEXT --name NAME (--list|--vector|--matrix RxC) [--complex]\n"
+    "                                 numbers of a text file as NAME.47G\n"
+    "Exit status: 0 when every row is Done, 1 when any is not, 2 for a usage error.\n";
 
 namespace {
 
@@ -41,6 +53,16 @@ struct CommandWord {
 };
 
 constexpr CommandOption kPortOnly[] = {{"--port", true}};
+constexpr CommandOption kReceiveOptions[] = {{"--port", true},
+                                             {"--group", true},
+                                             {"--backup", false},
+                                             {"--overwrite", false},
+                                             {"--dir", true}};
+constexpr CommandOption kCaptureOptions[] = {{"--port", true}, {"--scale", true}};
+constexpr CommandOption kPrintOptions[] = {{"--printer", true}};
+constexpr CommandOption kImportOptions[] = {{"--dir", true},    {"--name", true},
+                                            {"--list", false},  {"--vector", false},
+                                            {"--matrix", true}, {"--complex", false}};
 constexpr CommandOption kListOptions[] = {
     {"--dir", true}, {"--group", false}, {"--backup", false}, {"--all", false}};
 
@@ -49,6 +71,30 @@ const char kSendUsage[] =
     "Sends each variable file to the calculator, as the Send screen does, and\n"
     "writes one line per file: name, type and status.\n"
     "  --port N   the parallel port of the link cable, 1 to 4 (LPT1 to LPT4)\n";
+const char kReceiveUsage[] =
+    "usage: korvex receive [--port N] (--group NAME | --backup) [--overwrite] [--dir DIR]\n"
+    "Waits for the calculator's user to send, then stores every variable in\n"
+    "NAME.47g (--group) or the backup in BACKUP.47B (--backup), as the Receive\n"
+    "screen does, and writes one line per row: name, type and status.\n"
+    "  --port N     the parallel port of the link cable, 1 to 4\n"
+    "  --overwrite  replace an existing file (otherwise its row is Skipped)\n"
+    "  --dir DIR    store in DIR instead of the current directory\n";
+const char kCaptureUsage[] =
+    "usage: korvex capture [--port N] [--scale K] FILE\n"
+    "Fetches the calculator's display and writes FILE as TIFF (.tif), EPS (.eps)\n"
+    "or PNG (.png), by its extension in any case.\n"
+    "  --port N    the parallel port of the link cable, 1 to 4\n"
+    "  --scale K   each display pixel as K x K pixels of a PNG file (1 to 16)\n";
+const char kPrintUsage[] =
+    "usage: korvex print [--printer DEST] FILE...\n"
+    "Prints the variables of each file as the Print screen does, on the printer\n"
+    "of KORVEX_PRINTER, or on DEST: a device path, a file, |COMMAND or\n"
+    "preview:DIR. The printer kind (ep or lj) comes from KORVEXP.CF.\n";
+const char kImportUsage[] =
+    "usage: korvex import [--dir DIR] TEXT --name NAME (--list | --vector | --matrix RxC)\n"
+    "                     [--complex]\n"
+    "Reads the numbers of the ASCII file TEXT as one list, vector or R x C matrix\n"
+    "of real (or, with --complex, complex) numbers and stores it as NAME.47G.\n";
 const char kListUsage[] =
     "usage: korvex list [--dir DIR] [--group | --backup | --all]\n"
     "Lists the variable files of the current directory (or DIR), one a line:\n"
@@ -61,20 +107,24 @@ const char kShowUsage[] =
     "text: the calculator's symbols as Unicode characters, pictures and display\n"
     "images as block characters.\n";
 
-int runSend(CommandContext& context, CommandTerminal& terminal) {
-    return runSendCommand(context, terminal);
-}
 int runList(CommandContext& context, CommandTerminal&) {
     return runListCommand(context);
 }
 int runShow(CommandContext& context, CommandTerminal&) {
     return runShowCommand(context);
 }
+int runImport(CommandContext& context, CommandTerminal&) {
+    return runImportCommand(context);
+}
 
-const std::array<CommandWord, 3> kWords = {{
-    {"send", kPortOnly, kSendUsage, runSend},
-    {"list", kListOptions, kListUsage, runList},
+const std::array<CommandWord, 7> kWords = {{
+    {"send", kPortOnly, kSendUsage, runSendCommand},
+    {"receive", kReceiveOptions, kReceiveUsage, runReceiveCommand},
+    {"capture", kCaptureOptions, kCaptureUsage, runCaptureCommand},
+    {"print", kPrintOptions, kPrintUsage, runPrintCommand},
     {"show", {}, kShowUsage, runShow},
+    {"list", kListOptions, kListUsage, runList},
+    {"import", kImportOptions, kImportUsage, runImport},
 }};
 
 const CommandWord* findWord(std::string_view word) {

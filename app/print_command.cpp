@@ -1,0 +1,101 @@
+#include "app/print_command.h"
+
+#include <string>
+#include <vector>
+
+#include "link/line_driver.h"
+#include "platform/printer_backend.h"
+#include "platform/printer_map.h"
+#include "print/print_items.h"
+#include "print/printer_driver.h"
+#include "print/variable_layouts.h"
+#include "varfile/catalogue.h"
+#include "varfile/var_file.h"
+
+namespace korvex::app {
+
+namespace {
+
+// Every variable of a group file, the first of any other, each as one part
+// of the job: armed, the printer reset when a reset is pending, printed.
+link::LinkStatus printFile(const std::string& path, print::PrinterKind kind) {
+    const uint8_t* image = varfile::fileBuffer();
+    const uint8_t* data = varfile::varFileData(image);
+    const size_t length = varfile::varFileDataLength(image);
+    const bool group = varfile::kindOfFile(baseNameOf(path), varfile::VarEntry(data).type()) ==
+                       varfile::kind::kGrouped;
+    std::vector<print::VariableLayout> variables;
+    link::LinkStatus laidOut = 0;
+    if (group) {
+        laidOut = print::layoutDataSection(data, length, variables);
+    } else {
+        variables.emplace_back();
+        laidOut = print::layoutVariable(data, length, variables.back().items);
+        if (laidOut != 0) variables.clear();
+    }
+    for (const print::VariableLayout& variable : variables) {
+        link::armAbort();
+        link::LinkStatus s = 0;
+        if (print::printerResetPending()) s = print::resetPrinter(kind);
+        if (s == 0) s = print::printItems(variable.items, kind);
+        if (s != 0) {
+            print::setPrinterResetPending(true);
+            const bool aborted = link::abortRequested();
+            link::disarmAbort();
+            return aborted ? link::status::kUserAbort : link::status::kPrinterError;
+        }
+        link::disarmAbort();
+    }
+    return laidOut;
+}
+
+std::string rowName(const std::string& path, varfile::FileKind& kind) {
+    std::string name, extension;
+    varfile::splitFileName(baseNameOf(path), name, extension);
+    kind = varfile::kind::kNone;
+    return name;
+}
+
+}  // namespace
+
+int runPrintCommand(CommandContext& context, CommandTerminal&) {
+    if (context.args.operands.empty()) return context.usageError("no file to print");
+    if (context.args.has("--printer")) {
+        const std::string target = context.args.value("--printer");
+        if (target.empty()) return context.usageError("--printer needs a destination");
+        platform::installPrinter(platform::openPrinterTarget(target));
+    }
+    // Nobody is there to answer the PrinterNotReadyBox: a printer that is not
+    // ready ends the command.
+    if (print::printerStatus() != platform::kPrinterReady) {
+        context.error("ERROR.  Printer is not ready.");
+        return kCommandNotDone;
+    }
+    const print::PrinterKind kind = context.printer;
+    // The abort watch: an interruption reaches a waiting printer byte as Esc.
+    link::installKeyboardHook();
+    RowTally tally;
+    for (const std::string& path : context.args.operands) {
+        varfile::FileKind rowKind = varfile::kind::kNone;
+        std::string name = rowName(path, rowKind);
+        link::LinkStatus status = varfile::readVarFile(path);
+        if (status == 0) {
+            const uint8_t* image = varfile::fileBuffer();
+            const varfile::VarEntry first(varfile::varFileData(image));
+            rowKind = varfile::kindOfFile(baseNameOf(path), first.type());
+            if (rowKind != varfile::kind::kGrouped && rowKind != varfile::kind::kBackup)
+                name = first.nameText().substr(0, varfile::kMaxNameLength);
+            status = printFile(path, kind);
+            print::endPrintJob(kind);
+        }
+        printStatusRow(context, name, rowKind, status);
+        tally.add(status);
+        if (status == link::status::kUserAbort || status == link::status::kPrinterError) break;
+        if (commandInterrupted()) break;
+    }
+    link::removeKeyboardHook();
+    platform::closePrinter();
+    return tally.exitStatus();
+}
+
+}  // namespace korvex::app
