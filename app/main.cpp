@@ -7,6 +7,7 @@
 #include "app/command_words.h"
 #include "app/program.h"
 #include "platform/ncurses_terminal.h"
+#include "platform/printer_map.h"
 #include "platform/signals.h"
 #include "platform/terminal_backend.h"
 
@@ -45,8 +46,11 @@ class ProgramTerminal : public korvex::platform::NcursesTerminal {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && korvex::app::isCommandWord(argv[1]))
-        return korvex::app::runCommandWord(argc, argv, stdout, stderr);
+    if (argc >= 2 && korvex::app::isCommandWord(argv[1])) {
+        const int status = korvex::app::runCommandWord(argc, argv, stdout, stderr);
+        korvex::platform::closePrinter();
+        return status;
+    }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);

@@ -60,7 +60,8 @@ std::string rowName(const std::string& path, varfile::FileKind& kind) {
 
 int runPrintCommand(CommandContext& context, CommandTerminal&) {
     if (context.args.operands.empty()) return context.usageError("no file to print");
-    if (context.args.has("--printer")) {
+    const bool ownPrinter = context.args.has("--printer");
+    if (ownPrinter) {
         const std::string target = context.args.value("--printer");
         if (target.empty()) return context.usageError("--printer needs a destination");
         platform::installPrinter(platform::openPrinterTarget(target));
@@ -69,6 +70,7 @@ int runPrintCommand(CommandContext& context, CommandTerminal&) {
     // ready ends the command.
     if (print::printerStatus() != platform::kPrinterReady) {
         context.error("ERROR.  Printer is not ready.");
+        if (ownPrinter) platform::closePrinter();
         return kCommandNotDone;
     }
     const print::PrinterKind kind = context.printer;
@@ -94,7 +96,9 @@ int runPrintCommand(CommandContext& context, CommandTerminal&) {
         if (commandInterrupted()) break;
     }
     link::removeKeyboardHook();
-    platform::closePrinter();
+    // A printer of --printer is this command's; the one of KORVEX_PRINTER is
+    // the run's, closed at its end.
+    if (ownPrinter) platform::closePrinter();
     return tally.exitStatus();
 }
 
