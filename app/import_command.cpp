@@ -1,11 +1,11 @@
 #include "app/import_command.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/command_names.h"
 #include "import/ascii_import.h"
+#include "import/import_source.h"
 #include "platform/dos_file.h"
 #include "ui/choice_dialogs.h"
 #include "varfile/store_engine.h"
@@ -29,18 +29,6 @@ bool parseMatrixSize(const std::string& text, int& rows, int& columns) {
         return out >= 1 && out <= ascii_import::kMaxMatrixSide;
     };
     return number(text.substr(0, x), rows) && number(text.substr(x + 1), columns);
-}
-
-bool readText(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    uint8_t buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    const bool ok = std::ferror(f) == 0;
-    std::fclose(f);
-    return ok;
 }
 
 link::LinkStatus storeEntry(const std::string& path, const std::vector<uint8_t>& entry) {
@@ -86,8 +74,7 @@ int runImportCommand(CommandContext& context) {
 
     const std::string& textPath = args.operands.front();
     std::vector<uint8_t> text;
-    link::LinkStatus status =
-        readText(textPath, text) ? link::status::kDone : link::status::kCantOpen;
+    link::LinkStatus status = ascii_import::readImportSource(textPath, text);
     ascii_import::ImportResult result;
     if (status == 0) {
         const std::optional<std::string> variable =

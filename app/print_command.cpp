@@ -1,53 +1,18 @@
 #include "app/print_command.h"
 
 #include <string>
-#include <vector>
 
 #include "link/line_driver.h"
 #include "platform/printer_backend.h"
 #include "platform/printer_map.h"
-#include "print/print_items.h"
+#include "print/print_variables.h"
 #include "print/printer_driver.h"
-#include "print/variable_layouts.h"
 #include "varfile/catalogue.h"
 #include "varfile/var_file.h"
 
 namespace korvex::app {
 
 namespace {
-
-// Every variable of a group file, the first of any other, each as one part
-// of the job: armed, the printer reset when a reset is pending, printed.
-link::LinkStatus printFile(const std::string& path, print::PrinterKind kind) {
-    const uint8_t* image = varfile::fileBuffer();
-    const uint8_t* data = varfile::varFileData(image);
-    const size_t length = varfile::varFileDataLength(image);
-    const bool group = varfile::kindOfFile(baseNameOf(path), varfile::VarEntry(data).type()) ==
-                       varfile::kind::kGrouped;
-    std::vector<print::VariableLayout> variables;
-    link::LinkStatus laidOut = 0;
-    if (group) {
-        laidOut = print::layoutDataSection(data, length, variables);
-    } else {
-        variables.emplace_back();
-        laidOut = print::layoutVariable(data, length, variables.back().items);
-        if (laidOut != 0) variables.clear();
-    }
-    for (const print::VariableLayout& variable : variables) {
-        link::armAbort();
-        link::LinkStatus s = 0;
-        if (print::printerResetPending()) s = print::resetPrinter(kind);
-        if (s == 0) s = print::printItems(variable.items, kind);
-        if (s != 0) {
-            print::setPrinterResetPending(true);
-            const bool aborted = link::abortRequested();
-            link::disarmAbort();
-            return aborted ? link::status::kUserAbort : link::status::kPrinterError;
-        }
-        link::disarmAbort();
-    }
-    return laidOut;
-}
 
 std::string rowName(const std::string& path, varfile::FileKind& kind) {
     std::string name, extension;
@@ -87,7 +52,8 @@ int runPrintCommand(CommandContext& context, CommandTerminal&) {
             rowKind = varfile::kindOfFile(baseNameOf(path), first.type());
             if (rowKind != varfile::kind::kGrouped && rowKind != varfile::kind::kBackup)
                 name = first.nameText().substr(0, varfile::kMaxNameLength);
-            status = printFile(path, kind);
+            print::BufferPosition unused;
+            status = print::printVariables(path, rowKind, unused, kind);
             print::endPrintJob(kind);
         }
         printStatusRow(context, name, rowKind, status);

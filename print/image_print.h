@@ -23,8 +23,8 @@ constexpr int kFramedRowBytes = kFramedWidth / 8;
 constexpr size_t kFramedImageSize = kFramedRowBytes * kFramedHeight;  // 1296
 
 // Input images: rows of kImageRowBytes (print_item.h), most significant bit
-// leftmost, 1 dark; kPictureRows for a picture variable (1008 bytes).
-constexpr size_t kScreenRows = kScreenImageRows;  // a display image, 1024 bytes
+// leftmost, 1 dark; kPictureRows (1008 bytes) for a picture variable.
+constexpr size_t kScreenRows = 64;  // a display image, 1024 bytes
 
 constexpr int16_t kSmallImage = 0;
 constexpr int16_t kLargeImage = 1;  // any scale other than kSmallImage

@@ -10,7 +10,7 @@
 #include "import/ascii_import.h"
 #include "platform/printer_capture.h"
 #include "platform/printer_map.h"
-#include "print/print_items.h"
+#include "print/print_variables.h"
 #include "print/printer_driver.h"
 #include "print/variable_layouts.h"
 #include "tests/support/command_fixture.h"
