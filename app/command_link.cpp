@@ -48,7 +48,7 @@ void CommandLink::beginProgress(const std::string& name, uint32_t total) {
     progressTotal_ = total;
     progressStart_ = link::bytesMoved();
     nextDraw_ = 0;
-    terminal_.setPollObserver([this] { drawProgress(false); });
+    terminal_.setPollObserver([this] { drawProgress(); });
 }
 
 void CommandLink::endProgress() {
@@ -62,11 +62,13 @@ void CommandLink::endProgress() {
     }
 }
 
-void CommandLink::drawProgress(bool force) {
+void CommandLink::drawProgress() {
     const uint64_t now = platform::clockNow();
-    if (!force && now < nextDraw_) return;
+    if (now < nextDraw_) return;
     nextDraw_ = now + kProgressInterval;
     uint32_t moved = link::bytesMoved() - progressStart_;
+    if (drawn_ && moved == lastDrawn_) return;
+    lastDrawn_ = moved;
     if (progressTotal_ != 0) {
         // The packets' own bytes come on top of the data: never show more
         // than the total.

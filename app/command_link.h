@@ -31,7 +31,7 @@ class CommandLink {
     void endProgress();
 
   private:
-    void drawProgress(bool force);
+    void drawProgress();
 
     const CommandContext& context_;
     CommandTerminal& terminal_;
@@ -40,6 +40,7 @@ class CommandLink {
     uint32_t progressTotal_ = 0;
     uint32_t progressStart_ = 0;
     uint64_t nextDraw_ = 0;
+    uint32_t lastDrawn_ = 0;
     bool drawn_ = false;
 };
 
