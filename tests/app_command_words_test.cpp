@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
+#include "platform/dos_file.h"
 #include "print/calc_unicode.h"
 #include "print/items_as_text.h"
 #include "print/variable_layouts.h"
@@ -274,6 +276,36 @@ TEST_F(CommandTest, SendUsageAndPortErrors) {
     const CommandRun help = run({"send", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.substr(0, 12), "usage: korve");
+}
+
+TEST_F(CommandTest, PortFromTheConfigurationFileWhichStaysAsItWas) {
+    // A record naming LPT2, the LASERJET printer and a data directory.
+    Bytes record(77, 0);
+    const std::string signature = "Qwentix";
+    std::copy(signature.begin(), signature.end(), record.begin());
+    record[8] = 2;
+    record[9] = 1;
+    const std::string dataDir = "/";
+    std::copy(dataDir.begin(), dataDir.end(), record.begin() + 10);
+    ASSERT_TRUE(korvex::testing::writeBytes("KORVEXP.CF", record));
+    writeFile("B.47N", varEntry(0, "B", realBytes("3")));
+    platform::clearPortTargets();
+    platform::setPortTarget(2, cable_.target());
+    platform::setPortTarget(1, "/nonexistent/parport");
+    startCalculator();
+
+    CommandRun r = run({"send", "B.47N"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "B         REAL   Done\n");
+    // The data directory was not applied and nothing was written back.
+    EXPECT_EQ(platform::dosGetCurrentDir(), dir_.path());
+    std::ifstream in("KORVEXP.CF", std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), record);
+
+    // --port wins over the file.
+    r = run({"send", "--port", "1", "B.47N"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "korvex send: COMM PORT #1 is unavailable.\n");
 }
 
 TEST_F(CommandTest, InterruptAbortsTheTransferCleanly) {
