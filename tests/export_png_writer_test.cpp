@@ -37,7 +37,10 @@ Decoded decode(const Bytes& file) {
 
 Bytes displayWithDarkPixels(std::initializer_list<std::pair<int, int>> pixels) {
     Bytes image(display_export::kDisplayImageBytes, 0);
-    for (auto [x, y] : pixels) image[static_cast<size_t>(y * 16 + x / 8)] |= 0x80 >> (x % 8);
+    for (auto [x, y] : pixels) {
+        uint8_t& byte = image[static_cast<size_t>(y * 16 + x / 8)];
+        byte = static_cast<uint8_t>(byte | (0x80 >> (x % 8)));
+    }
     return image;
 }
 
