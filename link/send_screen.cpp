@@ -28,7 +28,6 @@ namespace korvex::link {
 
 namespace {
 
-
 void transmit() {
     if (!ui::anyIncluded()) varfile::fileList[ui::listView.current].include = 0xFF;
     ui::saveListView();
