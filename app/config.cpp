@@ -70,6 +70,19 @@ std::optional<SetupValues> parseSetupRecord(const SetupRecord& record) {
     return values;
 }
 
+bool readConfigPortAndPrinter(int16_t& port, int16_t& printer) {
+    const FileHandle file = openQuietly(platform::OpenMode::Read);
+    if (file == kNoFile) return false;
+    SetupRecord record{};
+    const bool read = seekToRecord(file) && readRecord(file, record);
+    closeFile(file);
+    const std::optional<SetupValues> values = read ? parseSetupRecord(record) : std::nullopt;
+    if (!values) return false;
+    port = values->port;
+    printer = values->printer;
+    return true;
+}
+
 void readConfig() {
     g_storedPort = 1;
     g_storedPrinter = 0;

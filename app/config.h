@@ -39,6 +39,12 @@ std::optional<SetupValues> parseSetupRecord(const SetupRecord& record);
 // when it exists. Every failure leaves the defaults silently.
 void readConfig();
 
+// Only the port and the printer of the record in the file in the current
+// directory (the defaults for values out of range); nothing else is applied
+// and nothing remembered for writeConfig. False, with port and printer
+// unchanged, when there is no record.
+bool readConfigPortAndPrinter(int16_t& port, int16_t& printer);
+
 // Writes the record back when port, printer or dataDir differ from what was
 // read, keeping the file's modification time. Every failure is silent.
 void writeConfig();

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "app/command_words.h"
 #include "app/program.h"
 #include "platform/ncurses_terminal.h"
+#include "platform/printer_map.h"
 #include "platform/signals.h"
 #include "platform/terminal_backend.h"
 
@@ -13,6 +15,7 @@ namespace {
 
 const char kUsage[] =
     "usage: korvex [c1|c2|c3|c4] [ep|lj]\n"
+    "       korvex COMMAND [options] [FILE...]\n"
     "\n"
     "  c1 .. c4   the parallel port (LPT1 to LPT4) of the link cable\n"
     "  ep         an EPSON compatible printer\n"
@@ -30,7 +33,8 @@ const char kUsage[] =
     "                               else /dev/lp0, when present), a file the output is\n"
     "                               appended to, |COMMAND to pipe each job to a command\n"
     "                               (for example '|lp -o raw'), or preview:DIR to draw\n"
-    "                               each job as PNG pages in DIR\n";
+    "                               each job as PNG pages in DIR\n"
+    "\n";
 
 // The ncurses terminal, given back as part of the program's own shut-down so
 // that the version line lands on the restored terminal.
@@ -42,9 +46,15 @@ class ProgramTerminal : public korvex::platform::NcursesTerminal {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && korvex::app::isCommandWord(argv[1])) {
+        const int status = korvex::app::runCommandWord(argc, argv, stdout, stderr);
+        korvex::platform::closePrinter();
+        return status;
+    }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
+            std::fputs(korvex::app::kCommandWordsHelp, stdout);
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {

@@ -43,6 +43,8 @@ constexpr long kPeerSleepNanos = 500000;
 
 std::unique_ptr<platform::PortBackend> g_port;
 int16_t g_portNumber = 0;  // the LPT number g_port was opened as
+// Bytes moved either way since the start of the run, for progress figures.
+uint32_t g_bytesMoved = 0;
 uint8_t g_savedData = kReleaseBoth;
 
 uint8_t wires() {
@@ -182,6 +184,7 @@ LinkStatus sendByte(uint8_t b) {
         LinkStatus st = sendBit(((b >> i) & 1) != 0);
         if (st != status::kDone) return st;
     }
+    ++g_bytesMoved;
     return status::kDone;
 }
 
@@ -193,6 +196,7 @@ int16_t receiveByte() {
         if (bit < 0) return static_cast<int16_t>(bit);
         value |= bit << i;
     }
+    ++g_bytesMoved;
     return static_cast<int16_t>(value);
 }
 
@@ -216,6 +220,10 @@ LinkStatus receiveBytes(uint8_t* buffer, uint16_t n) {
         buffer[i] = static_cast<uint8_t>(b);
     }
     return status::kDone;
+}
+
+uint32_t bytesMoved() {
+    return g_bytesMoved;
 }
 
 LinkStatus waitForPeer() {

@@ -27,6 +27,9 @@ LinkStatus sendByte(uint8_t b);
 int16_t receiveByte();
 LinkStatus sendBytes(const uint8_t* buffer, uint16_t n);
 LinkStatus receiveBytes(uint8_t* buffer, uint16_t n);
+// Bytes sent or received so far in this run (wrapping); a progress figure
+// is the difference between two readings.
+uint32_t bytesMoved();
 // Waits with no time limit until a wire goes low: 0, or -2 on Esc.
 LinkStatus waitForPeer();
 // 0 when a transfer may start.
@@ -48,6 +51,9 @@ void armAbort();
 void disarmAbort();
 bool abortRequested();
 bool linkArmed();
+// Asks an armed transfer to stop as Esc does; a single atomic store, so a
+// signal handler may call it. Without a transfer armed it does nothing.
+void requestAbort();
 
 // The tick counter: 1193182 / 65536 ticks per second, 8 bits, wrapping.
 uint8_t tickCount();

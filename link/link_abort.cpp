@@ -55,6 +55,11 @@ void disarmAbort() {
     g_linkArmed.store(false, std::memory_order_relaxed);
 }
 
+void requestAbort() {
+    if (g_linkArmed.load(std::memory_order_relaxed))
+        g_abortRequested.store(true, std::memory_order_relaxed);
+}
+
 bool abortRequested() {
     return g_abortRequested.load(std::memory_order_relaxed);
 }

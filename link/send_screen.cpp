@@ -6,6 +6,7 @@
 #include "link/line_driver.h"
 #include "link/packets.h"
 #include "link/send_file.h"
+#include "link/send_policy.h"
 #include "platform/keyboard.h"
 #include "platform/terminal_backend.h"
 #include "ui/bars.h"
@@ -27,24 +28,6 @@ namespace korvex::link {
 
 namespace {
 
-// Whether a file whose transfer ended with this status reached the
-// calculator at all.
-bool reachedCalculator(LinkStatus s) {
-    return s != status::kInvalidFile && s != status::kCantOpen && s != status::kDiskError;
-}
-
-// Whether the next marked file is tried after this status.
-bool goOn(LinkStatus s) {
-    return s == status::kDone || s == status::kSkipped || s == status::kInvalidFile ||
-           s == status::kCantOpen;
-}
-
-// Whether the end of transmission follows a send that stopped with this status.
-bool endsCleanly(LinkStatus s) {
-    return s == status::kDone || s == status::kSkipped || s == status::kInvalidFile ||
-           s == status::kDiskError || s == status::kCantOpen;
-}
-
 void transmit() {
     if (!ui::anyIncluded()) varfile::fileList[ui::listView.current].include = 0xFF;
     ui::saveListView();
@@ -64,10 +47,10 @@ void transmit() {
         ui::statusList[ui::statusCount - 1].status = last;
         ui::showRowStatus(visibleRow, last);
         releaseLines();
-        if (reachedCalculator(last)) anyReached = true;
-        if (!goOn(last)) break;
+        if (sendReachedCalculator(last)) anyReached = true;
+        if (!sendGoesOn(last)) break;
     }
-    if (anyReached && endsCleanly(last)) {
+    if (anyReached && sendEndsCleanly(last)) {
         armAbort();
         sendEotGetAck();
         disarmAbort();

@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on a Debian machine, when missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libncurses-dev libpng-dev libgtest-dev libgmock-dev tmux clang libclang-rt-dev
+packages=(cmake g++ make pkg-config libncurses-dev libpng-dev libgtest-dev libgmock-dev man-db tmux clang libclang-rt-dev
   libtiff-tools ghostscript)
 missing=()
 for p in "${packages[@]}"; do

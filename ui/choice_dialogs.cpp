@@ -1,6 +1,7 @@
 #include "ui/choice_dialogs.h"
 
 #include <initializer_list>
+#include <string>
 
 #include "platform/error_beep.h"
 #include "platform/keyboard.h"
@@ -140,26 +141,31 @@ int16_t ImportNumberKindDialog() {
     return result;
 }
 
+const BadFilenameText* badFilenameText(int16_t reason) {
+    static const BadFilenameText kTexts[] = {
+        {"The filename  ", "  is a reserved", "name."},
+        {"The filename  ", "  contains ", "invalid characters."},
+        {"The Filename  ", "  doesn't begin", "with an alpha character."},
+    };
+    if (reason < bad_name::kReserved || reason > bad_name::kNoLeadingLetter) return nullptr;
+    return &kTexts[reason - bad_name::kReserved];
+}
+
+std::string badFilenameMessage(int16_t reason, const std::string& name) {
+    const BadFilenameText* text = badFilenameText(reason);
+    if (text == nullptr) return std::string();
+    std::string first = std::string(text->before) + name + text->after;
+    while (!first.empty() && first.back() == ' ') first.pop_back();
+    return first + " " + text->secondLine;
+}
+
 int16_t BadFilenameDialog(int16_t reason, const char* name) {
     if (!beginChoiceBox(true)) return file_choice::kSkip;
     const char* shown = name != nullptr ? name : "";
-    switch (reason) {
-        case bad_name::kReserved:
-            printBoxText(ChoiceBoxWindow, 1, 0, WHITE, BLACK, "The filename  %s  is a reserved",
-                         shown);
-            writeBoxText(ChoiceBoxWindow, 3, 2, WHITE, BLACK, "name.");
-            break;
-        case bad_name::kInvalidCharacters:
-            printBoxText(ChoiceBoxWindow, 1, 0, WHITE, BLACK, "The filename  %s  contains ", shown);
-            writeBoxText(ChoiceBoxWindow, 3, 2, WHITE, BLACK, "invalid characters.");
-            break;
-        case bad_name::kNoLeadingLetter:
-            printBoxText(ChoiceBoxWindow, 1, 0, WHITE, BLACK, "The Filename  %s  doesn't begin",
-                         shown);
-            writeBoxText(ChoiceBoxWindow, 3, 2, WHITE, BLACK, "with an alpha character.");
-            break;
-        default:
-            break;
+    if (const BadFilenameText* text = badFilenameText(reason)) {
+        printBoxText(ChoiceBoxWindow, 1, 0, WHITE, BLACK, "%s%s%s", text->before, shown,
+                     text->after);
+        writeBoxText(ChoiceBoxWindow, 3, 2, WHITE, BLACK, text->secondLine);
     }
     return runChoiceBox({{3, 1, " RENAME the file.             ", 1},
                          {4, 1, " SKIP, discard the data.      ", 2},

@@ -1,0 +1,196 @@
+// The command words print and import: what reaches the printer is what the
+// print layouts lay out, printed by the driver; what import stores is the
+// ASCII import's own entry.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+#include "import/ascii_import.h"
+#include "platform/printer_capture.h"
+#include "platform/printer_map.h"
+#include "print/print_variables.h"
+#include "print/printer_driver.h"
+#include "print/variable_layouts.h"
+#include "tests/support/command_fixture.h"
+#include "tests/support/print_items_text.h"
+
+namespace korvex::command_test {
+namespace {
+
+using korvex::testing::appendBytes;
+using korvex::testing::realBytes;
+using korvex::testing::varEntry;
+
+Bytes fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class PrintImportTest : public CommandTest {
+  protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        print::resetPrinterDriver();
+    }
+    void TearDown() override {
+        platform::installPrinter(nullptr);
+        print::resetPrinterDriver();
+        CommandTest::TearDown();
+    }
+};
+
+// The bytes of a job of these entries: the reset of a fresh start, each
+// variable's items, the end of the job.
+Bytes referenceJob(const std::vector<Bytes>& entries) {
+    print::resetPrinterDriver();
+    auto capture = std::make_unique<platform::CapturePrinter>();
+    platform::CapturePrinter* printer = capture.get();
+    platform::installPrinter(std::move(capture));
+    EXPECT_EQ(print::resetPrinter(print::kEpson), 0);
+    for (const Bytes& e : entries) {
+        print::PrintItems items;
+        EXPECT_EQ(print::layoutVariable(e.data(), e.size(), items), 0);
+        EXPECT_EQ(print::printItems(items, print::kEpson), 0);
+    }
+    EXPECT_EQ(print::endPrintJob(print::kEpson), 0);
+    const Bytes bytes = printer->bytes;
+    platform::installPrinter(nullptr);
+    print::resetPrinterDriver();
+    return bytes;
+}
+
+TEST_F(PrintImportTest, PrintSendsTheLayoutsThroughTheDriver) {
+    Bytes picture;
+    korvex::testing::appendWord(picture, 1008);
+    appendBytes(picture, korvex::testing::patternBytes(1008, 9));
+    const std::vector<Bytes> entries = {varEntry(0, "A", realBytes("-1.5")),
+                                        varEntry(12, "S", Bytes{2, 0, 'H', 'I'}),
+                                        varEntry(17, "Pic1", picture)};
+    Bytes data;
+    for (const Bytes& e : entries) appendBytes(data, e);
+    writeFile("DEMO.47G", data);
+    const Bytes expected = referenceJob(entries);
+
+    const CommandRun r = run({"print", "--printer", "out.prn", "DEMO.47G"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "DEMO      GROUP  Done\n");
+    EXPECT_EQ(fileBytes("out.prn"), expected);
+}
+
+TEST_F(PrintImportTest, PrintOnTheRunsPrinterAndItsFailures) {
+    writeFile("X.47N", varEntry(0, "X", realBytes("2")));
+    auto capture = std::make_unique<platform::CapturePrinter>();
+    platform::CapturePrinter* printer = capture.get();
+    platform::installPrinter(std::move(capture));
+    CommandRun r = run({"print", "NONE.47G", "X.47N"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "NONE             Can't open file\nX         REAL   Done\n");
+    // The reference job installs a printer of its own: the bytes first.
+    const Bytes printed = printer->bytes;
+    EXPECT_EQ(printed, referenceJob({varEntry(0, "X", realBytes("2"))}));
+
+    r = run({"print", "--printer", "preview:", "X.47N"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "korvex print: ERROR.  Printer is not ready.\n");
+    EXPECT_EQ(run({"print"}).status, 2);
+}
+
+TEST_F(PrintImportTest, ImportStoresTheImportsEntry) {
+    const std::string text = "1, 2, 3\r\n4 5 6\r\n";
+    {
+        std::ofstream out("numbers.txt", std::ios::binary);
+        out << text;
+    }
+    ascii_import::ImportChoice choice;
+    choice.shape = ascii_import::ImportShape::Matrix;
+    choice.rows = 2;
+    choice.columns = 3;
+    const ascii_import::ImportResult expected = ascii_import::parseAsciiImport(
+        reinterpret_cast<const uint8_t*>(text.data()), text.size(), choice, "NUMBERS");
+    ASSERT_EQ(expected.status, 0);
+
+    ASSERT_EQ(::mkdir("out", 0755), 0);
+    CommandRun r = run({"import", "--dir", "out", "numbers.txt", "--name", "m", "--matrix", "2x3"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "M         IMPRT  Done\n");
+    const Bytes file = fileBytes("out/M.47G");
+    ASSERT_GT(file.size(), varfile::kFileOverhead);
+    EXPECT_EQ(Bytes(file.begin() + varfile::kDataOffset, file.end() - 2), expected.entry);
+
+    // The name is taken: never replaced.
+    r = run({"import", "--dir", "out", "numbers.txt", "--name", "M", "--list"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "M         IMPRT  Skipped\n");
+    EXPECT_EQ(fileBytes("out/M.47G"), file);
+}
+
+TEST_F(PrintImportTest, ImportFailuresAndUsage) {
+    {
+        std::ofstream out("bad.txt", std::ios::binary);
+        out << "1 2\n3 x\n";
+    }
+    {
+        std::ofstream out("four.txt", std::ios::binary);
+        out << "1 2 3 4\n";
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"syntax error",
+         {"import", "bad.txt", "--name", "B", "--list"},
+         1,
+         "B         IMPRT  Syntax Error\n",
+         "korvex import: bad.txt: syntax error on line 2\n"},
+        {"dimension error",
+         {"import", "bad.txt", "--name", "B", "--matrix", "3x3"},
+         1,
+         "B         IMPRT  Syntax Error\n",
+         ""},
+        {"missing file",
+         {"import", "none.txt", "--name", "B", "--list"},
+         1,
+         "B         IMPRT  Can't open file\n",
+         ""},
+        {"no shape",
+         {"import", "bad.txt", "--name", "B"},
+         2,
+         "",
+         "korvex import: one of --list, --vector and --matrix RxC is needed\n"},
+        {"two shapes",
+         {"import", "bad.txt", "--name", "B", "--list", "--vector"},
+         2,
+         "",
+         "korvex import: one of --list, --vector and --matrix RxC is needed\n"},
+        {"bad size",
+         {"import", "bad.txt", "--name", "B", "--matrix", "0x3"},
+         2,
+         "",
+         "korvex import: --matrix takes RxC, each 1 to 255\n"},
+        {"no name",
+         {"import", "bad.txt", "--list"},
+         2,
+         "",
+         "korvex import: --name NAME is needed\n"},
+        {"reserved name",
+         {"import", "bad.txt", "--name", "cos", "--list"},
+         2,
+         "",
+         "korvex import: The filename  COS  is a reserved name.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CommandRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+    }
+}
+
+}  // namespace
+}  // namespace korvex::command_test

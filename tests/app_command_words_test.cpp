@@ -1,0 +1,335 @@
+// The command words send, list and show, run as main() runs them, against
+// the simulated calculator on a virtual cable where they talk to one.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "platform/dos_file.h"
+#include "print/calc_unicode.h"
+#include "print/items_as_text.h"
+#include "print/variable_layouts.h"
+#include "tests/support/command_fixture.h"
+#include "tests/support/print_items_text.h"
+#include "tests/support/utf8_check.h"
+
+namespace korvex::command_test {
+namespace {
+
+using korvex::testing::appendBytes;
+using korvex::testing::appendWord;
+using korvex::testing::realBytes;
+using korvex::testing::varEntry;
+
+Bytes counted(const Bytes& content) {
+    Bytes b;
+    appendWord(b, content.size());
+    appendBytes(b, content);
+    return b;
+}
+
+Bytes reals(std::initializer_list<const char*> texts) {
+    Bytes b;
+    for (const char* t : texts) appendBytes(b, realBytes(t));
+    return b;
+}
+
+// One variable of every kind of layout.
+std::vector<Bytes> oneOfEachType() {
+    Bytes list;
+    appendWord(list, 3);
+    appendBytes(list, reals({"1", "-2.5", "1E-20"}));
+    Bytes vector = {0, 2};
+    appendBytes(vector, reals({"3", "4"}));
+    Bytes matrix = {2, 2};
+    appendBytes(matrix, reals({"1", "2", "3", "4"}));
+    Bytes picture;
+    appendWord(picture, 1008);
+    appendBytes(picture, korvex::testing::patternBytes(1008, 5));
+    Bytes range = {0, 0, 0};
+    for (int i = 1; i <= 9; ++i) appendBytes(range, realBytes(std::to_string(i)));
+    Bytes gdb = {0, 0, 0};
+    for (int i = 1; i <= 6; ++i) appendBytes(gdb, realBytes(std::to_string(i)));
+    gdb.push_back(1);     // one function
+    gdb.push_back(0x81);  // y1, selected
+    appendBytes(gdb, counted({0x33, 'X', 0x4A}));
+    return {
+        varEntry(0, "X", realBytes("-5")),
+        varEntry(1, "Z", reals({"1", "-2"})),
+        varEntry(4, "L1", list),
+        varEntry(2, "V", vector),
+        varEntry(6, "M", matrix),
+        varEntry(12, "S", counted({'H', 'I', 0xC1})),
+        varEntry(10, "Y1", counted({0x32, 1, '2', 0x70, 0x33, 'X'})),
+        varEntry(18, "PROG", counted({0x33, 'A', 0x6F, 0x33, 'B'})),
+        varEntry(13, "GD", gdb),
+        varEntry(24, "RNG", range),
+        varEntry(17, "Pic1", picture),
+    };
+}
+
+// What show must write for one entry: the layouts' own items, each line in
+// Unicode, each image as its caption and its blocks.
+std::string shownText(const Bytes& entry) {
+    print::PrintItems items;
+    EXPECT_EQ(print::layoutVariable(entry.data(), entry.size(), items), 0);
+    std::string text;
+    for (const print::PrintItem& item : items) {
+        if (item.kind == print::PrintItem::Kind::BlankLine) {
+            text += "\n";
+            continue;
+        }
+        text += print::calcTextUtf8(item.codes) + "\n";
+        if (item.kind == print::PrintItem::Kind::Image) text += print::imageAsBlocks(item.image);
+    }
+    return text;
+}
+
+Bytes section(const std::vector<Bytes>& entries) {
+    Bytes data;
+    for (const Bytes& e : entries) appendBytes(data, e);
+    return data;
+}
+
+TEST_F(CommandTest, ShowWritesEveryVariableAsTheLayoutsLayItOut) {
+    const std::vector<Bytes> entries = oneOfEachType();
+    writeFile("ALL.47G", section(entries));
+    std::string expected;
+    for (const Bytes& e : entries) expected += shownText(e);
+
+    const CommandRun r = run({"show", "ALL.47G"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.err, "");
+    // A few lines read as a user reads them.
+    EXPECT_NE(r.out.find("X         ⁻5\n"), std::string::npos);
+    EXPECT_NE(r.out.find("S        \"HIθ\"\n"), std::string::npos);
+    EXPECT_NE(r.out.find(" PROGRAM: PROG\n"), std::string::npos);
+}
+
+TEST_F(CommandTest, ShowOfASingleVariableFileAndOfSeveralFiles) {
+    const std::vector<Bytes> entries = oneOfEachType();
+    // A single-variable file shows its first variable only, as it prints.
+    writeFile("X.47N", section({entries[0], entries[1]}));
+    writeFile("M.47M", entries[4]);
+    const CommandRun r = run({"show", "X.47N", "M.47M"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, shownText(entries[0]) + shownText(entries[4]));
+}
+
+TEST_F(CommandTest, ShowFailuresAndUsage) {
+    writeFile("X.47N", varEntry(0, "X", realBytes("1")));
+    writeFile("BAD.47G", varEntry(11, "Q", Bytes{1, 2}));
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string errStart;
+    } cases[] = {
+        {"missing file",
+         {"show", "NONE.47G", "X.47N"},
+         1,
+         "korvex show: NONE.47G: Can't open file\n"},
+        {"type without a layout", {"show", "BAD.47G"}, 1, "korvex show: BAD.47G: Invalid File\n"},
+        {"no file", {"show"}, 2, "korvex show: no file to show\n"},
+        {"unknown option", {"show", "--wide", "X.47N"}, 2, "korvex show: unknown option --wide\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CommandRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart);
+    }
+    // The files that can be shown still are.
+    EXPECT_EQ(run({"show", "NONE.47G", "X.47N"}).out, shownText(varEntry(0, "X", realBytes("1"))));
+}
+
+TEST_F(CommandTest, ShowNeverWritesAControlByte) {
+    // Names and string contents with every byte value, a picture of each
+    // pattern: nothing but line ends and printable characters comes out.
+    std::vector<Bytes> entries;
+    for (int first = 0; first < 256; first += 8) {
+        std::string name;
+        for (int b = first; b < first + 8; ++b) name.push_back(static_cast<char>(b));
+        entries.push_back(varEntry(0, name, realBytes("1")));
+    }
+    Bytes all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<uint8_t>(b));
+    entries.push_back(varEntry(12, "S", counted(all)));
+    entries.push_back(varEntry(10, "E", counted(all)));
+    writeFile("NAMES.47G", section(entries));
+
+    const CommandRun r = run({"show", "NAMES.47G"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<char32_t> chars;
+    ASSERT_TRUE(korvex::testing::decodeUtf8(r.out, chars));
+    for (char32_t c : chars) {
+        if (c == '\n') continue;
+        ASSERT_FALSE(korvex::testing::isControlCharacter(c))
+            << std::hex << static_cast<uint32_t>(c);
+    }
+}
+
+TEST_F(CommandTest, ListShowsNameTypeAndCommentOfEachFile) {
+    writeFile("GROUP1.47G", section({varEntry(0, "A", realBytes("1"))}), "Two things");
+    writeFile("X.47N", varEntry(0, "XVAL", realBytes("2")), "A real");
+    writeFile("MEM.47B", korvex::testing::backupEntry({Bytes{1}, Bytes{2}, Bytes{3}}), "Memory");
+
+    CommandRun r = run({"list"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "MEM       BCKUP  Memory\n"
+              "XVAL      REAL   A real\n"
+              "GROUP1    GROUP  Two things\n");
+
+    EXPECT_EQ(run({"list", "--group"}).out, "GROUP1    GROUP  Two things\n");
+    EXPECT_EQ(run({"list", "--backup"}).out, "MEM       BCKUP  Memory\n");
+
+    ASSERT_EQ(::mkdir("sub", 0755), 0);
+    ASSERT_EQ(::chdir("sub"), 0);
+    r = run({"list", "--dir", ".."});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.substr(0, 4), "MEM ");
+    ASSERT_EQ(::chdir(".."), 0);
+
+    EXPECT_EQ(run({"list", "--group", "--backup"}).status, 2);
+    EXPECT_EQ(run({"list", "--dir"}).status, 2);
+    EXPECT_EQ(run({"list", "--dir", "no-such-dir"}).status, 1);
+}
+
+TEST_F(CommandTest, SendRowsAndExitStatus) {
+    writeFile("DEMO.47G",
+              section({varEntry(0, "A", realBytes("1")), varEntry(0, "B", realBytes("2"))}));
+    writeFile("B.47N", varEntry(0, "B", realBytes("3")));
+    struct Case {
+        const char* what;
+        zq47::Policy policy;
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } cases[] = {
+        {"accepted", zq47::Policy::Accept, {"send", "DEMO.47G"}, 0, "DEMO      GROUP  Done\n"},
+        {"refused",
+         zq47::Policy::Refuse,
+         {"send", "DEMO.47G"},
+         1,
+         "DEMO      GROUP  Not Accepted\n"},
+        {"single variable skipped",
+         zq47::Policy::Skip,
+         {"send", "B.47N"},
+         1,
+         "B         REAL   Skipped\n"},
+        {"missing file, then one sent",
+         zq47::Policy::Accept,
+         {"send", "--port", "1", "NONE.47G", "B.47N"},
+         1,
+         "NONE             Can't open file\nB         REAL   Done\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        calc_.setPolicy(c.policy);
+        startCalculator();
+        const CommandRun r = run(c.args);
+        session_.stop();
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
+    // What was accepted arrived as it was in the file.
+    const zq47::Variable* a = calc_.find("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->data, realBytes("1"));
+    const zq47::Variable* b = calc_.find("B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->data, realBytes("3"));
+}
+
+TEST_F(CommandTest, SendUsageAndPortErrors) {
+    writeFile("B.47N", varEntry(0, "B", realBytes("3")));
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"no file", {"send"}, 2, "korvex send: no file to send\nTry 'korvex send --help'.\n"},
+        {"bad port",
+         {"send", "--port", "5", "B.47N"},
+         2,
+         "korvex send: --port takes 1, 2, 3 or 4\nTry 'korvex send --help'.\n"},
+        {"port without a cable",
+         {"send", "--port", "4", "B.47N"},
+         1,
+         "korvex send: COMM PORT #4 is unavailable.\n"},
+    };
+    platform::setPortTarget(4, "/nonexistent/parport");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CommandRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+    const CommandRun help = run({"send", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.substr(0, 12), "usage: korve");
+}
+
+TEST_F(CommandTest, PortFromTheConfigurationFileWhichStaysAsItWas) {
+    // A record naming LPT2, the LASERJET printer and a data directory.
+    Bytes record(77, 0);
+    const std::string signature = "Qwentix";
+    std::copy(signature.begin(), signature.end(), record.begin());
+    record[8] = 2;
+    record[9] = 1;
+    const std::string dataDir = "/";
+    std::copy(dataDir.begin(), dataDir.end(), record.begin() + 10);
+    ASSERT_TRUE(korvex::testing::writeBytes("KORVEXP.CF", record));
+    writeFile("B.47N", varEntry(0, "B", realBytes("3")));
+    platform::clearPortTargets();
+    platform::setPortTarget(2, cable_.target());
+    platform::setPortTarget(1, "/nonexistent/parport");
+    startCalculator();
+
+    CommandRun r = run({"send", "B.47N"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "B         REAL   Done\n");
+    // The data directory was not applied and nothing was written back.
+    EXPECT_EQ(platform::dosGetCurrentDir(), dir_.path());
+    std::ifstream in("KORVEXP.CF", std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), record);
+
+    // --port wins over the file.
+    r = run({"send", "--port", "1", "B.47N"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "korvex send: COMM PORT #1 is unavailable.\n");
+}
+
+TEST_F(CommandTest, InterruptAbortsTheTransferCleanly) {
+    // The calculator's user takes a long time to answer; SIGINT meanwhile
+    // stops the send as Esc stops it on the Send screen.
+    writeFile("B.47N", varEntry(0, "B", realBytes("3")));
+    zq47::Fault pause;
+    std::string error;
+    ASSERT_TRUE(zq47::parseFault("pause:3000,on=cts", pause, error)) << error;
+    calc_.faults().add(pause);
+    startCalculator();
+    std::thread interrupter([] {
+        for (int i = 0; i < 500 && !link::linkArmed(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::kill(::getpid(), SIGINT);
+    });
+    const CommandRun r = run({"send", "B.47N"});
+    interrupter.join();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "B         REAL   User Abort\n");
+    session_.stop();
+    EXPECT_EQ(calc_.find("B"), nullptr);
+}
+
+}  // namespace
+}  // namespace korvex::command_test

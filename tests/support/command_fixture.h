@@ -1,0 +1,92 @@
+// Fixture for the command words: a fresh current directory, LPT1 on a
+// virtual cable, and the simulated calculator on the other end of it on a
+// thread of its own; run() runs a command word in-process as main() would,
+// with its output and error streams kept.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/command_terminal.h"
+#include "app/command_words.h"
+#include "link/line_driver.h"
+#include "platform/port_map.h"
+#include "sim/calc_session.h"
+#include "sim/calculator.h"
+#include "tests/support/cable_view.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/var_file_bytes.h"
+#include "varfile/var_file.h"
+
+namespace korvex::command_test {
+
+using korvex::testing::Bytes;
+
+struct CommandRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string readAll(std::FILE* f) {
+    std::string text;
+    std::rewind(f);
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
+    return text;
+}
+
+class CommandTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.ok());
+        ASSERT_FALSE(cable_.path().empty());
+        app::resetAppState();
+        app::resetCommandInterrupted();
+        varfile::resetVarFileState();
+        link::resetLineDriver();
+        platform::setPortTarget(1, cable_.target());
+        calc_.setPacketWaitMs(1000);
+    }
+
+    void TearDown() override {
+        session_.stop();
+        link::resetLineDriver();
+        platform::clearPortTargets();
+    }
+
+    void startCalculator() { ASSERT_TRUE(session_.start(cable_.path())); }
+
+    // "korvex" followed by the arguments.
+    static CommandRun run(const std::vector<std::string>& args) {
+        std::vector<const char*> argv = {"korvex"};
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        CommandRun r;
+        r.status = app::runCommandWord(static_cast<int>(argv.size()), argv.data(), out, err);
+        r.out = readAll(out);
+        r.err = readAll(err);
+        std::fclose(out);
+        std::fclose(err);
+        return r;
+    }
+
+    static void writeFile(const std::string& name, const Bytes& data,
+                          const std::string& comment = "Test file") {
+        ASSERT_TRUE(korvex::testing::writeBytes(name, korvex::testing::varFileImage(data, comment)))
+            << name;
+    }
+
+    korvex::testing::ScratchDir dir_;
+    korvex::testing::TempCableFile cable_;
+    zq47::Calculator calc_;
+    zq47::CalcSession session_{calc_};
+};
+
+}  // namespace korvex::command_test
