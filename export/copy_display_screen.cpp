@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "export/image_save_flow.h"
 #include "link/line_driver.h"
+#include "link/link_ready_flow.h"
 #include "link/link_status.h"
 #include "link/screen_image.h"
 #include "link/screen_request.h"
@@ -142,14 +143,7 @@ uint16_t copyDisplay() {
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    if (!app::appState.portReady) {
-        ui::PortUnavailableBox(app::appState.port);
-        return 0;
-    }
-    if (link::checkCable() != 0) {
-        ui::CableErrorBox();
-        return 0;
-    }
+    if (!link::linkReadyForTransfer()) return 0;
     runCopies(item);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "export/image_save_flow.h"
 #include "link/line_driver.h"
+#include "link/link_ready_flow.h"
 #include "link/packets.h"
 #include "link/receive_engine.h"
 #include "link/screen_image_entry.h"
@@ -343,14 +344,7 @@ uint16_t receiveScreen() {
     if (key != 0) return key;
     if (mode < 0) return 0;
 
-    if (!app::appState.portReady || reopenLostPort() != 0) {
-        ui::PortUnavailableBox(app::appState.port);
-        return 0;
-    }
-    if (checkCable() != 0) {
-        ui::CableErrorBox();
-        return 0;
-    }
+    if (!linkReadyForTransfer()) return 0;
     runReceive(mode);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "link/line_driver.h"
+#include "link/link_ready_flow.h"
 #include "link/packets.h"
 #include "link/send_file.h"
 #include "link/send_policy.h"
@@ -103,14 +104,7 @@ uint16_t sendScreen() {
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    if (!app::appState.portReady || reopenLostPort() != 0) {
-        ui::PortUnavailableBox(app::appState.port);
-        return 0;
-    }
-    if (checkCable() != 0) {
-        ui::CableErrorBox();
-        return 0;
-    }
+    if (!linkReadyForTransfer()) return 0;
     ui::SearchingBox();
     const int16_t count =
         varfile::scanVarFiles(item == 0 ? varfile::kFilterGrouped : varfile::kFilterBackup);

@@ -1,0 +1,11 @@
+// The check every link screen makes before it talks to the calculator: the
+// port is open (a lost cable is opened again) and the cable answers. Shows
+// the PortUnavailableBox or the CableErrorBox when not.
+#pragma once
+
+namespace korvex::link {
+
+// True when a transfer may start.
+bool linkReadyForTransfer();
+
+}  // namespace korvex::link
