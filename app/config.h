@@ -40,7 +40,9 @@ std::optional<SetupValues> parseSetupRecord(const SetupRecord& record);
 void readConfig();
 
 // Writes the record back when port, printer or dataDir differ from what was
-// read, keeping the file's modification time. Every failure is silent.
+// read, keeping the file's modification time. Every failure is silent; one
+// part-way through the record leaves it without its signature, so the next
+// start keeps the defaults.
 void writeConfig();
 
 // The values as they came from the file (defaults 1, 0 and empty).
