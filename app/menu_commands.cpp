@@ -1,29 +1,20 @@
 #include "app/menu_commands.h"
 
 #include "app/app_state.h"
+#include "app/setup_screen.h"
+#include "export/copy_display_screen.h"
+#include "import/import_screen.h"
 #include "link/receive_screen.h"
 #include "link/send_screen.h"
 #include "platform/keyboard.h"
+#include "print/print_screen.h"
 #include "ui/bars.h"
 #include "ui/main_menus.h"
 #include "ui/pull_down.h"
 #include "ui/window.h"
+#include "varfile/comment_screen.h"
 
 namespace korvex::app {
-
-namespace {
-
-// A pull-down whose screens are not part of the program yet: choosing an item
-// comes straight back to the menu bar.
-uint16_t runPlaceholderCommand(ui::Window* menu) {
-    int16_t item = -1;
-    const uint16_t key = ui::openPullDown(menu, item);
-    if (key != 0) return key;
-    if (item >= 0) ui::showMainBar();
-    return 0;
-}
-
-}  // namespace
 
 uint16_t sendCommand() {
     return link::sendScreen();
@@ -34,11 +25,11 @@ uint16_t receiveCommand() {
 }
 
 uint16_t copyDisplayCommand() {
-    return runPlaceholderCommand(ui::CopyDisplayMenu);
+    return display_export::copyDisplay();
 }
 
 uint16_t printCommand() {
-    return runPlaceholderCommand(ui::PrintMenu);
+    return print::printDataFilesScreen();
 }
 
 uint16_t utilitiesCommand() {
@@ -47,6 +38,9 @@ uint16_t utilitiesCommand() {
     if (key != 0) return key;
     // Modify File Comment, Import ASCII File and System Setup come back here
     // whatever they return.
+    if (item == 0) varfile::modifyCommentScreen();
+    if (item == 1) ascii_import::importAsciiScreen();
+    if (item == 2) setupScreen();
     if (item >= 0) ui::showMainBar();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "platform/dos_file.h"
 #include "platform/keyboard.h"
 #include "platform/video_memory.h"
+#include "print/printer_driver.h"
 #include "ui/box_windows.h"
 #include "ui/choice_dialogs.h"
 #include "ui/list_view.h"
@@ -38,6 +39,7 @@ void resetRunState() {
     varfile::resetCommentClock();
     varfile::fileListCount = 0;
     link::resetLineDriver();
+    print::resetPrinterDriver();
     platform::resetKeyboard();
     platform::dosClearInjectedFailure();
 }

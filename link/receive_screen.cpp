@@ -5,13 +5,19 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "export/image_save_flow.h"
 #include "link/line_driver.h"
 #include "link/packets.h"
 #include "link/receive_engine.h"
+#include "link/screen_image_entry.h"
 #include "platform/keyboard.h"
+#include "platform/printer_backend.h"
 #include "platform/terminal_backend.h"
+#include "print/print_variables.h"
+#include "print/printer_driver.h"
 #include "ui/bars.h"
 #include "ui/box_windows.h"
+#include "ui/choice_dialogs.h"
 #include "ui/input_dialogs.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
@@ -108,7 +114,7 @@ void appendRow(const char* name, varfile::FileKind kind, LinkStatus s) {
     row.kind = kind;
     row.size = 0;
     std::memset(row.name, 0, sizeof row.name);
-    std::strncpy(row.name, name, varfile::kMaxNameLength);
+    std::memcpy(row.name, name, strnlen(name, varfile::kMaxNameLength));
     ++ui::statusCount;
 }
 
@@ -121,6 +127,22 @@ void showFirstRows() {
     platform::presentScreen();
 }
 
+// A print-screen image received alone is saved as a TIFF or EPS file under
+// its row's name, or skipped; the row's kind becomes that of the file. The
+// image is the entry's data, wherever its header ends.
+LinkStatus saveLoneImage() {
+    ui::StatusListEntry& row = ui::statusList[0];
+    const ScreenImage image = screenImageFromEntry(varfile::fileBuffer(), bytesOf(row));
+    const int16_t choice = ui::PrtScrnSaveDialog();
+    if (choice != 0 && choice != 1) return status::kSkipped;
+    const bool tiff = choice == 0;
+    row.kind = tiff ? varfile::kind::kTiff : varfile::kind::kEps;
+    std::string name = std::string(row.name) + (tiff ? ".TIF" : ".EPS");
+    const int16_t r = visibleRowOf(0);
+    return tiff ? display_export::writeTiff(name, image, r, &row)
+                : display_export::writeEps(name, image, r, &row);
+}
+
 // Mode " to Grouped File ": everything received goes into one group file,
 // named by the user. The result for every row received.
 LinkStatus storeGroup() {
@@ -129,8 +151,9 @@ LinkStatus storeGroup() {
         if (ui::statusList[i].status == status::kReceived) total += bytesOf(ui::statusList[i]);
     }
     if (total == 0) return status::kDone;
-    // A print-screen image alone would be offered as a TIFF or EPS file; until
-    // those writers are in the program it is kept like any other variable.
+    if (ui::statusCount == 1 && ui::statusList[0].kind == varfile::kind::kLcd) {
+        return saveLoneImage();
+    }
     std::string name;
     if (ui::FilenameDialog(name) != 0) return status::kSkipped;
     appendRow(kSeparatorName, varfile::kind::kSeparator, status::kNoStatus);
@@ -155,7 +178,8 @@ void scrollTo(int16_t index) {
     ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, varfile::shortName(row.kind));
 }
 
-bool endsStoring(LinkStatus s) {
+// The results after which no further row is stored or printed.
+bool endsRowLoop(LinkStatus s) {
     return s == status::kPrinterError || s == status::kUserAbort || s == status::kNotAccepted ||
            s == status::kDiskError || s == status::kDiskFull;
 }
@@ -187,8 +211,64 @@ int16_t disposeRows(int16_t mode, LinkStatus groupResult) {
         // The whole row again: a RENAME may have changed its name.
         ui::writeStatusRow(h, r);
         platform::presentScreen();
-        if (mode == receive_mode::kBackupFile && endsStoring(result)) break;
+        if (mode == receive_mode::kBackupFile && endsRowLoop(result)) break;
     }
+    return std::min<int16_t>(h, static_cast<int16_t>(ui::statusCount - 1));
+}
+
+// Mode " to Printer ": one row printed straight from the receive buffer, at
+// the position, which moves past it (also past a variable that cannot be
+// printed, so that the rows behind it still print). The row's result.
+LinkStatus printRow(const ui::StatusListEntry& row, int16_t r, print::BufferPosition& position) {
+    const print::PrinterKind printer = app::appState.printer;
+    while (print::printerStatus() != platform::kPrinterReady) {
+        if (ui::PrinterNotReadyBox() < 0) return status::kPrinterError;
+    }
+    // Armed, so that a printer that does not take the reset can be left with Esc.
+    if (print::printerResetPending()) {
+        armAbort();
+        const LinkStatus reset = print::resetPrinter(printer);
+        disarmAbort();
+        if (reset != status::kDone) return status::kPrinterError;
+    }
+    for (;;) {
+        const LinkStatus result =
+            print::printVariables(print::kFromBuffer, row.kind, position, printer);
+        disarmAbort();
+        if (result != status::kPrinterError) return result;
+        ui::showRowStatus(r, result);
+        if (ui::PrinterErrorBox() < 0) return result;
+        ui::showRowStatus(r, status::kPrinting);
+    }
+}
+
+// Prints every row received intact, in order; a partly filled page is
+// ejected at the end. The row where it stopped.
+int16_t printRows() {
+    size_t received = 0;
+    for (int16_t i = 0; i < ui::statusCount; ++i) received += bytesOf(ui::statusList[i]);
+    print::BufferPosition position{0, received};
+    int16_t h = 0;
+    for (; h < ui::statusCount; ++h) {
+        scrollTo(h);
+        ui::StatusListEntry& row = ui::statusList[h];
+        const int16_t r = visibleRowOf(h);
+        if (row.status != status::kReceived) {
+            ui::showRowStatus(r, row.status);
+            position.offset += bytesOf(row);
+            continue;
+        }
+        ui::showRowStatus(r, status::kPrinting);
+        row.status = printRow(row, r, position);
+        ui::showRowStatus(r, row.status);
+        if (endsRowLoop(row.status)) break;
+    }
+    // Armed, so that a printer that does not take the form feed can be left
+    // with Esc.
+    armAbort();
+    if (print::endPrintJob(app::appState.printer) != status::kDone)
+        print::setPrinterResetPending(true);
+    disarmAbort();
     return std::min<int16_t>(h, static_cast<int16_t>(ui::statusCount - 1));
 }
 
@@ -242,9 +322,13 @@ void runReceive(int16_t mode) {
         // that arrived intact.
         browseFrom(0);
     } else {
-        const LinkStatus groupResult =
-            mode == receive_mode::kGroupedFile ? storeGroup() : status::kDone;
-        browseFrom(disposeRows(mode, groupResult));
+        if (mode == receive_mode::kPrinter) {
+            browseFrom(printRows());
+        } else {
+            const LinkStatus groupResult =
+                mode == receive_mode::kGroupedFile ? storeGroup() : status::kDone;
+            browseFrom(disposeRows(mode, groupResult));
+        }
     }
     ui::hideWindow(ui::StatusWindow);
     ui::showMainBar();
@@ -253,16 +337,11 @@ void runReceive(int16_t mode) {
 }  // namespace
 
 uint16_t receiveScreen() {
+    print::setPrintedLines(0);
     int16_t mode = -1;
     const uint16_t key = ui::openPullDown(ui::ReceiveMenu, mode);
     if (key != 0) return key;
     if (mode < 0) return 0;
-    // Printing what arrives comes with the printer driver; until then the
-    // item leads back to the menu bar.
-    if (mode == receive_mode::kPrinter) {
-        ui::showMainBar();
-        return 0;
-    }
 
     if (!app::appState.portReady || reopenLostPort() != 0) {
         ui::PortUnavailableBox(app::appState.port);

@@ -1,5 +1,6 @@
 // The Receive command: take what the calculator's user sends and keep it in
-// a new group file or, for a backup, in a backup file.
+// a new group file, print it, or, for a backup, keep it in a
+// backup file.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "print/print_item.h"
 #include "print/printer_driver.h"
 
 namespace korvex::print {
@@ -21,10 +22,9 @@ constexpr int kFramedHeight = 72;
 constexpr int kFramedRowBytes = kFramedWidth / 8;
 constexpr size_t kFramedImageSize = kFramedRowBytes * kFramedHeight;  // 1296
 
-// Input images: rows of 16 bytes, most significant bit leftmost, 1 dark.
-constexpr size_t kImageRowBytes = 16;
-constexpr size_t kScreenRows = 64;   // a display image, 1024 bytes
-constexpr size_t kPictureRows = 63;  // a picture variable, 1008 bytes
+// Input images: rows of kImageRowBytes (print_item.h), most significant bit
+// leftmost, 1 dark; kPictureRows (1008 bytes) for a picture variable.
+constexpr size_t kScreenRows = 64;  // a display image, 1024 bytes
 
 constexpr int16_t kSmallImage = 0;
 constexpr int16_t kLargeImage = 1;  // any scale other than kSmallImage

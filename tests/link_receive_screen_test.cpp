@@ -16,8 +16,13 @@
 #include "link/send_screen.h"
 #include "platform/dos_file.h"
 #include "platform/keyboard.h"
+#include "platform/printer_capture.h"
+#include "platform/printer_map.h"
+#include "platform/printer_stream.h"
+#include "print/printer_driver.h"
 #include "sim/calc_faults.h"
 #include "sim/calculator.h"
+#include "tests/support/printed_lines.h"
 #include "tests/support/send_fixture.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/default_comment.h"
@@ -488,5 +493,95 @@ INSTANTIATE_TEST_SUITE_P(
                                        true,
                                        true,
                                        "Disk Error     "}));
+
+// Mode " to Printer ": each variable received is printed from the receive
+// buffer, on a capturing printer.
+class ReceiveToPrinterTest : public ReceiveScreenTest {
+  protected:
+    void SetUp() override {
+        ReceiveScreenTest::SetUp();
+        auto capture = std::make_unique<platform::CapturePrinter>();
+        printer_ = capture.get();
+        platform::installPrinter(std::move(capture));
+    }
+    void TearDown() override {
+        platform::installPrinter(nullptr);
+        ReceiveScreenTest::TearDown();
+    }
+    platform::PrintedStream printed() const {
+        return platform::interpretPrinterStream(printer_->bytes.data(), printer_->bytes.size());
+    }
+    Bytes lastBytes(size_t n) const {
+        const Bytes& b = printer_->bytes;
+        return Bytes(b.end() - static_cast<long>(std::min(n, b.size())), b.end());
+    }
+
+    platform::CapturePrinter* printer_ = nullptr;
+};
+
+const std::vector<uint16_t> kToPrinter = {keys::ch('P')};
+const std::vector<std::string> kThreePrinted = {"A         5", "<blank>",
+                                                "B         { \x1A"
+                                                "2.5 }",
+                                                "<blank>", "C        \"hi\""};
+
+TEST_F(ReceiveToPrinterTest, ThreeVariablesAndOneFormFeedOnLaserJet) {
+    app::appState.printer = print::kLaserJet;
+    storeThree(calc_);
+    receive(kToPrinter + kEsc);
+    EXPECT_TRUE(shows(wait(0), "to Printer"));
+    EXPECT_EQ(statusRow(last(), 0), row("A", "REAL ", "Done           "));
+    EXPECT_EQ(statusRow(last(), 1), row("B", "LIST ", "Done           "));
+    EXPECT_EQ(statusRow(last(), 2), row("C", "STRNG", "Done           "));
+    EXPECT_EQ(statusRow(last(), 3), kSeparatorRow);
+    EXPECT_TRUE(entries().empty());
+
+    // One page: the reset, the three variables, and the page ejected once at
+    // the end, behind the last blank line.
+    const platform::PrintedStream out = printed();
+    EXPECT_EQ(out.pages.size(), 1u);
+    const auto lines = korvex::testing::laserJetPrintedLines(out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, kThreePrinted[0]);
+    EXPECT_EQ(lines[2].text, kThreePrinted[4]);
+    EXPECT_EQ(Bytes(printer_->bytes.begin(), printer_->bytes.begin() + 2), (Bytes{0x1B, 'E'}));
+    EXPECT_EQ(lastBytes(3), (Bytes{0x0D, 0x0A, 0x0C}));
+    EXPECT_EQ(print::printedLines(), 0);
+}
+
+TEST_F(ReceiveToPrinterTest, OnEpsonNothingFollowsTheLastBlankLine) {
+    storeThree(calc_);
+    receive(kToPrinter + kEsc);
+    std::vector<std::string> lines = korvex::testing::epsonPrintedLines(printed());
+    EXPECT_EQ(lines, std::vector<std::string>(kThreePrinted.begin(), kThreePrinted.end()));
+    EXPECT_EQ(lastBytes(2), (Bytes{0x0D, 0x0A}));
+}
+
+TEST_F(ReceiveToPrinterTest, APrinterErrorOnTheSecondVariableAnsweredWithAKeyPrintsItAgain) {
+    storeThree(calc_);
+    // The reset (4 bytes) and A's line and blank line (74) print; B's first
+    // line fails at its third byte.
+    printer_->refuseFrom = 80;
+    printer_->refusal = platform::kPrinterSelected | platform::kPrinterIoError;
+    startCalculator();
+    session_.pressSend({});
+    script(kToPrinter + kEnter + kEsc, [this](size_t wait) {
+        if (wait == 1) {
+            printer_->refuseFrom = SIZE_MAX;
+            printer_->bytes.clear();
+        }
+    });
+    EXPECT_EQ(link::receiveScreen(), 0);
+    ASSERT_EQ(keysTyped(), 3u);
+
+    EXPECT_EQ(statusRow(wait(1), 0), row("A", "REAL ", "Done           "));
+    EXPECT_EQ(statusRow(wait(1), 1), row("B", "LIST ", "Printer Error  "));
+    EXPECT_EQ(statusRow(last(), 1), row("B", "LIST ", "Done           "));
+    EXPECT_EQ(statusRow(last(), 2), row("C", "STRNG", "Done           "));
+    // After the answer: the reset, then B from its start, then C.
+    EXPECT_EQ(Bytes(printer_->bytes.begin(), printer_->bytes.begin() + 2), (Bytes{0x1B, '2'}));
+    EXPECT_EQ(korvex::testing::epsonPrintedLines(printed()),
+              std::vector<std::string>(kThreePrinted.begin() + 2, kThreePrinted.end()));
+}
 
 }  // namespace

@@ -39,10 +39,14 @@ void resetCommentClock() {
     commentClock() = systemLocalTime;
 }
 
+CommentDateTime currentCommentTime() {
+    return commentClock()();
+}
+
 std::string defaultComment(FileKind k) {
     const std::string_view name = longName(k);
     if (name.empty()) return {};
-    const CommentDateTime t = commentClock()();
+    const CommentDateTime t = currentCommentTime();
     std::string text(name);
     text += " file dated ";
     appendTwoDigits(text, t.month);

@@ -28,6 +28,10 @@ using CommentClock = std::function<CommentDateTime()>;
 void setCommentClock(CommentClock clock);
 void resetCommentClock();
 
+// The date and time of that clock now; files that show when they were made
+// (the EPS picture's creation date) read it too.
+CommentDateTime currentCommentTime();
+
 // The comment text for a new file of kind 0 to 17, at most 36 characters;
 // an empty text for any other kind.
 std::string defaultComment(FileKind k);

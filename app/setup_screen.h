@@ -1,0 +1,11 @@
+// The System Setup screen: the link port, the printer family and the data
+// directory of this run, shown and changed from eight options. Changes take
+// effect at once in appState; the configuration file gets them at exit.
+#pragma once
+
+namespace korvex::app {
+
+// Runs the screen until the user leaves it (Esc or the Exit option).
+void setupScreen();
+
+}  // namespace korvex::app

@@ -1,0 +1,20 @@
+// The Copy Display command: choose a destination once, then every F1 (or C)
+// fetches the calculator's display afresh and prints it small or large, or
+// saves it as a TIFF or EPS file, with one status row per copy.
+#pragma once
+
+#include <cstdint>
+
+namespace korvex::display_export {
+
+// Destinations, the items of the CopyDisplay pull-down. For the printer the
+// destination is also the scale of the printed image.
+constexpr int16_t kToPrinterSmall = 0;
+constexpr int16_t kToPrinterLarge = 1;
+constexpr int16_t kToTiffFile = 2;
+constexpr int16_t kToEpsFile = 3;
+
+// 0, or the Left or Right key that left the CopyDisplay pull-down.
+uint16_t copyDisplay();
+
+}  // namespace korvex::display_export

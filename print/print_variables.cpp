@@ -1,0 +1,107 @@
+#include "print/print_variables.h"
+
+#include <algorithm>
+#include <string>
+
+#include "link/line_driver.h"
+#include "print/image_print.h"
+#include "print/variable_layouts.h"
+#include "varfile/var_file.h"
+
+namespace korvex::print {
+
+namespace {
+
+using link::LinkStatus;
+namespace st = link::status;
+
+// The end of a variable that failed to print: the printer is reset before
+// the next output, and Esc tells a user abort from a printer failure.
+LinkStatus printFailed() {
+    setPrinterResetPending(true);
+    const LinkStatus result = link::abortRequested() ? st::kUserAbort : st::kPrinterError;
+    link::disarmAbort();
+    return result;
+}
+
+LinkStatus printImage(const PrintItem& item, PrinterKind printer) {
+    if (item.needsPageRoom) {
+        if (printedLines() + kPictureRoomLines > kPageLines) {
+            if (formFeed(printer) != st::kDone) return st::kTimeout;
+            setPrintedLines(0);
+        }
+        setPrintedLines(static_cast<uint16_t>(printedLines() + kPictureCountedLines));
+    }
+    if (printTextLine(printer, item.codes.data(), static_cast<uint16_t>(item.codes.size())) !=
+        st::kDone)
+        return st::kTimeout;
+    frameImage(item.image.data(), item.image.size(), item.fullScreen);
+    return printFramedImage(kSmallImage, printer) == 0 ? st::kDone : st::kTimeout;
+}
+
+}  // namespace
+
+LinkStatus printItems(const PrintItems& items, PrinterKind printer) {
+    for (const PrintItem& item : items) {
+        LinkStatus result = st::kDone;
+        switch (item.kind) {
+            case PrintItem::Kind::Line:
+                result = printTextLine(printer, item.codes.data(),
+                                       static_cast<uint16_t>(item.codes.size()));
+                break;
+            case PrintItem::Kind::BlankLine:
+                result = printBlankLine(printer);
+                break;
+            case PrintItem::Kind::Image:
+                result = printImage(item, printer);
+                break;
+        }
+        if (result != st::kDone) return st::kTimeout;
+    }
+    return st::kDone;
+}
+
+LinkStatus printVariables(std::string_view source, varfile::FileKind kind, BufferPosition& position,
+                          PrinterKind printer) {
+    const bool fromBuffer = source == kFromBuffer;
+    const uint8_t* data = varfile::fileBuffer();
+    size_t at = 0;
+    size_t end = 0;
+    if (fromBuffer) {
+        end = std::min(position.end, varfile::kFileBufferSize);
+        at = std::min(position.offset, end);
+    } else {
+        const LinkStatus read = varfile::readVarFile(std::string(source));
+        if (read != st::kDone) return read;
+        data = varfile::varFileData(varfile::fileBuffer());
+        end = varfile::varFileDataLength(varfile::fileBuffer());
+    }
+
+    PrintItems items;
+    for (;;) {
+        link::armAbort();
+        if (printerResetPending() && resetPrinter(printer) != st::kDone) return printFailed();
+
+        // The next entry is found from the entry's own sizes, never from where
+        // its layout stopped reading.
+        const auto entry = readEntry(data + at, end - at);
+        items.clear();
+        const LinkStatus laidOut = entry ? layoutEntry(*entry, items) : st::kInvalidFile;
+        if (laidOut != st::kDone) {
+            // Received variables are printed one call each: the next call
+            // starts behind the one that could not be printed.
+            if (fromBuffer) position.offset = entry ? at + entry->size : end;
+            link::disarmAbort();
+            return st::kInvalidFile;
+        }
+        if (printItems(items, printer) != st::kDone) return printFailed();
+
+        at += entry->size;
+        if (kind == varfile::kind::kGrouped && at < end) continue;
+        if (fromBuffer) position.offset = at;
+        link::disarmAbort();
+        return st::kDone;
+    }
+}
+
+}  // namespace korvex::print

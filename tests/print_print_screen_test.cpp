@@ -1,0 +1,146 @@
+// The Print Data Files screen, headless, with a capturing printer: marking
+// group files and printing them into the status list, a damaged file ending
+// the job, a printer error answered with a retry, and a printer not ready.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "platform/keyboard.h"
+#include "platform/printer_capture.h"
+#include "platform/printer_map.h"
+#include "platform/printer_stream.h"
+#include "print/print_screen.h"
+#include "print/printer_driver.h"
+#include "tests/support/print_items_text.h"
+#include "tests/support/printed_lines.h"
+#include "tests/support/screen_rig.h"
+#include "tests/support/var_file_bytes.h"
+
+namespace {
+
+using namespace korvex;
+using korvex::testing::Bytes;
+using korvex::testing::PageLine;
+using korvex::testing::Snapshot;
+using korvex::testing::varEntry;
+namespace keys = platform::keys;
+
+const uint16_t kGrouped = keys::ch('G');
+
+class PrintScreenTest : public korvex::testing::ScreenRig {
+  protected:
+    void SetUp() override {
+        ScreenRig::SetUp();
+        auto capture = std::make_unique<platform::CapturePrinter>();
+        printer_ = capture.get();
+        platform::installPrinter(std::move(capture));
+    }
+    void TearDown() override {
+        platform::installPrinter(nullptr);
+        ScreenRig::TearDown();
+    }
+
+    static std::string statusRow(const Snapshot& s, int r) { return s.text(25, 7 + r, 32); }
+    static std::string listMark(const Snapshot& s, int r) { return s.text(5, 7 + r, 1); }
+
+    // A group file holding one real.
+    static void writeGroup(const std::string& name, const std::string& variable, bool damaged) {
+        Bytes image =
+            korvex::testing::varFileImage(varEntry(0, variable, korvex::testing::realBytes("7")));
+        if (damaged) image.back() ^= 0x01;
+        ASSERT_TRUE(korvex::testing::writeBytes(name, image)) << name;
+    }
+
+    platform::PrintedStream printed() const {
+        return platform::interpretPrinterStream(printer_->bytes.data(), printer_->bytes.size());
+    }
+
+    platform::CapturePrinter* printer_ = nullptr;
+};
+
+TEST_F(PrintScreenTest, ADamagedFileEndsTheJobAfterTheFilesBeforeIt) {
+    writeGroup("AAA.47G", "A", false);
+    writeGroup("BBB.47G", "B", true);
+    writeGroup("CCC.47G", "C", false);
+    app::appState.printer = print::kLaserJet;
+    script({kGrouped, keys::kF3, keys::kF1, keys::kEsc, keys::kEsc});
+    EXPECT_EQ(print::printDataFilesScreen(), 0);
+    ASSERT_EQ(keysTyped(), 5u);
+
+    const Snapshot& list = wait(1);
+    EXPECT_TRUE(list.shows("Print Data Files"));
+    EXPECT_TRUE(list.shows("F1-Print"));
+    EXPECT_TRUE(list.shows("F4-All-"));
+    EXPECT_EQ(listMark(wait(2), 0), "\xFE");
+    EXPECT_EQ(listMark(wait(2), 2), "\xFE");
+
+    const Snapshot& result = wait(3);
+    EXPECT_EQ(result.text(25, 6, 23), "Name     Type    Status");
+    EXPECT_EQ(statusRow(result, 0), "AAA      GROUP   Done           ");
+    EXPECT_EQ(statusRow(result, 1), "BBB      GROUP   Invalid File   ");
+    EXPECT_EQ(statusRow(result, 2), std::string(32, ' '));
+
+    // Back in the list with the marks kept.
+    EXPECT_TRUE(wait(4).shows("F1-Print"));
+    EXPECT_EQ(listMark(wait(4), 1), "\xFE");
+
+    // Only the first file printed, and its page was ejected at the end.
+    const platform::PrintedStream out = printed();
+    EXPECT_EQ(korvex::testing::laserJetPrintedLines(out),
+              (std::vector<PageLine>{{0, "A         7"}}));
+    ASSERT_FALSE(printer_->bytes.empty());
+    EXPECT_EQ(printer_->bytes.back(), 0x0C);
+    EXPECT_EQ(print::printedLines(), 0);
+}
+
+TEST_F(PrintScreenTest, APrinterErrorAnsweredWithRetryLeavesOneRow) {
+    // The file's name is lower case on disk: it is opened by that name.
+    writeGroup("aaa.47g", "A", false);
+    printer_->refuseFrom = 20;
+    printer_->refusal = platform::kPrinterSelected | platform::kPrinterIoError;
+    // The printer comes back while the error box waits for the answer.
+    script({kGrouped, keys::kF1, keys::kEnter, keys::kEsc, keys::kEsc}, [this](size_t wait) {
+        if (wait == 2) {
+            printer_->refuseFrom = SIZE_MAX;
+            printer_->bytes.clear();
+        }
+    });
+    EXPECT_EQ(print::printDataFilesScreen(), 0);
+    ASSERT_EQ(keysTyped(), 5u);
+
+    EXPECT_EQ(statusRow(wait(2), 0), "aaa      GROUP   Printer Error  ");
+    const Snapshot& result = wait(3);
+    EXPECT_EQ(statusRow(result, 0), "aaa      GROUP   Done           ");
+    EXPECT_EQ(statusRow(result, 1), std::string(32, ' '));
+    // F1 with nothing marked printed the current file and marked it.
+    EXPECT_EQ(listMark(wait(4), 0), "\xFE");
+
+    // The retry reset the printer and printed the file from its start.
+    ASSERT_GE(printer_->bytes.size(), 2u);
+    EXPECT_EQ(printer_->bytes[0], 0x1B);
+    EXPECT_EQ(printer_->bytes[1], '2');
+    EXPECT_EQ(korvex::testing::epsonPrintedLines(printed()),
+              (std::vector<std::string>{"A         7"}));
+}
+
+TEST_F(PrintScreenTest, EscWhileThePrinterIsNotReadyPrintsNothing) {
+    writeGroup("AAA.47G", "A", false);
+    printer_->readyStatus = platform::kPrinterSelected | platform::kPrinterOutOfPaper;
+    script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
+    EXPECT_EQ(print::printDataFilesScreen(), 0);
+    ASSERT_EQ(keysTyped(), 4u);
+    EXPECT_TRUE(wait(2).shows("Printer"));
+    EXPECT_TRUE(wait(3).shows("F1-Print"));
+    EXPECT_EQ(listMark(wait(3), 0), " ");
+    EXPECT_TRUE(printer_->bytes.empty());
+}
+
+TEST_F(PrintScreenTest, LeftInThePullDownComesBackAsTheKey) {
+    script({keys::kLeft});
+    EXPECT_EQ(print::printDataFilesScreen(), keys::kLeft);
+}
+
+}  // namespace
