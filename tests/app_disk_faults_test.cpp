@@ -19,12 +19,26 @@
 
 #include "app/app_state.h"
 #include "app/config.h"
+#include "export/eps_writer.h"
+#include "export/image_save_flow.h"
+#include "export/tiff_writer.h"
+#include "import/ascii_import.h"
+#include "import/import_source.h"
 #include "link/link_status.h"
+#include "link/screen_image.h"
+#include "platform/disk_call.h"
 #include "platform/dos_file.h"
+#include "platform/keyboard.h"
 #include "tests/support/fault_walk.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/screen_rig.h"
 #include "tests/support/var_file_bytes.h"
+#include "ui/status_list.h"
+#include "varfile/comment_file.h"
+#include "varfile/comment_rewrite.h"
+#include "varfile/default_comment.h"
 #include "varfile/store_engine.h"
+#include "varfile/store_flow.h"
 #include "varfile/var_file.h"
 #include "varfile/var_types.h"
 
@@ -242,6 +256,139 @@ TEST_F(DiskFaultWalk, ConfigurationWrite) {
             prepare, run, check);
     }
     ASSERT_EQ(chdir(start.c_str()), 0);
+}
+
+// The writes behind the screens, on the program's own start-up: the disk-error
+// dialog is answered Cancel (and counted), and a name that is taken is
+// answered OVERWRITE.
+int g_prompts = 0;
+int16_t cancelEveryDiskError(int16_t) {
+    ++g_prompts;
+    return 1;
+}
+
+class ScreenDiskFaultWalk : public testing::ScreenRig {
+  protected:
+    void SetUp() override {
+        clearDirectory();
+        ScreenRig::SetUp();
+        platform::setDiskErrorPrompt(&cancelEveryDiskError);
+        varfile::setCommentClock([] { return varfile::CommentDateTime{2024, 7, 5, 9, 3}; });
+        ui::startStatusList();
+        picture_.fill(0x5A);
+        picture_[0] = 0x80;
+    }
+    void TearDown() override {
+        platform::dosClearInjectedFailure();
+        varfile::resetCommentClock();
+        ScreenRig::TearDown();
+    }
+
+    // The walk of one write that makes `target` from nothing or over `old`:
+    // after a failure the file is absent or old, nothing else has appeared,
+    // a device error was asked about and ended with status 5; after success
+    // the file is exactly what a run without a fault wrote.
+    void walkWrite(const char* operation, const std::string& target, const Bytes* old,
+                   const std::set<link::LinkStatus>& failures,
+                   const std::function<void()>& prepareMore,
+                   const std::function<link::LinkStatus()>& run) {
+        auto prepare = [&] {
+            clearDirectory();
+            writeAll("KEEP.47G", keep_);
+            if (old != nullptr) writeAll(target, *old);
+            prepareMore();
+            g_prompts = 0;
+        };
+        prepare();
+        ASSERT_EQ(run(), status::kDone) << operation;
+        const Bytes made = readAll(target);
+        const std::set<std::string> before = [&] {
+            prepare();
+            return entries();
+        }();
+        std::set<std::string> after = before;
+        after.insert(target);
+
+        auto check = [&](const InjectedFault& fault, int, link::LinkStatus result) {
+            bool ok = true;
+            auto expect = [&ok](bool condition, const char* what) {
+                EXPECT_TRUE(condition) << what;
+                ok = ok && condition;
+            };
+            expect(readAll("KEEP.47G") == keep_, "another file was touched");
+            if (result == status::kDone) {
+                expect(readAll(target) == made, "a write that ended well left another file");
+                expect(entries() == after, "files other than the one written");
+                return ok;
+            }
+            expect(failures.count(result) == 1, "a status this write does not end with");
+            if (fault.injection.errnoValue == EIO) {
+                expect(result == status::kDiskError, "a device error that is not a disk error");
+                expect(g_prompts == 1, "a device error not asked about exactly once");
+            }
+            if (old != nullptr) expect(readAll(target) == *old, "the old file changed");
+            expect(entries() == before, "a partial or temporary file is left");
+            return ok;
+        };
+        testing::walkDiskFaults(g_total, operation, prepare, run, check);
+    }
+
+    link::ScreenImage picture_{};
+    const Bytes keep_ = testing::varFileImage(testing::varEntry(0, "KEEP", {1, 2}));
+};
+
+TEST_F(ScreenDiskFaultWalk, TiffAndEpsSaves) {
+    const Bytes old = {'a', 'n', ' ', 'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
+    const std::set<link::LinkStatus> failures = {status::kDiskFull, status::kDiskError,
+                                                 status::kCantOpen};
+    for (const bool eps : {false, true}) {
+        for (const bool overwrite : {false, true}) {
+            const std::string target = eps ? "COPYDISP.EPS" : "COPYDISP.TIF";
+            const std::string operation = std::string(eps ? "EPS" : "TIFF") + " save" +
+                                          (overwrite ? " with OVERWRITE" : " to a new name");
+            walkWrite(
+                operation.c_str(), target, overwrite ? &old : nullptr, failures,
+                [&] {
+                    script(overwrite ? std::vector<uint16_t>{platform::keys::ch('O')}
+                                     : std::vector<uint16_t>{});
+                },
+                [&] {
+                    std::string name = target;
+                    return eps ? display_export::writeEps(name, picture_, 0)
+                               : display_export::writeTiff(name, picture_, 0);
+                });
+        }
+    }
+}
+
+TEST_F(ScreenDiskFaultWalk, CommentRewrite) {
+    const Bytes old =
+        testing::varFileImage(testing::varEntry(4, "L", {1, 0, 0, 0, 0xFC, 0x10, 0, 0, 0, 0, 0, 0}),
+                              "the comment as it was");
+    const varfile::CommentField comment = varfile::typedCommentField("a new comment");
+    walkWrite(
+        "comment rewrite", "DATA.47L", &old,
+        {status::kCantOpen, status::kInvalidFile, status::kDiskFull, status::kDiskError}, [] {},
+        [&] { return varfile::rewriteComment("DATA.47L", comment); });
+}
+
+// The import's steps as the Import screen runs them: the source read whole,
+// converted, and stored as a new group file.
+TEST_F(ScreenDiskFaultWalk, Import) {
+    const std::string source = "1, 2, 3\r\n4\r\n";
+    walkWrite(
+        "import", "NAME.47g", nullptr, {status::kCantOpen, status::kDiskFull, status::kDiskError},
+        [&] { writeAll("NAME.TXT", Bytes(source.begin(), source.end())); },
+        [&]() -> link::LinkStatus {
+            std::vector<uint8_t> text;
+            const link::LinkStatus read = ascii_import::readImportSource("NAME.TXT", text);
+            if (read != status::kDone) return read;
+            const ascii_import::ImportResult parsed =
+                ascii_import::parseAsciiImport(text.data(), text.size(), {}, "NAME");
+            if (parsed.status != status::kDone) return parsed.status;
+            return varfile::storeVariables("NAME.47g", parsed.entry.data(), parsed.entry.size(),
+                                           varfile::kind::kGrouped, 0, -1);
+        });
 }
 
 }  // namespace
