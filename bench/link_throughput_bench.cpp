@@ -2,6 +2,10 @@
 // at the other end:
 //   - sendBytes throughput, as a ratio to the limit the pauses alone set
 //     (8 bits x 20 clocks per byte, about 7457 bytes per second);
+//   - the same ratio for the median byte of a run of single sendByte calls,
+//     and the share of that run's time lost in bytes that took more than
+//     twice the median: what the handshake itself costs, apart from the time
+//     either end spent off the processor;
 //   - the CPU that waitForPeer takes while the calculator keeps silent.
 // Options: --bytes N (default 40000), --wait-seconds S (default 2).
 
@@ -9,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -70,6 +75,38 @@ int main(int argc, char** argv) {
     std::printf("sendBytes: %ld bytes in %.3f s, %.0f bytes/s, %s\n", bytes, seconds, rate,
                 sent == 0 && intact ? "all received" : "FAILED");
     std::printf("throughput ratio to the pause limit (%.0f bytes/s): %.3f\n", limit, rate / limit);
+
+    // Byte by byte.
+    const size_t single = block.size() / 4;
+    auto singleReceiver = std::async(std::launch::async, [&] {
+        std::vector<uint8_t> got(single);
+        int r = calc.receiveBytes(got.data(), got.size());
+        return r == 0 && std::equal(got.begin(), got.end(), block.begin());
+    });
+    std::vector<double> byteSeconds(single);
+    bool singleSent = true;
+    auto last = std::chrono::steady_clock::now();
+    const auto singleStart = last;
+    for (size_t i = 0; i < single; ++i) {
+        singleSent = korvex::link::sendByte(block[i]) == 0 && singleSent;
+        const auto now = std::chrono::steady_clock::now();
+        byteSeconds[i] = std::chrono::duration<double>(now - last).count();
+        last = now;
+    }
+    const double singleTotal = std::chrono::duration<double>(last - singleStart).count();
+    const bool singleIntact = singleReceiver.get();
+    std::vector<double> sorted = byteSeconds;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(single / 2), sorted.end());
+    const double median = sorted[single / 2];
+    double lost = 0;
+    for (double t : byteSeconds) {
+        if (t > 2 * median) lost += t - median;
+    }
+    std::printf(
+        "sendByte: median byte at %.3f of the pause limit, %.1f%% of the time lost in "
+        "slow bytes, %s\n",
+        1.0 / (median * limit), 100.0 * lost / singleTotal,
+        singleSent && singleIntact ? "all received" : "FAILED");
 
     // waitForPeer while the calculator keeps silent, then pulls a wire.
     auto speaker = std::async(std::launch::async, [&] {

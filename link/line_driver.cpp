@@ -3,6 +3,7 @@
 
 #include "link/line_driver.h"
 
+#include <sched.h>
 #include <time.h>
 
 #include <memory>
@@ -31,6 +32,9 @@ constexpr uint8_t kWire1High = 0x10;
 constexpr uint8_t kTimeoutTicks = 33;
 constexpr uint32_t kBitPause = 20;
 constexpr uint32_t kBlockPause = 90;
+// How long a wait spins before it lets other threads have the processor
+// between its readings.
+constexpr uint64_t kYieldAfterClocks = 2 * kBitPause;
 
 // How long waitForPeer spins before it starts to sleep between readings, and
 // how long each sleep is.
@@ -51,15 +55,24 @@ void writeData(uint8_t value) {
 
 // Waits until accept(masked status) holds. 0 with the satisfying reading in
 // seen, -2 when Esc was pressed while armed, -1 after 33 ticks.
+//
+// Within a transfer the calculator answers in well under a microsecond, or
+// after its own 20-clock pause. A wait that lasts longer than twice that pause
+// is for a calculator busy elsewhere, or for the other end not being on a
+// processor at the moment (a simulated calculator on a loaded machine): from
+// then on each reading gives the processor to any thread that wants it, so
+// the time spun in vain goes to others, one of which may be that other end.
 template <class Accept>
 LinkStatus waitFor(Accept accept, uint8_t& seen) {
     seen = wires();
     if (accept(seen)) return status::kDone;
-    const uint8_t start = tickCount();
+    const uint64_t begin = platform::clockNow();
+    const uint8_t start = static_cast<uint8_t>(begin / platform::kClocksPerTick);
     for (;;) {
         seen = wires();
         if (accept(seen)) return status::kDone;
         const uint64_t now = platform::clockNow();
+        if (now - begin >= kYieldAfterClocks) sched_yield();
         detail::watchKeyboard(now);
         if (abortRequested()) return status::kUserAbort;
         if (g_port->lost()) return status::kTimeout;
@@ -81,21 +94,29 @@ auto wire0Low = [](uint8_t s) { return (s & kWire0High) == 0; };
 auto wire1High = [](uint8_t s) { return (s & kWire1High) != 0; };
 auto wire1Low = [](uint8_t s) { return (s & kWire1High) == 0; };
 
+// The pause after a bit gives the calculator time to see the wires released
+// before this end pulls one for the next bit. It is counted from this end's
+// release, read on the clock once the write has reached the cable, so the
+// wires stay released at least the whole pause before the next pull; the
+// calculator's release, which must also come before that pull, is waited for
+// within the pause instead of ahead of it, which keeps its two hand-overs
+// between the ends out of the time every bit takes.
 LinkStatus sendBit(bool one) {
     LinkStatus st = waitFor(bothHigh);
     if (st != status::kDone) return st;
     if (one) {
         writeData(kPullWire0);
         if ((st = waitFor(wire1Low)) != status::kDone) return st;
-        writeData(kReleaseBoth);
-        if ((st = waitFor(wire1High)) != status::kDone) return st;
     } else {
         writeData(kPullWire1);
         if ((st = waitFor(wire0Low)) != status::kDone) return st;
-        writeData(kReleaseBoth);
-        if ((st = waitFor(wire0High)) != status::kDone) return st;
     }
-    shortDelay(kBitPause);
+    writeData(kReleaseBoth);
+    const uint64_t pauseEnd = platform::monotonicNanos() + platform::clocksToNanos(kBitPause);
+    st = one ? waitFor(wire1High) : waitFor(wire0High);
+    if (st != status::kDone) return st;
+    while (platform::monotonicNanos() < pauseEnd) {
+    }
     return status::kDone;
 }
 

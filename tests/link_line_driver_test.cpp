@@ -150,6 +150,47 @@ TEST_F(LineDriverTest, ReleaseFollowedAtOnceByAPullIsNotMissed) {
     EXPECT_EQ(peer.get(), 0x80);
 }
 
+// Between the program's release that ends a bit and its pull for the next
+// one the wires stay released for at least the 20-clock pause, whether the
+// calculator lets go of its acknowledgement at once or holds it for longer
+// than the pause. The calculator end times each gap from just before its
+// acknowledgement (the release can only follow it) to just after it sees the
+// next pull, which can only make the gap look longer.
+TEST_F(LineDriverTest, WiresStayReleasedAWholePauseBeforeTheNextBit) {
+    ASSERT_EQ(openPort(1), status::kDone);
+    CableView view(cable_.path());
+    ASSERT_TRUE(view.ok());
+    const uint64_t pauseNs = platform::clocksToNanos(20);
+    for (uint64_t holdNs : {uint64_t{0}, 3 * pauseNs}) {
+        SCOPED_TRACE(holdNs);
+        auto peer = std::async(std::launch::async, [&view, holdNs] {
+            ScriptedPeer p(view);
+            std::vector<int> bits;
+            std::vector<uint64_t> gaps;
+            uint64_t acked = 0;
+            for (int i = 0; i < 8; ++i) {
+                if (!p.waitPc([](uint8_t d) { return (d & 3) != 3; })) break;
+                if (i > 0) gaps.push_back(platform::monotonicNanos() - acked);
+                const uint8_t pulled = view.pcData() & 3;
+                acked = platform::monotonicNanos();
+                view.setCalc(pulled == 2 ? 1 : 2);
+                if (!p.waitPc([](uint8_t d) { return (d & 3) == 3; })) break;
+                const uint64_t letGo = platform::monotonicNanos() + holdNs;
+                while (platform::monotonicNanos() < letGo) {
+                }
+                view.setCalc(3);
+                bits.push_back(pulled == 2 ? 1 : 0);
+            }
+            return std::make_pair(bits, gaps);
+        });
+        EXPECT_EQ(sendByte(0xA5), status::kDone);
+        const auto [bits, gaps] = peer.get();
+        EXPECT_EQ(bits, (std::vector<int>{1, 0, 1, 0, 0, 1, 0, 1}));
+        ASSERT_EQ(gaps.size(), 7u);
+        for (uint64_t gap : gaps) EXPECT_GE(gap, pauseNs);
+    }
+}
+
 TEST_F(LineDriverTest, SilentPeerTimesOutAfter33Ticks) {
     ASSERT_EQ(openPort(1), status::kDone);
     CableView view(cable_.path());

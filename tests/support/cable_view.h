@@ -129,7 +129,7 @@ class CableView {
         uint32_t raw = wordAt(offset).load();
         uint8_t b[4];
         std::memcpy(b, &raw, 4);
-        return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+        return uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
     }
     void setCount(size_t offset, uint32_t value) {
         uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
