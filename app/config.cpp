@@ -163,9 +163,20 @@ void writeConfig() {
         record[kSetupPathOffset] = 0;
     }
 
+    // The record goes out with its first byte cleared, and that byte follows
+    // once the rest is on disk: a write that fails part-way leaves no valid
+    // signature, so the next start keeps the defaults rather than a mixture
+    // of the old record and the new one.
+    const uint8_t firstByte = record[0];
+    record[0] = 0;
     const auto written =
         quietly([&] { return platform::dosWrite(file, record.data(), kSetupRecordSize); });
-    if (!written.cancelled && written.value == kSetupRecordSize) {
+    if (written.cancelled || written.value != kSetupRecordSize || !seekToRecord(file)) {
+        closeFile(file);
+        return;
+    }
+    const auto signedOff = quietly([&] { return platform::dosWrite(file, &firstByte, 1); });
+    if (!signedOff.cancelled && signedOff.value == 1) {
         quietly([&] { return platform::dosSetFileTime(file, modified); });
     }
     closeFile(file);

@@ -46,7 +46,9 @@ void readConfig();
 bool readConfigPortAndPrinter(int16_t& port, int16_t& printer);
 
 // Writes the record back when port, printer or dataDir differ from what was
-// read, keeping the file's modification time. Every failure is silent.
+// read, keeping the file's modification time. Every failure is silent; one
+// part-way through the record leaves it without its signature, so the next
+// start keeps the defaults.
 void writeConfig();
 
 // The values as they came from the file (defaults 1, 0 and empty).

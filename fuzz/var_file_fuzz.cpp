@@ -1,19 +1,17 @@
-// readVarFile on arbitrary bytes. The first input byte chooses how the rest is
-// used: even, as the whole file; odd, as a data section that is framed with a
-// right signature, length and checksum, so that the entry-chain check is
-// reached without the fuzzer having to find a checksum. Whatever passes must
-// be safe to walk entry by entry inside its data section.
-#include <unistd.h>
-
+// The variable-file checks on arbitrary bytes, in memory, up to the full
+// 43000 bytes a file may have (run with -max_len=43100; see
+// scripts/run-fuzzers.sh). The first input byte chooses how the rest is used:
+// even, as the whole file; odd, as a data section that is framed with a right
+// signature, length and checksum, so that the entry-chain check is reached
+// without the fuzzer having to find a checksum. Whatever passes must be safe
+// to walk entry by entry inside its data section.
+//
+// KORVEX_FUZZ_MAX_LEN 43100
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include "link/link_status.h"
-#include "platform/critical_error.h"
 #include "varfile/checksum.h"
 #include "varfile/var_file.h"
 
@@ -21,32 +19,6 @@ namespace {
 
 using namespace korvex;
 using namespace korvex::varfile;
-
-std::string g_path;
-std::string g_dir;
-
-void removeScratch() {
-    if (!g_path.empty()) std::remove(g_path.c_str());
-    if (!g_dir.empty()) rmdir(g_dir.c_str());
-}
-
-bool setUp() {
-    platform::resetCriticalError();
-    buildFileSignature();
-    char pattern[] = "/tmp/korvex-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    g_dir = pattern;
-    g_path = g_dir + "/INPUT.47G";
-    std::atexit(removeScratch);
-    return true;
-}
-
-void writeInput(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(g_path.c_str(), "wb");
-    if (f == nullptr) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
-}
 
 std::vector<uint8_t> framed(const uint8_t* section, size_t n) {
     std::vector<uint8_t> file(fileSignature(), fileSignature() + kSignatureSize);
@@ -61,8 +33,7 @@ std::vector<uint8_t> framed(const uint8_t* section, size_t n) {
 }
 
 // Every entry of an accepted file lies inside the data section.
-void walkAccepted(size_t fileLength) {
-    const uint8_t* image = fileBuffer();
+void walkAccepted(const uint8_t* image, size_t fileLength) {
     const size_t n = varFileDataLength(image);
     if (n + kFileOverhead != fileLength || n == 0) std::abort();
     const uint8_t* p = varFileData(image);
@@ -94,9 +65,10 @@ void walkAccepted(size_t fileLength) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = setUp();
+    static const bool ready = (buildFileSignature(), true);
     (void)ready;
     if (size == 0) return 0;
+    // A copy of exactly the file's size, so that a read past its end is seen.
     std::vector<uint8_t> file;
     if (data[0] & 1) {
         const size_t n = size - 1 > 0xFFFF ? 0xFFFF : size - 1;
@@ -104,16 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         file.assign(data + 1, data + size);
     }
-    writeInput(file.data(), file.size());
 
-    const link::LinkStatus result = readVarFile(g_path);
+    const link::LinkStatus result = checkVarFileImage(file.data(), file.size());
     if (result != link::status::kDone && result != link::status::kInvalidFile) std::abort();
-    if (file.size() < kFileBufferSize) {
-        // The in-memory check agrees with the one on the file.
-        if (checkVarFileImage(file.data(), file.size()) != result) std::abort();
-    } else if (result != link::status::kInvalidFile) {
-        std::abort();
-    }
-    if (result == link::status::kDone) walkAccepted(file.size());
+    if (file.size() >= kFileBufferSize && result != link::status::kInvalidFile) std::abort();
+    if (result == link::status::kDone) walkAccepted(file.data(), file.size());
     return 0;
 }

@@ -21,13 +21,13 @@ bool headersFit(const uint8_t* p, const uint8_t* end, bool backup) {
 
 // The header of an entry, then the calculator's acknowledgement, then its
 // answer once its user has decided.
-LinkStatus announce(const uint8_t* entry, PacketHeader& reply) {
+LinkStatus announce(const uint8_t* entry, PacketHeader& reply, SendPeerWait wait) {
     const uint16_t h = varfile::readWord(entry);
     LinkStatus s = sendVarHeader(entry + 2, h);
     if (s != 0) return s;
     s = getAck();
     if (s != 0) return s;
-    s = waitForPeer();
+    s = wait != nullptr ? wait() : waitForPeer();
     if (s != 0) return s;
     return receivePacketHeader(reply);
 }
@@ -44,9 +44,9 @@ int16_t takeRefusal(const PacketHeader& reply) {
     return reason;
 }
 
-LinkStatus sendBackup(const uint8_t* entry, const uint8_t* end) {
+LinkStatus sendBackup(const uint8_t* entry, const uint8_t* end, SendPeerWait wait) {
     PacketHeader reply;
-    LinkStatus s = announce(entry, reply);
+    LinkStatus s = announce(entry, reply, wait);
     if (s != 0) return s;
     if (reply.command == command::kClearToSend) {
         s = sendAck();
@@ -69,11 +69,12 @@ LinkStatus sendBackup(const uint8_t* entry, const uint8_t* end) {
     return status::kWrongCommand;
 }
 
-LinkStatus sendVariables(const uint8_t* p, const uint8_t* end, varfile::FileKind kind) {
+LinkStatus sendVariables(const uint8_t* p, const uint8_t* end, varfile::FileKind kind,
+                         SendPeerWait wait) {
     while (p < end) {
         const varfile::VarEntry entry(p);
         PacketHeader reply;
-        LinkStatus s = announce(p, reply);
+        LinkStatus s = announce(p, reply, wait);
         if (s != 0) return s;
         if (reply.command == command::kClearToSend) {
             s = sendAck();
@@ -97,17 +98,25 @@ LinkStatus sendVariables(const uint8_t* p, const uint8_t* end, varfile::FileKind
 
 }  // namespace
 
-LinkStatus sendFile(const std::string& path, varfile::FileKind kind) {
-    const LinkStatus read = varfile::readVarFile(path);
-    if (read != 0) return read;
-    const uint8_t* image = varfile::fileBuffer();
+LinkStatus sendFileImage(const uint8_t* image, varfile::FileKind kind, SendPeerWait waitForPeer) {
     const uint8_t* p = varfile::varFileData(image);
     const uint8_t* end = p + varfile::varFileDataLength(image);
     const bool backup = varfile::VarEntry(p).type() == varfile::vartype::kBackup;
     if (!headersFit(p, end, backup)) return status::kInvalidFile;
+    return backup ? sendBackup(p, end, waitForPeer) : sendVariables(p, end, kind, waitForPeer);
+}
 
+LinkStatus sendFile(const std::string& path, varfile::FileKind kind) {
+    const LinkStatus read = varfile::readVarFile(path);
+    if (read != 0) return read;
+    // The headers are checked before the abort is armed, as before anything
+    // goes out.
+    const uint8_t* image = varfile::fileBuffer();
+    const uint8_t* p = varfile::varFileData(image);
+    const bool backup = varfile::VarEntry(p).type() == varfile::vartype::kBackup;
+    if (!headersFit(p, p + varfile::varFileDataLength(image), backup)) return status::kInvalidFile;
     armAbort();
-    return backup ? sendBackup(p, end) : sendVariables(p, end, kind);
+    return sendFileImage(image, kind);
 }
 
 }  // namespace korvex::link

@@ -2,6 +2,7 @@
 // backup in its three parts.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "link/link_status.h"
@@ -19,5 +20,17 @@ constexpr uint16_t kMaxSentHeaderLength = 28;
 // reply; -6 a checksum error; -1 or -2 from the line driver. Arms the abort
 // itself; the caller disarms it and releases the lines.
 LinkStatus sendFile(const std::string& path, varfile::FileKind kind);
+
+// How a send waits for the calculator's user to decide on each variable (the
+// line driver's waitForPeer unless given).
+using SendPeerWait = LinkStatus (*)();
+
+// The conversation of sendFile on a file image already in memory that
+// checkVarFileImage accepted (the file buffer, after readVarFile): -7 for a
+// header too long for the packet, else the results of the conversation as
+// above. The abort is neither armed nor disarmed here. For sendFile and for
+// driving the conversation from bytes in memory.
+LinkStatus sendFileImage(const uint8_t* image, varfile::FileKind kind,
+                         SendPeerWait waitForPeer = nullptr);
 
 }  // namespace korvex::link

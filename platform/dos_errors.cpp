@@ -111,6 +111,10 @@ void dosClearInjectedFailure() {
     g_injected = InjectedFailure{};
 }
 
+bool dosInjectionPending() {
+    return g_injected.pending;
+}
+
 namespace detail {
 
 bool takeInjectedFailure(DosOperation operation, int& errnoValue) {

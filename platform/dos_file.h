@@ -159,6 +159,9 @@ struct DosInjection {
     long shortCount = -1;
 };
 void dosInject(const DosInjection& injection);
+// True while an injected failure waits for its call: false once it has
+// fired, so that a test walking k knows when k is past an operation's calls.
+bool dosInjectionPending();
 
 // The number of file calls made since the last dosResetCallCount (every call
 // that an injection can fail counts once), so that a test can learn how many

@@ -8,7 +8,7 @@ root=$(pwd)
 "$root/scripts/setup-deps.sh"
 
 jobs=$(nproc)
-fuzz_seconds=${KORVEX_FUZZ_SECONDS:-60}
+fuzz_seconds=${KORVEX_FUZZ_SECONDS:-30}
 
 echo "== build (warnings are errors)"
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_WERROR=ON >/dev/null

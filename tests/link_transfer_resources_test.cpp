@@ -77,11 +77,13 @@ TEST(TransferResources, AThousandTransfersLeaveDescriptorsAndMemoryWhereTheyWere
         ASSERT_TRUE(rig.session.waitForRecords(static_cast<size_t>(i) + 1, 20000));
     }
     EXPECT_EQ(openDescriptors(), descriptors);
-    // The calculator's records of its conversations grow with every one;
-    // anything else would be a leak of the program's.
+    // The calculator keeps a record of every conversation, a few hundred
+    // bytes each; anything beyond that would be a leak.
     const size_t after = heapInUse();
-    std::printf("after %d transfers: %d descriptors open; heap %zu bytes, %zu after the warm-up\n",
-                kTransfers, openDescriptors(), after, heap);
+    std::printf(
+        "after %d transfers: %d descriptors open, as after %d; heap %zu bytes, %zu after "
+        "the first %d\n",
+        kTransfers, openDescriptors(), kWarmUp, after, heap, kWarmUp);
     EXPECT_LT(after, heap + 512 * 1024);
 }
 
