@@ -50,8 +50,13 @@ void walkAccepted(const uint8_t* image, size_t fileLength) {
     }
     while (p < end) {
         const VarEntry e(p);
-        if (p + 8 > end || e.headerLength() < 4) std::abort();
-        if (e.nameLength() > kMaxNameLength || e.name() + e.nameLength() > e.data() - 2)
+        if (p + 2 > end) std::abort();
+        const uint16_t h = e.headerLength();
+        // A print-screen image's 3-byte header has no name; every other
+        // header holds at least the length, the type and the name count.
+        if (h < 3 || (h < 4 && e.type() != vartype::kDisplayImage)) std::abort();
+        if (e.data() > end) std::abort();
+        if (h >= 4 && (e.nameLength() > kMaxNameLength || e.name() + e.nameLength() > e.data() - 2))
             std::abort();
         if (e.data() + e.dataLength() > end) std::abort();
         volatile uint8_t sink = 0;
