@@ -8,7 +8,10 @@ root=$(pwd)
 "$root/scripts/setup-deps.sh"
 
 jobs=$(nproc)
-fuzz_seconds=${KORVEX_FUZZ_SECONDS:-30}
+# The fuzz targets run side by side, one a processor; on a small machine each
+# gets less time so that the whole run stays within twenty minutes.
+if ((jobs >= 8)); then default_fuzz_seconds=30; else default_fuzz_seconds=10; fi
+fuzz_seconds=${KORVEX_FUZZ_SECONDS:-$default_fuzz_seconds}
 
 echo "== build (warnings are errors)"
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_WERROR=ON >/dev/null
