@@ -106,15 +106,6 @@ static_assert(templateBytes(kEpsLinesBeforePicture, kEpsTemplateLines) == 217);
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-// Two decimal digits; anything outside 0-99 is reduced to its last two so
-// that the field keeps its width.
-void appendTwoDigits(std::string& out, int value) {
-    value %= 100;
-    if (value < 0) value = -value;
-    out += static_cast<char>('0' + value / 10);
-    out += static_cast<char>('0' + value % 10);
-}
-
 void appendLine(std::string& out, std::string_view text) {
     out += text;
     out += kLineEnd;
@@ -137,17 +128,7 @@ std::string buildEps(const link::ScreenImage& picture, std::string_view fileName
     for (size_t i = 0; i < kEpsLinesBeforePicture; ++i) {
         out += kEpsTemplate[i];
         if (i == 3) out += epsTitleField(fileName);
-        if (i == 4) {
-            appendTwoDigits(out, when.month);
-            out += '/';
-            appendTwoDigits(out, when.day);
-            out += '/';
-            appendTwoDigits(out, when.year);
-            out += ' ';
-            appendTwoDigits(out, when.hour);
-            out += ':';
-            appendTwoDigits(out, when.minute);
-        }
+        if (i == 4) varfile::appendDateTime(out, when, " ");
         out += kLineEnd;
     }
     for (size_t row = 0; row < static_cast<size_t>(link::kScreenHeight); ++row) {

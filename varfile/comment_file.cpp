@@ -44,40 +44,10 @@ link::LinkStatus writeChangedFile(const std::string& path, const uint8_t* image,
 link::LinkStatus rewriteComment(const std::string& path, const CommentField& comment) {
     // Opening for writing is the test of write access: a file that may not
     // be written is refused before anything else happens to it.
-    const auto opened = platform::diskOpen(path, platform::OpenMode::ReadWrite);
-    if (opened.cancelled) return status::kDiskError;
-    const platform::FileHandle h = opened.value;
-    if (h == platform::kNoFile) return status::kCantOpen;
-
-    // The handle is closed before the user is asked about a failure behind
-    // the open.
-    const auto length =
-        platform::diskCall(OnDiskError::kReportNothing, [&] { return platform::dosFileLength(h); });
-    if (length.cancelled) {
-        platform::dosClose(h);
-        platform::promptDiskError(OnDiskError::kCancelOnly);
-        return status::kDiskError;
-    }
-    if (length.value < 0) {
-        platform::dosClose(h);
-        return status::kCantOpen;
-    }
-    if (static_cast<unsigned long>(length.value) >= kFileBufferSize) {
-        platform::dosClose(h);
-        return status::kInvalidFile;
-    }
+    size_t size = 0;
+    const link::LinkStatus loaded = loadFileImage(path, platform::OpenMode::ReadWrite, size);
+    if (loaded != status::kDone) return loaded;
     uint8_t* image = fileBuffer();
-    const auto got = platform::diskCall(OnDiskError::kReportNothing,
-                                        [&] { return platform::dosRead(h, image, length.value); });
-    const auto closed =
-        platform::diskCall(OnDiskError::kReportNothing, [&] { return platform::dosClose(h); });
-    if (got.cancelled || closed.cancelled) {
-        platform::promptDiskError(OnDiskError::kCancelOnly);
-        return status::kDiskError;
-    }
-    if (got.value != length.value) return status::kInvalidFile;
-
-    const size_t size = static_cast<size_t>(length.value);
     const link::LinkStatus checked = rewriteCommentImage(image, size, comment);
     if (checked != status::kDone) return checked;
     return writeChangedFile(path, image, size);

@@ -43,21 +43,25 @@ CommentDateTime currentCommentTime() {
     return commentClock()();
 }
 
+void appendDateTime(std::string& out, const CommentDateTime& t, std::string_view separator) {
+    appendTwoDigits(out, t.month);
+    out += '/';
+    appendTwoDigits(out, t.day);
+    out += '/';
+    appendTwoDigits(out, t.year);
+    out += separator;
+    appendTwoDigits(out, t.hour);
+    out += ':';
+    appendTwoDigits(out, t.minute);
+}
+
 std::string defaultComment(FileKind k) {
     const std::string_view name = longName(k);
     if (name.empty()) return {};
     const CommentDateTime t = currentCommentTime();
     std::string text(name);
     text += " file dated ";
-    appendTwoDigits(text, t.month);
-    text += '/';
-    appendTwoDigits(text, t.day);
-    text += '/';
-    appendTwoDigits(text, t.year);
-    text += ", ";
-    appendTwoDigits(text, t.hour);
-    text += ':';
-    appendTwoDigits(text, t.minute);
+    appendDateTime(text, t, ", ");
     return text;
 }
 

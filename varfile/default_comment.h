@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "varfile/var_types.h"
 
@@ -31,6 +32,10 @@ void resetCommentClock();
 // The date and time of that clock now; files that show when they were made
 // (the EPS picture's creation date) read it too.
 CommentDateTime currentCommentTime();
+
+// Appends the date and time as MM/DD/YY, then `separator`, then HH:MM, each
+// field two digits wide (a value outside 0-99 keeps its last two digits).
+void appendDateTime(std::string& out, const CommentDateTime& t, std::string_view separator);
 
 // The comment text for a new file of kind 0 to 17, at most 36 characters;
 // an empty text for any other kind.

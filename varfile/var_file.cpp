@@ -107,40 +107,49 @@ LinkStatus checkVarFileImage(const uint8_t* image, size_t length) {
     return status::kDone;
 }
 
-LinkStatus readVarFile(const std::string& path) {
-    const auto opened = platform::diskOpen(path, platform::OpenMode::Read);
+LinkStatus loadFileImage(const std::string& path, platform::OpenMode mode, size_t& length) {
+    length = 0;
+    const auto opened = platform::diskOpen(path, mode);
     if (opened.cancelled) return status::kDiskError;
     const platform::FileHandle h = opened.value;
     if (h == platform::kNoFile) return status::kCantOpen;
 
     // The file is closed before the user is told of a failure behind the
     // open, so the dialog is asked for only once the handle is gone.
-    const auto length =
+    const auto size =
         diskCall(OnDiskError::kReportNothing, [&] { return platform::dosFileLength(h); });
-    if (length.cancelled) {
+    if (size.cancelled) {
         platform::dosClose(h);
         platform::promptDiskError(OnDiskError::kCancelOnly);
         return status::kDiskError;
     }
-    if (length.value < 0) {
+    if (size.value < 0) {
         platform::dosClose(h);
         return status::kCantOpen;
     }
-    if (static_cast<unsigned long>(length.value) >= kFileBufferSize) {
+    if (static_cast<unsigned long>(size.value) >= kFileBufferSize) {
         platform::dosClose(h);
         return status::kInvalidFile;
     }
 
     const auto got = diskCall(OnDiskError::kReportNothing,
-                              [&] { return platform::dosRead(h, g_fileBuffer, length.value); });
+                              [&] { return platform::dosRead(h, g_fileBuffer, size.value); });
     const auto closed =
         diskCall(OnDiskError::kReportNothing, [&] { return platform::dosClose(h); });
     if (got.cancelled || closed.cancelled) {
         platform::promptDiskError(OnDiskError::kCancelOnly);
         return status::kDiskError;
     }
-    if (got.value != length.value) return status::kInvalidFile;
-    return checkVarFileImage(g_fileBuffer, static_cast<size_t>(length.value));
+    if (got.value != size.value) return status::kInvalidFile;
+    length = static_cast<size_t>(size.value);
+    return status::kDone;
+}
+
+LinkStatus readVarFile(const std::string& path) {
+    size_t length = 0;
+    const LinkStatus loaded = loadFileImage(path, platform::OpenMode::Read, length);
+    if (loaded != status::kDone) return loaded;
+    return checkVarFileImage(g_fileBuffer, length);
 }
 
 LinkStatus writeVarFile(platform::FileHandle handle, const uint8_t* comment, uint8_t* firstHeader,

@@ -47,6 +47,12 @@ const uint8_t* fileSignature();
 // the open, Cancel only after the length, read and close).
 link::LinkStatus readVarFile(const std::string& path);
 
+// The reading half of readVarFile, without the checks: the whole file at
+// path, opened with `mode` (ReadWrite to test write access as well), into the
+// file buffer; `length` is set to its size. 0, -4, -7 (43000 bytes or more, or
+// a short read) or 5, with the same disk-error prompts as readVarFile.
+link::LinkStatus loadFileImage(const std::string& path, platform::OpenMode mode, size_t& length);
+
 // The checks that readVarFile makes, on a file image of `length` bytes (for
 // callers that read the file themselves). The image must hold `length`
 // readable bytes.
