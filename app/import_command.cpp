@@ -31,22 +31,6 @@ bool parseMatrixSize(const std::string& text, int& rows, int& columns) {
     return number(text.substr(0, x), rows) && number(text.substr(x + 1), columns);
 }
 
-link::LinkStatus storeEntry(const std::string& path, const std::vector<uint8_t>& entry) {
-    varfile::StoreFile file;
-    switch (varfile::openStoreFile(path, false, file)) {
-        case varfile::StoreOpen::Opened:
-            return varfile::writeStoreFile(file, varfile::kind::kGrouped, entry.data(),
-                                           entry.size());
-        case varfile::StoreOpen::Exists:
-            return link::status::kSkipped;
-        case varfile::StoreOpen::Refused:
-            return link::status::kCantOpen;
-        case varfile::StoreOpen::DeviceError:
-            return link::status::kDiskError;
-    }
-    return link::status::kCantOpen;
-}
-
 }  // namespace
 
 int runImportCommand(CommandContext& context) {
@@ -90,7 +74,9 @@ int runImportCommand(CommandContext& context) {
             context.error("cannot change to " + args.value("--dir"));
             return kCommandNotDone;
         }
-        status = storeEntry(varfile::varFileName(name, varfile::kind::kGrouped), result.entry);
+        status = varfile::storeWithoutAsking(varfile::varFileName(name, varfile::kind::kGrouped),
+                                             varfile::kind::kGrouped, result.entry.data(),
+                                             result.entry.size(), false);
     }
     printStatusRow(context, name, varfile::kind::kImport, status);
     return status == link::status::kDone ? kCommandDone : kCommandNotDone;

@@ -63,24 +63,6 @@ bool receiveRows(link::ReceiveEngine& engine, bool backupMode, std::vector<Row>&
     }
 }
 
-// Writes n bytes of entries as path: never over an existing file unless
-// overwrite; an existing file makes the store Skipped.
-link::LinkStatus store(const std::string& path, varfile::FileKind kind, const uint8_t* first,
-                       size_t n, bool overwrite) {
-    varfile::StoreFile file;
-    switch (varfile::openStoreFile(path, overwrite, file)) {
-        case varfile::StoreOpen::Opened:
-            return varfile::writeStoreFile(file, kind, first, n);
-        case varfile::StoreOpen::Exists:
-            return link::status::kSkipped;
-        case varfile::StoreOpen::Refused:
-            return link::status::kCantOpen;
-        case varfile::StoreOpen::DeviceError:
-            return link::status::kDiskError;
-    }
-    return link::status::kCantOpen;
-}
-
 }  // namespace
 
 int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
@@ -133,8 +115,8 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
         if (!backupMode) {
             link::LinkStatus result = link::status::kDone;
             if (total > 0) {
-                result = store(groupName + ".47g", varfile::kind::kGrouped, varfile::fileBuffer(),
-                               total, overwrite);
+                result = varfile::storeWithoutAsking(groupName + ".47g", varfile::kind::kGrouped,
+                                                     varfile::fileBuffer(), total, overwrite);
             }
             for (Row& row : rows) {
                 if (row.status == link::status::kReceived) row.status = result;
@@ -144,8 +126,9 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
             size_t position = 0;
             for (Row& row : rows) {
                 if (row.status == link::status::kReceived) {
-                    row.status = store(varfile::varFileName(row.name, row.kind), row.kind,
-                                       varfile::fileBuffer() + position, row.size, overwrite);
+                    row.status = varfile::storeWithoutAsking(
+                        varfile::varFileName(row.name, row.kind), row.kind,
+                        varfile::fileBuffer() + position, row.size, overwrite);
                 }
                 position += row.size;
             }

@@ -69,4 +69,20 @@ void abandonStoreFile(StoreFile& file) {
     platform::dosDiscardStagedFile(file.staged);
 }
 
+link::LinkStatus storeWithoutAsking(const std::string& path, FileKind kind, const uint8_t* first,
+                                    size_t n, bool overwrite) {
+    StoreFile file;
+    switch (openStoreFile(path, overwrite, file)) {
+        case StoreOpen::Opened:
+            return writeStoreFile(file, kind, first, n);
+        case StoreOpen::Exists:
+            return status::kSkipped;
+        case StoreOpen::Refused:
+            return status::kCantOpen;
+        case StoreOpen::DeviceError:
+            return status::kDiskError;
+    }
+    return status::kCantOpen;
+}
+
 }  // namespace korvex::varfile

@@ -61,4 +61,11 @@ link::LinkStatus writeStoreFile(StoreFile& file, FileKind kind, const uint8_t* f
 // Gives up a store opened but not written.
 void abandonStoreFile(StoreFile& file);
 
+// Opens and writes in one step, for callers that ask nobody: an existing file
+// is replaced only with overwrite, else the store is -9 (skipped); a refused
+// name is -4, a device error while opening 5; otherwise writeStoreFile's
+// result.
+link::LinkStatus storeWithoutAsking(const std::string& path, FileKind kind, const uint8_t* first,
+                                    size_t n, bool overwrite);
+
 }  // namespace korvex::varfile
