@@ -1,7 +1,7 @@
 #include "app/app_state.h"
 
-#include "platform/critical_error.h"
-#include "platform/disk_call.h"
+#include "platform/files/critical_error.h"
+#include "platform/files/disk_call.h"
 #include "ui/disk_error_dialog.h"
 
 namespace korvex::app {

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "app/app_state.h"
-#include "platform/disk_call.h"
-#include "platform/dos_file.h"
+#include "platform/files/disk_call.h"
+#include "platform/files/dos_file.h"
 
 namespace korvex::app {
 

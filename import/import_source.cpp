@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "import/ascii_import.h"
-#include "platform/disk_call.h"
-#include "platform/dos_file.h"
+#include "platform/files/disk_call.h"
+#include "platform/files/dos_file.h"
 
 namespace korvex::ascii_import {
 

@@ -4,7 +4,7 @@
 // mark where the clock is taken up and let go.
 
 #include "link/line_driver.h"
-#include "platform/clock.h"
+#include "platform/port/clock.h"
 
 namespace korvex::link {
 

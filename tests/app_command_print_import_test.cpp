@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "import/ascii_import.h"
-#include "platform/printer_capture.h"
-#include "platform/printer_map.h"
+#include "platform/printer/printer_capture.h"
+#include "platform/printer/printer_map.h"
 #include "print/print_variables.h"
 #include "print/printer_driver.h"
 #include "print/variable_layouts.h"

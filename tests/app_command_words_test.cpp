@@ -9,7 +9,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "print/calc_unicode.h"
 #include "print/items_as_text.h"
 #include "print/variable_layouts.h"

@@ -12,7 +12,7 @@
 
 #include "app/app_state.h"
 #include "app/config.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace korvex::app {

@@ -11,7 +11,7 @@
 #include "link/line_driver.h"
 #include "link/link_status.h"
 #include "link/packets.h"
-#include "platform/port_map.h"
+#include "platform/port/port_map.h"
 #include "sim/calc_wire.h"
 #include "support/scratch_dir.h"
 #include "tests/support/packet_bytes.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "link/send_screen.h"
-#include "platform/dos_file.h"
-#include "platform/keyboard.h"
+#include "screens/send_screen.h"
+#include "platform/files/dos_file.h"
+#include "platform/terminal/keyboard.h"
 #include "sim/calc_faults.h"
 #include "sim/calculator.h"
 #include "tests/support/cable_view.h"

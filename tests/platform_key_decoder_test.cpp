@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 
 namespace korvex::platform {
 namespace {

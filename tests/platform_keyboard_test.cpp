@@ -3,11 +3,11 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/headless_terminal.h"
-#include "platform/keyboard.h"
-#include "platform/signals.h"
-#include "platform/terminal_backend.h"
-#include "platform/video_memory.h"
+#include "platform/terminal/headless_terminal.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/signals.h"
+#include "platform/terminal/terminal_backend.h"
+#include "platform/terminal/video_memory.h"
 
 namespace korvex::platform {
 namespace {

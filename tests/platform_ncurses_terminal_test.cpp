@@ -14,11 +14,11 @@
 #include <functional>
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/ncurses_terminal.h"
-#include "platform/signals.h"
-#include "platform/terminal_backend.h"
-#include "platform/video_memory.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/ncurses_terminal.h"
+#include "platform/terminal/signals.h"
+#include "platform/terminal/terminal_backend.h"
+#include "platform/terminal/video_memory.h"
 
 namespace korvex::platform {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "platform/port_map.h"
+#include "platform/port/port_map.h"
 #include "tests/support/cable_view.h"
 
 namespace korvex::platform {

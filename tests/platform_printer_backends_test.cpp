@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer_device.h"
-#include "platform/printer_map.h"
+#include "platform/printer/printer_device.h"
+#include "platform/printer/printer_map.h"
 #include "tests/support/scratch_dir.h"
 
 namespace korvex::platform {

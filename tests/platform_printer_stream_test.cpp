@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/printer_stream.h"
+#include "platform/printer/printer_stream.h"
 
 namespace korvex::platform {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "link/line_driver.h"
 #include "link/link_status.h"
-#include "platform/printer_stream.h"
+#include "platform/printer/printer_stream.h"
 #include "print/calc_font.h"
 #include "print/printer_driver.h"
 #include "tests/support/printer_rig.h"

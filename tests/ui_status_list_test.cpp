@@ -5,7 +5,7 @@
 #include <string>
 
 #include "link/link_status.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "tests/support/list_fixture.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"

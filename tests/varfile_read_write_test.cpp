@@ -10,8 +10,8 @@
 
 #include "app/app_state.h"
 #include "link/link_status.h"
-#include "platform/critical_error.h"
-#include "platform/dos_file.h"
+#include "platform/files/critical_error.h"
+#include "platform/files/dos_file.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/scratch_dir.h"
 #include "varfile/checksum.h"

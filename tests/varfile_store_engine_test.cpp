@@ -11,8 +11,8 @@
 
 #include "app/app_state.h"
 #include "link/link_status.h"
-#include "platform/critical_error.h"
-#include "platform/dos_file.h"
+#include "platform/files/critical_error.h"
+#include "platform/files/dos_file.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/default_comment.h"

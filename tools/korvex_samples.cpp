@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "varfile/default_comment.h"
 #include "varfile/real_number.h"
 #include "varfile/var_file.h"

@@ -1,6 +1,6 @@
 #include "ui/matrix_size_dialog.h"
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
 #include "ui/message_boxes.h"

@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
-#include "platform/error_beep.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/error_beep.h"
+#include "platform/terminal/keyboard.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
 

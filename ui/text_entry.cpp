@@ -1,6 +1,6 @@
 #include "ui/text_entry.h"
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "ui/box_drawing.h"
 
 namespace korvex::ui {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/disk_call.h"
-#include "platform/dos_file.h"
+#include "platform/files/disk_call.h"
+#include "platform/files/dos_file.h"
 #include "varfile/var_file.h"
 
 namespace korvex::varfile {

@@ -1,8 +1,8 @@
 #include "varfile/comment_file.h"
 
-#include "platform/disk_call.h"
-#include "platform/dos_file.h"
-#include "platform/staged_file.h"
+#include "platform/files/disk_call.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/staged_file.h"
 #include "varfile/var_file.h"
 
 namespace korvex::varfile {

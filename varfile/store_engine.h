@@ -14,7 +14,7 @@
 #include <string>
 
 #include "link/link_status.h"
-#include "platform/staged_file.h"
+#include "platform/files/staged_file.h"
 #include "varfile/var_types.h"
 
 namespace korvex::varfile {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/disk_call.h"
+#include "platform/files/disk_call.h"
 #include "varfile/checksum.h"
 
 namespace korvex::varfile {

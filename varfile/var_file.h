@@ -16,7 +16,7 @@
 #include <string>
 
 #include "link/link_status.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "varfile/var_types.h"
 
 namespace korvex::varfile {

@@ -1,27 +1,34 @@
 #!/usr/bin/env bash
 # Checks the one direction of dependencies on every include line of the
 # program and the simulated calculator, and names each file and include that
-# breaks it:
+# breaks it. The floors, lowest first, and what each may include besides its
+# own folder:
 #
-#   platform/        includes only platform/.
-#   ui/              includes only ui/, platform/ and the leaf type headers.
-#   engine files     (link/ varfile/ print/ export/ import/, not *_screen.*
-#                    or *_flow.*) include only platform/ and other engine
-#                    headers, never ui/ or app/ or a screen's header.
-#   *_screen.*, *_flow.*, app/
-#                    may include any folder of the program.
-#   sim/             includes nothing of the program.
-#   every file       never includes tests/, and only sim/ includes sim/.
+#   platform/        platform/ only (its subfolders include each other).
+#   varfile/         platform/ and the leaf type headers.
+#   link/            platform/, varfile/.
+#   print/ export/ import/
+#                    platform/, varfile/, link/ (not each other).
+#   ui/              platform/ and the leaf type headers.
+#   screens/         every floor above, and app/app_state.h; never cli/.
+#   cli/             platform/, the engines and app/app_state.h; never ui/
+#                    or screens/: a command word runs without the full screen.
+#   app/             anything of the program.
+#   sim/             nothing of the program; only sim/ includes sim/.
+#   every file       never includes tests/.
+#
+# The leaf type headers (link/link_status.h, varfile/var_types.h,
+# varfile/name_check.h) hold plain codes, types and texts; app/app_state.h
+# holds the run-wide settings.
 #
 #   check_includes.sh ROOT        check the tree at ROOT
 #   check_includes.sh --self-test check that a tree with one fault of each
 #                                 kind is refused, and a clean one passed
 set -uo pipefail
 
-program_dirs=(app ui link varfile print export import platform)
-engine_dirs=(link varfile print export import)
-# Headers of plain types and codes that any layer may use.
-leaf_headers=(link/link_status.h varfile/var_types.h)
+program_dirs=(app cli screens ui link varfile print export import platform)
+leaf_headers=(link/link_status.h varfile/var_types.h varfile/name_check.h)
+state_header=app/app_state.h
 
 in_list() {
     local want=$1
@@ -31,8 +38,17 @@ in_list() {
     return 1
 }
 
-is_screen_file() {
-    [[ $(basename "$1") =~ _(screen|flow)\.(cpp|h)$ ]]
+# The folders a floor may include besides its own.
+allowed_below() {
+    case $1 in
+        platform) echo "" ;;
+        varfile) echo "platform" ;;
+        link) echo "platform varfile" ;;
+        print | export | import) echo "platform varfile link" ;;
+        ui) echo "platform" ;;
+        screens) echo "platform varfile link print export import ui" ;;
+        cli) echo "platform varfile link print export import" ;;
+    esac
 }
 
 # Prints the reason an include is refused in a file, or nothing.
@@ -53,23 +69,20 @@ judge() {
         echo "only sim/ includes sim/"
         return
     fi
-    if [[ $from == app ]] || is_screen_file "$file"; then return; fi
-    if [[ $from == platform ]]; then
-        [[ $to == platform ]] || echo "platform/ includes only platform/"
-        return
-    fi
-    if [[ $from == ui ]]; then
-        if [[ $to == ui || $to == platform ]] || in_list "$inc" "${leaf_headers[@]}"; then return; fi
-        echo "ui/ includes only ui/, platform/ and leaf type headers"
-        return
-    fi
-    if in_list "$from" "${engine_dirs[@]}"; then
-        if [[ $to == ui || $to == app ]]; then
-            echo "an engine file includes no ui/ or app/ header"
-        elif is_screen_file "$inc"; then
-            echo "an engine file includes no screen's header"
-        fi
-    fi
+    if [[ $from == app || $from == "$to" ]]; then return; fi
+    local below
+    below=$(allowed_below "$from")
+    # shellcheck disable=SC2086
+    if in_list "$to" $below; then return; fi
+    if [[ $from != platform ]] && in_list "$inc" "${leaf_headers[@]}"; then return; fi
+    if [[ $from == screens || $from == cli ]] && [[ $inc == "$state_header" ]]; then return; fi
+    case $from in
+        platform) echo "platform/ includes only platform/" ;;
+        ui) echo "ui/ includes only ui/, platform/ and the leaf type headers" ;;
+        cli) echo "cli/ includes no ui/, screens/ or app/ header but app/app_state.h" ;;
+        screens) echo "screens/ includes no cli/ or app/ header but app/app_state.h" ;;
+        *) echo "$from/ includes only ${below// //, }/ below it and the leaf type headers" ;;
+    esac
 }
 
 check_tree() {
@@ -99,13 +112,17 @@ self_test() {
     local tmp status=0
     tmp=$(mktemp -d) || return 2
     trap 'rm -rf "$tmp"' RETURN
-    mkdir -p "$tmp"/{app,ui,link,varfile,print,export,import,platform,sim}
+    mkdir -p "$tmp"/{app,cli,screens,ui,link,varfile,print,export,import,platform/files,platform/port,sim}
     # Allowed includes.
-    printf '#include "platform/dos_file.h"\n#include "varfile/var_file.h"\n' >"$tmp/varfile/catalogue.cpp"
-    printf '#include "ui/window.h"\n#include "app/app_state.h"\n' >"$tmp/link/send_screen.cpp"
-    printf '#include "ui/window.h"\n' >"$tmp/varfile/store_flow.cpp"
-    printf '#include "link/link_status.h"\n#include "platform/keyboard.h"\n' >"$tmp/ui/status_list.h"
-    printf '#include "link/send_screen.h"\n' >"$tmp/app/menu_commands.cpp"
+    printf '#include "platform/files/dos_file.h"\n#include "link/link_status.h"\n' >"$tmp/varfile/catalogue.cpp"
+    printf '#include "varfile/var_file.h"\n#include "platform/port/clock.h"\n' >"$tmp/link/packets.cpp"
+    printf '#include "link/packets.h"\n#include "varfile/var_types.h"\n' >"$tmp/print/print_variables.cpp"
+    printf '#include "ui/window.h"\n#include "app/app_state.h"\n#include "print/print_variables.h"\n' \
+        >"$tmp/screens/send_screen.cpp"
+    printf '#include "link/link_status.h"\n#include "platform/terminal/keyboard.h"\n' >"$tmp/ui/status_list.h"
+    printf '#include "link/receive_engine.h"\n#include "app/app_state.h"\n' >"$tmp/cli/receive_command.cpp"
+    printf '#include "screens/send_screen.h"\n#include "cli/command_words.h"\n' >"$tmp/app/main.cpp"
+    printf '#include "platform/port/clock.h"\n' >"$tmp/platform/files/dos_file.cpp"
     printf '#include "sim/calc_wire.h"\n#include <vector>\n' >"$tmp/sim/calc_port.h"
     if ! check_tree "$tmp" >/dev/null; then
         echo "self-test: a clean tree was refused"
@@ -114,24 +131,44 @@ self_test() {
     fi
     # One fault of each kind.
     printf '#include "app/app_state.h"\n' >"$tmp/varfile/var_file.cpp"
-    printf '#include "ui/disk_error_dialog.h"\n' >"$tmp/varfile/catalogue.cpp"
+    printf '#include "ui/disk_error_dialog.h"\n' >"$tmp/varfile/checksum.cpp"
+    printf '#include "link/packets.h"\n' >"$tmp/varfile/store_engine.cpp"
+    printf '#include "print/print_variables.h"\n' >"$tmp/link/receive_engine.cpp"
+    printf '#include "print/image_print.h"\n' >"$tmp/export/tiff_writer.cpp"
+    printf '#include "screens/receive_screen.h"\n' >"$tmp/link/send_file.cpp"
     printf '#include "link/line_driver.h"\n' >"$tmp/ui/message_boxes.cpp"
     printf '#include "varfile/catalogue.h"\n' >"$tmp/ui/selection_list.cpp"
-    printf '#include "link/send_screen.h"\n' >"$tmp/link/packets.cpp"
-    printf '#include "link/line_driver.h"\n' >"$tmp/platform/keyboard.cpp"
-    printf '#include "platform/clock.h"\n' >"$tmp/sim/calc_wire.cpp"
-    printf '#include "sim/calculator.h"\n' >"$tmp/link/send_file.cpp"
+    printf '#include "ui/choice_dialogs.h"\n' >"$tmp/cli/import_command.cpp"
+    printf '#include "screens/store_flow.h"\n' >"$tmp/cli/receive_command.h"
+    printf '#include "app/config.h"\n' >"$tmp/cli/command_words.cpp"
+    printf '#include "cli/command_names.h"\n' >"$tmp/screens/import_screen.cpp"
+    printf '#include "app/program.h"\n' >"$tmp/screens/main_menu.cpp"
+    printf '#include "link/line_driver.h"\n' >"$tmp/platform/port/clock.cpp"
+    printf '#include "link/link_status.h"\n' >"$tmp/platform/files/disk_call.cpp"
+    printf '#include "platform/port/clock.h"\n' >"$tmp/sim/calc_wire.cpp"
+    printf '#include "sim/calculator.h"\n' >"$tmp/link/screen_request.cpp"
+    printf '#include "tests/support/screen_rig.h"\n' >"$tmp/screens/copy_display_screen.cpp"
     local out
     out=$(check_tree "$tmp")
     local expected=(
         "varfile/var_file.cpp: #include \"app/app_state.h\""
-        "varfile/catalogue.cpp: #include \"ui/disk_error_dialog.h\""
+        "varfile/checksum.cpp: #include \"ui/disk_error_dialog.h\""
+        "varfile/store_engine.cpp: #include \"link/packets.h\""
+        "link/receive_engine.cpp: #include \"print/print_variables.h\""
+        "export/tiff_writer.cpp: #include \"print/image_print.h\""
+        "link/send_file.cpp: #include \"screens/receive_screen.h\""
         "ui/message_boxes.cpp: #include \"link/line_driver.h\""
         "ui/selection_list.cpp: #include \"varfile/catalogue.h\""
-        "link/packets.cpp: #include \"link/send_screen.h\""
-        "platform/keyboard.cpp: #include \"link/line_driver.h\""
-        "sim/calc_wire.cpp: #include \"platform/clock.h\""
-        "link/send_file.cpp: #include \"sim/calculator.h\""
+        "cli/import_command.cpp: #include \"ui/choice_dialogs.h\""
+        "cli/receive_command.h: #include \"screens/store_flow.h\""
+        "cli/command_words.cpp: #include \"app/config.h\""
+        "screens/import_screen.cpp: #include \"cli/command_names.h\""
+        "screens/main_menu.cpp: #include \"app/program.h\""
+        "platform/port/clock.cpp: #include \"link/line_driver.h\""
+        "platform/files/disk_call.cpp: #include \"link/link_status.h\""
+        "sim/calc_wire.cpp: #include \"platform/port/clock.h\""
+        "link/screen_request.cpp: #include \"sim/calculator.h\""
+        "screens/copy_display_screen.cpp: #include \"tests/support/screen_rig.h\""
     )
     local e
     for e in "${expected[@]}"; do

@@ -14,7 +14,7 @@
 #include "ui/status_list.h"
 #include "ui/window.h"
 #include "varfile/catalogue.h"
-#include "varfile/file_list_screen.h"
+#include "screens/file_list_screen.h"
 #include "varfile/var_types.h"
 
 namespace korvex::list_test {

@@ -1,7 +1,7 @@
 #include "tests/support/screen_rig.h"
 
 #include "app/program.h"
-#include "platform/port_map.h"
+#include "platform/port/port_map.h"
 
 namespace korvex::testing {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/headless_terminal.h"
+#include "platform/terminal/headless_terminal.h"
 
 // In the global namespace, so that tests inside korvex:: still see ::testing.
 class UiTest : public ::testing::Test {

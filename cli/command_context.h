@@ -1,0 +1,56 @@
+// What every command word gets: its parsed arguments, where its results and
+// messages go, and the port and printer settings; and the exit statuses.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "cli/command_args.h"
+#include "link/link_status.h"
+#include "varfile/var_types.h"
+
+namespace korvex::cli {
+
+constexpr int kCommandDone = 0;     // every row "Done"
+constexpr int kCommandNotDone = 1;  // a row not "Done", or the link could not be had
+constexpr int kCommandUsage = 2;    // a usage error
+
+struct CommandContext {
+    std::string_view word;
+    std::FILE* out = stdout;  // results: rows, listings
+    std::FILE* err = stderr;  // messages, progress
+    CommandArgs args;
+    int16_t port = 1;           // KORVEXP.CF, then --port
+    int16_t printer = 0;        // KORVEXP.CF
+    bool showProgress = false;  // err is a terminal
+
+    // "korvex WORD: message" and a hint at --help on err; kCommandUsage.
+    int usageError(const std::string& message) const;
+    // "korvex WORD: message" on err.
+    void error(const std::string& message) const;
+};
+
+// One row as the screens' status lists show it, on one line: the name (in
+// code page 437, as the screen shows it), the five-character type and the
+// status word, trailing blanks left off.
+void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
+                    link::LinkStatus status);
+
+// The exit status of a run of rows.
+class RowTally {
+  public:
+    void add(link::LinkStatus status) {
+        if (status != link::status::kDone) allDone_ = false;
+    }
+    int exitStatus() const { return allDone_ ? kCommandDone : kCommandNotDone; }
+
+  private:
+    bool allDone_ = true;
+};
+
+// The base name of a path: the characters after the last '/'.
+std::string baseNameOf(std::string_view path);
+
+}  // namespace korvex::cli

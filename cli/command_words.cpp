@@ -1,0 +1,212 @@
+#include "cli/command_words.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <span>
+#include <string>
+
+#include "app/app_state.h"
+#include "cli/capture_command.h"
+#include "cli/command_context.h"
+#include "cli/command_terminal.h"
+#include "cli/import_command.h"
+#include "cli/list_command.h"
+#include "cli/print_command.h"
+#include "cli/receive_command.h"
+#include "cli/send_command.h"
+#include "cli/show_command.h"
+#include "link/line_driver.h"
+#include "link/packets.h"
+#include "platform/files/critical_error.h"
+#include "platform/files/disk_call.h"
+#include "platform/files/dos_file.h"
+#include "varfile/var_file.h"
+
+namespace korvex::cli {
+
+const char kCommandWordsHelp[] =
+    "Commands (run without the full-screen interface; 'korvex COMMAND --help'):\n"
+    "  send [--port N] FILE...        send variable files to the calculator\n"
+    "  receive [--port N] (--group NAME | --backup) [--overwrite] [--dir DIR]\n"
+    "                                 store what the calculator's user sends\n"
+    "  capture [--port N] [--scale K] FILE\n"
+    "                                 the calculator's display as .tif, .eps or .png\n"
+    "  print [--printer DEST] FILE... print variable files\n"
+    "  show FILE...                   the variables of files as text\n"
+    "  list [--dir DIR] [--group|--backup|--all]\n"
+    "                                 the variable files of a directory\n"
+    "  import [--dir DIR] TEXT --name NAME (--list|--vector|--matrix RxC) [--complex]\n"
+    "                                 numbers of a text file as NAME.47G\n"
+    "Exit status: 0 when every row is Done, 1 when any is not, 2 for a usage error.\n";
+
+namespace {
+
+using Runner = int (*)(CommandContext&, CommandTerminal&);
+
+struct CommandWord {
+    std::string_view word;
+    std::span<const CommandOption> options;
+    const char* usage;
+    Runner run;
+};
+
+constexpr CommandOption kPortOnly[] = {{"--port", true}};
+constexpr CommandOption kReceiveOptions[] = {{"--port", true},
+                                             {"--group", true},
+                                             {"--backup", false},
+                                             {"--overwrite", false},
+                                             {"--dir", true}};
+constexpr CommandOption kCaptureOptions[] = {{"--port", true}, {"--scale", true}};
+constexpr CommandOption kPrintOptions[] = {{"--printer", true}};
+constexpr CommandOption kImportOptions[] = {{"--dir", true},    {"--name", true},
+                                            {"--list", false},  {"--vector", false},
+                                            {"--matrix", true}, {"--complex", false}};
+constexpr CommandOption kListOptions[] = {
+    {"--dir", true}, {"--group", false}, {"--backup", false}, {"--all", false}};
+
+const char kSendUsage[] =
+    "usage: korvex send [--port N] FILE...\n"
+    "Sends each variable file to the calculator, as the Send screen does, and\n"
+    "writes one line per file: name, type and status.\n"
+    "  --port N   the parallel port of the link cable, 1 to 4 (LPT1 to LPT4)\n";
+const char kReceiveUsage[] =
+    "usage: korvex receive [--port N] (--group NAME | --backup) [--overwrite] [--dir DIR]\n"
+    "Waits for the calculator's user to send, then stores every variable in\n"
+    "NAME.47g (--group) or the backup in BACKUP.47B (--backup), as the Receive\n"
+    "screen does, and writes one line per row: name, type and status.\n"
+    "  --port N     the parallel port of the link cable, 1 to 4\n"
+    "  --overwrite  replace an existing file (otherwise its row is Skipped)\n"
+    "  --dir DIR    store in DIR instead of the current directory\n";
+const char kCaptureUsage[] =
+    "usage: korvex capture [--port N] [--scale K] FILE\n"
+    "Fetches the calculator's display and writes FILE as TIFF (.tif), EPS (.eps)\n"
+    "or PNG (.png), by its extension in any case.\n"
+    "  --port N    the parallel port of the link cable, 1 to 4\n"
+    "  --scale K   each display pixel as K x K pixels of a PNG file (1 to 16)\n";
+const char kPrintUsage[] =
+    "usage: korvex print [--printer DEST] FILE...\n"
+    "Prints the variables of each file as the Print screen does, on the printer\n"
+    "of KORVEX_PRINTER, or on DEST: a device path, a file, |COMMAND or\n"
+    "preview:DIR. The printer kind (ep or lj) comes from KORVEXP.CF.\n";
+const char kImportUsage[] =
+    "usage: korvex import [--dir DIR] TEXT --name NAME (--list | --vector | --matrix RxC)\n"
+    "                     [--complex]\n"
+    "Reads the numbers of the ASCII file TEXT as one list, vector or R x C matrix\n"
+    "of real (or, with --complex, complex) numbers and stores it as NAME.47G.\n";
+const char kListUsage[] =
+    "usage: korvex list [--dir DIR] [--group | --backup | --all]\n"
+    "Lists the variable files of the current directory (or DIR), one a line:\n"
+    "name, type and comment.\n"
+    "  --group    group files only     --backup   backup files only\n"
+    "  --all      every variable file (the default)\n";
+const char kShowUsage[] =
+    "usage: korvex show FILE...\n"
+    "Writes the variables of each file as the printer prints them, as UTF-8\n"
+    "text: the calculator's symbols as Unicode characters, pictures and display\n"
+    "images as block characters.\n";
+
+int runList(CommandContext& context, CommandTerminal&) {
+    return runListCommand(context);
+}
+int runShow(CommandContext& context, CommandTerminal&) {
+    return runShowCommand(context);
+}
+int runImport(CommandContext& context, CommandTerminal&) {
+    return runImportCommand(context);
+}
+
+const std::array<CommandWord, 7> kWords = {{
+    {"send", kPortOnly, kSendUsage, runSendCommand},
+    {"receive", kReceiveOptions, kReceiveUsage, runReceiveCommand},
+    {"capture", kCaptureOptions, kCaptureUsage, runCaptureCommand},
+    {"print", kPrintOptions, kPrintUsage, runPrintCommand},
+    {"show", {}, kShowUsage, runShow},
+    {"list", kListOptions, kListUsage, runList},
+    {"import", kImportOptions, kImportUsage, runImport},
+}};
+
+const CommandWord* findWord(std::string_view word) {
+    for (const CommandWord& w : kWords) {
+        if (w.word == word) return &w;
+    }
+    return nullptr;
+}
+
+bool wantsHelp(int argc, const char* const* argv) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") return false;
+        if (arg == "--help" || arg == "-h") return true;
+    }
+    return false;
+}
+
+// The port of --port: 1 to 4.
+bool parsePort(const std::string& text, int16_t& port) {
+    if (text.size() != 1 || text[0] < '1' || text[0] > '4') return false;
+    port = static_cast<int16_t>(text[0] - '0');
+    return true;
+}
+
+// What every command shares with the interface's start-up: the directory,
+// the critical-error record, the file signature and the packet prefixes.
+// The configuration's data directory is not applied. Nobody is there to
+// answer the disk-error dialog: a device failure cancels the file call, and
+// the row says "Disk Error".
+void prepareRun() {
+    app::appState.startDir = platform::dosGetCurrentDir();
+    app::appState.dataDir = app::appState.startDir;
+    platform::resetCriticalError();
+    platform::setDiskErrorPrompt(nullptr);
+    varfile::buildFileSignature();
+    link::buildPacketPrefixes();
+}
+
+}  // namespace
+
+bool isCommandWord(std::string_view word) {
+    return findWord(word) != nullptr;
+}
+
+int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
+                   const CommandDefaults& defaults) {
+    const CommandWord* word = argc >= 2 ? findWord(argv[1]) : nullptr;
+    if (word == nullptr) {
+        std::fprintf(err, "korvex: %s is not a command\n", argc >= 2 ? argv[1] : "nothing");
+        return kCommandUsage;
+    }
+    CommandContext context;
+    context.word = word->word;
+    context.out = out;
+    context.err = err;
+    if (wantsHelp(argc, argv)) {
+        std::fputs(word->usage, out);
+        return kCommandDone;
+    }
+    std::string error;
+    if (!parseCommandArgs(argc, argv, 2, word->options, context.args, error))
+        return context.usageError(error);
+
+    context.port = defaults.port;
+    context.printer = defaults.printer;
+    if (context.args.has("--port") && !parsePort(context.args.value("--port"), context.port))
+        return context.usageError("--port takes 1, 2, 3 or 4");
+    context.showProgress = isatty(fileno(err)) == 1;
+
+    const platform::DiskErrorPrompt previousPrompt = platform::diskErrorPrompt();
+    prepareRun();
+    CommandTerminal terminal;
+    platform::TerminalBackend& previous = platform::terminal();
+    platform::setTerminal(&terminal);
+    resetCommandInterrupted();
+    installInterruptHandlers();
+    const int status = word->run(context, terminal);
+    removeInterruptHandlers();
+    platform::setTerminal(&previous);
+    platform::setDiskErrorPrompt(previousPrompt);
+    platform::dosSetCurrentDir(app::appState.startDir);
+    return status;
+}
+
+}  // namespace korvex::cli

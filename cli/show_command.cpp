@@ -1,0 +1,53 @@
+#include "cli/show_command.h"
+
+#include <string>
+#include <vector>
+
+#include "print/items_as_text.h"
+#include "print/variable_layouts.h"
+#include "varfile/var_file.h"
+
+namespace korvex::cli {
+
+namespace {
+
+// The items of a file in the file buffer: every variable of a group file,
+// the first variable of any other, as a print job prints them.
+link::LinkStatus layoutFile(const std::string& path, print::PrintItems& items) {
+    const uint8_t* image = varfile::fileBuffer();
+    const uint8_t* data = varfile::varFileData(image);
+    const size_t length = varfile::varFileDataLength(image);
+    const varfile::FileKind kind =
+        varfile::kindOfFile(baseNameOf(path), varfile::VarEntry(data).type());
+    if (kind != varfile::kind::kGrouped) return print::layoutVariable(data, length, items);
+    std::vector<print::VariableLayout> variables;
+    const link::LinkStatus status = print::layoutDataSection(data, length, variables);
+    for (auto& variable : variables) {
+        items.insert(items.end(), variable.items.begin(), variable.items.end());
+    }
+    return status;
+}
+
+}  // namespace
+
+int runShowCommand(CommandContext& context) {
+    if (context.args.operands.empty()) return context.usageError("no file to show");
+    RowTally tally;
+    for (const std::string& path : context.args.operands) {
+        link::LinkStatus status = varfile::readVarFile(path);
+        print::PrintItems items;
+        if (status == 0) status = layoutFile(path, items);
+        const std::string text = print::itemsAsText(items);
+        std::fwrite(text.data(), 1, text.size(), context.out);
+        std::fflush(context.out);
+        if (status != 0) {
+            std::string word = link::statusWord(status);
+            while (!word.empty() && word.back() == ' ') word.pop_back();
+            context.error(path + ": " + word);
+        }
+        tally.add(status);
+    }
+    return tally.exitStatus();
+}
+
+}  // namespace korvex::cli

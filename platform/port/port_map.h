@@ -1,0 +1,37 @@
+// Which backend stands behind LPT1 to LPT4. By default LPTn is the parport
+// device /dev/parport(n-1). The environment variables KORVEX_LPT1 to
+// KORVEX_LPT4 override that: a device path, or "cable:PATH" for a virtual
+// cable file. Tests set the map in-process with setPortTarget.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/port/port_backend.h"
+
+namespace korvex::platform {
+
+constexpr int kPortCount = 4;
+
+// The prefix that names a virtual cable file.
+constexpr char kCablePrefix[] = "cable:";
+
+// What LPTn stands for: a device path or "cable:PATH". Empty when n is not 1-4.
+// An in-process setting wins over the environment, which wins over the
+// default.
+std::string portTarget(int n);
+
+// Sets LPTn for this process; an empty target removes the setting. Ignored
+// when n is not 1-4.
+void setPortTarget(int n, const std::string& target);
+
+// Removes every in-process setting.
+void clearPortTargets();
+
+// Opens a target as portTarget gives it. Null when it cannot be had.
+std::unique_ptr<PortBackend> openPortTarget(const std::string& target);
+
+// Opens LPTn. Null when n is not 1-4 or the port cannot be had.
+std::unique_ptr<PortBackend> openPortBackend(int n);
+
+}  // namespace korvex::platform
