@@ -25,9 +25,10 @@ void printTokenText(CalcLine prefix, std::span<const uint8_t> text, PrintItems& 
             // nothing, but only once, so that an empty line after it stays.
             if (!wrapped) emit(col);
             wrapped = false;
+            // Only column 0 changes: the rest of the prefix stays as it is,
+            // the first line's text (a name's "=", a function's "y1=") or the
+            // spaces a wrap left.
             line[0] = ':';
-            // Blank the rest of the prefix so that a name is not repeated.
-            std::fill(line.begin() + 1, line.begin() + static_cast<std::ptrdiff_t>(indent), ' ');
             col = indent;
             continue;
         }

@@ -15,8 +15,9 @@ constexpr size_t kTextLineWidth = 75;
 // Lays out `text` behind `prefix` (columns 0 to indent - 1, indent being the
 // prefix's length, at most 74) and appends the printed lines to `out`.
 // A line break marker ends a line; the next line starts with ":" in column 0
-// and spaces up to the indent. A line that reaches 75 columns is printed and
-// continues on a line of indent spaces; a line break right after such a wrap
+// over the columns the line before began with (the prefix, or the spaces of
+// a continuation line), so "E       = A" is followed by ":       = B". A line that reaches 75
+// columns is printed and continues on a line of indent spaces; a line break right after such a wrap
 // prints nothing more, but a second one prints its empty ":" line. The last
 // line is always printed, even when it holds only the prefix.
 void printTokenText(CalcLine prefix, std::span<const uint8_t> text, PrintItems& out);

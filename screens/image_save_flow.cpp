@@ -34,16 +34,12 @@ std::string fileBytes(ImageFormat format, const link::ScreenImage& picture,
     return std::string(reinterpret_cast<const char*>(tiff.data()), tiff.size());
 }
 
-// The part of a file name before its extension.
-std::string baseName(const std::string& name) {
-    return name.substr(0, name.find('.'));
-}
-
-// Asks for another name after RENAME. False on Esc.
+// Asks for another name after RENAME, in a blank field: what the user types
+// is the whole new name, with nothing of the old one left behind it. False
+// on Esc.
 bool askNewName(ImageFormat format, std::string& name, int16_t row, ui::StatusListEntry* listed) {
-    const std::string offered = baseName(name);
     std::string typed;
-    if (ui::FilenameDialog(typed, offered.c_str()) != 0) return false;
+    if (ui::FilenameDialog(typed) != 0) return false;
     if (row >= 0) ui::setRowName(typed.c_str(), row);
     if (listed != nullptr) {
         std::memset(listed->name, 0, sizeof listed->name);

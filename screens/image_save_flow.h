@@ -4,9 +4,10 @@
 // both save this way.
 //
 // name is the file name to write, extension included ("COPYDISP.TIF",
-// "PRTSCRN.EPS"). RENAME offers its base name in the FilenameDialog; the name
-// typed there gets ".tif" or ".eps" appended and replaces name, and the
-// status list's visible row `row` shows it at once (no row when row < 0).
+// "PRTSCRN.EPS"). RENAME asks for a new base name in the FilenameDialog, whose
+// field starts blank; the name typed there gets ".tif" or ".eps" appended and
+// replaces name, and the status list's visible row `row` shows it at once
+// (no row when row < 0).
 // listed, when given, is the status-list entry whose name takes the typed
 // name as well. Names are not checked against the reserved names here.
 //

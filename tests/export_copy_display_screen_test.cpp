@@ -138,28 +138,28 @@ TEST_F(CopyDisplayTest, AnExistingFileIsReplacedOrKeptOnlyAsTheUserSays) {
     // second finds it and is renamed to NEW, the third overwrites it with
     // the display as it is then.
     const std::vector<uint16_t> keys =
-        std::vector<uint16_t>{kTiff, kCopy, kEnter, kCopy, kEnter, keys::ch('R')} + typed("new ") +
+        std::vector<uint16_t>{kTiff, kCopy, kEnter, kCopy, kEnter, keys::ch('R')} + typed("new") +
         std::vector<uint16_t>{kEnter, kCopy, kEnter, keys::ch('O'), kEsc};
     script(keys, [this](size_t i) {
-        if (i == 11) calc_.display()[0] = 0x00;
-        if (i == 13) questionSawFile_ = readFile("COPYDISP.TIF");
+        if (i == 10) calc_.display()[0] = 0x00;
+        if (i == 12) questionSawFile_ = readFile("COPYDISP.TIF");
     });
     EXPECT_EQ(display_export::copyDisplay(), 0);
     ASSERT_EQ(keysTyped(), keys.size());
 
-    // The second copy: the question names the file; RENAME offers its base
-    // name.
+    // The second copy: the question names the file; RENAME asks for a whole
+    // new name in a blank field, so NEW is NEW and not NEWYDISP.
     EXPECT_TRUE(shows(wait(5), "File  COPYDISP.TIF  already exists."));
     EXPECT_TRUE(shows(wait(6), "Please enter the filename"));
-    EXPECT_EQ(wait(6).text(30, 19, 8), "COPYDISP");
+    EXPECT_EQ(wait(6).text(30, 19, 8), "        ");
 
-    const Snapshot& third = wait(13);
+    const Snapshot& third = wait(12);
     EXPECT_EQ(statusRow(third, 0), "COPYDISP TIFF    Done           ");
     EXPECT_EQ(statusRow(third, 1), "NEW      TIFF    Done           ");
     EXPECT_EQ(statusRow(third, 2).substr(0, 26), "COPYDISP TIFF    Storing  ");
     EXPECT_EQ(questionSawFile_, tiffOf(original_)) << "replaced before the user said so";
 
-    EXPECT_EQ(statusRow(wait(14), 2), "COPYDISP TIFF    Done           ");
+    EXPECT_EQ(statusRow(wait(13), 2), "COPYDISP TIFF    Done           ");
     EXPECT_EQ(readFile("COPYDISP.TIF"), tiffOfTheDisplay());
     EXPECT_NE(tiffOfTheDisplay(), tiffOf(original_));
     EXPECT_EQ(readFile("NEW.tif"), tiffOf(original_));

@@ -114,10 +114,13 @@ TEST_F(ImageSaveFlowTest, TheAnswersToANameThatIsTaken) {
     };
     const Case cases[] = {
         {"OVERWRITE", false, {keys::ch('O')}, status::kDone, "PRTSCRN.TIF", "PRTSCRN ", false},
-        {"RENAME to NEW", false, Keys{keys::ch('R')} + typed("new ") + Keys{keys::kEnter},
+        {"RENAME to NEW", false, Keys{keys::ch('R')} + typed("new") + Keys{keys::kEnter},
          status::kDone, "NEW.tif", "NEW     ", true},
-        {"RENAME an EPS file", true, Keys{keys::ch('R')} + typed("abcde ") + Keys{keys::kEnter},
+        {"RENAME an EPS file", true, Keys{keys::ch('R')} + typed("abcde") + Keys{keys::kEnter},
          status::kDone, "ABCDE.eps", "ABCDE   ", true},
+        {"RENAME to a name longer than the old one", false,
+         Keys{keys::ch('R')} + typed("longname") + Keys{keys::kEnter}, status::kDone,
+         "LONGNAME.tif", "LONGNAME", true},
         {"RENAME, then Esc",
          false,
          {keys::ch('R'), keys::kEsc},
@@ -149,8 +152,8 @@ TEST_F(ImageSaveFlowTest, TheAnswersToANameThatIsTaken) {
             c.epsFile ? "File  PRTSCRN.EPS  already exists." : "File  PRTSCRN.TIF  already exists.";
         EXPECT_TRUE(wait(0).shows(question));
         if (c.keys.size() > 1) {
-            // RENAME offers the base name without its extension.
-            EXPECT_EQ(wait(1).text(30, 19, 8), "PRTSCRN ");
+            // RENAME asks for a whole new name: the field starts blank.
+            EXPECT_EQ(wait(1).text(30, 19, 8), "        ");
         }
 
         EXPECT_EQ(name, c.finalName);

@@ -121,11 +121,16 @@ TEST_F(ReceivePrintScreenTest, SavedAsTheFileChosenInPlaceOfAGroupFile) {
 
 TEST_F(ReceivePrintScreenTest, RenamedWhenTheFileExists) {
     std::ofstream("PRTSCRN.TIF", std::ios::binary) << "older";
-    receive(Keys{keys::ch('T'), keys::ch('R')} + typed("shot ") + Keys{keys::kEnter, keys::kEsc});
+    receive(Keys{keys::ch('T'), keys::ch('R')} + typed("new") + Keys{keys::kEnter, keys::kEsc});
     EXPECT_TRUE(shows(wait(2), "File  PRTSCRN.TIF  already exists."));
+    // RENAME asks for a whole new name: the field starts blank, and NEW is
+    // the new name, not NEWSCRN.
+    EXPECT_TRUE(shows(wait(3), "Please enter the filename"));
+    EXPECT_EQ(wait(3).text(30, 19, 8), "        ");
     // The new name shows in its row and stays there.
-    EXPECT_EQ(statusRow(last(), 0), "SHOT     TIFF    Done           ");
-    EXPECT_EQ(readFile("SHOT.tif"), tiff());
+    EXPECT_EQ(statusRow(last(), 0), "NEW      TIFF    Done           ");
+    EXPECT_EQ(readFile("NEW.tif"), tiff());
+    EXPECT_EQ(entries(), (std::set<std::string>{"NEW.tif", "PRTSCRN.TIF"}));
     EXPECT_EQ(readFile("PRTSCRN.TIF"), "older");
 }
 

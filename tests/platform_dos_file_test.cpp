@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -11,11 +12,14 @@
 #include <future>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
+#include "platform/files/staged_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace korvex::platform {
@@ -200,6 +204,103 @@ TEST_F(DosFileTest, DeleteFindsTheNameWithoutRegardToCase) {
     EXPECT_FALSE(fs::exists("old.47g"));
     EXPECT_FALSE(dosDelete("OLD.47G"));
     EXPECT_EQ(dosLastError(), DosError::FileNotFound);
+}
+
+// Every name in a directory.
+std::set<std::string> namesIn(const std::string& directory) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(directory)) {
+        names.insert(e.path().filename().string());
+    }
+    return names;
+}
+
+std::string contentsOf(const std::string& path) {
+    const FileHandle h = dosOpen(path, OpenMode::Read);
+    if (h == kNoFile) return "<not opened>";
+    char buffer[32] = {};
+    const long n = dosRead(h, buffer, sizeof buffer);
+    dosClose(h);
+    return std::string(buffer, static_cast<size_t>(n < 0 ? 0 : n));
+}
+
+// Files whose names differ only in case, looked up by a spelling none of
+// them has: open, create, delete and a staged replace all take the same one,
+// the first of the names in byte order, whatever order the files were made
+// in and the directory lists them in; a name spelt exactly as one of them
+// takes that one. Each file holds its own name, so a read shows which it is.
+TEST_F(DosFileTest, CaseVariantsAreChosenAlikeByEveryCall) {
+    struct Variants {
+        const char* sought;
+        std::vector<std::string> names;  // in byte order
+    };
+    const Variants sets[] = {
+        {"gOOd.47G", {"GOOD.47G", "Good.47g", "good.47g"}},
+        {"dATa.47g", {"DATA.47G", "Data.47G", "data.47g"}},
+        {"x.47L", {"X.47L", "X.47l", "x.47l"}},
+    };
+    int made = 0;
+    for (const Variants& v : sets) {
+        std::vector<size_t> order{0, 1, 2};
+        do {
+            const std::string dir = "set" + std::to_string(made++);
+            SCOPED_TRACE(dir + ": " + v.names[order[0]] + ", " + v.names[order[1]] + ", " +
+                         v.names[order[2]]);
+            ASSERT_TRUE(fs::create_directory(dir));
+            for (const size_t i : order) writeBytes(dir + "/" + v.names[i], v.names[i]);
+            const std::string sought = dir + "/" + v.sought;
+            const std::string first = dir + "/" + v.names[0];
+            const std::string second = dir + "/" + v.names[1];
+            const std::string third = dir + "/" + v.names[2];
+            const std::set<std::string> all(v.names.begin(), v.names.end());
+
+            EXPECT_EQ(contentsOf(sought), v.names[0]);
+            for (const std::string& name : v.names) EXPECT_EQ(contentsOf(dir + "/" + name), name);
+
+            // Create without exclusive empties the same file, and makes no
+            // fourth one.
+            const FileHandle created = dosCreate(sought, false);
+            ASSERT_NE(created, kNoFile);
+            EXPECT_EQ(dosWrite(created, "created", 7), 7);
+            EXPECT_TRUE(dosClose(created));
+            EXPECT_EQ(readBytes(first), "created");
+            EXPECT_EQ(readBytes(second), v.names[1]);
+            EXPECT_EQ(namesIn(dir), all);
+
+            // A staged replace puts the new file at the same name.
+            StagedFile staged;
+            ASSERT_TRUE(dosStageFile(sought, Placement::Replace, staged));
+            EXPECT_EQ(staged.target, first);
+            ASSERT_EQ(dosWrite(staged.handle, "staged", 6), 6);
+            ASSERT_TRUE(dosPlaceStagedFile(staged));
+            EXPECT_EQ(readBytes(first), "staged");
+            EXPECT_EQ(readBytes(second), v.names[1]);
+            EXPECT_EQ(readBytes(third), v.names[2]);
+            EXPECT_EQ(namesIn(dir), all);
+            long written = 0;
+            const FilePiece exact{"exact", 5};
+            EXPECT_EQ(dosWriteWholeFile(third, Placement::Replace, &exact, 1, written),
+                      WholeFileResult::Written);
+            EXPECT_EQ(readBytes(third), "exact");
+            EXPECT_EQ(readBytes(first), "staged");
+
+            // Delete takes the same file; the next look-up then finds the
+            // next name in byte order, for every call alike.
+            EXPECT_TRUE(dosDelete(sought));
+            EXPECT_EQ(namesIn(dir), (std::set<std::string>{v.names[1], v.names[2]}));
+            EXPECT_EQ(contentsOf(sought), v.names[1]);
+            ASSERT_TRUE(dosStageFile(sought, Placement::Replace, staged));
+            EXPECT_EQ(staged.target, second);
+            dosDiscardStagedFile(staged);
+            EXPECT_TRUE(dosDelete(third));
+            EXPECT_EQ(namesIn(dir), (std::set<std::string>{v.names[1]}));
+            EXPECT_TRUE(dosDelete(sought));
+            EXPECT_TRUE(namesIn(dir).empty());
+            EXPECT_FALSE(dosDelete(sought));
+            EXPECT_EQ(dosLastError(), DosError::FileNotFound);
+            EXPECT_EQ(critical().occurred, 0);
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
 }
 
 TEST_F(DosFileTest, CurrentDirectoryAndDrive) {

@@ -95,6 +95,28 @@ TEST(Detokenize, DamagedStreams) {
     });
 }
 
+// An empty counted name writes nothing and leaves the spacing as it was: the
+// space owed before it is still owed to whatever follows, which may drop it,
+// and it owes no space of its own. Checked where the next token does not
+// take the owed space anyway.
+TEST(Detokenize, EmptyCountedNameLeavesTheSpacingAlone) {
+    for (const uint8_t code : {uint8_t{0x32}, uint8_t{0x3B}, uint8_t{0x3C}}) {
+        SCOPED_TRACE(static_cast<int>(code));
+        runCases({
+            {"before +", {0x33, 'A', code, 0, 0x60, 0x33, 'B'}, "A+B"},
+            {"before a string literal", {0x33, 'A', code, 0, 0x2D, 'H', 0x00}, "A\"H\""},
+            {"at the end of the stream", {0x33, 'A', code, 0}, "A"},
+            {"before a row without space before",
+             {0x33, 'A', code, 0, 0x0B, 0x33, 'B'},
+             "A\x1C"
+             "B"},
+            {"after +, before a name", {0x60, code, 0, 0x33, 'B'}, "+B"},
+            {"two in a row before +", {0x33, 'A', code, 0, code, 0, 0x60}, "A+"},
+            {"before a name, which takes the owed space", {0x33, 'A', code, 0, 0x33, 'B'}, "A B"},
+        });
+    }
+}
+
 TEST(Detokenize, NeverMoreThanTheCapacityOfTheStream) {
     // The densest stream: long rows, each owing and taking a space.
     std::vector<uint8_t> stream;

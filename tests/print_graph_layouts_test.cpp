@@ -75,6 +75,21 @@ TEST(GraphDatabaseLayout, FunctionDatabaseWithY1Selected) {
     EXPECT_EQ(layout(varEntry(13, "GD", d)), expected);
 }
 
+TEST(GraphDatabaseLayout, LineBreakInAFunctionKeepsItsPrefix) {
+    Bytes d = gdbStart(0x00, 6);
+    d.push_back(2);
+    d.push_back(0x01);  // y1 holding A and B
+    appendTokens(d, {0x33, 'A', 0x6F, 0x33, 'B'});
+    d.push_back(0x82);  // y2, selected
+    appendTokens(d, {0x6F, 0x33, 'C'});
+    const Lines lines = layout(varEntry(13, "GD", d));
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(Lines(lines.begin() + 3, lines.begin() + 7),
+              (Lines{"         y1=A", ":        y1=B", "         y2\x7F",
+                     ":        y2\x7F"
+                     "C"}));
+}
+
 TEST(GraphDatabaseLayout, EmptyFunctionsAndLongOnes) {
     Bytes d = gdbStart(0x7F, 6);
     d.push_back(2);

@@ -211,6 +211,9 @@ TEST(EquationLayout, PrefixAndTokens) {
     // 2 * X
     EXPECT_EQ(layout(varEntry(10, "Y1", counted({0x32, 1, '2', 0x70, 0x33, 'X'}))),
               (Lines{"Y1      = 2*X", kBlank}));
+    // A line break starts the next line with ":" over the name only.
+    EXPECT_EQ(layout(varEntry(10, "E", counted({0x33, 'A', 0x6F, 0x33, 'B'}))),
+              (Lines{"E       = A", ":       = B", kBlank}));
 }
 
 TEST(ImageLayout, PictureAndDisplayImage) {

@@ -25,7 +25,10 @@ void succeed();
 
 // Finds an existing entry for a name whose last component is compared without
 // regard to case. Returns the path to use (the exact name when it exists, else
-// the directory part joined with the entry found), or nothing.
+// the directory part joined with the entry found), or nothing. When several
+// entries differ only in case, the one taken is the first in byte order, so
+// that every call (open, create, delete, a staged replace) takes the same
+// file whatever order the directory lists them in.
 std::optional<std::string> findCaseBlind(const std::string& name);
 
 // Splits a path at its last '/': the directory to search ("." when there is
