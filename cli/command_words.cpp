@@ -10,12 +10,15 @@
 #include "cli/capture_command.h"
 #include "cli/command_context.h"
 #include "cli/command_terminal.h"
+#include "cli/export_command.h"
 #include "cli/import_command.h"
+#include "cli/join_command.h"
 #include "cli/list_command.h"
 #include "cli/print_command.h"
 #include "cli/receive_command.h"
 #include "cli/send_command.h"
 #include "cli/show_command.h"
+#include "cli/split_command.h"
 #include "link/line_driver.h"
 #include "link/packets.h"
 #include "platform/files/critical_error.h"
@@ -38,6 +41,12 @@ const char kCommandWordsHelp[] =
     "                                 the variable files of a directory\n"
     "  import [--dir DIR] TEXT --name NAME (--list|--vector|--matrix RxC) [--complex]\n"
     "                                 numbers of a text file as NAME.47G\n"
+    "  export [--format csv|tsv|txt|png] [--dir DIR] [...] FILE...\n"
+    "                                 every variable as a CSV, TSV, text or PNG file\n"
+    "  split [--dir DIR] [--overwrite] FILE.47G\n"
+    "                                 one single-variable file per variable\n"
+    "  join [--overwrite] OUT.47G FILE...\n"
+    "                                 the variables of the files as one group file\n"
     "Exit status: 0 when every row is Done, 1 when any is not, 2 for a usage error.\n";
 
 namespace {
@@ -62,6 +71,13 @@ constexpr CommandOption kPrintOptions[] = {{"--printer", true}};
 constexpr CommandOption kImportOptions[] = {{"--dir", true},    {"--name", true},
                                             {"--list", false},  {"--vector", false},
                                             {"--matrix", true}, {"--complex", false}};
+constexpr CommandOption kExportOptions[] = {{"--dir", true},
+                                            {"--format", true},
+                                            {"--column", false},
+                                            {"--scale", true},
+                                            {"--overwrite", false}};
+constexpr CommandOption kSplitOptions[] = {{"--dir", true}, {"--overwrite", false}};
+constexpr CommandOption kJoinOptions[] = {{"--overwrite", false}};
 constexpr CommandOption kListOptions[] = {
     {"--dir", true}, {"--group", false}, {"--backup", false}, {"--all", false}};
 
@@ -106,6 +122,31 @@ const char kShowUsage[] =
     "text: the calculator's symbols as Unicode characters, pictures and display\n"
     "images as block characters.\n";
 
+const char kExportUsage[] =
+    "usage: korvex export [--dir DIR] [--format csv|tsv|txt|png] [--column] [--scale K]\n"
+    "                     [--overwrite] FILE...\n"
+    "Writes every variable of each file as a file named after the variable:\n"
+    "numbers, lists, vectors and matrices as CSV (the default), TSV or text, with\n"
+    "all 14 digits, one matrix row a line, a complex element as two fields;\n"
+    "strings, equations, programs, graph databases and ranges as UTF-8 text;\n"
+    "pictures and display images as PNG. korvex import reads the numbers back.\n"
+    "  --column     a list or vector one element a line\n"
+    "  --scale K    each pixel of a PNG file as K x K pixels (1 to 16)\n"
+    "  --overwrite  replace existing files (otherwise their row is Skipped)\n"
+    "  --dir DIR    write into DIR instead of the current directory\n";
+const char kSplitUsage[] =
+    "usage: korvex split [--dir DIR] [--overwrite] FILE.47G\n"
+    "Writes each variable of the group file as a single-variable file of its\n"
+    "kind (NAME.47L, NAME.47M, ...), with the default comment.\n"
+    "  --overwrite  replace existing files (otherwise their row is Skipped)\n"
+    "  --dir DIR    write into DIR instead of the current directory\n";
+const char kJoinUsage[] =
+    "usage: korvex join [--overwrite] OUT.47G FILE...\n"
+    "Writes one group file of the variables of the files, in order, with the\n"
+    "Grouped default comment. A name given twice, more than 1497 variables or a\n"
+    "file of 43000 bytes or more is refused.\n"
+    "  --overwrite  replace an existing OUT.47G\n";
+
 int runList(CommandContext& context, CommandTerminal&) {
     return runListCommand(context);
 }
@@ -115,8 +156,17 @@ int runShow(CommandContext& context, CommandTerminal&) {
 int runImport(CommandContext& context, CommandTerminal&) {
     return runImportCommand(context);
 }
+int runExport(CommandContext& context, CommandTerminal&) {
+    return runExportCommand(context);
+}
+int runSplit(CommandContext& context, CommandTerminal&) {
+    return runSplitCommand(context);
+}
+int runJoin(CommandContext& context, CommandTerminal&) {
+    return runJoinCommand(context);
+}
 
-const std::array<CommandWord, 7> kWords = {{
+const std::array<CommandWord, 10> kWords = {{
     {"send", kPortOnly, kSendUsage, runSendCommand},
     {"receive", kReceiveOptions, kReceiveUsage, runReceiveCommand},
     {"capture", kCaptureOptions, kCaptureUsage, runCaptureCommand},
@@ -124,6 +174,9 @@ const std::array<CommandWord, 7> kWords = {{
     {"show", {}, kShowUsage, runShow},
     {"list", kListOptions, kListUsage, runList},
     {"import", kImportOptions, kImportUsage, runImport},
+    {"export", kExportOptions, kExportUsage, runExport},
+    {"split", kSplitOptions, kSplitUsage, runSplit},
+    {"join", kJoinOptions, kJoinUsage, runJoin},
 }};
 
 const CommandWord* findWord(std::string_view word) {

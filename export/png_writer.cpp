@@ -19,7 +19,7 @@ void flushNothing(png_structp) {}
 // greyscale 1 is white, the display's 1 is dark).
 std::vector<uint8_t> scaledRows(std::span<const uint8_t> image, int scale, size_t rowBytes) {
     const size_t width = static_cast<size_t>(kDisplayWidth * scale);
-    const size_t height = static_cast<size_t>(kDisplayHeight * scale);
+    const size_t height = image.size() / (kDisplayWidth / 8) * static_cast<size_t>(scale);
     std::vector<uint8_t> rows(rowBytes * height, 0);
     const size_t k = static_cast<size_t>(scale);
     for (size_t y = 0; y < height; ++y) {
@@ -62,9 +62,18 @@ bool writePng(std::vector<uint8_t>& out, std::vector<png_bytep>& rowPointers, pn
 }  // namespace
 
 std::vector<uint8_t> pngFromDisplayImage(std::span<const uint8_t> image, int scale) {
-    if (image.size() != kDisplayImageBytes || scale < 1 || scale > kMaxPngScale) return {};
+    if (image.size() != kDisplayImageBytes) return {};
+    return pngFromBitmap(image, scale);
+}
+
+std::vector<uint8_t> pngFromBitmap(std::span<const uint8_t> image, int scale) {
+    constexpr size_t kRowBytes = kDisplayWidth / 8;
+    if (image.empty() || image.size() % kRowBytes != 0 || image.size() > kDisplayImageBytes ||
+        scale < 1 || scale > kMaxPngScale)
+        return {};
     const png_uint_32 width = static_cast<png_uint_32>(kDisplayWidth * scale);
-    const png_uint_32 height = static_cast<png_uint_32>(kDisplayHeight * scale);
+    const png_uint_32 height =
+        static_cast<png_uint_32>(image.size() / kRowBytes) * static_cast<png_uint_32>(scale);
     const size_t rowBytes = (width + 7) / 8;
     std::vector<uint8_t> rows = scaledRows(image, scale, rowBytes);
     std::vector<png_bytep> rowPointers(height);

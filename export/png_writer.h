@@ -21,4 +21,10 @@ constexpr int kMaxPngScale = 16;
 // outside 1 to kMaxPngScale.
 std::vector<uint8_t> pngFromDisplayImage(std::span<const uint8_t> image, int scale);
 
+// The PNG bytes of a bitmap 128 pixels wide of any height from 1 to 64 rows
+// (16 bytes a row, laid out as a display image): a picture's 63 rows, or a
+// display image's 64. Empty when the bytes are not whole rows, or too many,
+// or the scale is outside 1 to kMaxPngScale.
+std::vector<uint8_t> pngFromBitmap(std::span<const uint8_t> rows, int scale);
+
 }  // namespace korvex::display_export

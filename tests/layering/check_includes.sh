@@ -7,8 +7,8 @@
 #   platform/        platform/ only (its subfolders include each other).
 #   varfile/         platform/ and the leaf type headers.
 #   link/            platform/, varfile/.
-#   print/ export/ import/
-#                    platform/, varfile/, link/ (not each other).
+#   print/ import/   platform/, varfile/, link/ (not each other).
+#   export/          platform/, varfile/, link/, print/.
 #   ui/              platform/ and the leaf type headers.
 #   screens/         every floor above, and app/app_state.h; never cli/.
 #   cli/             platform/, the engines and app/app_state.h; never ui/
@@ -44,7 +44,8 @@ allowed_below() {
         platform) echo "" ;;
         varfile) echo "platform" ;;
         link) echo "platform varfile" ;;
-        print | export | import) echo "platform varfile link" ;;
+        print | import) echo "platform varfile link" ;;
+        export) echo "platform varfile link print" ;;
         ui) echo "platform" ;;
         screens) echo "platform varfile link print export import ui" ;;
         cli) echo "platform varfile link print export import" ;;
@@ -134,7 +135,7 @@ self_test() {
     printf '#include "ui/disk_error_dialog.h"\n' >"$tmp/varfile/checksum.cpp"
     printf '#include "link/packets.h"\n' >"$tmp/varfile/store_engine.cpp"
     printf '#include "print/print_variables.h"\n' >"$tmp/link/receive_engine.cpp"
-    printf '#include "print/image_print.h"\n' >"$tmp/export/tiff_writer.cpp"
+    printf '#include "export/tiff_writer.h"\n' >"$tmp/print/image_print.cpp"
     printf '#include "screens/receive_screen.h"\n' >"$tmp/link/send_file.cpp"
     printf '#include "link/line_driver.h"\n' >"$tmp/ui/message_boxes.cpp"
     printf '#include "varfile/catalogue.h"\n' >"$tmp/ui/selection_list.cpp"
@@ -155,7 +156,7 @@ self_test() {
         "varfile/checksum.cpp: #include \"ui/disk_error_dialog.h\""
         "varfile/store_engine.cpp: #include \"link/packets.h\""
         "link/receive_engine.cpp: #include \"print/print_variables.h\""
-        "export/tiff_writer.cpp: #include \"print/image_print.h\""
+        "print/image_print.cpp: #include \"export/tiff_writer.h\""
         "link/send_file.cpp: #include \"screens/receive_screen.h\""
         "ui/message_boxes.cpp: #include \"link/line_driver.h\""
         "ui/selection_list.cpp: #include \"varfile/catalogue.h\""

@@ -1,0 +1,332 @@
+#include "export/data_export.h"
+
+#include <span>
+
+#include "export/png_writer.h"
+#include "print/calc_codes.h"
+#include "print/calc_unicode.h"
+#include "print/detokenizer.h"
+#include "print/items_as_text.h"
+#include "print/variable_layouts.h"
+#include "varfile/real_number.h"
+
+namespace korvex::display_export {
+
+namespace {
+
+namespace vt = varfile::vartype;
+using link::LinkStatus;
+using Bytes = std::vector<uint8_t>;
+
+constexpr size_t kPictureBitmapBytes = 1008;
+
+enum class TypeClass : uint8_t { Numbers, Text, Settings, Image, None };
+
+TypeClass classOf(varfile::VarType type) {
+    switch (type) {
+        case vt::kReal:
+        case vt::kComplex:
+        case vt::kRealVector:
+        case vt::kComplexVector:
+        case vt::kRealList:
+        case vt::kComplexList:
+        case vt::kRealMatrix:
+        case vt::kComplexMatrix:
+        case vt::kRealConstant:
+        case vt::kComplexConstant:
+            return TypeClass::Numbers;
+        case vt::kEquation:
+        case vt::kString:
+        case vt::kProgram:
+            return TypeClass::Text;
+        case vt::kFunctionGdb:
+        case vt::kPolarGdb:
+        case vt::kParametricGdb:
+        case vt::kDiffEquationGdb:
+        case vt::kFunctionRange:
+        case vt::kPolarRange:
+        case vt::kParametricRange:
+        case vt::kDiffEquationRange:
+        case vt::kZoomRecallRange:
+            return TypeClass::Settings;
+        case vt::kPicture:
+        case vt::kDisplayImage:
+            return TypeClass::Image;
+        default:
+            return TypeClass::None;
+    }
+}
+
+bool isComplex(varfile::VarType type) {
+    return type == vt::kComplex || type == vt::kComplexVector || type == vt::kComplexList ||
+           type == vt::kComplexMatrix || type == vt::kComplexConstant;
+}
+
+void appendText(Bytes& out, std::string_view text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+char separatorOf(ExportFormat format) {
+    switch (format) {
+        case ExportFormat::Csv:
+            return ',';
+        case ExportFormat::Tsv:
+            return '\t';
+        default:
+            return ' ';
+    }
+}
+
+// Numbers, lists, vectors and matrices: rows of `perLine` elements.
+struct NumberGrid {
+    const uint8_t* elements = nullptr;
+    size_t count = 0;
+    size_t perLine = 1;
+};
+
+std::optional<NumberGrid> numberGrid(varfile::VarType type, std::span<const uint8_t> data,
+                                     bool column) {
+    const size_t element = isComplex(type) ? varfile::kComplexSize : varfile::kRealSize;
+    NumberGrid grid;
+    size_t header = 0;
+    switch (type) {
+        case vt::kReal:
+        case vt::kComplex:
+        case vt::kRealConstant:
+        case vt::kComplexConstant:
+            grid.count = 1;
+            break;
+        case vt::kRealList:
+        case vt::kComplexList:
+            if (data.size() < 2) return std::nullopt;
+            header = 2;
+            grid.count = static_cast<size_t>(data[0] | (data[1] << 8));
+            grid.perLine = column ? 1 : grid.count;
+            break;
+        case vt::kRealVector:
+        case vt::kComplexVector:
+            if (data.size() < 2) return std::nullopt;
+            header = 2;
+            grid.count = data[1];
+            grid.perLine = column ? 1 : grid.count;
+            break;
+        default:  // matrices: the columns, then the rows
+            if (data.size() < 2) return std::nullopt;
+            header = 2;
+            grid.perLine = data[0];
+            grid.count = static_cast<size_t>(data[0]) * data[1];
+            break;
+    }
+    if (data.size() - header < grid.count * element) return std::nullopt;
+    grid.elements = data.data() + header;
+    return grid;
+}
+
+Bytes numbersFile(varfile::VarType type, const NumberGrid& grid, ExportFormat format) {
+    const bool complex = isComplex(type);
+    const size_t element = complex ? varfile::kComplexSize : varfile::kRealSize;
+    const char separator = separatorOf(format);
+    Bytes out;
+    // An empty list or vector is one empty line, which reads back as nothing.
+    if (grid.count == 0) out.push_back('\n');
+    for (size_t i = 0; i < grid.count; ++i) {
+        const uint8_t* value = grid.elements + i * element;
+        appendText(out, exportRealText(value));
+        if (complex) {
+            out.push_back(static_cast<uint8_t>(separator));
+            appendText(out, exportRealText(value + varfile::kRealSize));
+        }
+        const bool lineEnds = grid.perLine == 0 || (i + 1) % grid.perLine == 0;
+        out.push_back(lineEnds || i + 1 == grid.count ? '\n' : static_cast<uint8_t>(separator));
+    }
+    return out;
+}
+
+// Calculator text, one line for each line break marker's line.
+Bytes linesFile(std::span<const uint8_t> text) {
+    Bytes out;
+    std::string line;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != print::calc::kLineBreak) continue;
+        line.clear();
+        print::appendCalcTextUtf8(line, text.data() + start, i - start);
+        appendText(out, line);
+        out.push_back('\n');
+        start = i + 1;
+    }
+    return out;
+}
+
+// The 16-bit length m and the m bytes behind it.
+std::optional<std::span<const uint8_t>> countedBytes(std::span<const uint8_t> data) {
+    if (data.size() < 2) return std::nullopt;
+    const size_t m = static_cast<size_t>(data[0] | (data[1] << 8));
+    if (m > data.size() - 2) return std::nullopt;
+    return data.subspan(2, m);
+}
+
+std::optional<Bytes> textFile(varfile::VarType type, std::span<const uint8_t> data) {
+    const auto content = countedBytes(data);
+    if (!content) return std::nullopt;
+    if (type == vt::kString) {
+        // A string has no line structure of its own: its characters as they are.
+        std::string text;
+        print::appendCalcTextUtf8(text, content->data(), content->size());
+        Bytes out(text.begin(), text.end());
+        out.push_back('\n');
+        return out;
+    }
+    std::vector<uint8_t> text;
+    if (!content->empty()) {
+        if (type == vt::kProgram && (*content)[0] == 0) {
+            text.assign(content->begin() + 1, content->end());  // a program kept as plain text
+        } else {
+            text = print::detokenize(content->data(), content->data() + content->size());
+        }
+    }
+    return linesFile(text);
+}
+
+std::optional<Bytes> settingsFile(const print::EntryView& entry) {
+    print::PrintItems items;
+    if (print::layoutEntry(entry, items) != link::status::kDone) return std::nullopt;
+    while (!items.empty() && items.back().kind == print::PrintItem::Kind::BlankLine) {
+        items.pop_back();
+    }
+    const std::string text = print::itemsAsText(items);
+    return Bytes(text.begin(), text.end());
+}
+
+std::optional<Bytes> imageFile(varfile::VarType type, std::span<const uint8_t> data, int scale) {
+    std::span<const uint8_t> rows;
+    if (type == vt::kPicture) {
+        if (data.size() < 2 + kPictureBitmapBytes) return std::nullopt;
+        rows = data.subspan(2, kPictureBitmapBytes);
+    } else {
+        if (data.size() < kDisplayImageBytes) return std::nullopt;
+        rows = data.first(kDisplayImageBytes);
+    }
+    Bytes png = pngFromBitmap(rows, scale);
+    if (png.empty()) return std::nullopt;
+    return png;
+}
+
+}  // namespace
+
+std::optional<ExportFormat> exportFormatNamed(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (lower == "csv") return ExportFormat::Csv;
+    if (lower == "tsv") return ExportFormat::Tsv;
+    if (lower == "txt") return ExportFormat::Txt;
+    if (lower == "png") return ExportFormat::Png;
+    return std::nullopt;
+}
+
+std::string_view exportExtension(ExportFormat format) {
+    switch (format) {
+        case ExportFormat::Csv:
+            return ".csv";
+        case ExportFormat::Tsv:
+            return ".tsv";
+        case ExportFormat::Txt:
+            return ".txt";
+        case ExportFormat::Png:
+            return ".png";
+    }
+    return "";
+}
+
+std::optional<ExportFormat> defaultExportFormat(varfile::VarType type) {
+    switch (classOf(type)) {
+        case TypeClass::Numbers:
+            return ExportFormat::Csv;
+        case TypeClass::Text:
+        case TypeClass::Settings:
+            return ExportFormat::Txt;
+        case TypeClass::Image:
+            return ExportFormat::Png;
+        case TypeClass::None:
+            break;
+    }
+    return std::nullopt;
+}
+
+bool exportFormatFits(varfile::VarType type, ExportFormat format) {
+    switch (classOf(type)) {
+        case TypeClass::Numbers:
+            return format != ExportFormat::Png;
+        case TypeClass::Text:
+        case TypeClass::Settings:
+            return format == ExportFormat::Txt;
+        case TypeClass::Image:
+            return format == ExportFormat::Png;
+        case TypeClass::None:
+            break;
+    }
+    return false;
+}
+
+std::string exportRealText(const uint8_t* real) {
+    if (real[3] == 0) return "0";
+    std::string text;
+    if ((real[0] & varfile::kNegativeFlag) != 0) text += '-';
+    for (size_t i = 0; i < 14; ++i) {
+        const uint8_t byte = real[3 + i / 2];
+        const uint8_t digit = (i % 2 == 0) ? static_cast<uint8_t>(byte >> 4) : (byte & 0x0F);
+        if (digit > 9) return "NAN";
+        text += static_cast<char>('0' + digit);
+        if (i == 0) text += '.';
+    }
+    const int exponent = static_cast<int>(real[1] | (real[2] << 8)) - varfile::kExponentBias;
+    text += exponent < 0 ? "E-" : "E+";
+    text += std::to_string(exponent < 0 ? -exponent : exponent);
+    return text;
+}
+
+ExportedVariable exportVariable(const uint8_t* entry, size_t available,
+                                const ExportOptions& options) {
+    ExportedVariable result;
+    const std::optional<print::EntryView> view = print::readEntry(entry, available);
+    if (!view) {
+        result.status = link::status::kInvalidFile;
+        return result;
+    }
+    const std::optional<ExportFormat> format =
+        options.format ? options.format : defaultExportFormat(view->type);
+    if (format) result.format = *format;
+    if (!format || !exportFormatFits(view->type, *format)) {
+        result.status = link::status::kSkipped;
+        return result;
+    }
+    std::optional<Bytes> bytes;
+    switch (classOf(view->type)) {
+        case TypeClass::Numbers: {
+            const auto grid = numberGrid(view->type, view->data, options.column);
+            if (grid) bytes = numbersFile(view->type, *grid, *format);
+            break;
+        }
+        case TypeClass::Text:
+            bytes = textFile(view->type, view->data);
+            break;
+        case TypeClass::Settings:
+            bytes = settingsFile(*view);
+            break;
+        case TypeClass::Image:
+            bytes = imageFile(view->type, view->data, options.scale);
+            break;
+        case TypeClass::None:
+            break;
+    }
+    if (!bytes) {
+        result.status = link::status::kInvalidFile;
+        return result;
+    }
+    result.bytes = std::move(*bytes);
+    return result;
+}
+
+}  // namespace korvex::display_export

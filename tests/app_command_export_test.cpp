@@ -1,0 +1,241 @@
+// The command words export, split and join: files written from variable
+// files built here byte by byte, read back by import and by the file reader.
+
+#include <dirent.h>
+
+#include <fstream>
+#include <set>
+
+#include "tests/support/command_fixture.h"
+#include "varfile/default_comment.h"
+
+namespace korvex::command_test {
+namespace {
+
+using korvex::testing::appendBytes;
+using korvex::testing::appendWord;
+using korvex::testing::varEntry;
+
+Bytes fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> filesHere() {
+    std::set<std::string> names;
+    DIR* d = opendir(".");
+    while (const dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..") names.insert(n);
+    }
+    closedir(d);
+    return names;
+}
+
+Bytes realOf(uint8_t flags, int e, uint8_t firstDigits) {
+    Bytes r{flags};
+    appendWord(r, static_cast<size_t>(0xFC00 + e));
+    r.push_back(firstDigits);
+    for (int i = 0; i < 6; ++i) r.push_back(static_cast<uint8_t>(0x12 + i * 0x11));
+    return r;
+}
+
+// The data section of a variable file on disk.
+Bytes dataSection(const std::string& path) {
+    const Bytes f = fileBytes(path);
+    if (f.size() < 57) return {};
+    return Bytes(f.begin() + 55, f.end() - 2);
+}
+
+class ExportCommandTest : public CommandTest {
+  protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        varfile::setCommentClock([] { return varfile::CommentDateTime{1994, 3, 15, 14, 7}; });
+    }
+    void TearDown() override {
+        varfile::resetCommentClock();
+        CommandTest::TearDown();
+    }
+};
+
+Bytes complexList() {
+    Bytes d;
+    appendWord(d, 2);
+    appendBytes(d, realOf(0x01, 3, 0x12));
+    appendBytes(d, realOf(0x81, -999, 0x98));
+    appendBytes(d, realOf(0x01, 999, 0x99));
+    appendBytes(d, Bytes{0x01, 0x00, 0xFC, 0, 0, 0, 0, 0, 0, 0});  // the one zero
+    return d;
+}
+
+TEST_F(ExportCommandTest, EveryVariableOfAGroupAsItsOwnFile) {
+    Bytes string{2, 0, 'H', 'I'};
+    Bytes picture;
+    appendWord(picture, 1008);
+    appendBytes(picture, Bytes(1008, 0x81));
+    Bytes data = varEntry(5, "DATA", complexList());
+    appendBytes(data, varEntry(12, "Str1", string));
+    appendBytes(data, varEntry(17, "Pic1", picture));
+    writeFile("MIX.47G", data);
+
+    const CommandRun r = run({"export", "MIX.47G"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "DATA      LIST   Done\nStr1      STRNG  Done\nPic1      PIC    Done\n");
+    EXPECT_EQ(filesHere(), (std::set<std::string>{"MIX.47G", "DATA.csv", "Str1.txt", "Pic1.png"}));
+    EXPECT_EQ(fileBytes("Str1.txt"), (Bytes{'H', 'I', '\n'}));
+    const std::string csv = [] {
+        const Bytes b = fileBytes("DATA.csv");
+        return std::string(b.begin(), b.end());
+    }();
+    EXPECT_EQ(csv, "1.2122334455667E+3,-9.8122334455667E-999,9.9122334455667E+999,0\n");
+}
+
+TEST_F(ExportCommandTest, ImportOfTheExportIsTheVariableByteForByte) {
+    Bytes vector{1, 3};
+    for (int i = 0; i < 3; ++i)
+        appendBytes(vector, realOf(i == 1 ? 0x80 : 0x00, i * 400 - 400, 0x31));
+    Bytes matrix{2, 3};  // 2 columns, 3 rows
+    for (int i = 0; i < 12; ++i) appendBytes(matrix, realOf(0x01, i - 6, 0x45));
+    struct Case {
+        Bytes entry;
+        std::vector<std::string> export_;
+        std::vector<std::string> import;
+    } cases[] = {
+        {varEntry(5, "DATA", complexList()), {"--format", "tsv"}, {"--list", "--complex"}},
+        {varEntry(2, "VEC", vector), {"--column", "--format", "txt"}, {"--vector"}},
+        {varEntry(7, "M2", matrix), {}, {"--matrix", "3x2", "--complex"}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = varfile::VarEntry(c.entry.data()).nameText();
+        SCOPED_TRACE(name);
+        writeFile("ORIG.47G", c.entry);
+        std::vector<std::string> args = {"export", "--overwrite", "ORIG.47G"};
+        args.insert(args.end(), c.export_.begin(), c.export_.end());
+        ASSERT_EQ(run(args).status, 0);
+        const std::string extension = c.export_.empty() ? ".csv" : "." + c.export_.back();
+        args = {"import", name + extension, "--name", "BACK"};
+        args.insert(args.end(), c.import.begin(), c.import.end());
+        const CommandRun r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(dataSection("BACK.47G"), c.entry);
+        std::remove("BACK.47G");
+    }
+}
+
+TEST_F(ExportCommandTest, RefusalsLeaveNothingBehind) {
+    Bytes list;
+    appendWord(list, 1);
+    appendBytes(list, realOf(0x00, 0, 0x50));
+    writeFile("L.47G", varEntry(4, "L1", list));
+
+    // An existing output is kept unless --overwrite.
+    ASSERT_TRUE(korvex::testing::writeBytes("L1.csv", Bytes{'o', 'l', 'd'}));
+    CommandRun r = run({"export", "L.47G"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "L1        LIST   Skipped\n");
+    EXPECT_EQ(fileBytes("L1.csv"), (Bytes{'o', 'l', 'd'}));
+    r = run({"export", "--overwrite", "L.47G"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(fileBytes("L1.csv"), (Bytes{'o', 'l', 'd'}));
+    std::remove("L1.csv");
+
+    // A format the type is not written in, and a format nobody knows.
+    r = run({"export", "--format", "png", "L.47G"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("not written as PNG"), std::string::npos) << r.err;
+    EXPECT_EQ(run({"export", "--format", "xls", "L.47G"}).status, 2);
+    EXPECT_EQ(run({"export", "--format", "csv", "--scale", "2", "L.47G"}).status, 2);
+
+    // A damaged file: one checksum byte wrong.
+    Bytes damaged = korvex::testing::varFileImage(varEntry(4, "L2", list));
+    damaged.back() ^= 1;
+    ASSERT_TRUE(korvex::testing::writeBytes("BAD.47G", damaged));
+    r = run({"export", "BAD.47G"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "BAD       GROUP  Invalid File\n");
+    EXPECT_NE(r.err.find("BAD.47G: Invalid File"), std::string::npos);
+    EXPECT_EQ(filesHere(), (std::set<std::string>{"L.47G", "BAD.47G"}));
+}
+
+TEST_F(ExportCommandTest, SplitThenJoinGivesTheVariablesBack) {
+    Bytes string{3, 0, 'A', 'B', 'C'};
+    Bytes data = varEntry(5, "DATA", complexList());
+    appendBytes(data, varEntry(12, "Str1", string));
+    appendBytes(data, varEntry(0, "X", realOf(0x80, 7, 0x33)));
+    writeFile("ALL.47G", data, "My own comment");
+    ASSERT_EQ(mkdir("parts", 0755), 0);
+
+    CommandRun r = run({"split", "--dir", "parts", "ALL.47G"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "DATA      LIST   Done\nStr1      STRNG  Done\nX         REAL   Done\n");
+    for (const char* name : {"parts/DATA.47L", "parts/Str1.47S", "parts/X.47N"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(varfile::readVarFile(name), 0);
+    }
+    EXPECT_EQ(dataSection("parts/Str1.47S"), varEntry(12, "Str1", string));
+    const Bytes single = fileBytes("parts/X.47N");
+    EXPECT_EQ(std::string(single.begin() + 11, single.begin() + 11 + 28),
+              "Real file dated 03/15/94, 14");
+
+    r = run({"join", "JOINED.47G", "parts/DATA.47L", "parts/Str1.47S", "parts/X.47N"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "JOINED    GROUP  Done\n");
+    EXPECT_EQ(dataSection("JOINED.47G"), data);
+    const Bytes joined = fileBytes("JOINED.47G");
+    EXPECT_EQ(std::string(joined.begin() + 11, joined.begin() + 11 + 34),
+              "Grouped file dated 03/15/94, 14:07");
+
+    // Split again without --overwrite: every file is kept.
+    r = run({"split", "--dir", "parts", "ALL.47G"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "DATA      LIST   Skipped\nStr1      STRNG  Skipped\nX         REAL   Skipped\n");
+}
+
+TEST_F(ExportCommandTest, JoinRefusesNamesTwiceAndGroupsTooLarge) {
+    writeFile("A.47G", varEntry(0, "X", realOf(0, 0, 0x10)));
+    CommandRun r = run({"join", "OUT.47G", "A.47G", "A.47G"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "OUT       GROUP  Not Accepted\n");
+    EXPECT_NE(r.err.find("X is given twice"), std::string::npos);
+
+    // 749 variables a file: two files hold 1498, one more than a group takes.
+    auto many = [](char prefix, size_t count) {
+        Bytes d;
+        for (size_t i = 0; i < count; ++i) {
+            const std::string name = std::string(1, prefix) + std::to_string(i);
+            appendBytes(d, varEntry(0, name, realOf(0, 0, 0x10)));
+        }
+        return d;
+    };
+    writeFile("B.47G", many('B', 749));
+    writeFile("C.47G", many('C', 749));
+    writeFile("D.47G", many('D', 748));
+    r = run({"join", "OUT.47G", "B.47G", "C.47G"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "OUT       GROUP  File Too Large\n");
+    EXPECT_NE(r.err.find("at most 1497 variables"), std::string::npos);
+    EXPECT_EQ(run({"join", "OUT.47G", "B.47G", "D.47G"}).status, 0);
+    std::remove("OUT.47G");
+
+    // Two files of 24000 bytes would make one of more than 43000.
+    Bytes big;
+    appendWord(big, 2397);
+    appendBytes(big, Bytes(2397 * 10, 0));
+    writeFile("E.47G", varEntry(4, "E", big));
+    writeFile("F.47G", varEntry(4, "F", big));
+    r = run({"join", "OUT.47G", "E.47G", "F.47G"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("43000 bytes or more"), std::string::npos);
+    EXPECT_FALSE(filesHere().count("OUT.47G"));
+
+    // Split refuses a group of more than 1497 variables.
+    writeFile("G.47G", many('G', 1498));
+    r = run({"split", "G.47G"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("more than 1497"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvex::command_test
