@@ -40,7 +40,8 @@ DirectoryHandle dosOpenCurrentDir() {
         detail::failWithErrno(err, DosOperation::Directory);
         return DirectoryHandle();
     }
-    const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Held only as a place to open files in: no right to list it is needed.
+    const int fd = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         detail::failWithErrno(errno, DosOperation::Directory);
         return DirectoryHandle();
