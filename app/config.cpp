@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "platform/files/disk_call.h"
+#include "platform/files/dos_directory.h"
 #include "platform/files/dos_file.h"
 
 namespace korvex::app {
@@ -14,6 +15,10 @@ namespace {
 int16_t g_storedPort = 1;
 int16_t g_storedPrinter = 0;
 std::string g_storedPath;
+// The directory the record was read in, held open from start-up: the record
+// goes back into that very directory, wherever it has been moved to and
+// whatever directory is current at the end.
+platform::DirectoryHandle g_configDir;
 
 using platform::FileHandle;
 using platform::kNoFile;
@@ -49,6 +54,22 @@ void closeFile(FileHandle file) {
 
 FileHandle openQuietly(platform::OpenMode mode) {
     return platform::diskOpen(kConfigFileName, mode, platform::OnDiskError::kReportNothing).value;
+}
+
+// The file to update: only the file itself, in the directory the record was
+// read in, never a link to another file nor a file of another user.
+FileHandle openForUpdate() {
+    if (!g_configDir.isOpen()) return kNoFile;
+    return platform::diskCall(
+               platform::OnDiskError::kReportNothing,
+               [] {
+                   return platform::dosOpenOwnFileIn(g_configDir, kConfigFileName,
+                                                     platform::OpenMode::ReadWrite);
+               },
+               [](FileHandle h) {
+                   if (h != kNoFile) platform::dosClose(h);
+               })
+        .value;
 }
 
 // A directory that does not fit the record's path field cannot be stored.
@@ -88,6 +109,8 @@ void readConfig() {
     g_storedPrinter = 0;
     g_storedPath.clear();
 
+    auto held = quietly([] { return platform::dosOpenCurrentDir(); });
+    g_configDir = held.cancelled ? platform::DirectoryHandle() : std::move(held.value);
     const FileHandle file = openQuietly(platform::OpenMode::Read);
     if (file == kNoFile) return;
     SetupRecord record{};
@@ -129,7 +152,7 @@ void writeConfig() {
         return;
     }
 
-    const FileHandle file = openQuietly(platform::OpenMode::ReadWrite);
+    const FileHandle file = openForUpdate();
     if (file == kNoFile) return;
     platform::FileTime modified;
     const auto timed = quietly([&] { return platform::dosGetFileTime(file, modified); });
@@ -193,6 +216,7 @@ const std::string& storedPath() {
 }
 
 void resetConfigState() {
+    g_configDir.close();
     g_storedPort = 1;
     g_storedPrinter = 0;
     g_storedPath.clear();

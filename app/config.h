@@ -36,7 +36,8 @@ std::optional<SetupValues> parseSetupRecord(const SetupRecord& record);
 
 // Reads the record from the file in the current directory and applies it:
 // port, printer, and the stored directory as current directory and dataDir
-// when it exists. Every failure leaves the defaults silently.
+// when it exists. Every failure leaves the defaults silently. The directory
+// stays held open for writeConfig, which writes nothing when it could not be.
 void readConfig();
 
 // Only the port and the printer of the record in the file in the current
@@ -46,9 +47,13 @@ void readConfig();
 bool readConfigPortAndPrinter(int16_t& port, int16_t& printer);
 
 // Writes the record back when port, printer or dataDir differ from what was
-// read, keeping the file's modification time. Every failure is silent; one
-// part-way through the record leaves it without its signature, so the next
-// start keeps the defaults.
+// read, keeping the file's modification time, into the file of the directory
+// readConfig read in, whatever directory is current now and wherever that
+// one was moved meanwhile. Only a regular file of the user running the
+// program, not a symbolic link and without a second name, is updated;
+// otherwise the settings of this run are not kept. Every failure is silent;
+// one part-way through the record leaves it without its signature, so the
+// next start keeps the defaults.
 void writeConfig();
 
 // The values as they came from the file (defaults 1, 0 and empty).

@@ -99,7 +99,8 @@ void shutDown() {
         g_displayTaken = false;
     }
     // Only when the start-up directory can be had again is the drive changed
-    // back, and the configuration is then written where it was read.
+    // back. The configuration goes into the directory it was read in, held
+    // open since then, whichever directory is current now.
     if (platform::dosSetCurrentDir(appState.startDir)) {
         if (appState.currentDrive != appState.startDrive) {
             platform::dosSetCurrentDrive(appState.startDrive - 64);

@@ -115,8 +115,40 @@ void appendLine(std::string& out, std::string_view text) {
 
 const std::array<std::string_view, kEpsTemplateLines> kEpsTemplate = kLines;
 
+namespace {
+
+// A character that can stand in the title's comment line as itself: printable
+// ASCII, but none that a reader of the header gives a meaning to (text in
+// parentheses and its escapes, the start of another comment, the delimiters
+// of PostScript's own syntax). Control characters, a line break above all,
+// would end the comment and make the rest of the name program text.
+bool plainTitleCharacter(unsigned char c) {
+    if (c < 0x20 || c > 0x7E) return false;
+    switch (c) {
+        case '(':
+        case ')':
+        case '\\':
+        case '%':
+        case '<':
+        case '>':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+        case '/':
+            return false;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
 std::string epsTitleField(std::string_view fileName) {
     std::string field(fileName.substr(0, kEpsTitleSize));
+    for (char& c : field) {
+        if (!plainTitleCharacter(static_cast<unsigned char>(c))) c = '?';
+    }
     field.resize(kEpsTitleSize, ' ');
     return field;
 }

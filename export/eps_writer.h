@@ -33,7 +33,9 @@ constexpr size_t kEpsLinesBeforePicture = 72;
 extern const std::array<std::string_view, kEpsTemplateLines> kEpsTemplate;
 
 // The 12-character title field: the name, cut to 12 characters or padded
-// with spaces on the right.
+// with spaces on the right. Each byte outside printable ASCII, and each of
+// ( ) \ % < > [ ] { } /, is written as '?', so that no name can end the
+// comment line or give it a meaning; the file keeps its own name.
 std::string epsTitleField(std::string_view fileName);
 
 // The whole file for a picture saved under fileName (the name as it is

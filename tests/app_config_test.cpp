@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -301,6 +302,166 @@ TEST_F(ConfigTest, LongDataDirectoryInAnAppendedRecordStoresAnEmptyPath) {
     ASSERT_EQ(added.size(), static_cast<size_t>(kSetupRecordSize));
     EXPECT_EQ(added.substr(0, 10), Bytes("Qwentix\0\x02\x00", 10));
     EXPECT_EQ(added[10], '\0');
+}
+
+// The record goes back into the directory it was read in, held open since
+// start-up, whatever happened to that directory's path and whatever
+// directory is current at the end. When that directory is gone, nothing is
+// written anywhere.
+TEST_F(ConfigTest, TheRecordGoesBackOnlyIntoTheStartDirectoryItself) {
+    enum class Then { Moved, Removed, ReplacedAtItsPath };
+    struct Case {
+        const char* what;
+        Then then;
+    };
+    const Case cases[] = {
+        {"moved away", Then::Moved},
+        {"removed", Then::Removed},
+        {"moved, and another made at its path", Then::ReplacedAtItsPath},
+    };
+    const std::string startDir = start_ + "/start";
+    const std::string movedDir = start_ + "/moved";
+    const std::string otherDir = start_ + "/other";
+    const Bytes old = Bytes("keep") + record(2, 0, "");
+    const Bytes others = Bytes("another directory's file") + record(3, 1, "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetConfigState();
+        resetAppState();
+        ASSERT_EQ(chdir(start_.c_str()), 0);
+        fs::remove_all(startDir);
+        fs::remove_all(movedDir);
+        fs::remove_all(otherDir);
+        ASSERT_TRUE(fs::create_directory(startDir));
+        ASSERT_TRUE(fs::create_directory(otherDir));
+        config(old, "start/" + std::string(kConfigFileName));
+        config(others, "other/" + std::string(kConfigFileName));
+
+        ASSERT_EQ(chdir(startDir.c_str()), 0);
+        appState.startDir = startDir;
+        appState.dataDir = startDir;
+        readConfig();
+        ASSERT_EQ(appState.port, 2);
+        appState.port = 4;
+
+        std::string leftIn;  // where the start directory's file is now
+        switch (c.then) {
+            case Then::Moved:
+                fs::rename(startDir, movedDir);
+                leftIn = movedDir;
+                break;
+            case Then::Removed:
+                fs::remove_all(startDir);
+                break;
+            case Then::ReplacedAtItsPath:
+                fs::rename(startDir, movedDir);
+                fs::create_directory(startDir);
+                config(others, "start/" + std::string(kConfigFileName));
+                leftIn = movedDir;
+                break;
+        }
+        // Going back by the path fails, or finds another directory.
+        ASSERT_EQ(chdir(c.then == Then::ReplacedAtItsPath ? startDir.c_str() : otherDir.c_str()),
+                  0);
+        writeConfig();
+
+        const std::string otherFile = c.then == Then::ReplacedAtItsPath
+                                          ? startDir + "/" + kConfigFileName
+                                          : otherDir + "/" + kConfigFileName;
+        EXPECT_EQ(readFile(otherFile), others);
+        EXPECT_EQ(modificationTime(otherFile).tv_sec, kOldTime);
+        EXPECT_EQ(readFile(otherDir + "/" + kConfigFileName), others);
+        if (c.then == Then::Removed) {
+            EXPECT_FALSE(fs::exists(startDir));
+        } else {
+            const Bytes now = readFile(leftIn + "/" + kConfigFileName);
+            ASSERT_EQ(now.size(), old.size());
+            EXPECT_EQ(now.substr(0, 4), "keep");
+            EXPECT_EQ(now[4 + 8], 4);
+            EXPECT_EQ(modificationTime(leftIn + "/" + kConfigFileName).tv_sec, kOldTime);
+        }
+    }
+    ASSERT_EQ(chdir(start_.c_str()), 0);
+}
+
+// Only the configuration file itself is updated: a name that leads to
+// another file (a symbolic link, a second name of it, a file of another
+// user) is left alone, and so is that file, byte for byte and by its time.
+TEST_F(ConfigTest, ALinkedOrForeignFileIsNeverWritten) {
+    enum class Made { Symlink, HardLink, AnotherOwner, DanglingSymlink };
+    struct Case {
+        const char* what;
+        Made made;
+    };
+    const Case cases[] = {
+        {"symbolic link to another file", Made::Symlink},
+        {"second name of another file", Made::HardLink},
+        {"file of another user", Made::AnotherOwner},
+        {"symbolic link to nothing", Made::DanglingSymlink},
+    };
+    const std::string startDir = start_ + "/start";
+    const std::string victim = start_ + "/victim";
+    const Bytes victimBytes = Bytes("someone's data") + record(2, 0, "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.made == Made::AnotherOwner && geteuid() != 0) {
+            std::printf("%s: not run, only the superuser can give a file away\n", c.what);
+            continue;
+        }
+        resetConfigState();
+        resetAppState();
+        ASSERT_EQ(chdir(start_.c_str()), 0);
+        fs::remove_all(startDir);
+        fs::remove(victim);
+        ASSERT_TRUE(fs::create_directory(startDir));
+        const std::string name = startDir + "/" + kConfigFileName;
+        switch (c.made) {
+            case Made::Symlink:
+                config(victimBytes, "victim");
+                ASSERT_EQ(symlink("../victim", name.c_str()), 0);
+                break;
+            case Made::HardLink:
+                config(victimBytes, "victim");
+                ASSERT_EQ(::link(victim.c_str(), name.c_str()), 0);
+                break;
+            case Made::AnotherOwner:
+                config(victimBytes, "start/" + std::string(kConfigFileName));
+                ASSERT_EQ(chown(name.c_str(), 65534, 65534), 0);
+                ASSERT_EQ(chmod(name.c_str(), 0666), 0);
+                setModificationTime(name, kOldTime);
+                break;
+            case Made::DanglingSymlink:
+                ASSERT_EQ(symlink("../victim", name.c_str()), 0);
+                break;
+        }
+        const std::string file = c.made == Made::AnotherOwner ? name : victim;
+        const bool exists = c.made != Made::DanglingSymlink;
+        const struct timespec before = exists ? modificationTime(file) : timespec{};
+
+        ASSERT_EQ(chdir(startDir.c_str()), 0);
+        appState.startDir = startDir;
+        appState.dataDir = startDir;
+        readConfig();  // reading through a link is harmless
+        EXPECT_EQ(appState.port, exists ? 2 : 1);
+        appState.port = 4;
+        appState.printer = 1;
+        writeConfig();
+
+        // The settings stay for this run only.
+        EXPECT_EQ(appState.port, 4);
+        if (exists) {
+            EXPECT_EQ(readFile(file), victimBytes);
+            const struct timespec after = modificationTime(file);
+            EXPECT_EQ(after.tv_sec, before.tv_sec);
+            EXPECT_EQ(after.tv_nsec, before.tv_nsec);
+        } else {
+            EXPECT_FALSE(fs::exists(victim));
+        }
+        struct stat st {};
+        ASSERT_EQ(lstat(name.c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), c.made == Made::Symlink || c.made == Made::DanglingSymlink);
+    }
+    ASSERT_EQ(chdir(start_.c_str()), 0);
 }
 
 TEST_F(ConfigTest, DeviceFailuresWhileReadingLeaveTheDefaults) {

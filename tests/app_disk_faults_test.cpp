@@ -291,7 +291,8 @@ class ScreenDiskFaultWalk : public testing::ScreenRig {
     void walkWrite(const char* operation, const std::string& target, const Bytes* old,
                    const std::set<link::LinkStatus>& failures,
                    const std::function<void()>& prepareMore,
-                   const std::function<link::LinkStatus()>& run) {
+                   const std::function<link::LinkStatus()>& run,
+                   const std::function<bool(const Bytes&)>& leftAfterFailure = nullptr) {
         auto prepare = [&] {
             clearDirectory();
             writeAll("KEEP.47G", keep_);
@@ -326,7 +327,11 @@ class ScreenDiskFaultWalk : public testing::ScreenRig {
                 expect(result == status::kDiskError, "a device error that is not a disk error");
                 expect(g_prompts == 1, "a device error not asked about exactly once");
             }
-            if (old != nullptr) expect(readAll(target) == *old, "the old file changed");
+            if (leftAfterFailure) {
+                expect(leftAfterFailure(readAll(target)), "the file was left in a wrong state");
+            } else if (old != nullptr) {
+                expect(readAll(target) == *old, "the old file changed");
+            }
             expect(entries() == before, "a partial or temporary file is left");
             return ok;
         };
@@ -366,10 +371,22 @@ TEST_F(ScreenDiskFaultWalk, CommentRewrite) {
         testing::varFileImage(testing::varEntry(4, "L", {1, 0, 0, 0, 0xFC, 0x10, 0, 0, 0, 0, 0, 0}),
                               "the comment as it was");
     const varfile::CommentField comment = varfile::typedCommentField("a new comment");
+    // The comment is written in place: a write cut short may leave it partly
+    // rewritten, each byte old or new, and nothing else changed.
+    auto onlyTheCommentMoved = [&](const Bytes& now) {
+        if (now.size() != old.size()) return false;
+        for (size_t i = 0; i < now.size(); ++i) {
+            const bool field =
+                i >= varfile::kCommentOffset && i < varfile::kCommentOffset + varfile::kCommentSize;
+            if (now[i] == old[i]) continue;
+            if (!field || now[i] != comment[i - varfile::kCommentOffset]) return false;
+        }
+        return true;
+    };
     walkWrite(
         "comment rewrite", "DATA.47L", &old,
         {status::kCantOpen, status::kInvalidFile, status::kDiskFull, status::kDiskError}, [] {},
-        [&] { return varfile::rewriteComment("DATA.47L", comment); });
+        [&] { return varfile::rewriteComment("DATA.47L", comment); }, onlyTheCommentMoved);
 }
 
 // The import's steps as the Import screen runs them: the source read whole,

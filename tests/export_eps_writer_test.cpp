@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -150,6 +151,22 @@ int blackIn(const Bitmap& b, int x0, int y0, int x1, int y1) {
     return n;
 }
 
+// The file rendered by Ghostscript, from the current directory, into b.
+bool renderWithGhostscript(const std::string& eps, Bitmap& b, std::string& messages) {
+    {
+        std::ofstream out("IMAGE.EPS", std::ios::binary);
+        out << eps;
+        if (!out.good()) return false;
+    }
+    std::remove("OUT.PBM");
+    return korvex::testing::runTool(
+               "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pbmraw -r144 -dDEVICEWIDTHPOINTS=210 "
+               "-dDEVICEHEIGHTPOINTS=140 -dFIXEDMEDIA -sOutputFile=OUT.PBM IMAGE.EPS -c showpage "
+               "2>&1",
+               messages) &&
+           readPbm("OUT.PBM", b);
+}
+
 // Rendered at 144 dots per inch on a page of 210 x 140 points, so that one
 // point is two dots: the picture covers x 21-188 and y 21-121 points from the
 // bottom left, inside a frame at 20.5 and 188.5 / 121.5 points.
@@ -163,19 +180,10 @@ TEST(EpsWriter, GhostscriptPrintsThePictureBlackOnWhiteInsideItsFrame) {
     for (int y = 0; y < 32; ++y)
         for (int i = 0; i < 8; ++i)
             picture[static_cast<size_t>(y) * 16 + static_cast<size_t>(i)] = 0xFF;
-    {
-        std::ofstream out("IMAGE.EPS", std::ios::binary);
-        out << buildEps(picture, "IMAGE.EPS", kWhen);
-        ASSERT_TRUE(out.good());
-    }
-    std::string messages;
-    ASSERT_TRUE(korvex::testing::runTool(
-        "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pbmraw -r144 -dDEVICEWIDTHPOINTS=210 "
-        "-dDEVICEHEIGHTPOINTS=140 -dFIXEDMEDIA -sOutputFile=OUT.PBM IMAGE.EPS -c showpage 2>&1",
-        messages))
-        << messages;
     Bitmap b;
-    ASSERT_TRUE(readPbm("OUT.PBM", b));
+    std::string messages;
+    ASSERT_TRUE(renderWithGhostscript(buildEps(picture, "IMAGE.EPS", kWhen), b, messages))
+        << messages;
     ASSERT_EQ(b.width, 420);
     ASSERT_EQ(b.height, 280);
 
@@ -194,6 +202,65 @@ TEST(EpsWriter, GhostscriptPrintsThePictureBlackOnWhiteInsideItsFrame) {
     EXPECT_EQ(blackIn(b, 0, 248, 419, 279), 0) << "below";
     EXPECT_EQ(blackIn(b, 0, 0, 33, 279), 0) << "left of it";
     EXPECT_EQ(blackIn(b, 386, 0, 419, 279), 0) << "right of it";
+}
+
+// No file name can reach the header as anything but a plain title: every
+// byte outside printable ASCII, and every character the header's readers
+// give a meaning to, stands as '?'. The title keeps its 12 characters, the
+// header its lines, and Ghostscript still draws the whole picture.
+TEST(EpsWriter, AHostileNameIsAPlainTitle) {
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string field;
+    };
+    const std::vector<Case> cases = {
+        {"line feeds and a quit", "q\nquit\n%.eps", "q?quit??.eps"},
+        {"carriage returns", "a\rquit\r.eps", "a?quit?.eps "},
+        {"string and its escape", "(x\\)y.eps", "?x??y.eps   "},
+        {"delimiters", "<a>[b]{c}/d.e", "?a??b??c??d."},
+        {"comment marks", "%%EOF%.eps", "??EOF?.eps  "},
+        {"tab, zero, DEL and high bytes", std::string("\ta\0b\x7f\x80\xff.eps", 11),
+         "?a?b???.eps "},
+        {"the plain rest kept", "Ok-_+=:;,!~#", "Ok-_+=:;,!~#"},
+    };
+    link::ScreenImage picture{};
+    for (int y = 0; y < 32; ++y)
+        for (int i = 0; i < 8; ++i)
+            picture[static_cast<size_t>(y) * 16 + static_cast<size_t>(i)] = 0xFF;
+    korvex::testing::ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const bool haveGs = korvex::testing::haveTool("gs");
+    if (!haveGs) std::printf("Ghostscript is not installed: the files are not rendered\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.field.size(), kEpsTitleSize);
+        EXPECT_EQ(epsTitleField(c.name), c.field);
+        const std::string file = buildEps(picture, c.name, kWhen);
+        EXPECT_EQ(file.size(), 5502u);
+        std::vector<std::string> lines;
+        ASSERT_TRUE(splitLines(file, lines));
+        ASSERT_EQ(lines.size(), 80u + 64u);
+        EXPECT_EQ(lines[3], "%%Title: " + c.field);
+        EXPECT_EQ(lines[4], "%%CreationDate: 03/15/94 14:07");
+        EXPECT_EQ(lines[5], "%%EndComments");
+        for (const char ch : lines[3]) {
+            EXPECT_TRUE(ch >= 0x20 && ch <= 0x7E) << static_cast<int>(ch);
+        }
+        EXPECT_EQ(lines[3].find_first_of("()\\<>[]{}/", 9), std::string::npos);
+        EXPECT_EQ(lines[3].find('%', 2), std::string::npos);
+
+        if (!haveGs) continue;
+        Bitmap b;
+        std::string messages;
+        ASSERT_TRUE(renderWithGhostscript(file, b, messages)) << messages;
+        EXPECT_EQ(messages, "");
+        ASSERT_EQ(b.width, 420);
+        ASSERT_EQ(b.height, 280);
+        EXPECT_EQ(blackIn(b, 46, 42, 205, 134), 160 * 93) << "dark quarter";
+        EXPECT_EQ(blackIn(b, 213, 42, 372, 234), 0) << "right half";
+        EXPECT_GT(blackIn(b, 290, 33, 294, 40), 0) << "top line of the frame";
+    }
 }
 
 }  // namespace

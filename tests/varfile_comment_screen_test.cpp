@@ -4,9 +4,13 @@
 // they were.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,6 +22,7 @@
 #include "tests/support/var_file_bytes.h"
 #include "ui/list_windows.h"
 #include "varfile/catalogue.h"
+#include "varfile/comment_file.h"
 #include "screens/comment_screen.h"
 #include "varfile/var_file.h"
 
@@ -156,30 +161,38 @@ TEST_F(CommentScreenTest, RefusedFilesStayExactlyAsTheyWere) {
     }
 }
 
-// The changed file is written beside the old one and put in its place only
-// when complete: whatever fails on the way, the old file is left exactly,
-// and nothing else stays behind in the directory.
-TEST_F(CommentScreenTest, AFailedWriteLeavesTheOldFileExactly) {
+// The comment is written in place with one positioned write, then synced.
+// A failure of either is told (the disk-error prompt after a device failure,
+// the file error box otherwise) and the row keeps the old comment; the file
+// changes in its comment field at most, by the bytes that went out.
+TEST_F(CommentScreenTest, AFailedWriteIsToldAndTouchesNothingButTheComment) {
     struct Case {
         const char* what;
-        int error;
-        platform::DosOperation on;
+        platform::DosInjection fault;
+        size_t bytesWritten;   // of the new comment field
         bool diskErrorPrompt;  // else the file error box
     };
+    using platform::DosOperation;
     const Case cases[] = {
-        {"device failure while writing", EIO, platform::DosOperation::Write, true},
-        {"disk full", ENOSPC, platform::DosOperation::Write, false},
-        {"device failure putting it in place", EIO, platform::DosOperation::Place, true},
+        {"device failure while writing", {EIO, DosOperation::Write, 1, -1}, 0, true},
+        {"disk full", {ENOSPC, DosOperation::Write, 1, -1}, 0, false},
+        {"short write", {0, DosOperation::Write, 1, 30}, 30, false},
+        {"short write, then disk full", {ENOSPC, DosOperation::Write, 1, 1}, 1, false},
+        {"device failure while syncing", {EIO, DosOperation::Write, 2, -1}, 42, true},
+        {"sync fails", {ENOSPC, DosOperation::Write, 2, -1}, 42, false},
     };
     const Bytes before = varFileImage(varEntry(0, "A", kReal), "keep me");
+    const std::string newField = "newp me" + std::string(35, ' ');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile("KEEP.47G", before);
         ASSERT_EQ(chmod("KEEP.47G", 0640), 0);
-        platform::dosInjectFailure(c.error, c.on);
+        platform::dosInject(c.fault);
         script(std::vector<uint16_t>{keys::ch('M')} + typed("new") +
                std::vector<uint16_t>{keys::kEnter, keys::kEnter, keys::kEsc});
         EXPECT_EQ(varfile::modifyCommentScreen(), 0);
+        EXPECT_FALSE(platform::dosInjectionPending());
+        platform::dosClearInjectedFailure();
         ASSERT_EQ(keysTyped(), 7u);
         const Snapshot& box = wait(5);
         if (c.diskErrorPrompt) {
@@ -189,9 +202,13 @@ TEST_F(CommentScreenTest, AFailedWriteLeavesTheOldFileExactly) {
             EXPECT_FALSE(box.shows("A FILE ERROR"));
         } else {
             EXPECT_TRUE(box.shows("A FILE ERROR occurred updating the"));
+            EXPECT_TRUE(box.shows("KEEP.47G"));
         }
         EXPECT_EQ(listComment(wait(6), 0), shownComment(before));
-        EXPECT_EQ(readAll("KEEP.47G"), before);
+        Bytes expected = before;
+        std::copy(newField.begin(), newField.begin() + static_cast<long>(c.bytesWritten),
+                  expected.begin() + 11);
+        EXPECT_EQ(readAll("KEEP.47G"), expected);
         struct stat st {};
         ASSERT_EQ(stat("KEEP.47G", &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -210,6 +227,125 @@ TEST_F(CommentScreenTest, TheRewrittenFileKeepsItsPermissions) {
     struct stat st {};
     ASSERT_EQ(stat("MODE.47G", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0604u);
+}
+
+// The comment goes into the file itself, wherever it is reached from: the
+// same inode before and after, so another name of it sees the new comment, a
+// symbolic link stays a link to the changed file, and owner and mode stay.
+TEST_F(CommentScreenTest, TheCommentIsWrittenIntoTheFileItself) {
+    struct Case {
+        const char* what;
+        const char* name;   // rewritten by this name
+        const char* file;   // the file itself
+        const char* other;  // a second name made for it, if any
+        bool symbolic;      // name is a symbolic link to file
+        bool anotherOwner;  // the file belongs to another user
+    };
+    const Case cases[] = {
+        {"hard link", "FIRST.47G", "FIRST.47G", "SECOND.47G", false, false},
+        {"symbolic link", "LINK.47G", "store/TARGET.47G", nullptr, true, false},
+        {"another owner", "THEIRS.47G", "THEIRS.47G", nullptr, false, true},
+    };
+    const Bytes before = varFileImage(varEntry(0, "A", kReal), "old comment");
+    const varfile::CommentField comment = varfile::typedCommentField("the new one");
+    Bytes expected = before;
+    std::copy(comment.begin(), comment.end(), expected.begin() + 11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.anotherOwner && geteuid() != 0) {
+            std::printf("another owner: not run, only the superuser can give a file away\n");
+            continue;
+        }
+        mkdir("store", 0755);
+        writeFile(c.file, before);
+        ASSERT_EQ(chmod(c.file, 0664), 0);
+        if (c.other != nullptr) {
+            ASSERT_EQ(::link(c.file, c.other), 0);
+        }
+        if (c.symbolic) {
+            ASSERT_EQ(symlink(c.file, c.name), 0);
+        }
+        if (c.anotherOwner) {
+            ASSERT_EQ(chown(c.file, 65534, 65534), 0);
+        }
+        struct stat was {};
+        ASSERT_EQ(stat(c.file, &was), 0);
+
+        EXPECT_EQ(varfile::rewriteComment(c.name, comment), link::status::kDone);
+        struct stat now {};
+        ASSERT_EQ(stat(c.file, &now), 0);
+        EXPECT_EQ(now.st_ino, was.st_ino);
+        EXPECT_EQ(now.st_nlink, was.st_nlink);
+        EXPECT_EQ(now.st_uid, was.st_uid);
+        EXPECT_EQ(now.st_gid, was.st_gid);
+        EXPECT_EQ(now.st_mode, was.st_mode);
+        EXPECT_EQ(readAll(c.file), expected);
+        if (c.other != nullptr) {
+            EXPECT_EQ(readAll(c.other), expected);
+        }
+        if (c.symbolic) {
+            struct stat linkItself {};
+            ASSERT_EQ(lstat(c.name, &linkItself), 0);
+            EXPECT_TRUE(S_ISLNK(linkItself.st_mode));
+        }
+        EXPECT_EQ(varfile::readVarFile(c.name), link::status::kDone);
+    }
+}
+
+// Writing the comment in place needs no new space, so a full disk does not
+// stop it. The injected full disk stands for any file the change might have
+// needed to make.
+TEST_F(CommentScreenTest, AFullDiskDoesNotStopAChangeInPlace) {
+    const Bytes before = varFileImage(varEntry(0, "A", kReal), "old");
+    const varfile::CommentField comment = varfile::typedCommentField("new");
+    writeFile("FULL.47G", before);
+    for (const platform::DosOperation step :
+         {platform::DosOperation::Create, platform::DosOperation::Place}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        platform::dosInjectFailure(ENOSPC, step);
+        EXPECT_EQ(varfile::rewriteComment("FULL.47G", comment), link::status::kDone);
+        platform::dosClearInjectedFailure();
+        EXPECT_EQ(commentField(readAll("FULL.47G")), "new" + std::string(39, ' '));
+    }
+}
+
+// The same on a file system that is really full: a small one of its own,
+// where the superuser can mount one.
+TEST_F(CommentScreenTest, AReallyFullFileSystemDoesNotStopAChangeInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "only the superuser can mount a small file system";
+    ASSERT_EQ(mkdir("small", 0755), 0);
+    if (mount("tmpfs", "small", "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "no small file system could be mounted: " << std::strerror(errno);
+    }
+    struct Unmount {
+        ~Unmount() { umount2("small", MNT_DETACH); }
+    } unmount;
+
+    const Bytes before = varFileImage(varEntry(0, "A", kReal), "old");
+    writeFile("small/FULL.47G", before);
+    {
+        // Fill every block that is left.
+        std::FILE* filler = std::fopen("small/filler", "wb");
+        ASSERT_NE(filler, nullptr);
+        const std::string block(4096, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+               std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+        std::FILE* probe = std::fopen("small/probe", "wb");
+        ASSERT_NE(probe, nullptr);
+        const bool full = std::fputc('x', probe) == EOF || std::fflush(probe) != 0;
+        std::fclose(probe);
+        ASSERT_TRUE(full) << "the file system did not fill up";
+        std::remove("small/probe");
+    }
+
+    EXPECT_EQ(varfile::rewriteComment("small/FULL.47G", varfile::typedCommentField("new")),
+              link::status::kDone);
+    Bytes expected = before;
+    const std::string field = "new" + std::string(39, ' ');
+    std::copy(field.begin(), field.end(), expected.begin() + 11);
+    EXPECT_EQ(readAll("small/FULL.47G"), expected);
 }
 
 TEST_F(CommentScreenTest, EachOfTwoNamesThatDifferOnlyInCaseIsRewrittenByItsOwnName) {

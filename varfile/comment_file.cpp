@@ -1,8 +1,9 @@
 #include "varfile/comment_file.h"
 
+#include <utility>
+
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
-#include "platform/files/staged_file.h"
 #include "varfile/var_file.h"
 
 namespace korvex::varfile {
@@ -12,45 +13,67 @@ namespace {
 namespace status = link::status;
 using platform::OnDiskError;
 
-// The changed image replaces the file in one step: it is written whole to a
-// temporary file beside it, which takes over the file's permissions and is
-// then renamed over it. A failure on the way leaves the old file as it was,
-// never a half-written comment. A read-only file is refused here too, also
-// for a user whom the system would let write it.
-link::LinkStatus writeChangedFile(const std::string& path, const uint8_t* image, size_t length) {
-    const platform::FilePiece piece{image, length};
-    long written = 0;
-    const auto replaced = platform::diskCall(OnDiskError::kCancelOnly, [&] {
-        return platform::dosWriteWholeFile(path, platform::Placement::Replace, &piece, 1, written);
-    });
-    if (replaced.cancelled) return status::kDiskError;
-    switch (replaced.value) {
-        case platform::WholeFileResult::Written:
-            return status::kDone;
-        case platform::WholeFileResult::DiskFull:
-            return status::kDiskFull;
-        case platform::WholeFileResult::Exists:
-        case platform::WholeFileResult::CannotCreate:
-            return status::kCantOpen;
-        case platform::WholeFileResult::DeviceOpening:
-        case platform::WholeFileResult::DeviceWriting:
-            break;
-    }
+template <typename Call>
+auto unasked(Call&& call) {
+    return platform::diskCall(OnDiskError::kReportNothing, std::forward<Call>(call));
+}
+
+// Closes the file, then asks about the device failure that ended the work on
+// it (Cancel only), so that the dialog comes once the handle is gone.
+link::LinkStatus closeAfterDeviceFailure(platform::FileHandle h) {
+    unasked([&] { return platform::dosClose(h); });
+    platform::promptDiskError(OnDiskError::kCancelOnly);
     return status::kDiskError;
 }
 
 }  // namespace
 
 link::LinkStatus rewriteComment(const std::string& path, const CommentField& comment) {
-    // Opening for writing is the test of write access: a file that may not
-    // be written is refused before anything else happens to it.
+    // Opening for writing is the system's test of write access; a file whose
+    // permission bits let nobody write it is refused too, even where the
+    // system would let this user write it.
+    const auto opened = platform::diskOpen(path, platform::OpenMode::ReadWrite);
+    if (opened.cancelled) return status::kDiskError;
+    const platform::FileHandle h = opened.value;
+    if (h == platform::kNoFile) return status::kCantOpen;
+    if (platform::dosFileReadOnly(h)) {
+        platform::dosClose(h);
+        return status::kCantOpen;
+    }
+
     size_t size = 0;
-    const link::LinkStatus loaded = loadFileImage(path, platform::OpenMode::ReadWrite, size);
-    if (loaded != status::kDone) return loaded;
+    const link::LinkStatus loaded = readOpenFileImage(h, size);
+    if (loaded == status::kDiskError) return closeAfterDeviceFailure(h);
     uint8_t* image = fileBuffer();
-    const link::LinkStatus checked = rewriteCommentImage(image, size, comment);
-    if (checked != status::kDone) return checked;
-    return writeChangedFile(path, image, size);
+    const link::LinkStatus checked =
+        loaded == status::kDone ? rewriteCommentImage(image, size, comment) : loaded;
+    if (checked != status::kDone) {
+        unasked([&] { return platform::dosClose(h); });
+        return checked;
+    }
+
+    // The comment lies outside the checksum, so writing its field in place
+    // needs no new space and cannot spoil the data: the file keeps its
+    // inode, its other names, its owner and its mode. A write cut short
+    // leaves at worst a comment partly rewritten.
+    const long fieldSize = static_cast<long>(kCommentSize);
+    const auto written = unasked([&] {
+        return platform::dosWriteAt(h, image + kCommentOffset, fieldSize,
+                                    static_cast<long>(kCommentOffset));
+    });
+    if (written.cancelled) return closeAfterDeviceFailure(h);
+    bool arrived = written.value == fieldSize;
+    if (arrived) {
+        const auto synced = unasked([&] { return platform::dosSync(h); });
+        if (synced.cancelled) return closeAfterDeviceFailure(h);
+        arrived = synced.value;
+    }
+    const auto closed = unasked([&] { return platform::dosClose(h); });
+    if (closed.cancelled) {
+        platform::promptDiskError(OnDiskError::kCancelOnly);
+        return status::kDiskError;
+    }
+    return arrived && closed.value ? status::kDone : status::kDiskFull;
 }
 
 }  // namespace korvex::varfile

@@ -1,6 +1,5 @@
 // Rewriting the comment of a variable file on disk: the whole file is read
-// and checked first, and the changed file is written in one piece, so that a
-// failure leaves the old file as it was.
+// and checked first, then only its comment field is written, in place.
 #pragma once
 
 #include <string>
@@ -11,18 +10,21 @@
 namespace korvex::varfile {
 
 // Puts comment into the comment field of the variable file named path (the
-// name exactly as it is on disk). Only bytes 11 to 52 change; the data
-// section, its length and its checksum are copied as they were, and the file
-// keeps its permissions. Uses the file buffer.
+// name exactly as it is on disk, a symbolic link leading to the file it names).
+// Only bytes 11 to 52 change, with one positioned write that is then synced;
+// the file stays the same file: its other names see the new comment, and its
+// owner and mode are kept. Uses the file buffer.
 //   0  the file holds the new comment;
-//  -4  the file cannot be opened for writing (gone, read-only, locked), or
-//      the changed file cannot be put in its place;
+//  -4  the file cannot be opened for writing (gone, locked, no access, or
+//      read-only by its permission bits, for the superuser as well);
 //  -7  the file fails a check of a variable file (size, signature, length,
 //      checksum, entries);
-//   4  the disk is too full for the changed file;
+//   4  the comment could not be written whole, or not brought onto the disk;
 //   5  a disk error, asked about in the disk-error prompt (Retry and Cancel
 //      around the open, Cancel only after it) and cancelled.
-// In every case but 0 the file on disk is exactly as it was.
+// After -4 and -7, and after 4 or 5 before anything was written, the file is
+// exactly as it was; a write cut short may leave the comment field partly
+// rewritten, never anything else.
 link::LinkStatus rewriteComment(const std::string& path, const CommentField& comment);
 
 }  // namespace korvex::varfile

@@ -107,6 +107,21 @@ LinkStatus checkVarFileImage(const uint8_t* image, size_t length) {
     return status::kDone;
 }
 
+LinkStatus readOpenFileImage(platform::FileHandle h, size_t& length) {
+    length = 0;
+    const auto size =
+        diskCall(OnDiskError::kReportNothing, [&] { return platform::dosFileLength(h); });
+    if (size.cancelled) return status::kDiskError;
+    if (size.value < 0) return status::kCantOpen;
+    if (static_cast<unsigned long>(size.value) >= kFileBufferSize) return status::kInvalidFile;
+    const auto got = diskCall(OnDiskError::kReportNothing,
+                              [&] { return platform::dosRead(h, g_fileBuffer, size.value); });
+    if (got.cancelled) return status::kDiskError;
+    if (got.value != size.value) return status::kInvalidFile;
+    length = static_cast<size_t>(size.value);
+    return status::kDone;
+}
+
 LinkStatus loadFileImage(const std::string& path, platform::OpenMode mode, size_t& length) {
     length = 0;
     const auto opened = platform::diskOpen(path, mode);
@@ -116,33 +131,16 @@ LinkStatus loadFileImage(const std::string& path, platform::OpenMode mode, size_
 
     // The file is closed before the user is told of a failure behind the
     // open, so the dialog is asked for only once the handle is gone.
-    const auto size =
-        diskCall(OnDiskError::kReportNothing, [&] { return platform::dosFileLength(h); });
-    if (size.cancelled) {
-        platform::dosClose(h);
-        platform::promptDiskError(OnDiskError::kCancelOnly);
-        return status::kDiskError;
-    }
-    if (size.value < 0) {
-        platform::dosClose(h);
-        return status::kCantOpen;
-    }
-    if (static_cast<unsigned long>(size.value) >= kFileBufferSize) {
-        platform::dosClose(h);
-        return status::kInvalidFile;
-    }
-
-    const auto got = diskCall(OnDiskError::kReportNothing,
-                              [&] { return platform::dosRead(h, g_fileBuffer, size.value); });
+    const LinkStatus read = readOpenFileImage(h, length);
     const auto closed =
         diskCall(OnDiskError::kReportNothing, [&] { return platform::dosClose(h); });
-    if (got.cancelled || closed.cancelled) {
+    if (read == status::kDiskError || closed.cancelled) {
+        length = 0;
         platform::promptDiskError(OnDiskError::kCancelOnly);
         return status::kDiskError;
     }
-    if (got.value != size.value) return status::kInvalidFile;
-    length = static_cast<size_t>(size.value);
-    return status::kDone;
+    if (read != status::kDone) length = 0;
+    return read;
 }
 
 LinkStatus readVarFile(const std::string& path) {

@@ -53,6 +53,12 @@ link::LinkStatus readVarFile(const std::string& path);
 // a short read) or 5, with the same disk-error prompts as readVarFile.
 link::LinkStatus loadFileImage(const std::string& path, platform::OpenMode mode, size_t& length);
 
+// The same read from a file already open, which stays open: 0, -4 (its length
+// cannot be had), -7 (43000 bytes or more, or a short read) or 5 after a
+// device failure that nobody has been asked about yet: the caller closes the
+// file first and then asks (platform::promptDiskError with kCancelOnly).
+link::LinkStatus readOpenFileImage(platform::FileHandle h, size_t& length);
+
 // The checks that readVarFile makes, on a file image of `length` bytes (for
 // callers that read the file themselves). The image must hold `length`
 // readable bytes.

@@ -214,6 +214,46 @@ long dosWrite(FileHandle h, const void* buffer, long count) {
     return done;
 }
 
+long dosWriteAt(FileHandle h, const void* buffer, long count, long offset) {
+    int err = 0;
+    long shortCount = -1;
+    const bool forced = detail::takeInjectedFailure(DosOperation::Write, err, shortCount);
+    if (forced && shortCount < 0) {
+        detail::failWithErrno(err, DosOperation::Write);
+        return dosLastError() == DosError::DiskFull ? 0 : -1;
+    }
+    if (count < 0 || offset < 0) {
+        detail::failWithErrno(EINVAL, DosOperation::Write);
+        return -1;
+    }
+    const long wanted = forced ? std::min(count, shortCount) : count;
+    ssize_t n;
+    do {
+        n = pwrite(h, buffer, static_cast<size_t>(wanted), static_cast<off_t>(offset));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        if (errno == ENOSPC || errno == EDQUOT) {
+            detail::failWith(DosError::DiskFull);
+            return 0;
+        }
+        detail::failWithErrno(errno, DosOperation::Write);
+        return -1;
+    }
+    if (forced) return shortTransfer(static_cast<long>(n), err, DosOperation::Write);
+    detail::succeed();
+    return static_cast<long>(n);
+}
+
+bool dosSync(FileHandle h) {
+    if (injected(DosOperation::Write)) return false;
+    if (fsync(h) != 0) {
+        detail::failWithErrno(errno, DosOperation::Write);
+        return false;
+    }
+    detail::succeed();
+    return true;
+}
+
 long dosSeek(FileHandle h, long offset, SeekFrom from) {
     if (injected(DosOperation::Seek)) return -1;
     int whence = SEEK_SET;
@@ -267,6 +307,12 @@ bool dosClose(FileHandle h) {
     }
     detail::succeed();
     return true;
+}
+
+bool dosFileReadOnly(FileHandle h) {
+    struct stat st {};
+    if (fstat(h, &st) != 0) return true;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool dosGetFileTime(FileHandle h, FileTime& time) {

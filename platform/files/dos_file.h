@@ -33,6 +33,15 @@ FileHandle dosCreate(const std::string& name, bool exclusive);
 long dosRead(FileHandle h, void* buffer, long count);
 long dosWrite(FileHandle h, const void* buffer, long count);
 
+// One positioned write of count bytes at offset (the file position is not
+// used and not moved): the bytes the system took, which may be fewer, or -1.
+// A full disk is reported as for dosWrite. Counts as a Write.
+long dosWriteAt(FileHandle h, const void* buffer, long count, long offset);
+
+// Brings the file's data written so far onto the disk. False when the
+// system cannot say they arrived. Counts as a Write.
+bool dosSync(FileHandle h);
+
 enum class SeekFrom { Start, Current, End };
 // New position, or -1.
 long dosSeek(FileHandle h, long offset, SeekFrom from);
@@ -41,6 +50,12 @@ long dosSeek(FileHandle h, long offset, SeekFrom from);
 long dosFileLength(FileHandle h);
 
 bool dosClose(FileHandle h);
+
+// True when none of the file's permission bits lets anybody write it: the
+// file is read-only, for the superuser as well, as a read-only attribute
+// would make it. Also true when the file cannot be examined. Not a call that
+// fails or counts.
+bool dosFileReadOnly(FileHandle h);
 
 // Modification time, to the nanosecond where the file system keeps it.
 struct FileTime {
