@@ -1,5 +1,7 @@
 #include "cli/command_context.h"
 
+#include <cerrno>
+
 #include "platform/terminal/cp437_text.h"
 
 namespace korvex::cli {
@@ -15,6 +17,15 @@ void CommandContext::error(const std::string& message) const {
                  message.c_str());
 }
 
+bool CommandContext::writeOut(std::string_view text) const {
+    errno = 0;
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
+    std::fflush(out);
+    if (std::ferror(out) == 0) return true;
+    if (outError == 0) outError = errno != 0 ? errno : -1;
+    return false;
+}
+
 void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
                     link::LinkStatus status) {
     std::string line = platform::cp437TextUtf8(name);
@@ -26,8 +37,7 @@ void printStatusRow(const CommandContext& context, std::string_view name, varfil
     line += link::statusWord(status);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     line += '\n';
-    std::fputs(line.c_str(), context.out);
-    std::fflush(context.out);
+    context.writeOut(line);
 }
 
 std::string baseNameOf(std::string_view path) {

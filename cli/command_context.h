@@ -30,6 +30,12 @@ struct CommandContext {
     int usageError(const std::string& message) const;
     // "korvex WORD: message" on err.
     void error(const std::string& message) const;
+
+    // Writes text to out and flushes it. False once any write to out has
+    // failed; outError then holds the first failure's errno (-1 when it is
+    // not known). The command word's run checks it at the end.
+    bool writeOut(std::string_view text) const;
+    mutable int outError = 0;
 };
 
 // One row as the screens' status lists show it, on one line: the name (in

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -186,6 +187,16 @@ const CommandWord* findWord(std::string_view word) {
     return nullptr;
 }
 
+// Every command word ends here: standard output is flushed once more, and a
+// write to it that failed at any time fails the run with the reason, so that
+// a listing cut short is never taken for a whole one.
+int checkOutput(const CommandContext& context, int status) {
+    if (context.writeOut({})) return status;
+    context.error(std::string("standard output: ") +
+                  (context.outError > 0 ? std::strerror(context.outError) : "a write failed"));
+    return status == kCommandUsage ? status : kCommandNotDone;
+}
+
 bool wantsHelp(int argc, const char* const* argv) {
     for (int i = 2; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -233,9 +244,10 @@ int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE*
     context.word = word->word;
     context.out = out;
     context.err = err;
+    std::clearerr(out);
     if (wantsHelp(argc, argv)) {
-        std::fputs(word->usage, out);
-        return kCommandDone;
+        context.writeOut(word->usage);
+        return checkOutput(context, kCommandDone);
     }
     std::string error;
     if (!parseCommandArgs(argc, argv, 2, word->options, context.args, error))
@@ -259,7 +271,7 @@ int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE*
     platform::setTerminal(&previous);
     platform::setDiskErrorPrompt(previousPrompt);
     platform::dosSetCurrentDir(app::appState.startDir);
-    return status;
+    return checkOutput(context, status);
 }
 
 }  // namespace korvex::cli

@@ -1,7 +1,7 @@
 #include "cli/import_command.h"
 
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "cli/command_names.h"
 #include "import/ascii_import.h"
@@ -57,19 +57,22 @@ int runImportCommand(CommandContext& context) {
     }
 
     const std::string& textPath = args.operands.front();
-    std::vector<uint8_t> text;
-    link::LinkStatus status = ascii_import::readImportSource(textPath, text);
+    const std::optional<std::string> variable =
+        ascii_import::importVariableName(baseNameOf(textPath));
+    ascii_import::AsciiImportReader reader(choice, variable.value_or(name));
+    link::LinkStatus status = ascii_import::readImportSource(textPath, reader);
     ascii_import::ImportResult result;
+    // The row is the import's until the variable is whole, then the group
+    // file's, as the Import screen shows it.
+    varfile::FileKind rowKind = varfile::kind::kImport;
     if (status == 0) {
-        const std::optional<std::string> variable =
-            ascii_import::importVariableName(baseNameOf(textPath));
-        result = ascii_import::parseAsciiImport(text.data(), text.size(), choice,
-                                                variable.value_or(name));
+        result = reader.finish();
         status = result.status;
         if (status == link::status::kSyntaxError)
             context.error(textPath + ": syntax error on line " + std::to_string(result.line));
     }
     if (status == 0) {
+        rowKind = varfile::kind::kGrouped;
         if (args.has("--dir") && !platform::dosSetCurrentDir(args.value("--dir"))) {
             context.error("cannot change to " + args.value("--dir"));
             return kCommandNotDone;
@@ -78,7 +81,7 @@ int runImportCommand(CommandContext& context) {
                                              varfile::kind::kGrouped, result.entry.data(),
                                              result.entry.size(), false);
     }
-    printStatusRow(context, name, varfile::kind::kImport, status);
+    printStatusRow(context, name, rowKind, status);
     return status == link::status::kDone ? kCommandDone : kCommandNotDone;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/list_command.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/terminal/cp437_text.h"
@@ -7,6 +8,16 @@
 #include "varfile/catalogue.h"
 
 namespace korvex::cli {
+
+namespace {
+
+// ": " and the reason of the last file call's failure, when it has one.
+std::string lastFailure() {
+    const int error = platform::dosLastErrno();
+    return error != 0 ? std::string(": ") + std::strerror(error) : std::string();
+}
+
+}  // namespace
 
 int runListCommand(CommandContext& context) {
     if (!context.args.operands.empty())
@@ -19,12 +30,14 @@ int runListCommand(CommandContext& context) {
                            : context.args.has("--backup") ? varfile::kFilterBackup
                                                           : varfile::kFilterAll;
     if (context.args.has("--dir") && !platform::dosSetCurrentDir(context.args.value("--dir"))) {
-        context.error("cannot change to " + context.args.value("--dir"));
+        context.error("cannot change to " + context.args.value("--dir") + lastFailure());
         return kCommandNotDone;
     }
     const int16_t count = varfile::scanVarFiles(filter);
-    if (count < 0) {
-        context.error("the directory could not be read");
+    // An empty list ends with a search that found nothing; one that could
+    // not look is a failure with a reason.
+    if (count < 0 || (count == 0 && platform::dosLastErrno() != 0)) {
+        context.error("the directory could not be read" + lastFailure());
         return kCommandNotDone;
     }
     for (int16_t i = 0; i < count; ++i) {
@@ -37,9 +50,8 @@ int runListCommand(CommandContext& context) {
         line += platform::cp437TextUtf8(varfile::fileComments[i]);
         while (!line.empty() && line.back() == ' ') line.pop_back();
         line += '\n';
-        std::fputs(line.c_str(), context.out);
+        if (!context.writeOut(line)) return kCommandNotDone;
     }
-    std::fflush(context.out);
     return kCommandDone;
 }
 

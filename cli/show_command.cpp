@@ -37,9 +37,9 @@ int runShowCommand(CommandContext& context) {
         link::LinkStatus status = varfile::readVarFile(path);
         print::PrintItems items;
         if (status == 0) status = layoutFile(path, items);
-        const std::string text = print::itemsAsText(items);
-        std::fwrite(text.data(), 1, text.size(), context.out);
-        std::fflush(context.out);
+        // Once the output fails there is no point in showing more: the run
+        // ends with the reason.
+        if (!context.writeOut(print::itemsAsText(items))) return kCommandNotDone;
         if (status != 0) {
             std::string word = link::statusWord(status);
             while (!word.empty() && word.back() == ' ') word.pop_back();

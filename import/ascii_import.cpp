@@ -1,6 +1,7 @@
 #include "import/ascii_import.h"
 
 #include <array>
+#include <utility>
 
 #include "varfile/catalogue.h"
 #include "varfile/real_number.h"
@@ -22,29 +23,6 @@ constexpr std::array<CharClass, 256> buildClasses() {
 }
 
 constexpr std::array<CharClass, 256> kClasses = buildClasses();
-
-// The text as DOS reads it in text mode: CR LF comes as one LF, and a
-// Ctrl-Z is the end.
-class DosTextReader {
-  public:
-    DosTextReader(const uint8_t* text, size_t length) : text_(text), length_(length) {}
-
-    // The next byte, or -1 at the end.
-    int next() {
-        if (at_ >= length_ || text_[at_] == kCtrlZ) return -1;
-        const uint8_t b = text_[at_++];
-        if (b == '\r' && at_ < length_ && text_[at_] == '\n') {
-            ++at_;
-            return '\n';
-        }
-        return b;
-    }
-
-  private:
-    const uint8_t* text_;
-    size_t length_;
-    size_t at_ = 0;
-};
 
 void putWord(std::vector<uint8_t>& out, size_t at, size_t value) {
     out[at] = static_cast<uint8_t>(value & 0xFF);
@@ -90,93 +68,121 @@ std::optional<std::string> importVariableName(const std::string& fileName) {
     return base;
 }
 
-ImportResult parseAsciiImport(const uint8_t* text, size_t length, const ImportChoice& choice,
-                              std::string_view name) {
-    ImportResult result;
+AsciiImportReader::AsciiImportReader(const ImportChoice& choice, std::string_view name)
+    : choice_(choice), limit_(importNumberLimit(choice)) {
     if (name.size() > varfile::kMaxNameLength) name = name.substr(0, varfile::kMaxNameLength);
-    const size_t n = name.size();
-    const size_t limit = importNumberLimit(choice);
-    const size_t numbersAt = 10 + n;
+    nameLength_ = name.size();
 
     // A matrix the dialogs would have refused has no entry to build.
     if (choice.shape == ImportShape::Matrix &&
         (choice.rows < 1 || choice.rows > kMaxMatrixSide || choice.columns < 1 ||
          choice.columns > kMaxMatrixSide ||
          matrixTooLarge(choice.rows, choice.columns, choice.complex))) {
-        result.status = link::status::kDimensionError;
-        return result;
+        result_.status = link::status::kDimensionError;
+        over_ = true;
+        failed_ = true;
+        return;
     }
 
-    std::vector<uint8_t>& entry = result.entry;
-    entry.assign(numbersAt, 0);
+    const size_t n = nameLength_;
+    std::vector<uint8_t>& entry = result_.entry;
+    entry.reserve(10 + n + varfile::kRealSize * limit_);
+    entry.assign(10 + n, 0);
     putWord(entry, 0, n + 4);
     entry[4] = importVarType(choice);
     entry[5] = static_cast<uint8_t>(n);
     for (size_t i = 0; i < n; ++i) entry[6 + i] = static_cast<uint8_t>(name[i]);
+    token_.reserve(kMaxTokenLength);
+    over_ = limit_ == 0;
+}
 
-    int line = 1;
-    size_t count = 0;
-    std::string token;
-    token.reserve(kMaxTokenLength);
+// Converts the token held and appends it; false on a syntax error.
+bool AsciiImportReader::takeToken() {
+    const std::optional<varfile::Real> value = varfile::parseReal(token_);
+    token_.clear();
+    if (!value) return false;
+    varfile::Real r = *value;
+    if (choice_.complex) r[0] |= varfile::kComplexFlag;
+    result_.entry.insert(result_.entry.end(), r.begin(), r.end());
+    ++count_;
+    if (count_ == limit_) over_ = true;
+    return true;
+}
 
-    // Converts the token held and appends it; false on a syntax error.
-    auto takeToken = [&]() {
-        const std::optional<varfile::Real> value = varfile::parseReal(token);
-        token.clear();
-        if (!value) return false;
-        varfile::Real r = *value;
-        if (choice.complex) r[0] |= varfile::kComplexFlag;
-        entry.insert(entry.end(), r.begin(), r.end());
-        ++count;
-        return true;
-    };
-    auto syntaxError = [&]() {
-        result.status = link::status::kSyntaxError;
-        result.line = line;
-        result.numbers = count;
-        result.entry.clear();
-        return result;
-    };
+void AsciiImportReader::syntaxError() {
+    result_.status = link::status::kSyntaxError;
+    result_.line = line_;
+    result_.numbers = count_;
+    result_.entry.clear();
+    over_ = true;
+    failed_ = true;
+}
 
-    DosTextReader reader(text, length);
-    while (count < limit) {
-        const int c = reader.next();
-        if (c < 0) {
-            // A last number without a delimiter behind it counts as well.
-            if (!token.empty() && !takeToken()) return syntaxError();
+// The text is DOS text, where CR LF reads as one line feed. CR is a
+// delimiter and only LF counts a line, so the pair needs no joining: CR ends
+// the token as LF would have, and LF then counts the line. A pair split
+// between two blocks is thus read like any other.
+bool AsciiImportReader::feed(const uint8_t* bytes, size_t length) {
+    for (size_t i = 0; i < length && !over_; ++i) {
+        const uint8_t c = bytes[i];
+        if (c == kCtrlZ) {
+            over_ = true;
             break;
         }
-        switch (kClasses[static_cast<size_t>(c)]) {
+        switch (kClasses[c]) {
             case CharClass::Token:
-                if (token.size() == kMaxTokenLength) return syntaxError();
-                token += static_cast<char>(c);
+                if (token_.size() == kMaxTokenLength) {
+                    syntaxError();
+                    break;
+                }
+                token_ += static_cast<char>(c);
                 break;
             case CharClass::Delimiter:
-                if (!token.empty() && !takeToken()) return syntaxError();
-                if (c == '\n') ++line;
+                if (!token_.empty() && !takeToken()) {
+                    syntaxError();
+                    break;
+                }
+                if (c == '\n') ++line_;
                 break;
             case CharClass::Other:
-                return syntaxError();
+                syntaxError();
+                break;
         }
     }
+    return !over_;
+}
 
-    if (choice.complex && count % 2 != 0) {
+ImportResult AsciiImportReader::finish() {
+    over_ = true;
+    if (failed_) return std::move(result_);
+    // A last number without a delimiter behind it counts as well; a number
+    // cut off by the limit is never there, since reading stopped at the limit.
+    if (!token_.empty() && !takeToken()) {
+        syntaxError();
+        return std::move(result_);
+    }
+    failed_ = true;
+
+    std::vector<uint8_t>& entry = result_.entry;
+    const size_t n = nameLength_;
+    size_t count = count_;
+    if (choice_.complex && count % 2 != 0) {
         --count;
         entry.resize(entry.size() - varfile::kRealSize);
     }
-    result.numbers = count;
-    if ((count == 0 && choice.shape != ImportShape::List) ||
-        (choice.shape == ImportShape::Matrix && count != limit)) {
-        result.status = link::status::kDimensionError;
-        result.entry.clear();
-        return result;
+    result_.numbers = count;
+    if ((count == 0 && choice_.shape != ImportShape::List) ||
+        (choice_.shape == ImportShape::Matrix && count != limit_)) {
+        result_.status = link::status::kDimensionError;
+        entry.clear();
+        return std::move(result_);
     }
 
     const size_t dataLength = 2 + varfile::kRealSize * count;
     putWord(entry, 2, dataLength);
     putWord(entry, 6 + n, dataLength);
-    const size_t elements = choice.complex ? count / 2 : count;
-    switch (choice.shape) {
+    const size_t elements = choice_.complex ? count / 2 : count;
+    switch (choice_.shape) {
         case ImportShape::List:
             putWord(entry, 8 + n, elements);
             break;
@@ -185,11 +191,18 @@ ImportResult parseAsciiImport(const uint8_t* text, size_t length, const ImportCh
             entry[9 + n] = static_cast<uint8_t>(elements);
             break;
         case ImportShape::Matrix:
-            entry[8 + n] = static_cast<uint8_t>(choice.columns);
-            entry[9 + n] = static_cast<uint8_t>(choice.rows);
+            entry[8 + n] = static_cast<uint8_t>(choice_.columns);
+            entry[9 + n] = static_cast<uint8_t>(choice_.rows);
             break;
     }
-    return result;
+    return std::move(result_);
+}
+
+ImportResult parseAsciiImport(const uint8_t* text, size_t length, const ImportChoice& choice,
+                              std::string_view name) {
+    AsciiImportReader reader(choice, name);
+    reader.feed(text, length);
+    return reader.finish();
 }
 
 }  // namespace korvex::ascii_import

@@ -71,9 +71,16 @@ struct ImportResult {
     std::vector<uint8_t> entry;  // the variable entry when status is 0
 };
 
-// Parses the text (the whole file, as bytes) for the choice. name is the
-// variable's name as importVariableName gives it (at most 8 characters; a
-// longer one is cut).
+// Reads the text for the choice, block by block as it comes from the file.
+// name is the variable's name as importVariableName gives it (at most 8
+// characters; a longer one is cut).
+//
+// feed() takes the next bytes and says whether more are wanted: it stops at
+// the shape's limit, at the first syntax error and at a Ctrl-Z, so that a
+// source is read only as far as it is used. finish() ends the text: a last
+// number without a delimiter behind it is converted as well. Whatever the
+// blocks are, the result is that of the whole text in one block, and the
+// memory held stays within the largest variable and one token.
 //
 // The entry, with n the name's length and N the numbers stored:
 //   0  2  header length n + 4
@@ -87,6 +94,34 @@ struct ImportResult {
 // 10+n    the numbers, 10 bytes each, in the order read; in a complex
 //         variable each element is its real then its imaginary part, and
 //         every number has the complex flag set
+class AsciiImportReader {
+  public:
+    AsciiImportReader(const ImportChoice& choice, std::string_view name);
+
+    // Takes the next length bytes of the text. False once reading is over;
+    // later bytes are then ignored.
+    bool feed(const uint8_t* bytes, size_t length);
+    bool wantsMore() const { return !over_; }
+
+    // The result; the reader is spent afterwards.
+    ImportResult finish();
+
+  private:
+    bool takeToken();
+    void syntaxError();
+
+    ImportChoice choice_;
+    size_t nameLength_ = 0;
+    size_t limit_ = 0;
+    ImportResult result_;
+    std::string token_;
+    int line_ = 1;
+    size_t count_ = 0;
+    bool over_ = false;
+    bool failed_ = false;  // result_ is already the error
+};
+
+// The whole text in one block.
 ImportResult parseAsciiImport(const uint8_t* text, size_t length, const ImportChoice& choice,
                               std::string_view name);
 

@@ -1,7 +1,5 @@
 #include "import/import_source.h"
 
-#include <algorithm>
-
 #include "import/ascii_import.h"
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
@@ -17,39 +15,34 @@ constexpr long kBlockSize = 4096;
 
 }  // namespace
 
-link::LinkStatus readImportSource(const std::string& name, std::vector<uint8_t>& text) {
-    text.clear();
+link::LinkStatus readImportSource(const std::string& name, AsciiImportReader& reader) {
     const auto opened = platform::diskOpen(name, platform::OpenMode::Read);
     if (opened.cancelled) return status::kDiskError;
     const platform::FileHandle h = opened.value;
     if (h == platform::kNoFile) return status::kCantOpen;
 
     // The file is closed before the user is asked about a failure while
-    // reading; nothing read up to then is kept.
+    // reading.
     uint8_t block[kBlockSize];
-    for (;;) {
+    while (reader.wantsMore()) {
         const auto got = platform::diskCall(
             OnDiskError::kReportNothing, [&] { return platform::dosRead(h, block, kBlockSize); });
         if (got.cancelled) {
             platform::dosClose(h);
             platform::promptDiskError(OnDiskError::kCancelOnly);
-            text.clear();
             return status::kDiskError;
         }
         if (got.value < 0) {
             platform::dosClose(h);
-            text.clear();
             return status::kCantOpen;
         }
         if (got.value == 0) break;
-        text.insert(text.end(), block, block + got.value);
-        if (std::find(block, block + got.value, kCtrlZ) != block + got.value) break;
+        reader.feed(block, static_cast<size_t>(got.value));
     }
     const auto closed =
         platform::diskCall(OnDiskError::kReportNothing, [&] { return platform::dosClose(h); });
     if (closed.cancelled) {
         platform::promptDiskError(OnDiskError::kCancelOnly);
-        text.clear();
         return status::kDiskError;
     }
     return status::kDone;

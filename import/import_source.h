@@ -1,23 +1,23 @@
-// Reading the text file an import is made from: the whole file, as bytes,
-// under the critical-error convention. The bytes are handed to
-// parseAsciiImport (ascii_import.h), which reads them as DOS text.
+// Reading the text file an import is made from, block by block under the
+// critical-error convention, into an AsciiImportReader (ascii_import.h),
+// which reads the blocks as DOS text. Reading stops as soon as the reader
+// wants no more: at the shape's limit, a syntax error or a Ctrl-Z.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
+#include "import/ascii_import.h"
 #include "link/link_status.h"
 
 namespace korvex::ascii_import {
 
-// Reads the file named name (found without regard to case) into text,
-// stopping after the first block that holds a Ctrl-Z, which ends DOS text.
-//   0  text holds the file;
+// Reads the file named name (found without regard to case) into reader, as
+// far as the reader wants it.
+//   0  the reader has had the text (reader.finish() gives the result);
 //  -4  the file cannot be opened or read;
 //   5  a disk error the user cancelled: Retry and Cancel around the open,
 //      Cancel only once reading has begun.
-// text is empty unless the result is 0.
-link::LinkStatus readImportSource(const std::string& name, std::vector<uint8_t>& text);
+// Unless the result is 0, what the reader has had is to be thrown away.
+link::LinkStatus readImportSource(const std::string& name, AsciiImportReader& reader);
 
 }  // namespace korvex::ascii_import

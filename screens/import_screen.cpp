@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "import/ascii_import.h"
 #include "import/import_source.h"
@@ -97,11 +96,11 @@ void showRow() {
 // wrong in the text.
 link::LinkStatus importFile(const ImportChoice& choice, const std::string& fileName,
                             const std::string& name) {
-    std::vector<uint8_t> text;
-    const link::LinkStatus read = readImportSource(fileName, text);
+    AsciiImportReader reader(choice, name);
+    const link::LinkStatus read = readImportSource(fileName, reader);
     if (read != status::kDone) return read;
 
-    const ImportResult parsed = parseAsciiImport(text.data(), text.size(), choice, name);
+    const ImportResult parsed = reader.finish();
     if (parsed.status == status::kSyntaxError) {
         const int16_t line = static_cast<int16_t>(std::min(parsed.line, 32767));
         ui::ImportErrorBox(ui::import_error::kSyntax, line);

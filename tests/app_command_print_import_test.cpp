@@ -114,7 +114,8 @@ TEST_F(PrintImportTest, ImportStoresTheImportsEntry) {
     ASSERT_EQ(::mkdir("out", 0755), 0);
     CommandRun r = run({"import", "--dir", "out", "numbers.txt", "--name", "m", "--matrix", "2x3"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "M         IMPRT  Done\n");
+    // The finished row is the group file's, as the Import screen shows it.
+    EXPECT_EQ(r.out, "M         GROUP  Done\n");
     const Bytes file = fileBytes("out/M.47G");
     ASSERT_GT(file.size(), varfile::kFileOverhead);
     EXPECT_EQ(Bytes(file.begin() + varfile::kDataOffset, file.end() - 2), expected.entry);
@@ -122,7 +123,7 @@ TEST_F(PrintImportTest, ImportStoresTheImportsEntry) {
     // The name is taken: never replaced.
     r = run({"import", "--dir", "out", "numbers.txt", "--name", "M", "--list"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "M         IMPRT  Skipped\n");
+    EXPECT_EQ(r.out, "M         GROUP  Skipped\n");
     EXPECT_EQ(fileBytes("out/M.47G"), file);
 }
 
@@ -151,6 +152,11 @@ TEST_F(PrintImportTest, ImportFailuresAndUsage) {
          {"import", "bad.txt", "--name", "B", "--matrix", "3x3"},
          1,
          "B         IMPRT  Syntax Error\n",
+         ""},
+        {"too few numbers for the matrix",
+         {"import", "four.txt", "--name", "B", "--matrix", "3x3"},
+         1,
+         "B         IMPRT  Dimension Error\n",
          ""},
         {"missing file",
          {"import", "none.txt", "--name", "B", "--list"},

@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -198,7 +200,102 @@ TEST_F(CommandTest, ListShowsNameTypeAndCommentOfEachFile) {
 
     EXPECT_EQ(run({"list", "--group", "--backup"}).status, 2);
     EXPECT_EQ(run({"list", "--dir"}).status, 2);
-    EXPECT_EQ(run({"list", "--dir", "no-such-dir"}).status, 1);
+    r = run({"list", "--dir", "no-such-dir"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "korvex list: cannot change to no-such-dir: No such file or directory\n");
+}
+
+// A directory that cannot be searched is no empty directory: the reason is
+// given and the run fails. An empty one lists nothing and succeeds.
+TEST_F(CommandTest, ListOfADirectoryThatCannotBeReadSaysWhy) {
+    writeFile("X.47N", varEntry(0, "XVAL", realBytes("2")), "A real");
+    ASSERT_EQ(::mkdir("empty", 0755), 0);
+    CommandRun r = run({"list", "--dir", "empty"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+
+    struct Case {
+        const char* what;
+        int errnoValue;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"no permission", EACCES,
+         "korvex list: the directory could not be read: Permission denied\n"},
+        {"a device failure", EIO,
+         "korvex list: the directory could not be read: Input/output error\n"},
+        {"removed meanwhile", ENOENT,
+         "korvex list: the directory could not be read: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::dosInjectFailure(c.errnoValue, platform::DosOperation::Find);
+        r = run({"list"});
+        platform::dosClearInjectedFailure();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+    }
+
+    // The permission bits themselves, where they bind (not for root).
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::mkdir("locked", 0755), 0);
+        ASSERT_EQ(::chmod("locked", 0100), 0);  // may be entered, not read
+        r = run({"list", "--dir", "locked"});
+        ::chmod("locked", 0755);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "korvex list: the directory could not be read: Permission denied\n");
+    }
+}
+
+// A write to standard output that fails fails every command word, with the
+// reason; nothing else about the run changes.
+TEST_F(CommandTest, AFailedWriteToStandardOutputIsAFailedRun) {
+    writeFile("X.47N", varEntry(0, "XVAL", realBytes("2")), "A real");
+    {
+        std::ofstream text("numbers.txt");
+        text << "1 2 3\n";
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"list", {"list"}},
+        {"show", {"show", "X.47N"}},
+        {"import", {"import", "numbers.txt", "--name", "N", "--list"}},
+        {"send of a missing file", {"send", "NONE.47G"}},
+        {"help", {"list", "--help"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<const char*> argv = {"korvex"};
+        for (const std::string& a : c.args) argv.push_back(a.c_str());
+        std::FILE* full = std::fopen("/dev/full", "w");
+        ASSERT_NE(full, nullptr);
+        std::FILE* err = std::tmpfile();
+        const int status =
+            app::runCommandWord(static_cast<int>(argv.size()), argv.data(), full, err);
+        std::fclose(full);
+        const std::string message = readAll(err);
+        std::fclose(err);
+        EXPECT_EQ(status, 1);
+        const std::string reason = ": standard output: No space left on device\n";
+        ASSERT_GE(message.size(), reason.size()) << message;
+        EXPECT_EQ(message.substr(message.size() - reason.size()), reason) << message;
+        EXPECT_EQ(message.substr(0, 7 + c.args[0].size()), "korvex " + c.args[0]) << message;
+    }
+    // The import was stored all the same: only its row was lost.
+    EXPECT_EQ(run({"list", "--group"}).out.substr(0, 10), "N         ");
+    // Nothing to write is no failure.
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::FILE* err = std::tmpfile();
+    const char* argv[] = {"korvex", "list", "--all", "--group"};
+    EXPECT_EQ(app::runCommandWord(4, argv, full, err), 2);
+    std::fclose(full);
+    std::fclose(err);
 }
 
 TEST_F(CommandTest, SendRowsAndExitStatus) {

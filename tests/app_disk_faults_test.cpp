@@ -389,7 +389,7 @@ TEST_F(ScreenDiskFaultWalk, CommentRewrite) {
         [&] { return varfile::rewriteComment("DATA.47L", comment); }, onlyTheCommentMoved);
 }
 
-// The import's steps as the Import screen runs them: the source read whole,
+// The import's steps as the Import screen runs them: the source read and
 // converted, and stored as a new group file.
 TEST_F(ScreenDiskFaultWalk, Import) {
     const std::string source = "1, 2, 3\r\n4\r\n";
@@ -397,11 +397,10 @@ TEST_F(ScreenDiskFaultWalk, Import) {
         "import", "NAME.47g", nullptr, {status::kCantOpen, status::kDiskFull, status::kDiskError},
         [&] { writeAll("NAME.TXT", Bytes(source.begin(), source.end())); },
         [&]() -> link::LinkStatus {
-            std::vector<uint8_t> text;
-            const link::LinkStatus read = ascii_import::readImportSource("NAME.TXT", text);
+            ascii_import::AsciiImportReader reader({}, "NAME");
+            const link::LinkStatus read = ascii_import::readImportSource("NAME.TXT", reader);
             if (read != status::kDone) return read;
-            const ascii_import::ImportResult parsed =
-                ascii_import::parseAsciiImport(text.data(), text.size(), {}, "NAME");
+            const ascii_import::ImportResult parsed = reader.finish();
             if (parsed.status != status::kDone) return parsed.status;
             return varfile::storeVariables("NAME.47g", parsed.entry.data(), parsed.entry.size(),
                                            varfile::kind::kGrouped, 0, -1);

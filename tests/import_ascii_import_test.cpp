@@ -2,6 +2,7 @@
 // syntax or dimension error out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,9 +15,30 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// The text in blocks of the given size, fed until the reader wants no more.
+ImportResult parseInBlocks(const std::string& text, ImportChoice choice, const std::string& name,
+                           size_t block) {
+    AsciiImportReader reader(choice, name);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    for (size_t at = 0; at < text.size() && reader.wantsMore(); at += block)
+        reader.feed(bytes + at, std::min(block, text.size() - at));
+    return reader.finish();
+}
+
+// The text in one block; read in blocks of 1, 2 and 7 bytes, it must give
+// the same result.
 ImportResult parse(const std::string& text, ImportChoice choice, const std::string& name = "NAME") {
-    return parseAsciiImport(reinterpret_cast<const uint8_t*>(text.data()), text.size(), choice,
-                            name);
+    const ImportResult whole =
+        parseAsciiImport(reinterpret_cast<const uint8_t*>(text.data()), text.size(), choice, name);
+    for (size_t block : {size_t{1}, size_t{2}, size_t{7}}) {
+        SCOPED_TRACE("in blocks of " + std::to_string(block));
+        const ImportResult r = parseInBlocks(text, choice, name, block);
+        EXPECT_EQ(r.status, whole.status);
+        EXPECT_EQ(r.line, whole.line);
+        EXPECT_EQ(r.numbers, whole.numbers);
+        EXPECT_EQ(r.entry, whole.entry);
+    }
+    return whole;
 }
 
 const ImportChoice kRealList{ImportShape::List, false};
@@ -152,7 +174,10 @@ TEST(AsciiImport, ErrorsNameTheLineOrTheCount) {
         link::LinkStatus status;
         int line;  // of a syntax error; 0 for none
     };
+    // parseReal takes each of these: only their length makes them wrong.
     const std::string tooLong(1001, '1');
+    const std::string zeros1001(1001, '0');
+    const std::string point999 = "0." + std::string(999, '5');
     const Case cases[] = {
         {"a letter on line 4", "1\n2\n3\n4 A 5\n", kRealList, link::status::kSyntaxError, 4},
         {"1.2.3 ending on line 4", "1\n2\n3\n1.2.3\n6\n", kRealList, link::status::kSyntaxError, 4},
@@ -163,6 +188,13 @@ TEST(AsciiImport, ErrorsNameTheLineOrTheCount) {
         {"a byte of 128 or more", "1 \x80", kRealList, link::status::kSyntaxError, 1},
         {"a control character", "1\n\x07", kRealList, link::status::kSyntaxError, 2},
         {"1001 token characters", "1\n" + tooLong, kRealList, link::status::kSyntaxError, 2},
+        {"1001 zeros", "1\n" + zeros1001 + "\n", kRealList, link::status::kSyntaxError, 2},
+        {"1001 zeros at the end of the text", "1\n2\n" + zeros1001, kRealList,
+         link::status::kSyntaxError, 3},
+        {"0. and 999 digits", "1 2\r\n" + point999 + ",3\r\n", kRealList,
+         link::status::kSyntaxError, 2},
+        {"1001 zeros in a complex vector", "(1,2)\n(" + zeros1001 + ",1)", kComplexVector,
+         link::status::kSyntaxError, 2},
         {"an exponent too large", "1e1000", kRealList, link::status::kSyntaxError, 1},
         {"empty text as a vector", "", kRealVector, link::status::kDimensionError, 0},
         {"one complex half as a vector", "7", kComplexVector, link::status::kDimensionError, 0},
@@ -179,10 +211,14 @@ TEST(AsciiImport, ErrorsNameTheLineOrTheCount) {
         EXPECT_TRUE(r.entry.empty());
     }
 
-    // The longest token there may be.
-    const ImportResult r = parse(std::string(999, '0') + "5", kRealList);
-    ASSERT_EQ(r.status, link::status::kDone);
-    EXPECT_EQ(r.numbers, 1u);
+    // The longest tokens there may be.
+    for (const std::string& longest :
+         {std::string(999, '0') + "5", std::string(1000, '0'), "0." + std::string(998, '5')}) {
+        SCOPED_TRACE(longest.substr(0, 4));
+        const ImportResult r = parse(longest + "\n", kRealList);
+        ASSERT_EQ(r.status, link::status::kDone);
+        EXPECT_EQ(r.numbers, 1u);
+    }
 }
 
 TEST(AsciiImport, MatrixSizeAndNameChecksBeforeTheFileIsRead) {

@@ -8,6 +8,7 @@ namespace korvex::platform {
 namespace {
 
 DosError g_lastError = DosError::None;
+int g_lastErrno = 0;
 
 struct InjectedFailure {
     bool pending = false;
@@ -89,6 +90,10 @@ DosError dosLastError() {
     return g_lastError;
 }
 
+int dosLastErrno() {
+    return g_lastErrno;
+}
+
 void dosInjectFailure(int errnoValue, DosOperation onlyOn, int skip) {
     dosInject(DosInjection{errnoValue, onlyOn, skip < 0 ? 1 : skip + 1, -1});
 }
@@ -139,17 +144,20 @@ bool takeInjectedFailure(DosOperation operation, int& errnoValue, long& shortCou
 
 void failWithErrno(int errnoValue, DosOperation operation) {
     g_lastError = dosErrorFromErrno(errnoValue);
+    g_lastErrno = errnoValue;
     if (const auto code = dosCriticalCodeFor(errnoValue, operation)) {
         raiseCriticalError(dosDeviceErrorWord(operation), *code, nullptr);
     }
 }
 
-void failWith(DosError error) {
+void failWith(DosError error, int errnoValue) {
     g_lastError = error;
+    g_lastErrno = errnoValue;
 }
 
 void succeed() {
     g_lastError = DosError::None;
+    g_lastErrno = 0;
 }
 
 }  // namespace detail

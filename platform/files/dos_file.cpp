@@ -382,7 +382,7 @@ bool dosSetCurrentDir(const std::string& path) {
     if (chdir(target.c_str()) != 0) {
         const int err = errno;
         detail::failWithErrno(err, DosOperation::Directory);
-        if (err == ENOENT) detail::failWith(DosError::PathNotFound);
+        if (err == ENOENT) detail::failWith(DosError::PathNotFound, err);
         return false;
     }
     detail::succeed();

@@ -107,6 +107,9 @@ enum class DosError {
     Other
 };
 DosError dosLastError();
+// The errno behind the last call's failure, for a message: 0 when the call
+// succeeded or failed without one (nothing matched, a name that exists).
+int dosLastErrno();
 
 // True when the DOS form of a name can be matched by a pattern (used by the
 // directory search, exposed for tests). A name has a DOS form when it is a

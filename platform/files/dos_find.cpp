@@ -64,7 +64,7 @@ bool dosFindFirst(const std::string& pattern, FindData& found, FindState*& state
     if (!collectMatches(directory, namePattern, matches)) {
         const int failure = errno;
         detail::failWithErrno(failure, DosOperation::Find);
-        if (failure == ENOENT) detail::failWith(DosError::PathNotFound);
+        if (failure == ENOENT) detail::failWith(DosError::PathNotFound, failure);
         return false;
     }
     if (matches.empty()) {

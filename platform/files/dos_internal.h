@@ -19,8 +19,9 @@ bool takeInjectedFailure(DosOperation operation, int& errnoValue, long& shortCou
 // Records a failed call: sets the last error and, when errno names a device
 // failure, raises the critical error.
 void failWithErrno(int errnoValue, DosOperation operation);
-// Records a failure that has no errno (a name that exists, no more files).
-void failWith(DosError error);
+// Records a failure that has no errno (a name that exists, no more files),
+// or one whose errno reads as another error than dosErrorFromErrno gives.
+void failWith(DosError error, int errnoValue = 0);
 void succeed();
 
 // Finds an existing entry for a name whose last component is compared without
