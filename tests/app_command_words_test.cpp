@@ -263,7 +263,8 @@ TEST_F(CommandTest, SendUsageAndPortErrors) {
         {"port without a cable",
          {"send", "--port", "4", "B.47N"},
          1,
-         "korvex send: COMM PORT #4 is unavailable.\n"},
+         "korvex send: COMM PORT #4 is unavailable.\n"
+         "korvex: /nonexistent/parport: no such device\n"},
     };
     platform::setPortTarget(4, "/nonexistent/parport");
     for (const Case& c : cases) {
@@ -305,7 +306,9 @@ TEST_F(CommandTest, PortFromTheConfigurationFileWhichStaysAsItWas) {
     // --port wins over the file.
     r = run({"send", "--port", "1", "B.47N"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "korvex send: COMM PORT #1 is unavailable.\n");
+    EXPECT_EQ(r.err,
+              "korvex send: COMM PORT #1 is unavailable.\n"
+              "korvex: /nonexistent/parport: no such device\n");
 }
 
 TEST_F(CommandTest, InterruptAbortsTheTransferCleanly) {
