@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace korvex::platform {
 
@@ -35,6 +36,13 @@ class ParportPort : public PortBackend {
         if (fd_ >= 0) ioctl(fd_, PPRSTATUS, &value);
         return value;
     }
+
+    // The port gets back the bits it had, but the link's two wires are left
+    // released: a data register found with bit 0 or 1 clear (a printer's
+    // last character, a fresh port's 0) would otherwise hold the wires
+    // pulled after the program let go, and the calculator, or the next
+    // program on the port, would read that as the start of a bit.
+    uint8_t dataAtClose(uint8_t found) override { return static_cast<uint8_t>(found | 3); }
 
     void close() override {
         if (fd_ < 0) return;
@@ -89,8 +97,8 @@ int claimWithinLimit(int fd) {
 }
 
 // What a refused claim means: the limit ran out while another program held
-// the port; the port's driver is gone; or the file is something else, which
-// knows nothing of the request.
+// the port; the port's driver is gone; the file is something else, which
+// knows nothing of the request; or a failure the system words.
 PortFailure claimFailure(const std::string& path, int err) {
     PortFailure failure;
     failure.path = path;
@@ -102,8 +110,15 @@ PortFailure claimFailure(const std::string& path, int err) {
         case ENXIO:
             failure.fault = PortFault::kNoSuchDevice;
             break;
-        default:
+        case ENOTTY:
+        case EINVAL:
+        case ENOSYS:
+        case EOPNOTSUPP:
             failure.fault = PortFault::kNotParallelPort;
+            break;
+        default:
+            failure.fault = PortFault::kOther;
+            failure.detail = std::strerror(err);
             break;
     }
     return failure;
