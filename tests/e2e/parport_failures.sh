@@ -10,11 +10,11 @@ bin=$2
 . "$(dirname "$0")/lib.bash"
 e2e_setup
 cd "$E2E_TMP"
-mkdir data got
-"$bin/korvex_samples" data >/dev/null
 e2e_parport port "$bin" "$E2E_TMP/port" --cable cable --data-log port.log
 e2e_parport refusing "$bin" "$E2E_TMP/refusing" --refuse-requests
 e2e_parport denying "$bin" "$E2E_TMP/denying" --cable cable --deny-open
+mkdir data got
+"$bin/korvex_samples" data >/dev/null
 
 # expect_unavailable DEVICE REASON: a send through DEVICE fails with the
 # message and the cause on standard error, nothing on standard output.

@@ -12,9 +12,9 @@ bin=$2
 . "$(dirname "$0")/lib.bash"
 e2e_setup
 cd "$E2E_TMP"
+e2e_parport port "$bin" "$E2E_TMP/port" --cable cable --data-log data.log --initial-data 0x5c
 mkdir data calc got
 "$bin/korvex_samples" data >/dev/null
-e2e_parport port "$bin" "$E2E_TMP/port" --cable cable --data-log data.log --initial-data 0x5c
 export KORVEX_LPT1=$E2E_TMP/port/parport0
 
 expect() {

@@ -414,8 +414,8 @@ int main(int argc, char** argv) {
     ops.ioctl = fsIoctl;
     ops.init = fsInit;
 
-    std::vector<std::string> fuseArgs = {argv[0], "-f", "-o", "fsname=parport_fuse,max_threads=16",
-                                         mountPoint};
+    std::vector<std::string> fuseArgs = {argv[0], "-f", "-o",
+                                         "fsname=parport_fuse,max_idle_threads=8", mountPoint};
     std::vector<char*> fuseArgv;
     for (auto& a : fuseArgs) fuseArgv.push_back(a.data());
     return fuse_main(static_cast<int>(fuseArgv.size()), fuseArgv.data(), &ops, nullptr);
