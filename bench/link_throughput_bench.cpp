@@ -6,10 +6,21 @@
 //     and the share of that run's time lost in bytes that took more than
 //     twice the median: what the handshake itself costs, apart from the time
 //     either end spent off the processor;
-//   - the CPU that waitForPeer takes while the calculator keeps silent.
-// Options: --bytes N (default 40000), --wait-seconds S (default 2).
+//   - the CPU that waitForPeer takes while the calculator keeps silent;
+//   - sendBytes throughput through the parport device path, on parport_fuse
+//     (the parallel port in user space, built beside this program when
+//     libfuse3 is there) with the same cable behind it, beside the cable's
+//     own figure. Every register access is then a round trip through FUSE,
+//     so it is far slower by nature; the figure tells how far.
+// Options: --bytes N (default 40000), --wait-seconds S (default 2),
+// --parport-bytes N (default 2000), --parport-fuse PATH (default: beside
+// this program).
 
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -38,16 +49,88 @@ double since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The directory this program was started from.
+std::string ownDirectory() {
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return ".";
+    std::string path(exe, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// parport_fuse mounted on a fresh directory with the cable file behind its
+// parport0, for as long as the object lives.
+class EmulatedPort {
+  public:
+    EmulatedPort(const std::string& tool, const std::string& cable) {
+        if (access(tool.c_str(), X_OK) != 0) {
+            why_ = tool + " was not built (libfuse3 not found)";
+            return;
+        }
+        char dir[] = "/tmp/korvex-bench-port-XXXXXX";
+        if (mkdtemp(dir) == nullptr) {
+            why_ = "no mount directory";
+            return;
+        }
+        mount_ = dir;
+        std::vector<std::string> args = {tool, "--cable", cable, mount_};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, tool.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+            pid_ = -1;
+            why_ = "parport_fuse did not start";
+            return;
+        }
+        struct stat st {};
+        for (int i = 0; i < 100; ++i) {
+            if (stat(device().c_str(), &st) == 0) return;
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                why_ = "FUSE cannot be mounted here";
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        why_ = "the mount did not appear";
+    }
+    ~EmulatedPort() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (!mount_.empty()) rmdir(mount_.c_str());
+    }
+    EmulatedPort(const EmulatedPort&) = delete;
+    EmulatedPort& operator=(const EmulatedPort&) = delete;
+
+    // Empty once mounted, else why not.
+    const std::string& whyNot() const { return why_; }
+    std::string device() const { return mount_ + "/parport0"; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string mount_;
+    std::string why_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     long bytes = 40000;
     double waitSeconds = 2.0;
+    long parportBytes = 2000;
+    std::string parportTool = ownDirectory() + "/parport_fuse";
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--bytes") == 0) bytes = std::atol(argv[i + 1]);
         if (std::strcmp(argv[i], "--wait-seconds") == 0) waitSeconds = std::atof(argv[i + 1]);
+        if (std::strcmp(argv[i], "--parport-bytes") == 0) parportBytes = std::atol(argv[i + 1]);
+        if (std::strcmp(argv[i], "--parport-fuse") == 0) parportTool = argv[i + 1];
     }
     if (bytes < 1 || bytes > 65535) bytes = 40000;
+    if (parportBytes < 1 || parportBytes > 65535) parportBytes = 2000;
 
     char path[] = "/tmp/korvex-bench-cable-XXXXXX";
     int fd = mkstemp(path);
@@ -126,6 +209,41 @@ int main(int argc, char** argv) {
                 100.0 * cpu / waited);
 
     korvex::link::closePort();
+
+    // The same cable behind the parport device path.
+    {
+        EmulatedPort port(parportTool, path);
+        if (!port.whyNot().empty()) {
+            std::printf("sendBytes through the parport device: not measured (%s)\n",
+                        port.whyNot().c_str());
+        } else {
+            korvex::platform::setPortTarget(1, port.device());
+            if (korvex::link::openPort(1) != 0) {
+                std::printf("sendBytes through the parport device: FAILED to open %s\n",
+                            port.device().c_str());
+            } else {
+                const size_t n = static_cast<size_t>(parportBytes);
+                auto portReceiver = std::async(std::launch::async, [&] {
+                    std::vector<uint8_t> taken(n);
+                    int r = calc.receiveBytes(taken.data(), taken.size());
+                    return r == 0 && std::equal(taken.begin(), taken.end(), block.begin());
+                });
+                const auto portStart = std::chrono::steady_clock::now();
+                const int portSent =
+                    korvex::link::sendBytes(block.data(), static_cast<uint16_t>(parportBytes));
+                const double portSeconds = since(portStart);
+                const bool portIntact = portReceiver.get();
+                const double portRate = static_cast<double>(parportBytes) / portSeconds;
+                std::printf(
+                    "sendBytes through the parport device: %ld bytes in %.3f s, %.0f bytes/s "
+                    "(the cable's: %.0f bytes/s, %.1f times as fast), %s\n",
+                    parportBytes, portSeconds, portRate, rate, rate / portRate,
+                    portSent == 0 && portIntact ? "all received" : "FAILED");
+                korvex::link::closePort();
+            }
+        }
+    }
+
     calc.detach();
     unlink(path);
     return 0;

@@ -1,7 +1,10 @@
 #include "cli/command_link.h"
 
+#include <cstdio>
+
 #include "link/line_driver.h"
 #include "platform/port/clock.h"
+#include "platform/port/port_map.h"
 
 namespace korvex::cli {
 
@@ -33,6 +36,8 @@ bool CommandLink::open() {
     opened_ = true;
     if (link::openPort(context_.port) != 0) {
         context_.error("COMM PORT #" + std::to_string(context_.port) + " is unavailable.");
+        const platform::PortFailure cause = platform::portFailure(context_.port);
+        if (cause) std::fprintf(context_.err, "korvex: %s\n", cause.text().c_str());
         return false;
     }
     if (link::checkCable() != 0) {

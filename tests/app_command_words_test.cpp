@@ -360,7 +360,8 @@ TEST_F(CommandTest, SendUsageAndPortErrors) {
         {"port without a cable",
          {"send", "--port", "4", "B.47N"},
          1,
-         "korvex send: COMM PORT #4 is unavailable.\n"},
+         "korvex send: COMM PORT #4 is unavailable.\n"
+         "korvex: /nonexistent/parport: no such device\n"},
     };
     platform::setPortTarget(4, "/nonexistent/parport");
     for (const Case& c : cases) {
@@ -373,6 +374,48 @@ TEST_F(CommandTest, SendUsageAndPortErrors) {
     const CommandRun help = run({"send", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.substr(0, 12), "usage: korve");
+}
+
+// Every command word that opens the port follows the message with the path
+// behind the port and why it could not be had.
+TEST_F(CommandTest, UnavailablePortIsFollowedByItsCause) {
+    writeFile("B.47N", varEntry(0, "B", realBytes("3")));
+    korvex::testing::TempCableFile shortFile;
+    ASSERT_TRUE(shortFile.write(Bytes(10, 'x')));
+    korvex::testing::TempCableFile noMagic;
+    ASSERT_TRUE(noMagic.write(Bytes(4096, 0)));
+    struct Case {
+        std::vector<std::string> args;
+        std::string target;
+        std::string err;
+    } cases[] = {
+        {{"send", "B.47N"},
+         "/dev/null",
+         "korvex send: COMM PORT #1 is unavailable.\n"
+         "korvex: /dev/null: not a parallel-port device\n"},
+        {{"receive", "--group", "G"},
+         shortFile.target(),
+         "korvex receive: COMM PORT #1 is unavailable.\n"
+         "korvex: " +
+             shortFile.path() + ": not a cable file (wrong size)\n"},
+        {{"capture", "shot.tif"},
+         noMagic.target(),
+         "korvex capture: COMM PORT #1 is unavailable.\n"
+         "korvex: " +
+             noMagic.path() + ": not a cable file (wrong magic)\n"},
+        {{"send", "B.47N"},
+         "cable:/nonexistent-korvex/cable",
+         "korvex send: COMM PORT #1 is unavailable.\n"
+         "korvex: /nonexistent-korvex/cable: no such directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        platform::setPortTarget(1, c.target);
+        const CommandRun r = run(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 TEST_F(CommandTest, PortFromTheConfigurationFileWhichStaysAsItWas) {
@@ -402,7 +445,9 @@ TEST_F(CommandTest, PortFromTheConfigurationFileWhichStaysAsItWas) {
     // --port wins over the file.
     r = run({"send", "--port", "1", "B.47N"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "korvex send: COMM PORT #1 is unavailable.\n");
+    EXPECT_EQ(r.err,
+              "korvex send: COMM PORT #1 is unavailable.\n"
+              "korvex: /nonexistent/parport: no such device\n");
 }
 
 TEST_F(CommandTest, InterruptAbortsTheTransferCleanly) {

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
 #include "platform/port/port_map.h"
 #include "tests/support/cable_view.h"
 
@@ -58,6 +62,92 @@ TEST_F(PortMapTest, TargetsOpenTheirBackend) {
     auto port = openPortBackend(4);
     ASSERT_TRUE(port);
     EXPECT_EQ(port->readStatus(), 0x30);
+}
+
+// Each cause that can be made without hardware, as the port records it and
+// as the error stream and the box word it.
+TEST_F(PortMapTest, AFailedOpenSaysWhichPathAndWhy) {
+    testing::TempCableFile shortFile;
+    ASSERT_TRUE(shortFile.write(std::vector<uint8_t>(100, 'x')));
+    testing::TempCableFile noMagic;
+    ASSERT_TRUE(noMagic.write(std::vector<uint8_t>(4096, 0)));
+    struct Case {
+        const char* what;
+        std::string target;
+        PortFault fault;
+        std::string text;
+        std::string brief;
+    } cases[] = {
+        {"missing device", "/nonexistent-korvex/parport0", PortFault::kNoSuchDevice,
+         "/nonexistent-korvex/parport0: no such device", "no such device"},
+        {"cable in a missing directory", "cable:/nonexistent-korvex/cable",
+         PortFault::kNoSuchDevice, "/nonexistent-korvex/cable: no such directory",
+         "no such directory"},
+        {"not a parport", "/dev/null", PortFault::kNotParallelPort,
+         "/dev/null: not a parallel-port device", "not a parallel-port device"},
+        {"a directory as the device", "/tmp", PortFault::kNotParallelPort,
+         "/tmp: not a parallel-port device", "not a parallel-port device"},
+        {"cable file of another size", shortFile.target(), PortFault::kNotCableFile,
+         shortFile.path() + ": not a cable file (wrong size)", "not a cable file (wrong size)"},
+        {"cable file without the magic", noMagic.target(), PortFault::kNotCableFile,
+         noMagic.path() + ": not a cable file (wrong magic)", "not a cable file (wrong magic)"},
+        {"cable that is a directory", "cable:/tmp", PortFault::kNotCableFile,
+         "/tmp: not a cable file (a directory)", "not a cable file (a directory)"},
+        {"cable that is a device", "cable:/dev/null", PortFault::kNotCableFile,
+         "/dev/null: not a cable file (not a regular file)",
+         "not a cable file (not a regular file)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setPortTarget(3, c.target);
+        EXPECT_FALSE(openPortBackend(3));
+        const PortFailure failure = portFailure(3);
+        EXPECT_EQ(failure.fault, c.fault);
+        EXPECT_EQ(failure.text(), c.text);
+        EXPECT_EQ(failure.reason(true), c.brief);
+        EXPECT_LE(failure.reason(true).size(), 40u);
+        EXPECT_FALSE(portFailure(2)) << "the failure belongs to its port";
+    }
+    // The files that are not cables were left as they were.
+    EXPECT_EQ(shortFile.read(), std::vector<uint8_t>(100, 'x'));
+    EXPECT_EQ(noMagic.read(), std::vector<uint8_t>(4096, 0));
+
+    // A port that opens forgets the failure before it.
+    testing::TempCableFile good;
+    setPortTarget(3, good.target());
+    EXPECT_TRUE(openPortBackend(3));
+    EXPECT_FALSE(portFailure(3));
+}
+
+// The system's refusals that a test run as root cannot provoke on a real
+// file, worded from the errno the open gave.
+TEST_F(PortMapTest, RefusalsFromTheSystemAreWordedForDevicesAndCables) {
+    struct Case {
+        int err;
+        bool cable;
+        PortFault fault;
+        std::string reason;
+        std::string brief;
+    } cases[] = {
+        {EACCES, false, PortFault::kPermissionDenied,
+         "permission denied (parallel ports usually belong to the group \"lp\")",
+         "permission denied (group lp)"},
+        {EPERM, false, PortFault::kPermissionDenied,
+         "permission denied (parallel ports usually belong to the group \"lp\")",
+         "permission denied (group lp)"},
+        {EACCES, true, PortFault::kPermissionDenied, "permission denied", "permission denied"},
+        {ENXIO, false, PortFault::kNoSuchDevice, "no such device", "no such device"},
+        {ENODEV, false, PortFault::kNoSuchDevice, "no such device", "no such device"},
+        {EBUSY, false, PortFault::kOther, std::strerror(EBUSY), std::strerror(EBUSY)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.err) + (c.cable ? " cable" : " device"));
+        const PortFailure failure = failureFromErrno("/dev/parport0", c.cable, c.err);
+        EXPECT_EQ(failure.fault, c.fault);
+        EXPECT_EQ(failure.reason(), c.reason);
+        EXPECT_EQ(failure.reason(true), c.brief);
+        EXPECT_EQ(failure.text(), "/dev/parport0: " + c.reason);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The box windows, the boxes that wait for a key and the status boxes, read
 // back from the screen model.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/port/port_map.h"
 #include "tests/support/dialog_fixture.h"
 #include "ui/box_windows.h"
 #include "ui/message_boxes.h"
@@ -181,6 +183,40 @@ TEST_F(DialogTest, PortNumberOfAnyWidthStaysOnItsRow) {
     PortUnavailableBox(-32768);
     EXPECT_EQ(wait(0).text(kBoxLeft + 5, kBoxTop + 2, 34), "COMM PORT #-32768 is unavailable. ");
     EXPECT_EQ(wait(0).text(kBoxLeft + 39, kBoxTop + 2, 1), "\xBA");
+}
+
+// After a failed open the box says why on the free row under its message:
+// the reason whole, after the path or as much of its end as fits.
+TEST_F(DialogTest, PortUnavailableBoxShowsTheCauseOfTheLastOpen) {
+    struct Case {
+        const char* what;
+        std::string target;
+        std::string row;
+    } cases[] = {
+        {"missing device", "/nonexistent-korvex/parport0", "...korvex/parport0: no such device"},
+        {"short path", "/dev/parport9", "/dev/parport9: no such device"},
+        {"not a parport: the reason alone", "/dev/null", "not a parallel-port device"},
+        {"long path", "/nonexistent-korvex/a/very/long/directory/name/parport0",
+         "...y/name/parport0: no such device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::setPortTarget(3, c.target);
+        EXPECT_FALSE(platform::openPortBackend(3));
+        script({keys::kEnter});
+        PortUnavailableBox(3);
+        const auto& shown = wait(0);
+        EXPECT_EQ(shown.text(kBoxLeft + 5, kBoxTop + 2, 28), "COMM PORT #3 is unavailable.");
+        EXPECT_EQ(shown.text(kBoxLeft + 5, kBoxTop + 3, 34),
+                  c.row + std::string(34 - std::min<size_t>(c.row.size(), 34), ' '));
+        EXPECT_EQ(shown.text(kBoxLeft + 39, kBoxTop + 3, 1), "\xBA") << "the border stays";
+        EXPECT_EQ(shown.text(kBoxLeft + 6, kBoxTop + 4, 26), "Press any key to continue.");
+    }
+    platform::clearPortTargets();
+    // A port that was never tried shows the message alone.
+    script({keys::kEnter});
+    PortUnavailableBox(2);
+    EXPECT_EQ(wait(0).text(kBoxLeft + 1, kBoxTop + 3, 38), std::string(38, ' '));
 }
 
 TEST_F(DialogTest, StatusBoxesStayUpWithoutBeepOrKey) {

@@ -1,9 +1,11 @@
 #include "ui/message_boxes.h"
 
 #include <initializer_list>
+#include <string>
 
 #include "platform/terminal/error_beep.h"
 #include "platform/terminal/keyboard.h"
+#include "platform/port/port_map.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
 
@@ -66,6 +68,23 @@ int16_t PortUnavailableBox(int16_t port) {
     if (ErrorBoxWindow == nullptr) return 0;
     beginErrorBox();
     printBoxText(ErrorBoxWindow, 4, 1, WHITE, RED, "COMM PORT #%d is unavailable.", port);
+    // Why, when the last attempt to open the port said, on the free row
+    // under the message: the reason whole, after as much of the path's end
+    // as the row leaves room for.
+    const platform::PortFailure cause = platform::portFailure(port);
+    if (cause) {
+        constexpr size_t kRoom = 34;  // columns 5 to 38, up to the border
+        constexpr size_t kShortestPath = 8;
+        const std::string reason = cause.reason(true);
+        std::string line = reason;
+        if (reason.size() + 2 + kShortestPath <= kRoom) {
+            const size_t room = kRoom - reason.size() - 2;
+            std::string path = cause.path;
+            if (path.size() > room) path = "..." + path.substr(path.size() - (room - 3));
+            line = path + ": " + reason;
+        }
+        writeBoxText(ErrorBoxWindow, 5, 3, WHITE, RED, line.c_str());
+    }
     writeLines({{6, 4, kPressAnyKey}});
     awaitKey();
     return 0;

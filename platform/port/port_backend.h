@@ -20,7 +20,7 @@ class PortBackend {
     // set while the wire is high.
     virtual uint8_t readStatus() = 0;
     // The data register to leave behind when the port is closed, given the
-    // one found when it was opened: a device gets back what it had.
+    // one found when it was opened; by default that one.
     virtual uint8_t dataAtClose(uint8_t found) { return found; }
     // True once the device was found gone during an access (a cable file cut
     // short under the program): every wait then fails. Cheap enough for the

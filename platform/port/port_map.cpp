@@ -1,5 +1,6 @@
 #include "platform/port/port_map.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,7 @@ namespace korvex::platform {
 
 namespace {
 std::string g_targets[kPortCount];
+PortFailure g_failures[kPortCount];
 
 bool validPort(int n) {
     return n >= 1 && n <= kPortCount;
@@ -33,20 +35,26 @@ void clearPortTargets() {
     for (auto& target : g_targets) target.clear();
 }
 
-std::unique_ptr<PortBackend> openPortTarget(const std::string& target) {
+std::unique_ptr<PortBackend> openPortTarget(const std::string& target, PortFailure* failure) {
     const size_t prefixLength = std::strlen(kCablePrefix);
-    if (target.compare(0, prefixLength, kCablePrefix) == 0) {
-        std::string path = target.substr(prefixLength);
-        if (path.empty()) return nullptr;
-        return openVirtualCable(path);
+    const bool cable = target.compare(0, prefixLength, kCablePrefix) == 0;
+    const std::string path = cable ? target.substr(prefixLength) : target;
+    if (path.empty()) {
+        if (failure != nullptr) *failure = failureFromErrno(path, cable, ENOENT);
+        return nullptr;
     }
-    if (target.empty()) return nullptr;
-    return openParport(target);
+    return cable ? openVirtualCable(path, failure) : openParport(path, failure);
 }
 
 std::unique_ptr<PortBackend> openPortBackend(int n) {
     if (!validPort(n)) return nullptr;
-    return openPortTarget(portTarget(n));
+    PortFailure& failure = g_failures[n - 1];
+    failure = {};
+    return openPortTarget(portTarget(n), &failure);
+}
+
+PortFailure portFailure(int n) {
+    return validPort(n) ? g_failures[n - 1] : PortFailure{};
 }
 
 }  // namespace korvex::platform

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/port/port_backend.h"
+#include "platform/port/port_failure.h"
 
 namespace korvex::platform {
 
@@ -28,10 +29,17 @@ void setPortTarget(int n, const std::string& target);
 // Removes every in-process setting.
 void clearPortTargets();
 
-// Opens a target as portTarget gives it. Null when it cannot be had.
-std::unique_ptr<PortBackend> openPortTarget(const std::string& target);
+// Opens a target as portTarget gives it. Null when it cannot be had; then
+// *failure (when given) says which path and why.
+std::unique_ptr<PortBackend> openPortTarget(const std::string& target,
+                                            PortFailure* failure = nullptr);
 
-// Opens LPTn. Null when n is not 1-4 or the port cannot be had.
+// Opens LPTn. Null when n is not 1-4 or the port cannot be had. Every call
+// for a port 1-4 records its outcome for portFailure.
 std::unique_ptr<PortBackend> openPortBackend(int n);
+
+// Why the last openPortBackend(n) failed; no fault when it succeeded, when
+// there was none yet, or when n is not 1-4.
+PortFailure portFailure(int n);
 
 }  // namespace korvex::platform

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -153,14 +154,31 @@ class VirtualCable : public PortBackend {
     uint32_t since_ = 0;
 };
 
+// What stands in the way of using a file as a cable: nothing, a file that
+// is not one (fault kNotCableFile) or a failed call (kOther, the system's
+// words).
+struct CableDefect {
+    PortFault fault = PortFault::kNone;
+    std::string detail;
+};
+
+CableDefect notACable(const char* why) {
+    return {PortFault::kNotCableFile, why};
+}
+
+CableDefect callFailed() {
+    return {PortFault::kOther, std::strerror(errno)};
+}
+
 // Makes sure the file is a cable: an empty file (one just created, or left
 // empty) becomes a fresh one; any other file must be a whole cable, 4096 bytes
 // starting with the magic, and is never written otherwise. Runs under an
 // exclusive lock so that two ends creating the same file at once do not see
 // it half written.
-bool prepareCableFile(int fd) {
+CableDefect prepareCableFile(int fd) {
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (fstat(fd, &st) != 0) return callFailed();
+    if (!S_ISREG(st.st_mode)) return notACable("not a regular file");
     if (st.st_size == 0) {
         // The whole image in one write: the magic reaches the file together
         // with its new length.
@@ -168,29 +186,55 @@ bool prepareCableFile(int fd) {
         std::memcpy(image, cable::kMagic, cable::kMagicSize);
         image[cable::kPcDataOffset] = 3;
         image[cable::kCalcDataOffset] = 3;
-        return pwrite(fd, image, sizeof image, 0) == static_cast<ssize_t>(sizeof image);
+        const ssize_t written = pwrite(fd, image, sizeof image, 0);
+        if (written == static_cast<ssize_t>(sizeof image)) return {};
+        if (written < 0) return callFailed();
+        return {PortFault::kOther, "the file could not be written whole"};
     }
-    if (st.st_size != static_cast<off_t>(cable::kFileSize)) return false;
+    if (st.st_size != static_cast<off_t>(cable::kFileSize)) return notACable("wrong size");
     char magic[cable::kMagicSize];
-    if (pread(fd, magic, sizeof magic, 0) != static_cast<ssize_t>(sizeof magic)) return false;
-    return std::memcmp(magic, cable::kMagic, cable::kMagicSize) == 0;
+    const ssize_t got = pread(fd, magic, sizeof magic, 0);
+    if (got < 0) return callFailed();
+    if (got != static_cast<ssize_t>(sizeof magic) ||
+        std::memcmp(magic, cable::kMagic, cable::kMagicSize) != 0) {
+        return notACable("wrong magic");
+    }
+    return {};
 }
 
 }  // namespace
 
-std::unique_ptr<PortBackend> openVirtualCable(const std::string& path) {
+std::unique_ptr<PortBackend> openVirtualCable(const std::string& path, PortFailure* failure) {
+    auto fail = [&](PortFailure why) -> std::unique_ptr<PortBackend> {
+        if (failure != nullptr) *failure = std::move(why);
+        return nullptr;
+    };
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return fail(failureFromErrno(path, true, errno));
     flock(fd, LOCK_EX);
-    bool ok = prepareCableFile(fd);
+    CableDefect defect = prepareCableFile(fd);
     flock(fd, LOCK_UN);
+    if (defect.fault != PortFault::kNone) {
+        ::close(fd);
+        PortFailure why;
+        why.fault = defect.fault;
+        why.path = path;
+        why.cable = true;
+        why.detail = std::move(defect.detail);
+        return fail(why);
+    }
     struct stat file {};
-    ok = ok && fstat(fd, &file) == 0;
     void* map = MAP_FAILED;
-    if (ok) map = mmap(nullptr, cable::kFileSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    int err = 0;
+    if (fstat(fd, &file) != 0) {
+        err = errno;
+    } else {
+        map = mmap(nullptr, cable::kFileSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (map == MAP_FAILED) err = errno;
+    }
     if (map == MAP_FAILED) {
         ::close(fd);
-        return nullptr;
+        return fail(failureFromErrno(path, true, err));
     }
     return std::make_unique<VirtualCable>(static_cast<uint8_t*>(map), fd, file, path);
 }

@@ -34,6 +34,7 @@
 #include <string>
 
 #include "platform/port/port_backend.h"
+#include "platform/port/port_failure.h"
 
 namespace korvex::platform {
 
@@ -50,7 +51,9 @@ constexpr size_t kCalcCountOffset = 16;
 // The PC end of a cable file. Opens the file, creating it when missing; a
 // missing or empty file is given the magic and both bytes 8 and 9 set to 3.
 // Null when the file cannot be had, or is not empty and not a cable (other
-// than 4096 bytes, or without the magic): such a file is left as it was.
-std::unique_ptr<PortBackend> openVirtualCable(const std::string& path);
+// than 4096 bytes, or without the magic): such a file is left as it was, and
+// *failure (when given) says why.
+std::unique_ptr<PortBackend> openVirtualCable(const std::string& path,
+                                              PortFailure* failure = nullptr);
 
 }  // namespace korvex::platform

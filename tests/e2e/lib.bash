@@ -5,6 +5,7 @@ e2e_setup() {
   E2E_TMP=$(mktemp -d)
   E2E_SOCKET="korvex-e2e-$$"
   E2E_PIDS=()
+  E2E_MOUNTS=()
   # Every way out goes through the cleanup: the end of the script, a failed
   # command under set -e, e2e_fail, and a signal (a ctest time-out).
   trap e2e_cleanup EXIT
@@ -25,21 +26,31 @@ e2e_spawn() {
 # Stops the processes started with e2e_spawn: SIGTERM, a second to end, then
 # SIGKILL.
 e2e_stop_spawned() {
-  local pid i
-  for pid in "${E2E_PIDS[@]}"; do
-    kill -TERM "$pid" 2>/dev/null || continue
-    for ((i = 0; i < 10; i++)); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do e2e_stop "$pid"; done
   E2E_PIDS=()
+}
+
+# e2e_stop PID: stops one process started with e2e_spawn (SIGTERM, a second
+# to end, then SIGKILL) and waits for it.
+e2e_stop() {
+  local pid=$1 i
+  kill -TERM "$pid" 2>/dev/null || return 0
+  for ((i = 0; i < 10; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
 }
 
 e2e_cleanup() {
   e2e_stop_spawned
+  local mount
+  for mount in "${E2E_MOUNTS[@]}"; do
+    mountpoint -q "$mount" 2>/dev/null || continue
+    fusermount3 -u -z "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || true
+  done
   tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
   [[ -n ${E2E_KEEP:-} ]] || rm -rf "$E2E_TMP"
 }
@@ -82,4 +93,33 @@ e2e_wait_file() {
 e2e_fail() {
   echo "FAIL: $*" >&2
   exit 1
+}
+
+# e2e_skip REASON: the test reports itself skipped (ctest's SKIP_RETURN_CODE).
+e2e_skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+
+# e2e_parport VAR BIN DIR TOOL-OPTIONS...: mounts the emulated parallel port
+# (parport_fuse) on DIR, waits until DIR/parport0 is there and stores the
+# tool's pid in VAR. Skips the test where the tool was not built or FUSE
+# cannot be mounted here; the tool's own complaints go to DIR.log.
+e2e_parport() {
+  local var=$1 bin=$2 dir=$3 i pid
+  shift 3
+  [[ -x $bin/parport_fuse ]] || e2e_skip "parport_fuse was not built (libfuse3 not found)"
+  [[ -c /dev/fuse && -r /dev/fuse && -w /dev/fuse ]] || e2e_skip "/dev/fuse is not usable here"
+  mkdir -p "$dir"
+  e2e_spawn pid "$bin/parport_fuse" "$@" "$dir" 2>"$dir.log"
+  E2E_MOUNTS+=("$dir")
+  for ((i = 0; i < 100; i++)); do
+    [[ -e $dir/parport0 ]] && break
+    if ! kill -0 "$pid" 2>/dev/null; then
+      e2e_skip "FUSE cannot be mounted here: $(tr '\n' ' ' <"$dir.log")"
+    fi
+    sleep 0.05
+  done
+  [[ -e $dir/parport0 ]] || e2e_skip "FUSE mount did not appear: $(tr '\n' ' ' <"$dir.log")"
+  printf -v "$var" '%s' "$pid"
 }
