@@ -65,7 +65,7 @@ expect 2 "" show --wide data/MATRIX.47g
 # The short options say the same as the long ones, without a terminal.
 for pair in "-h --help" "-V --version"; do
   read -r short long <<<"$pair"
-  [[ $("$korvex" "$short" </dev/null) == $("$korvex" "$long" </dev/null) ]] ||
+  [[ $("$korvex" "$short" </dev/null) == "$("$korvex" "$long" </dev/null)" ]] ||
     e2e_fail "korvex $short differs from $long"
 done
 "$korvex" -V </dev/null | grep -q "^KORVEX 1.0$" || e2e_fail "-V gives no version line"
