@@ -23,7 +23,8 @@ cmake --build "$build" -j"$(nproc)" --target korvex zq47sim korvex_samples >"$lo
 builder=$!
 while kill -0 "$builder" 2>/dev/null; do
   percent=$(grep -o '^\[ *[0-9]*%\]' "$log" | tail -n 1 | tr -dc '0-9' || true)
-  if [[ -n $percent && $percent != "$progress" ]]; then
+  # Each target counts its own way up to 100%: show only a higher figure.
+  if [[ -n $percent ]] && ((10#$percent > progress)); then
     progress=$percent
     printf '\rBuilding: %3s%%' "$progress"
   fi
@@ -61,7 +62,13 @@ cleanup() {
 trap cleanup EXIT
 
 if [[ -z ${KORVEX_LPT1:-} && ! -e /dev/parport0 ]]; then
-  "$build/zq47sim" --cable "$demo/cable" --dir "$demo/calc" --save-dir "$demo/calc" \
+  # The calculator's memory is kept in demo/calc; the first time it holds
+  # the variables of the sample DEMO.47g, so that it has something to send.
+  memory=(--dir "$demo/calc")
+  if [[ -z $(ls -A "$demo/calc" 2>/dev/null) && -e "$demo/data/DEMO.47g" ]]; then
+    memory=(--load "$demo/data/DEMO.47g")
+  fi
+  "$build/zq47sim" --cable "$demo/cable" "${memory[@]}" --save-dir "$demo/calc" \
     >"$demo/zq47sim.log" 2>&1 &
   sim_pid=$!
   echo "$sim_pid" >"$demo/zq47sim.pid"
