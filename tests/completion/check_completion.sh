@@ -10,7 +10,7 @@ completion="$here/../../completion/korvex.bash"
 korvex=${1:-}
 # shellcheck source=../../completion/korvex.bash
 . "$completion"
-complete -p korvex | grep -q -- "-F _korvex" || { echo "FAIL: no completion for korvex"; exit 1; }
+[[ $(complete -p korvex) == *"-F _korvex"* ]] || { echo "FAIL: no completion for korvex"; exit 1; }
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -68,5 +68,5 @@ for pair in "-h --help" "-V --version"; do
   [[ $("$korvex" "$short" </dev/null) == "$("$korvex" "$long" </dev/null)" ]] ||
     e2e_fail "korvex $short differs from $long"
 done
-"$korvex" -V </dev/null | grep -q "^KORVEX 1.0$" || e2e_fail "-V gives no version line"
+grep -qx "KORVEX 1.0" <<<"$("$korvex" -V </dev/null)" || e2e_fail "-V gives no version line"
 echo "command_words: ok"

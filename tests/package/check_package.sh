@@ -38,11 +38,18 @@ for f in usr/bin/korvex usr/bin/zq47sim usr/bin/korvex_samples usr/share/man/man
 done
 for program in "$tree"/usr/bin/*; do
   name=$(basename "$program")
-  readelf -h "$program" | grep -q 'Type: *DYN' || fail "$name is not position-independent"
-  readelf -d "$program" | grep -q 'BIND_NOW' || fail "$name is not bound at start-up (bind-now)"
-  readelf -l "$program" | grep -q 'GNU_RELRO' || fail "$name has no read-only relocations (relro)"
-  readelf -S "$program" | grep -q '\.symtab' && fail "$name is not stripped"
-  readelf -W --dyn-syms "$program" | grep -q '__stack_chk_fail' || fail "$name has no stack protector"
+  # Each listing is read whole first: grep -q ending a pipe early would fail
+  # readelf with SIGPIPE under pipefail.
+  header=$(readelf -h "$program")
+  dynamic=$(readelf -d "$program")
+  segments=$(readelf -l "$program")
+  sections=$(readelf -S "$program")
+  symbols=$(readelf -W --dyn-syms "$program")
+  grep -q 'Type: *DYN' <<<"$header" || fail "$name is not position-independent"
+  grep -q 'BIND_NOW' <<<"$dynamic" || fail "$name is not bound at start-up (bind-now)"
+  grep -q 'GNU_RELRO' <<<"$segments" || fail "$name has no read-only relocations (relro)"
+  grep -q '\.symtab' <<<"$sections" && fail "$name is not stripped"
+  grep -q '__stack_chk_fail' <<<"$symbols" || fail "$name has no stack protector"
 done
 echo "package: $errors lintian errors, $warnings warnings, $notes notes; $failures failed checks ($(basename "$deb"))"
 ((failures == 0))
