@@ -21,6 +21,7 @@ const char kUsage[] =
     "  c1 .. c4   the parallel port (LPT1 to LPT4) of the link cable\n"
     "  ep         an EPSON compatible printer\n"
     "  lj         a LASERJET compatible printer\n"
+    "  -h, --help     this text          -V, --version  the version line\n"
     "\n"
     "Settings from KORVEXP.CF in the start-up directory are used when present;\n"
     "the command line overrides them, and changed settings are written back at exit.\n"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
             std::fputs(korvex::cli::kCommandWordsHelp, stdout);
             return 0;
         }
-        if (std::strcmp(argv[i], "--version") == 0) {
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
             korvex::app::printVersion(stdout);
             return 0;
         }

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libncurses-dev libpng-dev libgtest-dev libgmock-dev man-db tmux clang libclang-rt-dev
   libtiff-tools ghostscript python3 libfuse3-dev fuse3)
 missing=()
+packages+=(lintian) # checks the Debian package of scripts/package.sh
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")

@@ -26,7 +26,8 @@ const char kUsage[] =
     "Runs a simulated ZQ-47 calculator on the calculator's end of a virtual cable\n"
     "file (the program's port set to cable:PATH). It serves whatever the program\n"
     "begins (sending variables or a backup to it, asking for its display) and\n"
-    "sends what its user is told to send. Stop it with Ctrl-C or SIGTERM.\n"
+    "sends what its user is told to send. Stop it with Ctrl-C or SIGTERM; SIGUSR1\n"
+    "makes its user press SEND with the whole memory (as --send-all) while it runs.\n"
     "\n"
     "  --cable PATH            the cable file (created when missing)\n"
     "  --dir DIR               load the memory from the variable files *.47? in DIR\n"
@@ -278,19 +279,29 @@ int main(int argc, char** argv) {
     }
 
     // SIGINT and SIGTERM are taken by a thread of their own, which stops the
-    // session at its next wait; nothing runs in a signal handler.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // session at its next wait; SIGUSR1 makes the simulated user press SEND
+    // with the whole memory, as --send-all does at the start. Nothing runs in
+    // a signal handler.
+    sigset_t watchedSignals;
+    sigemptyset(&watchedSignals);
+    sigaddset(&watchedSignals, SIGINT);
+    sigaddset(&watchedSignals, SIGTERM);
+    sigaddset(&watchedSignals, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &watchedSignals, nullptr);
     std::atomic<bool> done{false};
     std::atomic<int> caught{0};
+    const bool quiet = o.quiet;
     std::thread watcher([&] {
         timespec slice{0, 100 * 1000 * 1000};
         while (!done) {
-            int sig = sigtimedwait(&stopSignals, nullptr, &slice);
-            if (sig > 0) {
+            int sig = sigtimedwait(&watchedSignals, nullptr, &slice);
+            if (sig == SIGUSR1) {
+                session.pressSend({});
+                if (!quiet) {
+                    std::printf("zq47sim: SIGUSR1: SEND with the whole memory\n");
+                    std::fflush(stdout);
+                }
+            } else if (sig > 0) {
                 caught = sig;
                 session.requestStop();
             }

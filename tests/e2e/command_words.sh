@@ -62,4 +62,11 @@ e2e_stop_spawned
 "$korvex" show data/MATRIX.47g </dev/null | grep -qF "M         [ [ 1 2 3 ]" || e2e_fail "show"
 expect 2 "" show --wide data/MATRIX.47g
 "$korvex" --help | grep -q "^  receive " || e2e_fail "--help lists no receive"
+# The short options say the same as the long ones, without a terminal.
+for pair in "-h --help" "-V --version"; do
+  read -r short long <<<"$pair"
+  [[ $("$korvex" "$short" </dev/null) == "$("$korvex" "$long" </dev/null)" ]] ||
+    e2e_fail "korvex $short differs from $long"
+done
+grep -qx "KORVEX 1.0" <<<"$("$korvex" -V </dev/null)" || e2e_fail "-V gives no version line"
 echo "command_words: ok"
