@@ -13,7 +13,7 @@ declare -A _korvex_options=(
   [show]=""
   [list]="--dir --group --backup --all"
   [import]="--dir --name --list --vector --matrix --complex"
-  [export]="--dir --format --overwrite"
+  [export]="--dir --format --column --scale --overwrite"
   [split]="--dir --overwrite"
   [join]="--overwrite"
 )
