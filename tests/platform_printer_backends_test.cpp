@@ -33,11 +33,11 @@ uint8_t sendJob(PrinterBackend& printer, const Bytes& bytes, PrinterGiveUp giveU
     for (uint8_t b : bytes) {
         const uint8_t status = printer.write(b, giveUp);
         if (status != kPrinterReady) {
-            printer.endJob();
+            printer.endJob(nullptr);
             return status;
         }
     }
-    return printer.endJob();
+    return printer.endJob(nullptr);
 }
 
 TEST(PrinterBackendsTest, LpStatusTakesTheBiosForm) {
@@ -155,8 +155,9 @@ TEST(PrinterBackendsTest, ACommandThatTakesNothingTimesOutWhenTheWaitIsGivenUp) 
     }
     EXPECT_EQ(status & kPrinterTimeOut, kPrinterTimeOut);
     EXPECT_LT(sent, 1000000u);
-    // The command ends without having read its input: the job is lost.
-    EXPECT_NE(printer->endJob() & kPrinterIoError, 0);
+    // The job was given up: it ends at once, as a time-out, and the command
+    // is stopped.
+    EXPECT_NE(printer->endJob(nullptr) & kPrinterTimeOut, 0);
 }
 
 TEST(PrinterBackendsTest, APreviewWritesOnePngPageSetAJob) {
