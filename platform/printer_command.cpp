@@ -71,6 +71,7 @@ class PrinterCommand : public PrinterBackend {
             result = kPrinterReady | kPrinterIoError;
         }
         failed_ = false;
+        inputLost_ = false;
         abandoned_ = false;
         signals_.release();
         return result;
@@ -127,6 +128,7 @@ class PrinterCommand : public PrinterBackend {
 
     void lostInput(int error) {
         failed_ = true;
+        inputLost_ = true;
         failure_ =
             std::string("printer command stopped reading its input: ") + std::strerror(error);
     }
@@ -168,9 +170,10 @@ class PrinterCommand : public PrinterBackend {
             return result;
         }
         pid_ = -1;
-        // The first failure of the job is the one told.
-        if ((result & kPrinterIoError) == 0) {
-            const std::string why = exitFailure(unread);
+        // A command that stopped reading says why by its end: its exit
+        // status tells more than the broken pipe.
+        if ((result & kPrinterIoError) == 0 || inputLost_) {
+            const std::string why = exitFailure(inputLost_ ? -1 : unread);
             if (!why.empty()) {
                 failure_ = why;
                 result |= kPrinterIoError;
@@ -181,8 +184,8 @@ class PrinterCommand : public PrinterBackend {
     }
 
     // What the command's end says against the job: its exit status, the
-    // signal that ended it, or input it left unread; empty when it took
-    // everything and succeeded.
+    // signal that ended it, or input it left unread (when unread, a read end
+    // of its input, is not -1); empty when it took everything and succeeded.
     std::string exitFailure(int unread) const {
         if (WIFEXITED(exitStatus_) && WEXITSTATUS(exitStatus_) != 0)
             return "printer command exited with status " + std::to_string(WEXITSTATUS(exitStatus_));
@@ -249,6 +252,7 @@ class PrinterCommand : public PrinterBackend {
     int fd_ = -1;
     int exitStatus_ = 0;
     bool failed_ = false;     // this job's bytes can no longer be delivered
+    bool inputLost_ = false;  // a write found the command no longer reading
     bool abandoned_ = false;  // the user gave up waiting for the command
     detail::WriteSignalsIgnored signals_;
     detail::PrinterBuffer buffer_;
