@@ -21,6 +21,23 @@ std::string rowName(const std::string& path, varfile::FileKind& kind) {
     return name;
 }
 
+// Ends the file's job: each file is a job of its own, handed over when the
+// file is printed. Armed, so that an interruption ends a wait for a print
+// command that does not end. The file's result, failed by a job that could
+// not be delivered.
+link::LinkStatus endJob(print::PrinterKind kind, link::LinkStatus printed) {
+    link::armAbort();
+    link::LinkStatus result = printed;
+    if (print::endPrintJob(kind) != link::status::kDone) {
+        print::setPrinterResetPending(true);
+        if (printed == link::status::kDone)
+            result = link::abortRequested() || commandInterrupted() ? link::status::kUserAbort
+                                                                    : link::status::kPrinterError;
+    }
+    link::disarmAbort();
+    return result;
+}
+
 }  // namespace
 
 int runPrintCommand(CommandContext& context, CommandTerminal&) {
@@ -35,6 +52,8 @@ int runPrintCommand(CommandContext& context, CommandTerminal&) {
     // ready ends the command.
     if (print::printerStatus() != platform::kPrinterReady) {
         context.error("ERROR.  Printer is not ready.");
+        const std::string why = platform::printer().failure();
+        if (!why.empty()) context.error(why);
         if (ownPrinter) platform::closePrinter();
         return kCommandNotDone;
     }
@@ -54,7 +73,11 @@ int runPrintCommand(CommandContext& context, CommandTerminal&) {
                 name = first.nameText().substr(0, varfile::kMaxNameLength);
             print::BufferPosition unused;
             status = print::printVariables(path, rowKind, unused, kind);
-            print::endPrintJob(kind);
+            status = endJob(kind, status);
+        }
+        if (status == link::status::kPrinterError) {
+            const std::string why = platform::printer().failure();
+            context.error(why.empty() ? "the printer failed" : why);
         }
         printStatusRow(context, name, rowKind, status);
         tally.add(status);

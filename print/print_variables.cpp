@@ -98,6 +98,9 @@ LinkStatus printVariables(std::string_view source, varfile::FileKind kind, Buffe
 
         at += entry->size;
         if (kind == varfile::kind::kGrouped && at < end) continue;
+        // The source's output is handed on now, so that bytes the printer
+        // cannot take fail this source rather than pass unnoticed.
+        if (deliverPrintOutput() != st::kDone) return printFailed();
         if (fromBuffer) position.offset = at;
         link::disarmAbort();
         return st::kDone;

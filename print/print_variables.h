@@ -42,7 +42,9 @@ struct BufferPosition {
 // with no layout or whose counts run past its data stops the source, the
 // variables before it stay printed, and a kFromBuffer position moves on to
 // the next entry all the same, so that the variables behind it can still be
-// printed. -2: the user pressed Esc; -10: the printer failed; after both
+// printed. The source's output is delivered before 0 is returned
+// (deliverPrintOutput). -2: the user pressed Esc; -10: the printer failed,
+// also when the output could not be delivered; after both
 // printerResetPending is set and the position stays, so that a retry prints
 // the same variable again.
 link::LinkStatus printVariables(std::string_view source, varfile::FileKind kind,

@@ -65,6 +65,13 @@ bool sendPrinterBytes(const uint8_t (&bytes)[N]) {
     return sendPrinterBytes(bytes, N);
 }
 
+// A delivery or the end of a job succeeded: nothing lost, and the wait for
+// the destination not given up.
+bool delivered(uint8_t status) {
+    return (status & (platform::kPrinterIoError | platform::kPrinterOutOfPaper |
+                      platform::kPrinterTimeOut)) == 0;
+}
+
 link::LinkStatus result(bool ok) {
     return ok ? link::status::kDone : link::status::kTimeout;
 }
@@ -177,9 +184,12 @@ link::LinkStatus endPrintJob(PrinterKind kind) {
         ok = formFeed(kind) == link::status::kDone;
         g_printedLines = 0;
     }
-    const uint8_t delivered = platform::printer().endJob();
-    if (delivered & (platform::kPrinterIoError | platform::kPrinterOutOfPaper)) ok = false;
+    if (!delivered(platform::printer().endJob(&detail::printerGiveUp))) ok = false;
     return result(ok);
+}
+
+link::LinkStatus deliverPrintOutput() {
+    return result(delivered(platform::printer().deliver(&detail::printerGiveUp)));
 }
 
 uint16_t printedLines() {

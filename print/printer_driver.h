@@ -56,9 +56,16 @@ link::LinkStatus countPrintedLine(PrinterKind kind);
 
 // The end of every job, whether it succeeded or not: a partly filled page is
 // ejected (formFeed, printedLines back to 0), then the job is handed over at
-// once (a print command's input is closed, a preview writes its pages). 0, or
-// -1 when the job could not be delivered.
+// once (a print command's input is closed and the command waited for, a
+// preview writes its last page). The waits end on Esc as a printer byte's
+// does. 0, or -1 when the job could not be delivered or the wait was given
+// up (the caller tells the two apart by abortRequested, as for any failure).
 link::LinkStatus endPrintJob(PrinterKind kind);
+
+// Hands on every byte the printer holds so far (a file's or a command's
+// buffer is written out), so that a failure to deliver is known now; waits
+// as endPrintJob does. 0 or -1. At the end of each printed file.
+link::LinkStatus deliverPrintOutput();
 
 // Lines printed on the current page, 0 to kLinesPerPage - 1.
 uint16_t printedLines();

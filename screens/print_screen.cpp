@@ -56,13 +56,25 @@ LinkStatus printFile(const varfile::FileListEntry& file, int16_t visibleRow) {
     }
 }
 
-// The end of the job: a partly filled LASERJET page is ejected. The abort is
-// armed, so that a printer that does not take the form feed can be left with
-// Esc.
-void endJob() {
+// The end of the job: a partly filled LASERJET page is ejected and the job
+// handed over. The abort is armed, so that a printer that does not take the
+// form feed, or a print command that does not end, can be left with Esc. A
+// job that cannot be delivered fails the last row printed (visible row
+// lastRow), unless it failed already.
+void endJob(int16_t lastRow) {
     link::armAbort();
-    if (endPrintJob(configuredPrinter()) != st::kDone) setPrinterResetPending(true);
+    LinkStatus ended = endPrintJob(configuredPrinter());
+    if (ended != st::kDone) {
+        setPrinterResetPending(true);
+        ended = link::abortRequested() ? st::kUserAbort : st::kPrinterError;
+    }
     link::disarmAbort();
+    if (ended == st::kDone || lastRow < 0 || ui::statusCount == 0) return;
+    ui::StatusListEntry& row = ui::statusList[ui::statusCount - 1];
+    if (row.status != st::kDone) return;
+    row.status = ended;
+    ui::showRowStatus(lastRow, ended);
+    if (ended == st::kPrinterError) ui::PrinterErrorBox();
 }
 
 void printMarked() {
@@ -76,15 +88,17 @@ void printMarked() {
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
     ui::showCancelBar();
 
+    int16_t lastRow = -1;
     for (int16_t i = 0; i < varfile::fileListCount; ++i) {
         const varfile::FileListEntry& file = varfile::fileList[i];
         if (!file.include) continue;
         const int16_t visibleRow =
             ui::addStatusRow(file.displayName, file.kind, link::statusWord(st::kPrinting));
         if (visibleRow < 0) break;
+        lastRow = visibleRow;
         if (printFile(file, visibleRow) != st::kDone) break;
     }
-    endJob();
+    endJob(lastRow);
 
     ui::browseStatusList();
     ui::showPrintBar();

@@ -3,9 +3,12 @@
 // ASCII import's own entry.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "import/ascii_import.h"
 #include "platform/printer/printer_capture.h"
@@ -95,6 +98,58 @@ TEST_F(PrintImportTest, PrintOnTheRunsPrinterAndItsFailures) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "korvex print: ERROR.  Printer is not ready.\n");
     EXPECT_EQ(run({"print"}).status, 2);
+}
+
+// A job whose output never arrives is a printer error, with the reason on
+// the error stream and exit status 1.
+TEST_F(PrintImportTest, PrintOutputThatNeverArrivesIsAPrinterError) {
+    writeFile("X.47N", varEntry(0, "X", realBytes("2")));
+    writeFile("plain", {'p'});
+    struct Case {
+        const char* what;
+        std::string printer;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"a command that exits with a status", "|exit 3", "printer command exited with status 3"},
+        {"a command that is not there", "|/nonexistent/cmd",
+         "printer command exited with status 127"},
+        {"a command that reads only the start", "|head -c 10 >/dev/null",
+         "printer command ended without reading"},
+        {"a preview that cannot be written", "preview:plain/pages", "plain/pages: Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CommandRun r = run({"print", "--printer", c.printer, "X.47N"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "X         REAL   Printer Error\n");
+        EXPECT_NE(r.err.find("korvex print: " + c.why), std::string::npos) << r.err;
+    }
+}
+
+// An interruption ends the wait for a print command that never ends; the
+// row is a user abort.
+TEST_F(PrintImportTest, AnInterruptionEndsTheWaitForAPrintCommand) {
+    writeFile("X.47N", varEntry(0, "X", realBytes("2")));
+    std::thread interrupter([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cli::interruptCommand();
+    });
+    const CommandRun r = run({"print", "--printer", "|exec sleep 1000", "X.47N"});
+    interrupter.join();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "X         REAL   User Abort\n");
+}
+
+// A FIFO without a reader is a printer that is not ready, said at once.
+TEST_F(PrintImportTest, AFifoWithoutAReaderIsNotReady) {
+    writeFile("X.47N", varEntry(0, "X", realBytes("2")));
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    const CommandRun r = run({"print", "--printer", "fifo", "X.47N"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "korvex print: ERROR.  Printer is not ready.\n"
+              "korvex print: fifo: printer FIFO has no reader\n");
 }
 
 TEST_F(PrintImportTest, ImportStoresTheImportsEntry) {

@@ -584,4 +584,21 @@ TEST_F(ReceiveToPrinterTest, APrinterErrorOnTheSecondVariableAnsweredWithAKeyPri
               std::vector<std::string>(kThreePrinted.begin() + 2, kThreePrinted.end()));
 }
 
+// A job that cannot be delivered at its end fails the last row printed,
+// with the error box.
+TEST_F(ReceiveToPrinterTest, AJobNotDeliveredAtItsEndFailsTheLastRow) {
+    storeThree(calc_);
+    printer_->endJobStatus = platform::kPrinterReady | platform::kPrinterIoError;
+    startCalculator();
+    session_.pressSend({});
+    script(kToPrinter + kEnter + kEsc);
+    EXPECT_EQ(link::receiveScreen(), 0);
+    ASSERT_EQ(keysTyped(), 3u);
+    EXPECT_TRUE(shows(wait(1), "PRINTER ERROR."));
+    EXPECT_EQ(statusRow(last(), 0), row("A", "REAL ", "Done           "));
+    EXPECT_EQ(statusRow(last(), 1), row("B", "LIST ", "Done           "));
+    EXPECT_EQ(statusRow(last(), 2), row("C", "STRNG", "Printer Error  "));
+    EXPECT_TRUE(print::printerResetPending());
+}
+
 }  // namespace

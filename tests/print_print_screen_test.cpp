@@ -126,6 +126,37 @@ TEST_F(PrintScreenTest, APrinterErrorAnsweredWithRetryLeavesOneRow) {
               (std::vector<std::string>{"A         7"}));
 }
 
+// Output the printer cannot deliver at the end of a file fails that file's
+// row with the error box.
+TEST_F(PrintScreenTest, OutputNotDeliveredAtTheEndOfAFileIsAPrinterError) {
+    writeGroup("AAA.47G", "A", false);
+    printer_->deliverStatus = platform::kPrinterReady | platform::kPrinterIoError;
+    script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc, keys::kEsc});
+    EXPECT_EQ(print::printDataFilesScreen(), 0);
+    ASSERT_EQ(keysTyped(), 5u);
+    EXPECT_TRUE(wait(2).shows("PRINTER ERROR."));
+    EXPECT_EQ(statusRow(wait(2), 0), "AAA      GROUP   Printer Error  ");
+    EXPECT_EQ(statusRow(wait(3), 0), "AAA      GROUP   Printer Error  ");
+    EXPECT_TRUE(print::printerResetPending());
+}
+
+// A job that cannot be delivered at its end (a print command that fails)
+// fails the last row printed, with the error box.
+TEST_F(PrintScreenTest, AJobNotDeliveredAtItsEndFailsTheLastRow) {
+    writeGroup("AAA.47G", "A", false);
+    writeGroup("BBB.47G", "B", false);
+    printer_->endJobStatus = platform::kPrinterReady | platform::kPrinterIoError;
+    script({kGrouped, keys::kF3, keys::kF1, keys::kEnter, keys::kEsc, keys::kEsc});
+    EXPECT_EQ(print::printDataFilesScreen(), 0);
+    ASSERT_EQ(keysTyped(), 6u);
+    EXPECT_TRUE(wait(3).shows("PRINTER ERROR."));
+    const Snapshot& result = wait(4);
+    EXPECT_EQ(statusRow(result, 0), "AAA      GROUP   Done           ");
+    EXPECT_EQ(statusRow(result, 1), "BBB      GROUP   Printer Error  ");
+    EXPECT_EQ(printer_->jobEnds.size(), 1u);
+    EXPECT_TRUE(print::printerResetPending());
+}
+
 TEST_F(PrintScreenTest, EscWhileThePrinterIsNotReadyPrintsNothing) {
     writeGroup("AAA.47G", "A", false);
     printer_->readyStatus = platform::kPrinterSelected | platform::kPrinterOutOfPaper;

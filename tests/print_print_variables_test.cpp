@@ -4,10 +4,12 @@
 // and the failure step.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "link/line_driver.h"
+#include "platform/printer/printer_map.h"
 #include "print/print_variables.h"
 #include "tests/support/print_items_text.h"
 #include "tests/support/printed_lines.h"
@@ -295,6 +297,20 @@ TEST_F(PrintVariablesTest, APrinterFailureOrEscKeepsThePositionAndAsksForAReset)
         EXPECT_EQ(linesWithMarker(), (Lines{"L1        { 1 2 }", kBlank}));
         EXPECT_EQ(printer_->bytes[1], '2');  // ESC 2 first
     }
+}
+
+// A program of bare line breaks prints more pages than a preview ever kept
+// at once: every page is written, and the job is done.
+TEST_F(PrintVariablesTest, APreviewOfManyPagesWritesThemAll) {
+    platform::installPrinter(platform::openPrinterTarget("preview:pages"));
+    printer_ = nullptr;
+    const Bytes breaks(kLinesPerPage * 520, 0x6F);
+    EXPECT_EQ(printGroup(varEntry(18, "P", counted(breaks)), kLaserJet), st::kDone);
+    EXPECT_EQ(endPrintJob(kLaserJet), st::kDone);
+    const std::string pages = "pages/print-0001-";
+    EXPECT_TRUE(std::filesystem::exists(pages + "501.png"));
+    EXPECT_TRUE(std::filesystem::exists(pages + "521.png"));
+    EXPECT_FALSE(std::filesystem::exists(pages + "522.png"));
 }
 
 }  // namespace

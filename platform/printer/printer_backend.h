@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace korvex::platform {
 
@@ -35,14 +36,30 @@ class PrinterBackend {
     // I/O-error bit says the byte is lost for good (a failed write to a file
     // or a command, a device error).
     virtual uint8_t write(uint8_t byte, PrinterGiveUp giveUp) = 0;
-    // The job is over: a command's input is closed and the command waited
-    // for, a preview writes the job's pages, a device or file is let go until
-    // the next byte. Returns the status, with the I/O-error bit when what was
-    // sent could not be delivered.
-    virtual uint8_t endJob() = 0;
+    // Hands every byte held so far on to the destination (a file or a
+    // command gets what is buffered; a preview draws what it has), waiting
+    // while the destination takes nothing for as long as giveUp (may be null:
+    // then up to the stall limit) answers false. Returns the status: the
+    // time-out bit when the wait was given up, the I/O-error bit when the
+    // bytes cannot be delivered.
+    virtual uint8_t deliver(PrinterGiveUp giveUp) = 0;
+    // The job is over: every held byte is delivered as deliver does, a
+    // command's input is closed and the command waited for (a command that
+    // is still there when giveUp answers true is stopped), a preview writes
+    // the job's last page, a device or file is let go until the next byte.
+    // Returns the status, with the I/O-error bit when what was sent could not
+    // be delivered and the time-out bit when the wait was given up.
+    virtual uint8_t endJob(PrinterGiveUp giveUp) = 0;
+    // Why the last byte or job failed, in words for a message ("printer
+    // command exited with status 3", the system's text of an error); empty
+    // when nothing failed or nothing more is known.
+    virtual std::string failure() const { return failure_; }
     // Ends an unfinished job as endJob does and lets go of everything. The
     // backend stays usable: the next byte opens what it needs again.
     virtual void close() = 0;
+
+  protected:
+    std::string failure_;
 };
 
 }  // namespace korvex::platform

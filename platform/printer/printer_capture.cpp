@@ -13,7 +13,12 @@ uint8_t CapturePrinter::write(uint8_t byte, PrinterGiveUp giveUp) {
     return kPrinterReady;
 }
 
-uint8_t CapturePrinter::endJob() {
+uint8_t CapturePrinter::deliver(PrinterGiveUp) {
+    ++deliveries;
+    return deliverStatus;
+}
+
+uint8_t CapturePrinter::endJob(PrinterGiveUp) {
     jobEnds.push_back(bytes.size());
     return endJobStatus;
 }

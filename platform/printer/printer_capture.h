@@ -28,12 +28,17 @@ class CapturePrinter : public PrinterBackend {
     std::function<void()> onRefusal;
     // Asked of giveUp at every refused write, as a backend that waits does.
     bool askGiveUp = true;
-    // What endJob answers.
+    // What endJob and deliver answer, and the failure text.
     uint8_t endJobStatus = kPrinterReady;
+    uint8_t deliverStatus = kPrinterReady;
+    std::string failureText;
+    size_t deliveries = 0;  // deliver calls
 
     uint8_t status() override { return readyStatus; }
     uint8_t write(uint8_t byte, PrinterGiveUp giveUp) override;
-    uint8_t endJob() override;
+    uint8_t deliver(PrinterGiveUp giveUp) override;
+    uint8_t endJob(PrinterGiveUp giveUp) override;
+    std::string failure() const override { return failureText; }
     void close() override {}
 };
 

@@ -38,7 +38,10 @@ class PrinterDevice : public PrinterBackend {
         return static_cast<uint8_t>((status() & ~kPrinterTimeOut) | failure);
     }
 
-    uint8_t endJob() override {
+    // Every byte went out on its own write.
+    uint8_t deliver(PrinterGiveUp) override { return kPrinterReady; }
+
+    uint8_t endJob(PrinterGiveUp) override {
         close();
         return kPrinterReady;
     }

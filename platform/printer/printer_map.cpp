@@ -24,7 +24,8 @@ class NoPrinter : public PrinterBackend {
   public:
     uint8_t status() override { return kNoPrinterStatus; }
     uint8_t write(uint8_t, PrinterGiveUp) override { return kNoPrinterStatus; }
-    uint8_t endJob() override { return kNoPrinterStatus; }
+    uint8_t deliver(PrinterGiveUp) override { return kNoPrinterStatus; }
+    uint8_t endJob(PrinterGiveUp) override { return kNoPrinterStatus; }
     void close() override {}
 };
 

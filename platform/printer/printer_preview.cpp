@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -11,9 +13,8 @@ namespace korvex::platform {
 
 namespace {
 
-// A job larger than this is not a print job of this program; its bytes are
-// refused rather than held without limit.
-constexpr size_t kMaxJobBytes = 64u << 20;
+// Bytes held before they are read: the pages are drawn as the bytes come.
+constexpr size_t kFeedBlock = 4096;
 
 constexpr double kMetresPerInch = 0.0254;
 
@@ -25,39 +26,75 @@ std::string pageName(int job, size_t page) {
 
 class PrinterPreview : public PrinterBackend {
   public:
-    explicit PrinterPreview(std::string directory) : directory_(std::move(directory)) {}
+    explicit PrinterPreview(std::string directory)
+        : directory_(std::move(directory)),
+          reader_([this](const PrintedPage& page, size_t number) { writePage(page, number); }) {}
     ~PrinterPreview() override { close(); }
 
     uint8_t status() override { return kPrinterReady; }
 
+    // A page that could not be written fails the byte that finished it and
+    // every byte after it in the job.
     uint8_t write(uint8_t byte, PrinterGiveUp) override {
-        if (job_.size() >= kMaxJobBytes) return kPrinterReady | kPrinterIoError;
-        job_.push_back(byte);
-        return kPrinterReady;
+        if (failed_) return kPrinterReady | kPrinterIoError;
+        held_.push_back(byte);
+        if (held_.size() >= kFeedBlock) feedHeld();
+        return failed_ ? kPrinterReady | kPrinterIoError : kPrinterReady;
     }
 
-    uint8_t endJob() override {
-        if (job_.empty()) return kPrinterReady;
-        const PrintedStream printed = interpretPrinterStream(job_.data(), job_.size());
-        job_.clear();
-        if (printed.pages.empty()) return kPrinterReady;
-        std::error_code error;
-        std::filesystem::create_directories(directory_, error);
-        const std::filesystem::path dir(directory_);
-        int job = 1;
-        while (job < 9999 && std::filesystem::exists(dir / pageName(job, 1), error)) ++job;
-        bool ok = true;
-        for (size_t i = 0; i < printed.pages.size(); ++i) {
-            ok = writePagePng(printed.pages[i], (dir / pageName(job, i + 1)).string()) && ok;
-        }
-        return ok ? kPrinterReady : kPrinterReady | kPrinterIoError;
+    uint8_t deliver(PrinterGiveUp) override {
+        feedHeld();
+        return failed_ ? kPrinterReady | kPrinterIoError : kPrinterReady;
     }
 
-    void close() override { endJob(); }
+    uint8_t endJob(PrinterGiveUp) override {
+        feedHeld();
+        reader_.finish();
+        const bool failed = failed_;
+        failed_ = false;
+        job_ = 0;
+        return failed ? kPrinterReady | kPrinterIoError : kPrinterReady;
+    }
+
+    void close() override { endJob(nullptr); }
 
   private:
+    void feedHeld() {
+        if (!failed_) reader_.feed(held_.data(), held_.size());
+        held_.clear();
+    }
+
+    // The job's number is chosen at its first page.
+    void writePage(const PrintedPage& page, size_t number) {
+        if (failed_) return;
+        const std::filesystem::path dir(directory_);
+        if (job_ == 0) {
+            failure_.clear();
+            std::error_code error;
+            std::filesystem::create_directories(dir, error);
+            if (error) {
+                failed(directory_ + ": " + error.message());
+                return;
+            }
+            job_ = 1;
+            while (job_ < 9999 && std::filesystem::exists(dir / pageName(job_, 1), error)) ++job_;
+        }
+        const std::string path = (dir / pageName(job_, number)).string();
+        errno = 0;
+        if (!writePagePng(page, path))
+            failed(path + ": " + (errno != 0 ? std::strerror(errno) : "cannot be written"));
+    }
+
+    void failed(const std::string& why) {
+        failed_ = true;
+        failure_ = why;
+    }
+
     std::string directory_;
-    std::vector<uint8_t> job_;
+    std::vector<uint8_t> held_;
+    PrinterStreamReader reader_;
+    int job_ = 0;  // the job's number in the directory, 0 before its first page
+    bool failed_ = false;
 };
 
 }  // namespace

@@ -4,7 +4,9 @@
 // not yet used there), PP the page. The pages are bilevel, at the printer's
 // own resolution, which the files record (EPSON pages are 120 by 72 dots an
 // inch, so a viewer that ignores the recorded resolution shows them
-// stretched across). The directory is created when missing.
+// stretched across). The directory is created when missing. Each page is
+// drawn and written as soon as it is finished, so a job may have any number
+// of pages; a page that cannot be written fails the job.
 #pragma once
 
 #include <memory>

@@ -25,12 +25,36 @@ constexpr int64_t kMaxParameter = 99999999;
 
 constexpr uint8_t kEsc = 0x1B;
 
+// Largest command held back while its bytes are still to come; a longer one
+// (a raster row announcing more than this) is read with what has arrived.
+constexpr size_t kMaxHeldCommand = 1u << 20;
+
 class Interpreter {
   public:
-    Interpreter(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    // Pages go to sink as they are finished when it is set, else into the
+    // result (up to kMaxPrintedPages).
+    explicit Interpreter(PrinterPageSink sink = nullptr, bool keepRuns = true)
+        : sink_(std::move(sink)), keepRuns_(keepRuns) {}
 
-    PrintedStream run() {
+    void feed(const uint8_t* data, size_t size) {
+        held_.insert(held_.end(), data, data + size);
+        run(false);
+    }
+
+    PrintedStream finish() {
+        run(true);
+        endPage();
+        return std::move(out_);
+    }
+
+  private:
+    // Reads every whole command held; at the end (final) whatever is left.
+    void run(bool final) {
+        data_ = held_.data();
+        size_ = held_.size();
+        pos_ = 0;
         while (more()) {
+            if (!final && size_ - pos_ < kMaxHeldCommand && !complete(pos_)) break;
             const uint8_t b = next();
             switch (b) {
                 case 0x0D:
@@ -52,8 +76,50 @@ class Interpreter {
                     break;
             }
         }
-        endPage();
-        return std::move(out_);
+        held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(pos_));
+        data_ = nullptr;
+        size_ = 0;
+        pos_ = 0;
+    }
+
+    // Whether the command starting at `at` has all its bytes: the reading
+    // below, step by step, without its effects.
+    bool complete(size_t at) const {
+        size_t p = at;
+        if (data_[p++] != kEsc) return true;
+        if (p >= size_) return false;
+        const uint8_t command = data_[p++];
+        if (command == 'K' || command == 'L') {
+            if (size_ - p < 2) return false;
+            const size_t count = static_cast<size_t>(data_[p] | (data_[p + 1] << 8));
+            return size_ - p - 2 >= count;
+        }
+        if (command == 'A') return p < size_;
+        if (command != '*') return true;
+        if (p >= size_) return false;
+        const uint8_t group = data_[p++];
+        if (group < 0x60 || group > 0x7E) return true;
+        for (;;) {
+            if (p < size_ && (data_[p] == '+' || data_[p] == '-')) ++p;
+            int64_t value = 0;
+            while (p < size_ && data_[p] >= '0' && data_[p] <= '9')
+                value = std::min(value * 10 + (data_[p++] - '0'), kMaxParameter);
+            if (p < size_ && data_[p] == '.') {
+                ++p;
+                while (p < size_ && data_[p] >= '0' && data_[p] <= '9') ++p;
+            }
+            if (p >= size_) return false;
+            const uint8_t letter = data_[p];
+            const bool carriesOn = letter >= 0x60 && letter <= 0x7E;
+            if (!carriesOn && (letter < 0x40 || letter > 0x5E)) return true;
+            ++p;
+            const uint8_t upper = carriesOn ? static_cast<uint8_t>(letter - 0x20) : letter;
+            if (group == 'b' && upper == 'W') {
+                if (static_cast<int64_t>(size_ - p) < value) return false;
+                p += static_cast<size_t>(value);
+            }
+            if (!carriesOn) return true;
+        }
     }
 
   private:
@@ -71,7 +137,7 @@ class Interpreter {
     // once the page limit is reached.
     PrintedPage* page() {
         if (current_) return &*current_;
-        if (out_.pages.size() >= kMaxPrintedPages) {
+        if (!sink_ && out_.pages.size() >= kMaxPrintedPages) {
             out_.truncated = true;
             return nullptr;
         }
@@ -86,7 +152,13 @@ class Interpreter {
     }
 
     void endPage() {
-        if (current_) out_.pages.push_back(std::move(*current_));
+        if (!current_) return;
+        ++pagesDone_;
+        if (sink_) {
+            sink_(*current_, pagesDone_);
+        } else {
+            out_.pages.push_back(std::move(*current_));
+        }
         current_.reset();
     }
 
@@ -126,8 +198,8 @@ class Interpreter {
 
     void recordRun(PrintedRunKind kind, int64_t ux, int64_t uy, int count) {
         PrintedPage* p = page();
-        if (p == nullptr) return;
-        out_.runs.push_back({kind, out_.pages.size(),
+        if (p == nullptr || !keepRuns_) return;
+        out_.runs.push_back({kind, pagesDone_,
                              static_cast<int>(ux * p->dotsPerInchX / kUnitsPerInch),
                              static_cast<int>(uy * p->dotsPerInchY / kUnitsPerInch), count});
     }
@@ -267,9 +339,13 @@ class Interpreter {
         wrapAtBottom();
     }
 
-    const uint8_t* data_;
-    size_t size_;
+    PrinterPageSink sink_;
+    bool keepRuns_ = true;
+    std::vector<uint8_t> held_;  // bytes not yet read: the start of an unfinished command
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
     size_t pos_ = 0;
+    size_t pagesDone_ = 0;
     PrintedStream out_;
     std::optional<PrintedPage> current_;
     bool decided_ = false;
@@ -298,8 +374,28 @@ void PrintedPage::setDark(int x, int y) {
 }
 
 PrintedStream interpretPrinterStream(const uint8_t* data, size_t size) {
-    if (data == nullptr) size = 0;
-    return Interpreter(data, size).run();
+    Interpreter interpreter;
+    if (data != nullptr) interpreter.feed(data, size);
+    return interpreter.finish();
+}
+
+struct PrinterStreamReader::State {
+    explicit State(PrinterPageSink sink) : interpreter(std::move(sink), false) {}
+    Interpreter interpreter;
+};
+
+PrinterStreamReader::PrinterStreamReader(PrinterPageSink sink)
+    : sink_(std::move(sink)), state_(std::make_unique<State>(sink_)) {}
+
+PrinterStreamReader::~PrinterStreamReader() = default;
+
+void PrinterStreamReader::feed(const uint8_t* data, size_t size) {
+    if (data != nullptr && size != 0) state_->interpreter.feed(data, size);
+}
+
+void PrinterStreamReader::finish() {
+    state_->interpreter.finish();
+    state_ = std::make_unique<State>(sink_);
 }
 
 }  // namespace korvex::platform

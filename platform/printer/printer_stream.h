@@ -19,6 +19,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace korvex::platform {
@@ -58,8 +60,37 @@ struct PrintedStream {
     bool truncated = false;          // more than kMaxPrintedPages pages: the rest is left out
 };
 
+// interpretPrinterStream keeps every page in memory, and so no more than this
+// many; a reader with a page sink has no limit.
 constexpr size_t kMaxPrintedPages = 500;
 
 PrintedStream interpretPrinterStream(const uint8_t* data, size_t size);
+
+// Receives each page as soon as it is finished (the page's number counts
+// from 1 in the stream); the page is let go of after the call.
+using PrinterPageSink = std::function<void(const PrintedPage& page, size_t number)>;
+
+// The same reading fed a piece at a time: pages go to the sink as they are
+// finished, so that memory does not grow with the number of pages (only the
+// page being printed and the start of an unfinished command are held).
+// Cutting the bytes into pieces anywhere gives the pages reading them whole
+// gives, except within a raster row announced larger than 1 MB.
+class PrinterStreamReader {
+  public:
+    explicit PrinterStreamReader(PrinterPageSink sink);
+    ~PrinterStreamReader();
+    PrinterStreamReader(const PrinterStreamReader&) = delete;
+    PrinterStreamReader& operator=(const PrinterStreamReader&) = delete;
+
+    void feed(const uint8_t* data, size_t size);
+    // The end of the stream: what is held is read, the last page goes to the
+    // sink, and the reader starts afresh for the next stream.
+    void finish();
+
+  private:
+    struct State;
+    PrinterPageSink sink_;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace korvex::platform

@@ -47,15 +47,53 @@ uint8_t PrinterBuffer::put(int fd, uint8_t byte, PrinterGiveUp giveUp) {
     return 0;
 }
 
+uint8_t writeAll(int fd, const uint8_t* data, size_t size, size_t& written, PrinterGiveUp giveUp) {
+    written = 0;
+    for (;;) {
+        size_t more = 0;
+        const uint8_t failure = writePatiently(fd, data + written, size - written, more, giveUp);
+        written += more;
+        if (failure != kPrinterTimeOut || giveUp == nullptr || giveUp()) return failure;
+    }
+}
+
 uint8_t PrinterBuffer::flush(int fd, PrinterGiveUp giveUp) {
     size_t written = 0;
     const uint8_t failure = writePatiently(fd, bytes_.data(), bytes_.size(), written, giveUp);
+    return finish(failure, written);
+}
+
+uint8_t PrinterBuffer::flushAll(int fd, PrinterGiveUp giveUp) {
+    size_t written = 0;
+    const uint8_t failure = writeAll(fd, bytes_.data(), bytes_.size(), written, giveUp);
+    return finish(failure, written);
+}
+
+uint8_t PrinterBuffer::finish(uint8_t failure, size_t written) {
     if (failure == kPrinterIoError) {
+        error_ = errno;
         bytes_.clear();
     } else {
         bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(written));
     }
     return failure;
+}
+
+void WriteSignalsIgnored::hold() {
+    if (held_) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &previousPipe_);
+    ::sigaction(SIGXFSZ, &ignore, &previousFileSize_);
+    held_ = true;
+}
+
+void WriteSignalsIgnored::release() {
+    if (!held_) return;
+    ::sigaction(SIGXFSZ, &previousFileSize_, nullptr);
+    ::sigaction(SIGPIPE, &previousPipe_, nullptr);
+    held_ = false;
 }
 
 bool setNonBlocking(int fd) {
