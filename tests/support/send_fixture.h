@@ -16,9 +16,9 @@
 #include "link/line_driver.h"
 #include "link/packets.h"
 #include "platform/files/dos_file.h"
+#include "platform/port/port_map.h"
 #include "platform/terminal/headless_terminal.h"
 #include "platform/terminal/keyboard.h"
-#include "platform/port/port_map.h"
 #include "platform/terminal/video_memory.h"
 #include "sim/calc_port.h"
 #include "sim/calc_session.h"
@@ -182,6 +182,9 @@ class SendTest : public korvex::testing::ScreenRig {
     std::unique_ptr<zq47::WirePort> wirePort_;
     std::unique_ptr<TapPort> tap_;
     zq47::CalcSession session_{calc_};
+
+    // The cable's two bytes and write counts, as the calculator's end sees them.
+    korvex::testing::CableView& cableView() { return *cableView_; }
 
   private:
     // The status word of the first status row, read from the cells.
