@@ -188,7 +188,8 @@ Planned plan(std::mt19937& rng, Mode mode) {
                     withData[static_cast<size_t>(pick(static_cast<int>(withData.size())))];
                 const int nth = 1 + pick(t.count);
                 p.fault += std::string(",on=") + t.command + ",nth=" + std::to_string(nth);
-                if (mode != Mode::ReceiveBackup && std::string(t.command) == "data") {
+                if ((mode == Mode::ReceiveGroup || mode == Mode::ReceivePrinter) &&
+                    std::string(t.command) == "data") {
                     // A variable's data of another length than its header
                     // announced: that variable is refused, those before it
                     // are kept.
