@@ -46,7 +46,7 @@ constexpr long kSleepStepNanos = 100000;
 // calculator waits for the program's answer to its first bit far longer than
 // a step.
 constexpr uint64_t kPeerSpinClocks = platform::kClocksPerSecond / 1000;
-constexpr long kPeerSleepNanos = 2000000;
+constexpr long kPeerSleepNanos = 4000000;
 
 void sleepNanos(long nanos) {
     timespec step{0, nanos};

@@ -54,7 +54,7 @@ uint64_t nowNs() {
 // program to begin something.
 constexpr uint64_t kNapAfterNs = 1000000;
 constexpr long kHandshakeNapNs = 100000;
-constexpr long kIdleNapNs = 2000000;
+constexpr long kIdleNapNs = 4000000;
 
 void nap(long ns) {
     timespec t{0, ns};
@@ -172,6 +172,10 @@ struct CalcWire::Impl {
     uint8_t shown = kIdle;
     uint32_t shownSince = 0;
     const std::atomic<bool>* stopped = nullptr;
+    // When this end last drove a wire or waitForProgram last saw the program
+    // pull one: the calculator's idle waits come one after another, and only
+    // the first millisecond after either is spun.
+    uint64_t activeAt = 0;
 
     std::atomic_ref<uint8_t> at(size_t offset) { return std::atomic_ref<uint8_t>(cable[offset]); }
     std::atomic_ref<uint32_t> countAt(size_t offset) {
@@ -179,6 +183,7 @@ struct CalcWire::Impl {
     }
 
     void drive(uint8_t releaseBits) {
+        activeAt = nowNs();
         at(kMyByte).store(releaseBits);
         ++myWrites;
         countAt(kMyCount).store(fileOrder(myWrites));
@@ -365,12 +370,16 @@ int CalcWire::waitForProgram(int timeoutMs) {
     const uint64_t start = nowNs();
     for (;;) {
         // The program's pull, not a wire this end still holds itself.
-        if (impl_->programByte() != kIdle) return 0;
+        if (impl_->programByte() != kIdle) {
+            impl_->activeAt = nowNs();
+            return 0;
+        }
         if (stopped_.load()) return -2;
-        const uint64_t waited = nowNs() - start;
+        const uint64_t t = nowNs();
+        const uint64_t waited = t - start;
         if (timeoutMs >= 0 && waited >= static_cast<uint64_t>(timeoutMs) * uint64_t{1000000})
             return -1;
-        if (waited >= kNapAfterNs) nap(kIdleNapNs);
+        if (t - impl_->activeAt >= kNapAfterNs) nap(kIdleNapNs);
     }
 }
 
