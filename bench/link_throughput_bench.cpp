@@ -7,6 +7,8 @@
 //     twice the median: what the handshake itself costs, apart from the time
 //     either end spent off the processor;
 //   - the CPU that waitForPeer takes while the calculator keeps silent;
+//   - the CPU that a handshake wait takes at either end while the other end
+//     keeps silent, until the 33-tick time-out;
 //   - sendBytes throughput through the parport device path, on parport_fuse
 //     (the parallel port in user space, built beside this program when
 //     libfuse3 is there) with the same cable behind it, beside the cable's
@@ -207,6 +209,21 @@ int main(int argc, char** argv) {
     std::printf("waitForPeer: %s after %.2f s, CPU %.3f s = %.2f%% of a core\n",
                 peer == 0 && got == 0x55 ? "returned" : "FAILED", waited, cpu,
                 100.0 * cpu / waited);
+
+    // A handshake wait for a silent peer, at the program's end and at the
+    // calculator's, each until its time-out (-1).
+    auto silentWait = [](const char* what, auto wait) {
+        const double cpuAtStart = threadCpuSeconds();
+        const auto began = std::chrono::steady_clock::now();
+        const int r = wait();
+        const double took = since(began);
+        const double used = threadCpuSeconds() - cpuAtStart;
+        std::printf("%s: %s after %.2f s, CPU %.3f s = %.2f%% of a core\n", what,
+                    r == -1 ? "timed out" : "FAILED", took, used, 100.0 * used / took);
+    };
+    silentWait("program's wait for a silent calculator",
+               [] { return static_cast<int>(korvex::link::receiveByte()); });
+    silentWait("calculator's wait for a silent program", [&calc] { return calc.receiveByte(); });
 
     korvex::link::closePort();
 

@@ -45,6 +45,9 @@ bool receiveRows(link::ReceiveEngine& engine, bool backupMode, std::vector<Row>&
             rows.back().size = engine.lastSize();
             rows.back().status = s != link::status::kDone ? s : link::status::kReceived;
         }
+        // A malformed variable is refused: the transfer ends, and the rows
+        // before it are stored.
+        if (s == link::kMalformedVariable) return true;
         if (s != link::status::kDone) return false;
         if (!engine.pending()) return true;
         Row row;

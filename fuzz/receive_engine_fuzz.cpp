@@ -3,8 +3,9 @@
 // File " mode: a variable that pendingStorable() allows is taken, anything
 // else (and any backup) is refused and ends the transfer. The first input
 // byte sets the room of the buffer ((byte + 1) x 64); the rest is what
-// arrives. Nothing is ever stored past the room, and a transfer that ends
-// without a failure leaves entries that the file readers accept.
+// arrives. Nothing but the last packet's checksum is ever stored past the
+// room, and a transfer that ends without a failure, or at a malformed
+// variable, leaves entries that the file readers accept.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -52,11 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (engine.writePos() > room) std::abort();
-    for (size_t i = room; i < buffer.size(); ++i) {
+    // Only the checksum of the packet that filled the room lands behind it.
+    for (size_t i = room + link::kChecksumBytes; i < buffer.size(); ++i) {
         if (buffer[i] != kCanary) std::abort();
     }
-    // What a transfer that ended well leaves is a chain of whole entries.
-    if (result == status::kDone && !refused && engine.writePos() > 0 &&
+    // What a transfer that ended well, or at a malformed variable, leaves is
+    // a chain of whole entries.
+    const bool kept = (result == status::kDone && !refused) || result == link::kMalformedVariable;
+    if (kept && engine.writePos() > 0 &&
         !varfile::checkEntryChain(buffer.data(), engine.writePos())) {
         std::abort();
     }

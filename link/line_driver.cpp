@@ -1,5 +1,6 @@
 // The two wires of the link, bit by bit: each bit is one full handshake, every
-// wait is a busy loop on the status register, timed against the tick counter.
+// wait is a loop on the status register, timed against the tick counter; a
+// wait that sees no change for a while sleeps between its readings.
 
 #include "link/line_driver.h"
 
@@ -35,11 +36,22 @@ constexpr uint32_t kBlockPause = 90;
 // How long a wait spins before it lets other threads have the processor
 // between its readings.
 constexpr uint64_t kYieldAfterClocks = 2 * kBitPause;
+// How long a wait goes on without a change of the wires before it sleeps
+// between its readings, and how long each sleep is.
+constexpr uint64_t kSleepAfterClocks = platform::kClocksPerSecond / 1000;
+constexpr long kSleepStepNanos = 100000;
 
 // How long waitForPeer spins before it starts to sleep between readings, and
-// how long each sleep is.
+// how long each sleep is: the calculator's user is deciding, and the
+// calculator waits for the program's answer to its first bit far longer than
+// a step.
 constexpr uint64_t kPeerSpinClocks = platform::kClocksPerSecond / 1000;
-constexpr long kPeerSleepNanos = 500000;
+constexpr long kPeerSleepNanos = 4000000;
+
+void sleepNanos(long nanos) {
+    timespec step{0, nanos};
+    nanosleep(&step, nullptr);
+}
 
 std::unique_ptr<platform::PortBackend> g_port;
 int16_t g_portNumber = 0;  // the LPT number g_port was opened as
@@ -64,17 +76,31 @@ void writeData(uint8_t value) {
 // processor at the moment (a simulated calculator on a loaded machine): from
 // then on each reading gives the processor to any thread that wants it, so
 // the time spun in vain goes to others, one of which may be that other end.
+// Once the wires have not changed for a millisecond the calculator is not
+// just off a processor for a moment (it is silent, or gone): the wait then
+// sleeps 100 microseconds between readings, which costs a small share of a
+// core and answers a calculator that comes back within about one step.
 template <class Accept>
 LinkStatus waitFor(Accept accept, uint8_t& seen) {
     seen = wires();
     if (accept(seen)) return status::kDone;
     const uint64_t begin = platform::clockNow();
     const uint8_t start = static_cast<uint8_t>(begin / platform::kClocksPerTick);
+    uint64_t changed = begin;
+    uint8_t last = seen;
     for (;;) {
         seen = wires();
         if (accept(seen)) return status::kDone;
         const uint64_t now = platform::clockNow();
-        if (now - begin >= kYieldAfterClocks) sched_yield();
+        if (seen != last) {
+            last = seen;
+            changed = now;
+        }
+        if (now - changed >= kSleepAfterClocks) {
+            sleepNanos(kSleepStepNanos);
+        } else if (now - begin >= kYieldAfterClocks) {
+            sched_yield();
+        }
         detail::watchKeyboard(now);
         if (abortRequested()) return status::kUserAbort;
         if (g_port->lost()) return status::kTimeout;
@@ -243,10 +269,7 @@ LinkStatus waitForPeer() {
         }
         if (abortRequested()) return status::kUserAbort;
         if (g_port->lost()) return status::kTimeout;
-        if (now - start >= kPeerSpinClocks) {
-            timespec pause{0, kPeerSleepNanos};
-            nanosleep(&pause, nullptr);
-        }
+        if (now - start >= kPeerSpinClocks) sleepNanos(kPeerSleepNanos);
     }
 }
 

@@ -53,12 +53,14 @@ void ReceiveEngine::reset() {
 // their checksum lands behind them and is overwritten by whatever comes next.
 // The length word is stored also for a packet without data, so that the entry
 // keeps its layout.
+// The checksum may land in the two bytes behind the room: it is never kept.
 LinkStatus ReceiveEngine::takeBlock(uint16_t length) {
     const size_t left = writePos_ <= room_ ? room_ - writePos_ : 0;
-    if (2 + static_cast<size_t>(length) + (length != 0 ? 2 : 0) > left) return kPacketTooLong;
+    if (2 + static_cast<size_t>(length) > left) return kPacketTooLong;
     PacketHeader header;
     header.length = length;
-    const LinkStatus result = receivePacketData(header, buffer_ + writePos_ + 2, left - 2);
+    const LinkStatus result =
+        receivePacketData(header, buffer_ + writePos_ + 2, left - 2 + kChecksumBytes);
     if (result != status::kDone) return result;
     varfile::writeWord(buffer_ + writePos_, length);
     writePos_ += 2 + static_cast<size_t>(length);
@@ -66,12 +68,15 @@ LinkStatus ReceiveEngine::takeBlock(uint16_t length) {
     return status::kDone;
 }
 
-// One data packet of the pending variable; announced is the most it may hold.
-LinkStatus ReceiveEngine::takeDataPacket(size_t announced) {
+// One data packet of the pending variable: of any length the room takes for
+// a backup part, of the announced length for a variable (exact set), which is
+// otherwise refused as malformed before a byte of its data is read.
+LinkStatus ReceiveEngine::takeDataPacket(size_t announced, bool exact) {
     PacketHeader header;
     LinkStatus result = receivePacketHeader(header);
     if (result != status::kDone) return result;
     if (header.command != command::kData) return status::kWrongCommand;
+    if (exact && header.length != announced) return kMalformedVariable;
     if (header.length > announced) return kPacketTooLong;
     result = takeBlock(header.length);
     if (result != status::kDone) return result;
@@ -86,7 +91,7 @@ LinkStatus ReceiveEngine::takePending() {
         // The parts' lengths are the backup's own business: only the room
         // bounds them.
         for (int part = 0; part < kBackupParts; ++part) {
-            result = takeDataPacket(room_);
+            result = takeDataPacket(room_, false);
             if (result != status::kDone) return result;
         }
         lastSize_ = partSize_;
@@ -94,7 +99,14 @@ LinkStatus ReceiveEngine::takePending() {
         return status::kDone;
     }
     const size_t announced = pendingHeaderLength_ >= 2 ? varfile::readWord(pendingHeader()) : 0;
-    result = takeDataPacket(announced);
+    result = takeDataPacket(announced, true);
+    if (result == kMalformedVariable) {
+        // Nothing of it is kept: the entries before it stay as they are.
+        writePos_ = pendingStart_;
+        partSize_ = 0;
+        lastSize_ = 0;
+        pending_ = false;
+    }
     if (result != status::kDone) return result;
     lastSize_ = partSize_;
     if (pendingType_ == varfile::vartype::kDisplayImage) {
@@ -161,8 +173,9 @@ bool ReceiveEngine::pendingStorable() const {
     } else if (pendingType_ != varfile::vartype::kDisplayImage) {
         return false;
     }
-    // The data length word, the data and, while they arrive, their checksum.
-    const size_t needed = 2 + static_cast<size_t>(varfile::readWord(header)) + 2;
+    // The data length word and the data; their checksum may land behind the
+    // room.
+    const size_t needed = 2 + static_cast<size_t>(varfile::readWord(header));
     return writePos_ <= room_ && needed <= room_ - writePos_;
 }
 

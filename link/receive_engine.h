@@ -18,7 +18,10 @@
 //
 // What is stored is checked first: a packet whose data would not fit the room
 // left ends the transfer with kPacketTooLong (-3) before any byte of it is
-// read, and so does a data packet longer than its header announced.
+// read, and so does a backup part longer than the room. A variable's data
+// packet must carry exactly the data length its header announced: any other
+// length ends the transfer with kMalformedVariable before a byte of its data
+// is read, and the variable is not kept (the entries before it are).
 // pendingStorable() tells the caller whether an announced variable can be
 // taken at all.
 //
@@ -38,8 +41,16 @@
 namespace korvex::link {
 
 // The part of the file buffer that received entries may fill: a group file
-// holding all of them stays below the 43000 bytes every reader accepts.
+// holding all of them stays below the 43000 bytes every reader accepts. The
+// checksum of the packet that fills it lands in the two bytes behind it.
 constexpr size_t kReceiveRoom = varfile::kFileBufferSize - varfile::kFileOverhead - 1;
+constexpr size_t kChecksumBytes = 2;
+static_assert(kReceiveRoom + kChecksumBytes <= varfile::kFileBufferSize);
+
+// A variable whose data packet is not of the length its header announced: it
+// is refused as malformed and shows as "Not Accepted   "; the transfer ends
+// there, and what arrived before it is kept.
+constexpr LinkStatus kMalformedVariable = status::kNotAccepted;
 
 class ReceiveEngine {
   public:
@@ -48,7 +59,9 @@ class ReceiveEngine {
     // elsewhere (a test's channel, where they are all there already).
     using PeerWait = LinkStatus (*)();
 
-    // Receives into the first room bytes of buffer.
+    // Receives entries into the first room bytes of buffer, which must hold
+    // room + kChecksumBytes bytes: the checksum of the last packet may land
+    // behind the entries.
     ReceiveEngine(uint8_t* buffer, size_t room, PeerWait waitForPeer = nullptr)
         : buffer_(buffer), room_(room), waitForPeer_(waitForPeer) {}
 
@@ -91,7 +104,7 @@ class ReceiveEngine {
   private:
     LinkStatus takeHeader();
     LinkStatus takePending();
-    LinkStatus takeDataPacket(size_t announced);
+    LinkStatus takeDataPacket(size_t announced, bool exact);
     LinkStatus takeBlock(uint16_t length);
     void nameAnnounced();
 

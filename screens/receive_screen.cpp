@@ -89,6 +89,9 @@ bool receiveRows(ReceiveEngine& engine, int16_t mode) {
             ui::statusList[previous].size = static_cast<int16_t>(engine.lastSize());
             showStatus(previous, s != status::kDone ? s : status::kReceived);
         }
+        // A malformed variable is refused: the transfer ends, and the rows
+        // before it are stored or printed.
+        if (s == kMalformedVariable) return true;
         if (s != status::kDone) return false;
         if (!engine.pending()) return true;
 

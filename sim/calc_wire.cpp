@@ -48,6 +48,19 @@ uint64_t nowNs() {
     return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
 }
 
+// A look that finds the wires as they were for this long means the program
+// is silent or busy elsewhere: the calculator then naps between looks, a
+// short nap inside a handshake and a longer one while it waits for the
+// program to begin something.
+constexpr uint64_t kNapAfterNs = 1000000;
+constexpr long kHandshakeNapNs = 100000;
+constexpr long kIdleNapNs = 4000000;
+
+void nap(long ns) {
+    timespec t{0, ns};
+    nanosleep(&t, nullptr);
+}
+
 // Spins for at least the given number of timer clocks.
 void pauseClocks(uint64_t clocks) {
     const uint64_t until = nowNs() + (clocks * 1000000000ull + kTimerRate - 1) / kTimerRate;
@@ -159,6 +172,10 @@ struct CalcWire::Impl {
     uint8_t shown = kIdle;
     uint32_t shownSince = 0;
     const std::atomic<bool>* stopped = nullptr;
+    // When this end last drove a wire or waitForProgram last saw the program
+    // pull one: the calculator's idle waits come one after another, and only
+    // the first millisecond after either is spun.
+    uint64_t activeAt = 0;
 
     std::atomic_ref<uint8_t> at(size_t offset) { return std::atomic_ref<uint8_t>(cable[offset]); }
     std::atomic_ref<uint32_t> countAt(size_t offset) {
@@ -166,6 +183,7 @@ struct CalcWire::Impl {
     }
 
     void drive(uint8_t releaseBits) {
+        activeAt = nowNs();
         at(kMyByte).store(releaseBits);
         ++myWrites;
         countAt(kMyCount).store(fileOrder(myWrites));
@@ -204,16 +222,28 @@ struct CalcWire::Impl {
 
     // Waits until ok(wires) holds: 0, -1 after the 33-tick limit, -2 when
     // stopped. The wires that satisfied the wait land in seen.
+    // Naps between looks once the wires have stayed as they were for
+    // kNapAfterNs.
     template <class Ok>
     int await(Ok ok, uint8_t& seen) {
         seen = look();
         if (ok(seen)) return 0;
-        const uint64_t giveUp = nowNs() + kAnswerLimitNs;
+        const uint64_t begun = nowNs();
+        const uint64_t giveUp = begun + kAnswerLimitNs;
+        uint64_t sameSince = begun;
+        uint8_t before = seen;
         for (;;) {
             seen = look();
             if (ok(seen)) return 0;
             if (stopped->load(std::memory_order_relaxed)) return -2;
-            if (nowNs() >= giveUp) return -1;
+            const uint64_t t = nowNs();
+            if (t >= giveUp) return -1;
+            if (seen != before) {
+                before = seen;
+                sameSince = t;
+            } else if (t - sameSince >= kNapAfterNs) {
+                nap(kHandshakeNapNs);
+            }
         }
     }
     template <class Ok>
@@ -338,18 +368,18 @@ int CalcWire::receiveBytes(uint8_t* data, size_t n) {
 int CalcWire::waitForProgram(int timeoutMs) {
     if (!impl_) return -1;
     const uint64_t start = nowNs();
-    const uint64_t spinNs = 1000000;  // then sleep between looks
     for (;;) {
         // The program's pull, not a wire this end still holds itself.
-        if (impl_->programByte() != kIdle) return 0;
+        if (impl_->programByte() != kIdle) {
+            impl_->activeAt = nowNs();
+            return 0;
+        }
         if (stopped_.load()) return -2;
-        const uint64_t waited = nowNs() - start;
+        const uint64_t t = nowNs();
+        const uint64_t waited = t - start;
         if (timeoutMs >= 0 && waited >= static_cast<uint64_t>(timeoutMs) * uint64_t{1000000})
             return -1;
-        if (waited >= spinNs) {
-            timespec nap{0, 200000};
-            nanosleep(&nap, nullptr);
-        }
+        if (t - impl_->activeAt >= kNapAfterNs) nap(kIdleNapNs);
     }
 }
 

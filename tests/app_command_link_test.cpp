@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "sim/calc_faults.h"
 #include "tests/support/command_fixture.h"
 #include "tests/support/external_tool.h"
 #include "tests/support/print_items_text.h"
@@ -88,6 +89,23 @@ TEST_F(ReceiveCommandTest, GroupStoredByteForByte) {
               "S         STRNG  Done\n"
               "GOT       GROUP  Done\n");
     EXPECT_EQ(dataSection(fileBytes("GOT.47g")), sentSection());
+}
+
+// L1's data packet says one byte fewer than its header announced: L1 is
+// refused as malformed, A before it is stored, and the command exits 1.
+TEST_F(ReceiveCommandTest, MalformedVariableIsNotAcceptedAndTheRowsBeforeItAreStored) {
+    zq47::Fault fault;
+    std::string error;
+    ASSERT_TRUE(zq47::parseFault("length:-1,on=data,nth=2", fault, error)) << error;
+    calc_.faults().add(fault);
+    calculatorSends();
+    const CommandRun r = run({"receive", "--group", "got"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "A         REAL   Done\n"
+              "L1        LIST   Not Accepted\n"
+              "GOT       GROUP  Done\n");
+    EXPECT_EQ(dataSection(fileBytes("GOT.47g")), sent_[0]);
 }
 
 TEST_F(ReceiveCommandTest, AnExistingFileIsReplacedOnlyWithOverwrite) {

@@ -477,13 +477,15 @@ TEST(LinkConversationFaults, EachFaultGivesItsStatusAndNothingIsSentAfterIt) {
         {"checksum-reply,on=header", Direction::Send, status::kChecksumError, 15, kUnchecked},
         {"checksum-reply,on=data", Direction::Send, status::kChecksumError, 43, kUnchecked},
 
-        // A length that disagrees with the header: a data packet longer than
-        // its variable's header announced, or longer than the buffer holds, is
-        // refused before a byte of it is read; a display image one byte longer
-        // than came runs into the handshake limit.
-        {"length:+1,on=data", Direction::Receive, kPacketTooLong, 27, kUnchecked},
+        // A length that disagrees with the header: a variable whose data
+        // packet is not of the length its header announced is refused as
+        // malformed before a byte of its data is read; a display image longer
+        // than the buffer holds is refused the same way, one byte longer than
+        // came runs into the handshake limit.
+        {"length:+1,on=data", Direction::Receive, kMalformedVariable, 27, kUnchecked},
+        {"length:-1,on=data", Direction::Receive, kMalformedVariable, 27, kUnchecked},
         {"length:+1,on=data", Direction::Screen, status::kTimeout, 1038, kUnchecked},
-        {"length:=65535,on=data", Direction::Receive, kPacketTooLong, 27, kUnchecked},
+        {"length:=65535,on=data", Direction::Receive, kMalformedVariable, 27, kUnchecked},
         {"length:=65535,on=data", Direction::Screen, kPacketTooLong, 12, kUnchecked},
     };
     for (const Case& c : cases) {

@@ -91,6 +91,9 @@ struct Planned {
     Mode mode;
     std::string fault;
     std::set<link::LinkStatus> expected;
+    // For a variable refused as malformed (kNotAccepted expected): how many
+    // variables arrived whole before it, which are stored.
+    int keptBefore = 0;
 };
 
 // The packets the calculator sends in each mode, by command name and count:
@@ -181,10 +184,22 @@ Planned plan(std::mt19937& rng, Mode mode) {
                 p.fault = choice == 4 ? "length:=65535"
                                       : "length:" + std::string(deltas[choice] > 0 ? "+" : "") +
                                             std::to_string(deltas[choice]);
-                p.fault += aim(withData);
-                // Too long for its room, more bytes awaited than come, or the
-                // checksum read from the wrong bytes.
-                p.expected = {status::kWrongCommand, status::kTimeout, status::kChecksumError};
+                const Target& t =
+                    withData[static_cast<size_t>(pick(static_cast<int>(withData.size())))];
+                const int nth = 1 + pick(t.count);
+                p.fault += std::string(",on=") + t.command + ",nth=" + std::to_string(nth);
+                if ((mode == Mode::ReceiveGroup || mode == Mode::ReceivePrinter) &&
+                    std::string(t.command) == "data") {
+                    // A variable's data of another length than its header
+                    // announced: that variable is refused, those before it
+                    // are kept.
+                    p.expected = {status::kNotAccepted};
+                    p.keptBefore = nth - 1;
+                } else {
+                    // Too long for its room, more bytes awaited than come, or
+                    // the checksum read from the wrong bytes.
+                    p.expected = {status::kWrongCommand, status::kTimeout, status::kChecksumError};
+                }
             }
             break;
         default:
@@ -370,10 +385,19 @@ TEST_F(HostileCalculatorSoak, StatusesMatchTheFaultsAndFailuresLeaveNoFile) {
             const std::string file = mode == Mode::ReceiveGroup    ? "DATA.47g"
                                      : mode == Mode::ReceiveBackup ? "BACKUP.47B"
                                                                    : "";
+            const bool refused = p.expected.count(status::kNotAccepted) == 1;
+            const bool stored = done || (refused && p.keptBefore > 0);
             std::set<std::string> want = base_;
-            if (done && !file.empty()) want.insert(file);
+            if (stored && !file.empty()) want.insert(file);
             EXPECT_EQ(entries(), want) << screen;
-            if (done) {
+            if (refused) {
+                EXPECT_NE(screen.find("Not Accepted"), std::string::npos) << screen;
+                EXPECT_EQ(screen.find("Transmit Error"), std::string::npos) << screen;
+                if (stored && !file.empty()) {
+                    EXPECT_EQ(varfile::readVarFile(file), status::kDone);
+                    fs::remove(file);
+                }
+            } else if (done) {
                 EXPECT_EQ(screen.find("Transmit Error"), std::string::npos) << screen;
                 if (!file.empty()) {
                     EXPECT_EQ(varfile::readVarFile(file), status::kDone);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <future>
 #include <initializer_list>
 #include <numeric>
@@ -198,6 +199,55 @@ TEST_F(LineDriverTest, SilentPeerTimesOutAfter33Ticks) {
     EXPECT_EQ(receiveByte(), status::kTimeout);
     EXPECT_GE(static_cast<uint8_t>(tickCount() - before), 32);
     EXPECT_EQ(view.pcData(), 3) << "nothing was pulled while waiting for a bit";
+}
+
+// The limit is 33 ticks, not one more: a wait begun just after a tick ends as
+// the 33rd tick after it begins, more than half a tick before the 34th.
+TEST_F(LineDriverTest, TimeOutIsNoLongerThan33Ticks) {
+    ASSERT_EQ(openPort(1), status::kDone);
+    const uint8_t previous = tickCount();
+    while (tickCount() == previous) {
+    }
+    const uint8_t before = tickCount();
+    const uint64_t start = platform::clockNow();
+    EXPECT_EQ(receiveByte(), status::kTimeout);
+    const uint64_t waited = platform::clockNow() - start;
+    EXPECT_EQ(static_cast<uint8_t>(tickCount() - before), 33);
+    EXPECT_LT(waited, uint64_t{33} * platform::kClocksPerTick + platform::kClocksPerTick / 2);
+}
+
+// A block's first pull comes no sooner than 90 clocks after sendBytes was
+// called, also right behind another block: the calculator must see the last
+// release of whatever went before it.
+TEST_F(LineDriverTest, BlockStartsAfterItsPause) {
+    ASSERT_EQ(openPort(1), status::kDone);
+    CableView view(cable_.path());
+    ScriptedPeer peer(view);
+    const uint64_t pauseNs = platform::clocksToNanos(90);
+    std::atomic<uint64_t> called{0};
+    std::atomic<bool> taken{false};
+    auto sending = std::async(std::launch::async, [&] {
+        LinkStatus result = status::kDone;
+        for (int block = 0; block < 3 && result == status::kDone; ++block) {
+            const uint8_t b = static_cast<uint8_t>(0xA5 + block);
+            while (block > 0 && !taken.exchange(false)) {
+            }
+            called = platform::monotonicNanos();
+            result = sendBytes(&b, 1);
+        }
+        return result;
+    });
+    for (int block = 0; block < 3; ++block) {
+        SCOPED_TRACE(block);
+        if (block > 0) taken = true;
+        ASSERT_TRUE(peer.waitPc([](uint8_t d) { return (d & 3) != 3; }));
+        const uint64_t pulled = platform::monotonicNanos();
+        EXPECT_GE(pulled - called.load(), pauseNs);
+        int value = 0;
+        for (int i = 0; i < 8; ++i) value |= peer.receiveBit() << i;
+        EXPECT_EQ(value, 0xA5 + block);
+    }
+    EXPECT_EQ(sending.get(), status::kDone);
 }
 
 TEST_F(LineDriverTest, UnacknowledgedBitTimesOutAndLeavesTheWirePulled) {

@@ -4,17 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
+#include "link/byte_channel.h"
 #include "link/line_driver.h"
 #include "link/link_status.h"
+#include "link/memory_channel.h"
 #include "link/packets.h"
 #include "link/receive_engine.h"
 #include "sim/calculator.h"
 #include "tests/support/conversation_rig.h"
+#include "tests/support/packet_bytes.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/store_engine.h"
+#include "varfile/var_file.h"
 
 namespace korvex::link {
 namespace {
@@ -97,11 +104,11 @@ TEST(ReceiveEngine, AnnouncedVariablesThatCannotBeStoredWhole) {
         bool storable;
     };
     // B's header is 5 bytes: after A's entry, its length word and header take
-    // 7 bytes, and its data need 2 + D + 2 more while they arrive.
+    // 7 bytes, and its data 2 + D more; their checksum lands behind the room.
     const Case cases[] = {
-        {"data fill the room exactly", {4, "B", Bytes(20, 1)}, aEntry + 7 + 24, true},
-        {"one byte more than the room", {4, "B", Bytes(21, 1)}, aEntry + 7 + 24, false},
-        {"empty variable", {12, "B", {}}, aEntry + 7 + 4, true},
+        {"data fill the room exactly", {4, "B", Bytes(20, 1)}, aEntry + 7 + 22, true},
+        {"one byte more than the room", {4, "B", Bytes(21, 1)}, aEntry + 7 + 22, false},
+        {"empty variable", {12, "B", {}}, aEntry + 7 + 2, true},
         {"name of eight characters", {0, "ABCDEFGH", Bytes(3, 1)}, 200, true},
         {"name of nine characters", {0, "ABCDEFGHI", Bytes(3, 1)}, 200, false},
         {"type without a kind", {11, "Q", Bytes(3, 1)}, 200, true},
@@ -133,7 +140,7 @@ TEST(ReceiveEngine, AnnouncedVariablesThatCannotBeStoredWhole) {
             EXPECT_EQ(refuseVariable(), status::kDone);
             releaseLines();
         }
-        EXPECT_TRUE(rx.untouchedFrom(c.room));
+        EXPECT_TRUE(rx.untouchedFrom(c.room + kChecksumBytes));
     }
 }
 
@@ -172,8 +179,8 @@ TEST(ReceiveEngine, PacketsLargerThanTheRoomEndTheTransfer) {
     // send 15-18, ack 19-22, data packet from 23. The backup's header packet
     // is 13 bytes, so its first data packet begins at 25.
     const Case cases[] = {
-        {"variable header", false, 8, 4},
-        {"variable data", false, 20, 27},
+        {"variable header", false, 6, 4},
+        {"variable data", false, 18, 27},
         {"backup part", true, 20, 29},
     };
     for (const Case& c : cases) {
@@ -198,7 +205,7 @@ TEST(ReceiveEngine, PacketsLargerThanTheRoomEndTheTransfer) {
         if (st == status::kDone) st = rx.step();
         EXPECT_EQ(st, kPacketTooLong);
         EXPECT_EQ((rig.programWrites() - before) / 16, c.bytesMoved);
-        EXPECT_TRUE(rx.untouchedFrom(c.room));
+        EXPECT_TRUE(rx.untouchedFrom(c.room + kChecksumBytes));
     }
 }
 
@@ -230,6 +237,131 @@ TEST(ReceiveEngine, DisplayImageBehindOtherVariablesEndsTheTransfer) {
     appendBytes(expected, image);
     EXPECT_EQ(rx.received(), expected);
     EXPECT_EQ(rx.lastSize(), 7 + image.size());
+}
+
+// The calculator's side of a transfer queued in an in-memory channel, for
+// conversations whose packets the simulated calculator would not send.
+class QueuedTransfer : public ::testing::Test {
+  protected:
+    void SetUp() override { setPacketChannel(&channel_); }
+    void TearDown() override { setPacketChannel(nullptr); }
+
+    static LinkStatus noWait() { return status::kDone; }
+
+    // A variable header as the calculator sends it, announcing D data bytes.
+    static Bytes headerPacket(uint8_t type, const std::string& name, size_t announced) {
+        Bytes h;
+        appendWord(h, announced);
+        h.push_back(type);
+        h.push_back(static_cast<uint8_t>(name.size()));
+        h.insert(h.end(), name.begin(), name.end());
+        return korvex::testing::packetBytes(machine::kCalculator, command::kVarHeader, h);
+    }
+    static Bytes calcPacket(uint8_t command, const Bytes& data = {}) {
+        return korvex::testing::packetBytes(machine::kCalculator, command, data);
+    }
+    // One variable whose header and data packet agree, with the calculator's
+    // acknowledgement of the clear to send between them.
+    static Bytes wellFormed(uint8_t type, const std::string& name, const Bytes& data) {
+        return korvex::testing::concatBytes({headerPacket(type, name, data.size()),
+                                             calcPacket(command::kAck),
+                                             calcPacket(command::kData, data)});
+    }
+
+    MemoryChannel channel_;
+};
+
+// A variable is kept only when its data packet carries exactly the data its
+// header announced; otherwise it is refused as malformed before a byte of its
+// data is read, and the entries before it stay.
+TEST_F(QueuedTransfer, DataOfAnotherLengthThanAnnouncedRefuseTheVariable) {
+    const Bytes a(10, 0x11);
+    struct Case {
+        const char* what;
+        size_t announced;
+        size_t sent;
+    };
+    const Case cases[] = {
+        {"shorter", 32, 12},
+        {"longer", 12, 32},
+        {"empty packet", 5, 0},
+        {"data for an empty variable", 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryChannel channel;
+        setPacketChannel(&channel);
+        const Bytes data = korvex::testing::patternBytes(c.sent, 9);
+        channel.give(wellFormed(0, "A", a));
+        channel.give(headerPacket(12, "B", c.announced));
+        channel.give(calcPacket(command::kAck));
+        channel.give(calcPacket(command::kData, data));
+        channel.give(calcPacket(command::kEot));
+
+        Bytes buffer(200, 0xEE);
+        ReceiveEngine engine(buffer.data(), 200, noWait);
+        ASSERT_EQ(engine.receiveStep(), status::kDone);
+        ASSERT_TRUE(engine.pending());
+        ASSERT_EQ(engine.receiveStep(), status::kDone);
+        ASSERT_TRUE(engine.pending());
+        EXPECT_EQ(engine.lastName(), "B");
+        ASSERT_TRUE(engine.pendingStorable());
+        EXPECT_EQ(engine.receiveStep(), kMalformedVariable);
+        EXPECT_EQ(kMalformedVariable, status::kNotAccepted);
+        EXPECT_FALSE(engine.pending());
+        EXPECT_EQ(engine.lastSize(), 0);
+        const Bytes entryA = entryOf(0, "A", a);
+        EXPECT_EQ(
+            Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(engine.writePos())),
+            entryA);
+        // Nothing of B's data was read, and nothing answered its packet: the
+        // program's last packet is its clear to send.
+        const size_t dataBytes = c.sent == 0 ? 0 : c.sent + 2;
+        EXPECT_EQ(channel.unread(), dataBytes + 4);
+        const Bytes sent = channel.sent();
+        ASSERT_GE(sent.size(), 4u);
+        EXPECT_EQ(Bytes(sent.end() - 4, sent.end()),
+                  korvex::testing::packetBytes(machine::kProgram, command::kClearToSend));
+    }
+    setPacketChannel(&channel_);
+}
+
+// The largest group file the readers take is 42999 bytes: a string variable
+// that makes the file exactly that large is taken and stored, one byte more
+// is refused when it is announced.
+TEST_F(QueuedTransfer, ReceiveRoomReachesTheLargestReadableGroupFile) {
+    korvex::testing::ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    app::resetAppState();
+    // A string named S takes 9 bytes besides its data in the entry.
+    const size_t largest = varfile::kFileBufferSize - 1 - varfile::kFileOverhead - 9;
+    for (const size_t length : {largest, largest + 1}) {
+        SCOPED_TRACE(length);
+        MemoryChannel channel;
+        setPacketChannel(&channel);
+        const Bytes data = korvex::testing::patternBytes(length, 3);
+        channel.give(wellFormed(12, "S", data));
+        channel.give(calcPacket(command::kEot));
+
+        std::vector<uint8_t> buffer(varfile::kFileBufferSize);
+        ReceiveEngine engine(buffer.data(), kReceiveRoom, noWait);
+        ASSERT_EQ(engine.receiveStep(), status::kDone);
+        ASSERT_TRUE(engine.pending());
+        const bool fits = length == largest;
+        ASSERT_EQ(engine.pendingStorable(), fits);
+        if (!fits) continue;
+        ASSERT_EQ(engine.receiveStep(), status::kDone);
+        EXPECT_FALSE(engine.pending());
+        ASSERT_EQ(engine.writePos(), kReceiveRoom);
+        EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(kReceiveRoom)),
+                  entryOf(12, "S", data));
+        ASSERT_EQ(varfile::storeWithoutAsking("BIG.47g", varfile::kind::kGrouped, buffer.data(),
+                                              engine.writePos(), false),
+                  status::kDone);
+        EXPECT_EQ(std::filesystem::file_size("BIG.47g"), 42999u);
+        EXPECT_EQ(varfile::readVarFile("BIG.47g"), status::kDone);
+    }
+    setPacketChannel(&channel_);
 }
 
 }  // namespace

@@ -312,6 +312,28 @@ TEST_F(ReceiveScreenTest, DamagedDataEndInATransmitErrorAndNoFile) {
     EXPECT_EQ(calculatorRecords(1)[0].status, zq47::result::kChecksum);
 }
 
+// A data packet whose length is not the one its header announced (shorter or
+// longer than B's 12 bytes): that variable is refused as malformed, and the
+// rows before it are stored.
+class MalformedDataTest : public ReceiveScreenTest,
+                          public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MalformedDataTest, VariableIsNotAcceptedAndTheRowsBeforeItAreStored) {
+    storeThree(calc_);
+    addFault(GetParam());
+    receive(kGrouped + typed("PART") + kEnter + kEsc);
+    EXPECT_EQ(statusRow(last(), 0), row("A", "REAL ", "Done           "));
+    EXPECT_EQ(statusRow(last(), 1), row("B", "LIST ", "Not Accepted   "));
+    EXPECT_EQ(statusRow(last(), 2), kSeparatorRow);
+    EXPECT_EQ(statusRow(last(), 3), row("PART", "GROUP", "Done           "));
+    EXPECT_EQ(readAll("PART.47g"),
+              korvex::testing::varFileImage(varEntry(0, "A", kRealA), kGroupedComment));
+    EXPECT_EQ(varfile::readVarFile("PART.47g"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, MalformedDataTest,
+                         ::testing::Values("length:-5,on=data,nth=2", "length:+5,on=data,nth=2"));
+
 struct NothingCase {
     const char* what;
     bool escInReady;
