@@ -11,8 +11,6 @@ struct AppState {
     int16_t printer = 0;  // 0 EPSON, 1 LASERJET
     int16_t portReady = 0;
     std::string startDir;  // full path, not limited in length
-    char startDrive = 'C';
-    char currentDrive = 'C';
     std::string dataDir;  // full path, not limited in length
     int16_t exitRequested = 0;
 };

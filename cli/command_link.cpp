@@ -23,15 +23,12 @@ CommandLink::~CommandLink() {
         link::releaseLines();
         link::closePort();
         link::removeKeyboardHook();
-        link::removeTickHandler();
-        link::stopLinkTimer();
     }
 }
 
 bool CommandLink::open() {
     link::disarmAbort();
     link::startLinkTimer();
-    link::installTickHandler();
     link::installKeyboardHook();
     opened_ = true;
     if (link::openPort(context_.port) != 0) {

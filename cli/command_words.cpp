@@ -21,11 +21,9 @@
 #include "cli/show_command.h"
 #include "cli/split_command.h"
 #include "link/line_driver.h"
-#include "link/packets.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
-#include "varfile/var_file.h"
 
 namespace korvex::cli {
 
@@ -213,8 +211,8 @@ bool parsePort(const std::string& text, int16_t& port) {
     return true;
 }
 
-// What every command shares with the interface's start-up: the directory,
-// the critical-error record, the file signature and the packet prefixes.
+// What every command shares with the interface's start-up: the directory and
+// the critical-error record.
 // The configuration's data directory is not applied. Nobody is there to
 // answer the disk-error dialog: a device failure cancels the file call, and
 // the row says "Disk Error".
@@ -223,8 +221,6 @@ void prepareRun() {
     app::appState.dataDir = app::appState.startDir;
     platform::resetCriticalError();
     platform::setDiskErrorPrompt(nullptr);
-    varfile::buildFileSignature();
-    link::buildPacketPrefixes();
 }
 
 }  // namespace

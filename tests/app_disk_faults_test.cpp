@@ -91,7 +91,6 @@ class DiskFaultWalk : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
         platform::dosClearInjectedFailure();
-        varfile::buildFileSignature();
     }
     void TearDown() override { platform::dosClearInjectedFailure(); }
 

@@ -50,7 +50,6 @@ struct Rig {
         platform::setTerminal(&terminal);
         resetLineDriver();
         installKeyboardHook();
-        buildPacketPrefixes();
         calc.setPacketWaitMs(2500);
         // Marks what the request must not touch.
         std::fill_n(varfile::fileBuffer(), varfile::kFileBufferSize, uint8_t{0xEE});

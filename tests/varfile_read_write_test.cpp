@@ -107,7 +107,6 @@ class VarFileTest : public ::testing::Test {
         app::resetAppState();
         platform::dosClearInjectedFailure();
         resetVarFileState();
-        buildFileSignature();
     }
     void TearDown() override { platform::dosClearInjectedFailure(); }
 
@@ -420,7 +419,6 @@ class ReadVarFileDiskErrorTest : public dialog_test::DialogTest {
         ASSERT_TRUE(dir.ok());
         platform::dosClearInjectedFailure();
         resetVarFileState();
-        buildFileSignature();
         writeFile("GOOD.47G", fileImage(groupOfThree()));
     }
     void TearDown() override {

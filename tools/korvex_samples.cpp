@@ -136,7 +136,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvex_samples: no directory %s\n", argv[1]);
         return 1;
     }
-    varfile::buildFileSignature();
     std::printf("Sample files in %s:\n", argv[1]);
     bool ok = true;
     ok &= writeFile(

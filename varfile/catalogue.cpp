@@ -125,7 +125,6 @@ int16_t scanVarFiles(int16_t filter) {
     int16_t perKind[kCountedKinds] = {};
     int count = 0;
     fileListCount = 0;
-    buildFileSignature();
 
     const char* pattern = filter == kFilterBackup    ? "*.47B"
                           : filter == kFilterGrouped ? "*.47G"

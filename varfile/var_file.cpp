@@ -13,7 +13,6 @@ namespace {
 using link::LinkStatus;
 namespace status = link::status;
 
-constexpr char kSignatureText[] = "**ZQ47**";
 constexpr int kBackupParts = 3;
 // A non-backup header holds at least the data length, type and name length.
 constexpr uint16_t kMinHeaderLength = 4;
@@ -24,8 +23,6 @@ constexpr uint16_t kMinImageHeaderLength = 3;
 constexpr size_t kMaxDataLength = 0xFFFF;
 
 alignas(16) uint8_t g_fileBuffer[kFileBufferSize];
-std::array<uint8_t, kSignatureSize> g_signature{};
-bool g_signatureBuilt = false;
 
 using platform::diskCall;
 using platform::OnDiskError;
@@ -47,23 +44,8 @@ uint8_t* fileBuffer() {
     return g_fileBuffer;
 }
 
-void buildFileSignature() {
-    std::memcpy(g_signature.data(), kSignatureText, 8);
-    g_signature[8] = 26;
-    g_signature[9] = 12;
-    g_signature[10] = 0;
-    g_signatureBuilt = true;
-}
-
-const uint8_t* fileSignature() {
-    if (!g_signatureBuilt) buildFileSignature();
-    return g_signature.data();
-}
-
 void resetVarFileState() {
     std::memset(g_fileBuffer, 0, sizeof g_fileBuffer);
-    g_signature.fill(0);
-    g_signatureBuilt = false;
 }
 
 bool checkEntryChain(const uint8_t* data, size_t n) {

@@ -11,6 +11,7 @@
 //   55+N     2  checksum of the data section
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,10 +35,13 @@ constexpr size_t kMaxNameLength = 8;
 // valid until the next operation that reads a whole file into it.
 uint8_t* fileBuffer();
 
-// Builds the 11 signature bytes; called once at start-up, and harmless again.
-// Readers and writers build it themselves if nobody has yet.
-void buildFileSignature();
-const uint8_t* fileSignature();
+// The 11 signature bytes every variable file begins with: "**ZQ47**", 26,
+// 12, 0.
+constexpr std::array<uint8_t, kSignatureSize> kFileSignature = {'*', '*', 'Z', 'Q', '4', '7',
+                                                                '*', '*', 26,  12,  0};
+constexpr const uint8_t* fileSignature() {
+    return kFileSignature.data();
+}
 
 // Reads the whole file at path into the file buffer and checks it.
 // 0: valid. -4: cannot be opened. -7: too large (43000 bytes or more, refused

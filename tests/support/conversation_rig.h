@@ -37,7 +37,6 @@ struct ConversationRig {
         platform::setTerminal(&terminal);
         link::resetLineDriver();
         link::installKeyboardHook();
-        link::buildPacketPrefixes();
         // Long enough for any answer of the program, short enough that a
         // conversation the program left ends soon.
         calc.setPacketWaitMs(2500);
