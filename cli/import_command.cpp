@@ -61,10 +61,9 @@ int runImportCommand(CommandContext& context) {
     link::LinkStatus status = ascii_import::readImportSource(textPath, text);
     ascii_import::ImportResult result;
     if (status == 0) {
-        const std::optional<std::string> variable =
-            ascii_import::importVariableName(baseNameOf(textPath));
-        result = ascii_import::parseAsciiImport(text.data(), text.size(), choice,
-                                                variable.value_or(name));
+        // NAME names the variable as well as its file, so that it passes the
+        // checks of a typed name whatever the text file is called.
+        result = ascii_import::parseAsciiImport(text.data(), text.size(), choice, name);
         status = result.status;
         if (status == link::status::kSyntaxError)
             context.error(textPath + ": syntax error on line " + std::to_string(result.line));
