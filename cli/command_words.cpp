@@ -30,9 +30,9 @@ namespace korvex::cli {
 const char kCommandWordsHelp[] =
     "Commands (run without the full-screen interface; 'korvex COMMAND --help'):\n"
     "  send [--port N] FILE...        send variable files to the calculator\n"
-    "  receive [--port N] (--group NAME | --backup) [--overwrite] [--dir DIR]\n"
+    "  receive [--port N] (--group NAME [--image FILE] | --backup) [--overwrite] [--dir DIR]\n"
     "                                 store what the calculator's user sends\n"
-    "  capture [--port N] [--scale K] FILE\n"
+    "  capture [--port N] [--scale K] [--overwrite] FILE\n"
     "                                 the calculator's display as .tif, .eps or .png\n"
     "  print [--printer DEST] FILE... print variable files\n"
     "  show FILE...                   the variables of files as text\n"
@@ -64,8 +64,10 @@ constexpr CommandOption kReceiveOptions[] = {{"--port", true},
                                              {"--group", true},
                                              {"--backup", false},
                                              {"--overwrite", false},
-                                             {"--dir", true}};
-constexpr CommandOption kCaptureOptions[] = {{"--port", true}, {"--scale", true}};
+                                             {"--dir", true},
+                                             {"--image", true}};
+constexpr CommandOption kCaptureOptions[] = {
+    {"--port", true}, {"--scale", true}, {"--overwrite", false}};
 constexpr CommandOption kPrintOptions[] = {{"--printer", true}};
 constexpr CommandOption kImportOptions[] = {{"--dir", true},    {"--name", true},
                                             {"--list", false},  {"--vector", false},
@@ -86,17 +88,21 @@ const char kSendUsage[] =
     "writes one line per file: name, type and status.\n"
     "  --port N   the parallel port of the link cable, 1 to 4 (LPT1 to LPT4)\n";
 const char kReceiveUsage[] =
-    "usage: korvex receive [--port N] (--group NAME | --backup) [--overwrite] [--dir DIR]\n"
+    "usage: korvex receive [--port N] (--group NAME [--image FILE] | --backup) [--overwrite]\n"
+    "                      [--dir DIR]\n"
     "Waits for the calculator's user to send, then stores every variable in\n"
     "NAME.47g (--group) or the backup in BACKUP.47B (--backup), as the Receive\n"
     "screen does, and writes one line per row: name, type and status.\n"
     "  --port N     the parallel port of the link cable, 1 to 4\n"
-    "  --overwrite  replace an existing file (otherwise its row is Skipped)\n"
+    "  --image FILE a print-screen image sent alone is written as FILE (.tif,\n"
+    "               .eps or .png); without it, it is Skipped\n"
+    "  --overwrite  replace an existing file (otherwise nothing is received)\n"
     "  --dir DIR    store in DIR instead of the current directory\n";
 const char kCaptureUsage[] =
-    "usage: korvex capture [--port N] [--scale K] FILE\n"
-    "Fetches the calculator's display and writes FILE as TIFF (.tif), EPS (.eps)\n"
-    "or PNG (.png), by its extension in any case.\n"
+    "usage: korvex capture [--port N] [--scale K] [--overwrite] FILE\n"
+    "Fetches the calculator's display and writes FILE, exactly that name, as\n"
+    "TIFF (.tif), EPS (.eps) or PNG (.png), by its extension in any case.\n"
+    "  --overwrite replace an existing FILE (otherwise nothing is fetched)\n"
     "  --port N    the parallel port of the link cable, 1 to 4\n"
     "  --scale K   each display pixel as K x K pixels of a PNG file (1 to 16)\n";
 const char kPrintUsage[] =

@@ -57,9 +57,9 @@ int runImportCommand(CommandContext& context) {
     }
 
     const std::string& textPath = args.operands.front();
-    const std::optional<std::string> variable =
-        ascii_import::importVariableName(baseNameOf(textPath));
-    ascii_import::AsciiImportReader reader(choice, variable.value_or(name));
+    // NAME names the variable as well as its file, so that it passes the
+    // checks of a typed name whatever the text file is called.
+    ascii_import::AsciiImportReader reader(choice, name);
     link::LinkStatus status = ascii_import::readImportSource(textPath, reader);
     ascii_import::ImportResult result;
     // The row is the import's until the variable is whole, then the group

@@ -1,14 +1,17 @@
 #include "cli/receive_command.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/command_link.h"
 #include "cli/command_names.h"
+#include "export/image_save.h"
 #include "link/line_driver.h"
 #include "link/packets.h"
-#include "link/receive_engine.h"
+#include "link/receiver.h"
 #include "platform/files/dos_file.h"
+#include "platform/files/staged_file.h"
 #include "varfile/name_check.h"
 #include "varfile/store_engine.h"
 #include "varfile/var_file.h"
@@ -17,53 +20,48 @@ namespace korvex::cli {
 
 namespace {
 
-struct Row {
-    std::string name;
-    varfile::FileKind kind = varfile::kind::kNone;
-    size_t size = 0;  // bytes in the receive buffer
-    link::LinkStatus status = link::status::kReceiving;
-};
-
-// Whether the announced variable is refused: the backup mode takes a backup
-// and nothing else, the group mode everything but a backup, and neither takes
-// what could not be stored whole.
-bool refuseAnnounced(const link::ReceiveEngine& engine, bool backupMode) {
-    const bool backup = varfile::kindOfVarType(engine.pendingType()) == varfile::kind::kBackup;
-    return backup != backupMode || !engine.pendingStorable();
+// The exact name of a file to write is free (or may be replaced): a probe of
+// the file layer's own create, given up at once.
+bool exactNameFree(const std::string& path, bool overwrite) {
+    platform::StagedFile probe;
+    const bool free = platform::dosStageFile(
+        path, overwrite ? platform::Placement::ExactReplace : platform::Placement::ExactNewName,
+        probe);
+    platform::dosDiscardStagedFile(probe);
+    return free || platform::dosLastError() != platform::DosError::FileExists;
 }
 
-// The transfer, one engine step at a time, a row per announced variable.
-// True when it ended without a failure.
-bool receiveRows(link::ReceiveEngine& engine, bool backupMode, std::vector<Row>& rows) {
-    engine.reset();
-    for (;;) {
-        link::armAbort();
-        const link::LinkStatus s = engine.receiveStep();
-        link::disarmAbort();
-        link::releaseLines();
-        if (!rows.empty() && rows.back().status == link::status::kReceiving) {
-            rows.back().size = engine.lastSize();
-            rows.back().status = s != link::status::kDone ? s : link::status::kReceived;
-        }
-        // A malformed variable is refused: the transfer ends, and the rows
-        // before it are stored.
-        if (s == link::kMalformedVariable) return true;
-        if (s != link::status::kDone) return false;
-        if (!engine.pending()) return true;
-        Row row;
-        row.name = engine.lastName();
-        row.kind = varfile::kindOfVarType(engine.pendingType());
-        if (refuseAnnounced(engine, backupMode)) {
-            link::armAbort();
-            const link::LinkStatus r = link::refuseVariable();
-            link::disarmAbort();
-            link::releaseLines();
-            row.status = r != link::status::kDone ? r : link::status::kNotAccepted;
-            rows.push_back(row);
-            return true;
-        }
-        rows.push_back(row);
+// A variable file's name is free, found without regard to case as every
+// store finds it.
+bool storeNameFree(const std::string& path) {
+    varfile::StoreFile probe;
+    const varfile::StoreOpen opened = varfile::openStoreFile(path, false, probe);
+    varfile::abandonStoreFile(probe);
+    return opened != varfile::StoreOpen::Exists;
+}
+
+varfile::SaveResult saveImageExactly(link::LoneImageFormat format, const std::string& fileName,
+                                     const link::ScreenImage& picture,
+                                     varfile::NameConflict& conflict) {
+    const display_export::ImageFormat as =
+        format == link::LoneImageFormat::Tiff  ? display_export::ImageFormat::Tiff
+        : format == link::LoneImageFormat::Eps ? display_export::ImageFormat::Eps
+                                               : display_export::ImageFormat::Png;
+    display_export::ImageSaveOptions options;
+    options.exactName = true;
+    return display_export::saveImage(as, fileName, picture, conflict, options);
+}
+
+link::LoneImageFormat loneFormat(display_export::ImageFormat format) {
+    switch (format) {
+        case display_export::ImageFormat::Tiff:
+            return link::LoneImageFormat::Tiff;
+        case display_export::ImageFormat::Eps:
+            return link::LoneImageFormat::Eps;
+        case display_export::ImageFormat::Png:
+            break;
     }
+    return link::LoneImageFormat::Png;
 }
 
 }  // namespace
@@ -80,11 +78,38 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
         const int16_t reason = checkCommandFileName(groupName);
         if (reason != 0) return context.usageError(varfile::badNameMessage(reason, groupName));
     }
+    const std::string imageFile = args.value("--image");
+    std::optional<display_export::ImageFormat> imageFormat;
+    if (args.has("--image")) {
+        if (backupMode) return context.usageError("--image is for --group");
+        imageFormat = display_export::imageFormatOf(imageFile);
+        if (!imageFormat) return context.usageError("--image FILE must end in .tif, .eps or .png");
+    }
+    const bool overwrite = args.has("--overwrite");
+    // A relative --image names a file where the command was started.
+    const std::string startDir = platform::dosGetCurrentDir();
+    const std::string imagePath =
+        imageFile.empty() || imageFile.front() == '/' ? imageFile : startDir + "/" + imageFile;
     if (args.has("--dir") && !platform::dosSetCurrentDir(args.value("--dir"))) {
         context.error("cannot change to " + args.value("--dir"));
         return kCommandNotDone;
     }
-    const bool overwrite = args.has("--overwrite");
+
+    // Names that are taken are refused before anything is received.
+    if (!overwrite && !backupMode) {
+        const std::string groupFile = groupName + ".47g";
+        if (!storeNameFree(groupFile)) {
+            context.error(groupFile + " exists (--overwrite replaces it)");
+            printStatusRow(context, groupName, varfile::kind::kGrouped, link::status::kSkipped);
+            return kCommandNotDone;
+        }
+        if (imageFormat && !exactNameFree(imagePath, false)) {
+            context.error(imageFile + " exists (--overwrite replaces it)");
+            printStatusRow(context, varfile::baseNameOfFile(imageFile).substr(0, 8),
+                           varfile::kind::kLcd, link::status::kSkipped);
+            return kCommandNotDone;
+        }
+    }
 
     CommandLink link(context, terminal);
     if (!link.open()) return kCommandNotDone;
@@ -93,56 +118,48 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
     const bool started = link::waitForPeer() == link::status::kDone && !commandInterrupted();
     link::disarmAbort();
 
-    std::vector<Row> rows;
+    link::Receiver receiver(backupMode ? link::ReceiveMode::Backup : link::ReceiveMode::Group);
     bool intact = false;
     if (started) {
-        link::ReceiveEngine engine(varfile::fileBuffer(), link::kReceiveRoom);
         link.beginProgress("receiving", 0);
-        intact = receiveRows(engine, backupMode, rows);
+        intact = receiver.receive();
         link.endProgress();
     } else {
-        rows.push_back(Row{backupMode ? "BACKUP" : groupName,
-                           backupMode ? varfile::kind::kBackup : varfile::kind::kGrouped, 0,
-                           link::status::kUserAbort});
-        intact = false;
+        receiver.rows().push_back(
+            link::ReceivedRow{backupMode ? "BACKUP" : groupName,
+                              backupMode ? varfile::kind::kBackup : varfile::kind::kGrouped, 0, 0,
+                              link::status::kUserAbort});
     }
 
     // Nothing is stored after a failed transfer, not even the variables that
     // arrived intact.
-    RowTally tally;
     if (intact) {
-        size_t total = 0;
-        for (const Row& row : rows) {
-            if (row.status == link::status::kReceived) total += row.size;
-        }
-        if (!backupMode) {
-            link::LinkStatus result = link::status::kDone;
-            if (total > 0) {
-                result = varfile::storeWithoutAsking(groupName + ".47g", varfile::kind::kGrouped,
-                                                     varfile::fileBuffer(), total, overwrite);
+        varfile::FixedConflict conflict(overwrite);
+        if (backupMode) {
+            for (size_t i = 0; i < receiver.rows().size(); ++i) receiver.storeRow(i, conflict);
+        } else if (receiver.loneImage()) {
+            if (imageFormat) {
+                receiver.storeLoneImageAs(loneFormat(*imageFormat), imagePath, &saveImageExactly,
+                                          conflict);
+                receiver.rows()[0].name = varfile::baseNameOfFile(imageFile);
+            } else {
+                receiver.skipStore();
+                context.error(
+                    "a print-screen image is not stored in a group file "
+                    "(--image FILE saves it)");
             }
-            for (Row& row : rows) {
-                if (row.status == link::status::kReceived) row.status = result;
-            }
-            if (total > 0) rows.push_back(Row{groupName, varfile::kind::kGrouped, total, result});
-        } else {
-            size_t position = 0;
-            for (Row& row : rows) {
-                if (row.status == link::status::kReceived) {
-                    row.status = varfile::storeWithoutAsking(
-                        varfile::varFileName(row.name, row.kind), row.kind,
-                        varfile::fileBuffer() + position, row.size, overwrite);
-                }
-                position += row.size;
-            }
+        } else if (receiver.anythingReceived()) {
+            receiver.storeGroup(groupName, conflict);
         }
     }
-    if (rows.empty()) {
+    if (receiver.rows().empty()) {
         context.error("No files were received.");
         return kCommandNotDone;
     }
-    for (const Row& row : rows) {
-        printStatusRow(context, row.name, row.kind, row.status);
+    RowTally tally;
+    for (const link::ReceivedRow& row : receiver.rows()) {
+        if (row.kind == varfile::kind::kSeparator) continue;
+        printStatusRow(context, row.name.substr(0, 8), row.kind, row.status);
         tally.add(row.status);
     }
     return tally.exitStatus();

@@ -1,7 +1,7 @@
 // Saving a display picture as a TIFF or EPS file, with the dialogs a save may
 // need: the name is taken (OVERWRITE, RENAME, SKIP, EXIT) and a disk error.
 // The Copy Display screen and the Receive screen (a lone print-screen image)
-// both save this way.
+// both save this way; the rules are the image save's (export/image_save.h).
 //
 // name is the file name to write, extension included ("COPYDISP.TIF",
 // "PRTSCRN.EPS"). RENAME asks for a new base name in the FilenameDialog, whose
@@ -11,30 +11,41 @@
 // listed, when given, is the status-list entry whose name takes the typed
 // name as well. Names are not checked against the reserved names here.
 //
-// The file appears complete or not at all: a failed save leaves no partial
-// file behind, and a file chosen for OVERWRITE stays as it was.
-//
-// Results:
-//    0  written (1482 bytes of TIFF, 5502 of EPS)
-//    4  the disk is full
-//    5  a disk error (the user cancelled, or it came while writing)
-//   -4  the file cannot be created: the name is a device, a directory or
-//       some other file that is not a regular one, or is read-only
-//   -8  EXIT in the FileExistsDialog
-//   -9  SKIP in the FileExistsDialog, or Esc in the FilenameDialog
+// Results: those of saveImage (export/image_save.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "export/image_save.h"
 #include "link/link_status.h"
 #include "link/screen_image.h"
+#include "varfile/name_conflict.h"
 
 namespace korvex::ui {
 struct StatusListEntry;
 }
 
 namespace korvex::display_export {
+
+// The screens' answers for an image save: FileExistsDialog, then the
+// FilenameDialog in a blank field; a new name is shown at once on visible
+// row `row` (none when row < 0) and put in listed when given.
+class ImageSaveDialogs final : public varfile::NameConflict {
+  public:
+    explicit ImageSaveDialogs(int16_t row, ui::StatusListEntry* listed = nullptr)
+        : row_(row), listed_(listed) {}
+    varfile::ConflictChoice nameExists(const std::string& fileName) override;
+    std::optional<std::string> newName() override;
+    varfile::ConflictChoice nameRefused(int16_t, const std::string&) override {
+        return varfile::ConflictChoice::Skip;
+    }
+    void renamed(const std::string& baseName) override;
+
+  private:
+    int16_t row_;
+    ui::StatusListEntry* listed_;
+};
 
 link::LinkStatus writeTiff(std::string& name, const link::ScreenImage& picture, int16_t row,
                            ui::StatusListEntry* listed = nullptr);

@@ -9,6 +9,7 @@
 #include "link/link_status.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
+#include "screens/store_flow.h"
 #include "ui/bars.h"
 #include "ui/choice_dialogs.h"
 #include "ui/input_dialogs.h"
@@ -17,7 +18,6 @@
 #include "ui/message_boxes.h"
 #include "ui/status_list.h"
 #include "ui/window.h"
-#include "screens/store_flow.h"
 #include "varfile/var_types.h"
 
 namespace korvex::ascii_import {
@@ -114,9 +114,12 @@ link::LinkStatus importFile(const ImportChoice& choice, const std::string& fileN
     ui::statusList[0].kind = varfile::kind::kGrouped;
     ui::statusList[0].status = status::kStoring;
     showRow();
-    return varfile::storeVariables(varfile::varFileName(name, varfile::kind::kGrouped),
-                                   parsed.entry.data(), parsed.entry.size(),
-                                   varfile::kind::kGrouped, 0, 0);
+    const varfile::SaveResult stored =
+        varfile::storeWithDialogs(varfile::varFileName(name, varfile::kind::kGrouped), parsed.entry,
+                                  varfile::kind::kGrouped, 0);
+    // The row is drawn again from the table: it takes a name typed on RENAME.
+    varfile::setEntryName(ui::statusList[0], stored.baseName);
+    return stored.status;
 }
 
 void waitForEsc() {

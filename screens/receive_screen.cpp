@@ -2,20 +2,24 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "app/app_state.h"
-#include "screens/image_save_flow.h"
+#include "export/image_save.h"
 #include "link/line_driver.h"
-#include "screens/link_ready_flow.h"
 #include "link/packets.h"
 #include "link/receive_engine.h"
+#include "link/receiver.h"
 #include "link/screen_image_entry.h"
-#include "platform/terminal/keyboard.h"
 #include "platform/printer/printer_backend.h"
+#include "platform/terminal/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
 #include "print/print_variables.h"
 #include "print/printer_driver.h"
+#include "screens/image_save_flow.h"
+#include "screens/link_ready_flow.h"
+#include "screens/store_flow.h"
 #include "ui/bars.h"
 #include "ui/box_windows.h"
 #include "ui/choice_dialogs.h"
@@ -28,7 +32,6 @@
 #include "ui/status_boxes.h"
 #include "ui/status_list.h"
 #include "ui/window.h"
-#include "screens/store_flow.h"
 #include "varfile/var_file.h"
 #include "varfile/var_types.h"
 
@@ -36,13 +39,10 @@ namespace korvex::link {
 
 namespace {
 
-// Rows kept free behind the variables: the separator and the group row.
-constexpr int16_t kRowsAfterVariables = 2;
-constexpr char kSeparatorName[] = "        ";
-constexpr char kStoring[] = "Storing ";
 constexpr int16_t kNameCol = 4;
 constexpr int16_t kTypeCol = 13;
 constexpr int16_t kStatusCol = 21;
+constexpr char kStoring[] = "Storing ";
 
 // A row's size is a 16-bit count of bytes in the receive buffer.
 size_t bytesOf(const ui::StatusListEntry& row) {
@@ -61,65 +61,47 @@ void showStatus(int16_t index, LinkStatus s) {
     if (r >= 0) ui::showRowStatus(r, s);
 }
 
-// Whether the variable just announced is to be refused instead of taken: a
-// backup is taken only in the BACKUP mode and is the only thing taken there;
-// and nothing is taken that could not be stored whole, or that would leave
-// no room in the row table for the row of a variable refused after it, the
-// separator and the group row.
-bool refuseAnnounced(const ReceiveEngine& engine, int16_t mode, varfile::FileKind kind,
-                     int16_t rowsBefore) {
-    const bool backup = kind == varfile::kind::kBackup;
-    if (backup != (mode == receive_mode::kBackupFile)) return true;
-    if (!engine.pendingStorable()) return true;
-    return rowsBefore + 1 + 1 + kRowsAfterVariables > ui::kMaxStatusRows;
-}
-
-// The transfer, one step of the engine at a time; rows are added as
-// variables are announced. True when it ended without a failure.
-bool receiveRows(ReceiveEngine& engine, int16_t mode) {
-    engine.reset();
-    int16_t rows = 0;
-    for (;;) {
-        armAbort();
-        const LinkStatus s = engine.receiveStep();
-        disarmAbort();
-        releaseLines();
-        if (rows > 0) {
-            const int16_t previous = static_cast<int16_t>(rows - 1);
-            ui::statusList[previous].size = static_cast<int16_t>(engine.lastSize());
-            showStatus(previous, s != status::kDone ? s : status::kReceived);
-        }
-        // A malformed variable is refused: the transfer ends, and the rows
-        // before it are stored or printed.
-        if (s == kMalformedVariable) return true;
-        if (s != status::kDone) return false;
-        if (!engine.pending()) return true;
-
-        const varfile::FileKind kind = varfile::kindOfVarType(engine.pendingType());
-        const bool refuse = refuseAnnounced(engine, mode, kind, rows);
-        ui::addStatusRow(engine.lastName().c_str(), kind, statusWord(status::kReceiving));
-        if (refuse) {
-            armAbort();
-            const LinkStatus r = refuseVariable();
-            disarmAbort();
-            releaseLines();
-            ui::statusList[rows].size = 0;
-            showStatus(rows, r != status::kDone ? r : status::kNotAccepted);
-            return true;
-        }
-        ++rows;
+ReceiveMode modeOf(int16_t mode) {
+    switch (mode) {
+        case receive_mode::kBackupFile:
+            return ReceiveMode::Backup;
+        case receive_mode::kPrinter:
+            return ReceiveMode::Printer;
+        default:
+            return ReceiveMode::Group;
     }
 }
 
+// The status list shows the receiver's rows as they come.
+class RowsOnScreen final : public ReceiveWatcher {
+  public:
+    void announced(size_t, const ReceivedRow& row) override {
+        ui::addStatusRow(row.name.c_str(), row.kind, statusWord(status::kReceiving));
+    }
+    void finished(size_t index, const ReceivedRow& row) override {
+        const auto i = static_cast<int16_t>(index);
+        ui::statusList[i].size = static_cast<int16_t>(row.size);
+        showStatus(i, row.status);
+    }
+};
+
 // Appends a row to the table without drawing it.
-void appendRow(const char* name, varfile::FileKind kind, LinkStatus s) {
+void appendRow(const ReceivedRow& received) {
     ui::StatusListEntry& row = ui::statusList[ui::statusCount];
-    row.status = s;
-    row.kind = kind;
+    row.status = received.status;
+    row.kind = received.kind;
     row.size = 0;
-    std::memset(row.name, 0, sizeof row.name);
-    std::memcpy(row.name, name, strnlen(name, varfile::kMaxNameLength));
+    varfile::setEntryName(row, received.name);
     ++ui::statusCount;
+}
+
+// The table's row index as the receiver left it: name, kind and status.
+void takeRow(const Receiver& receiver, int16_t index) {
+    const ReceivedRow& received = receiver.rows()[static_cast<size_t>(index)];
+    ui::StatusListEntry& row = ui::statusList[index];
+    varfile::setEntryName(row, received.name);
+    row.kind = received.kind;
+    row.status = received.status;
 }
 
 // The rows from the top of the list, as many as fit.
@@ -131,40 +113,43 @@ void showFirstRows() {
     platform::presentScreen();
 }
 
-// A print-screen image received alone is saved as a TIFF or EPS file under
-// its row's name, or skipped; the row's kind becomes that of the file. The
-// image is the entry's data, wherever its header ends.
-LinkStatus saveLoneImage() {
-    ui::StatusListEntry& row = ui::statusList[0];
-    const ScreenImage image = screenImageFromEntry(varfile::fileBuffer(), bytesOf(row));
-    const int16_t choice = ui::PrtScrnSaveDialog();
-    if (choice != 0 && choice != 1) return status::kSkipped;
-    const bool tiff = choice == 0;
-    row.kind = tiff ? varfile::kind::kTiff : varfile::kind::kEps;
-    std::string name = std::string(row.name) + (tiff ? ".TIF" : ".EPS");
-    const int16_t r = visibleRowOf(0);
-    return tiff ? display_export::writeTiff(name, image, r, &row)
-                : display_export::writeEps(name, image, r, &row);
+varfile::SaveResult saveImageAs(LoneImageFormat format, const std::string& fileName,
+                                const ScreenImage& picture, varfile::NameConflict& conflict) {
+    const display_export::ImageFormat as =
+        format == LoneImageFormat::Tiff  ? display_export::ImageFormat::Tiff
+        : format == LoneImageFormat::Eps ? display_export::ImageFormat::Eps
+                                         : display_export::ImageFormat::Png;
+    return display_export::saveImage(as, fileName, picture, conflict);
 }
 
 // Mode " to Grouped File ": everything received goes into one group file,
-// named by the user. The result for every row received.
-LinkStatus storeGroup() {
-    size_t total = 0;
-    for (int16_t i = 0; i < ui::statusCount; ++i) {
-        if (ui::statusList[i].status == status::kReceived) total += bytesOf(ui::statusList[i]);
-    }
-    if (total == 0) return status::kDone;
-    if (ui::statusCount == 1 && ui::statusList[0].kind == varfile::kind::kLcd) {
-        return saveLoneImage();
+// named by the user; a print-screen image received alone is saved as a
+// TIFF or EPS file under its row's name, or skipped. The receiver's rows
+// then hold the result for every row received.
+void storeGroup(Receiver& receiver) {
+    if (!receiver.anythingReceived()) return;
+    if (receiver.loneImage()) {
+        const int16_t choice = ui::PrtScrnSaveDialog();
+        if (choice != 0 && choice != 1) {
+            receiver.skipStore();
+            return;
+        }
+        display_export::ImageSaveDialogs dialogs(visibleRowOf(0));
+        receiver.storeLoneImage(choice == 0 ? LoneImageFormat::Tiff : LoneImageFormat::Eps,
+                                &saveImageAs, dialogs);
+        return;
     }
     std::string name;
-    if (ui::FilenameDialog(name) != 0) return status::kSkipped;
-    appendRow(kSeparatorName, varfile::kind::kSeparator, status::kNoStatus);
-    appendRow(name.c_str(), varfile::kind::kGrouped, status::kReceived);
-    const int16_t groupRow = static_cast<int16_t>(ui::statusCount - 1);
-    return varfile::storeVariables(name + ".47g", varfile::fileBuffer(), total,
-                                   varfile::kind::kGrouped, groupRow, -1);
+    if (ui::FilenameDialog(name) != 0) {
+        receiver.skipStore();
+        return;
+    }
+    // The separator and the group row join the table as received; the
+    // rows loop shows what the store made of them.
+    appendRow(ReceivedRow{"        ", varfile::kind::kSeparator, 0, 0, status::kNoStatus});
+    appendRow(ReceivedRow{name, varfile::kind::kGrouped, 0, 0, status::kReceived});
+    varfile::StoreDialogs dialogs;
+    receiver.storeGroup(name, dialogs);
 }
 
 // Brings row index into view at the bottom when it is below the visible rows.
@@ -182,15 +167,9 @@ void scrollTo(int16_t index) {
     ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, varfile::shortName(row.kind));
 }
 
-// The results after which no further row is stored or printed.
-bool endsRowLoop(LinkStatus s) {
-    return s == status::kPrinterError || s == status::kUserAbort || s == status::kNotAccepted ||
-           s == status::kDiskError || s == status::kDiskFull;
-}
-
 // Goes through the rows, storing what was received; the row where it stopped.
-int16_t disposeRows(int16_t mode, LinkStatus groupResult) {
-    size_t position = 0;
+int16_t disposeRows(Receiver& receiver) {
+    const bool backup = receiver.mode() == ReceiveMode::Backup;
     int16_t h = 0;
     for (; h < ui::statusCount; ++h) {
         scrollTo(h);
@@ -198,24 +177,20 @@ int16_t disposeRows(int16_t mode, LinkStatus groupResult) {
         const int16_t r = visibleRowOf(h);
         if (row.status != status::kReceived) {
             ui::showRowStatus(r, row.status);
-            position += bytesOf(row);
             continue;
         }
         ui::setCursor(ui::StatusWindow, kStatusCol, r);
         ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, kStoring);
         platform::presentScreen();
-        LinkStatus result = groupResult;
-        if (mode == receive_mode::kBackupFile) {
-            const std::string path = varfile::varFileName(row.name, row.kind);
-            result = varfile::storeVariables(path, varfile::fileBuffer() + position, bytesOf(row),
-                                             row.kind, h, r);
+        if (backup) {
+            varfile::StoreDialogs dialogs(r);
+            receiver.storeRow(static_cast<size_t>(h), dialogs);
         }
-        position += bytesOf(row);
-        row.status = result;
+        takeRow(receiver, h);
         // The whole row again: a RENAME may have changed its name.
         ui::writeStatusRow(h, r);
         platform::presentScreen();
-        if (mode == receive_mode::kBackupFile && endsRowLoop(result)) break;
+        if (backup && Receiver::endsRowLoop(row.status)) break;
     }
     return std::min<int16_t>(h, static_cast<int16_t>(ui::statusCount - 1));
 }
@@ -253,7 +228,6 @@ int16_t printRows() {
     for (int16_t i = 0; i < ui::statusCount; ++i) received += bytesOf(ui::statusList[i]);
     print::BufferPosition position{0, received};
     int16_t h = 0;
-    int16_t lastPrinted = -1;
     for (; h < ui::statusCount; ++h) {
         scrollTo(h);
         ui::StatusListEntry& row = ui::statusList[h];
@@ -266,27 +240,14 @@ int16_t printRows() {
         ui::showRowStatus(r, status::kPrinting);
         row.status = printRow(row, r, position);
         ui::showRowStatus(r, row.status);
-        lastPrinted = h;
-        if (endsRowLoop(row.status)) break;
+        if (Receiver::endsRowLoop(row.status)) break;
     }
-    // Armed, so that a printer that does not take the form feed, or a print
-    // command that does not end, can be left with Esc.
+    // Armed, so that a printer that does not take the form feed can be left
+    // with Esc.
     armAbort();
-    LinkStatus ended = print::endPrintJob(app::appState.printer);
-    if (ended != status::kDone) {
+    if (print::endPrintJob(app::appState.printer) != status::kDone)
         print::setPrinterResetPending(true);
-        ended = abortRequested() ? status::kUserAbort : status::kPrinterError;
-    }
     disarmAbort();
-    // A job that cannot be delivered fails the last row printed, unless it
-    // failed already.
-    if (ended != status::kDone && lastPrinted >= 0 &&
-        ui::statusList[lastPrinted].status == status::kDone) {
-        ui::statusList[lastPrinted].status = ended;
-        scrollTo(lastPrinted);
-        ui::showRowStatus(visibleRowOf(lastPrinted), ended);
-        if (ended == status::kPrinterError) ui::PrinterErrorBox();
-    }
     return std::min<int16_t>(h, static_cast<int16_t>(ui::statusCount - 1));
 }
 
@@ -323,11 +284,12 @@ void runReceive(int16_t mode) {
     ui::hideWindow(ui::InfoBoxWindow);
 
     bool intact = false;
+    Receiver receiver(modeOf(mode));
     if (!escaped) {
         ui::ReceivingBox();
         platform::presentScreen();
-        ReceiveEngine engine(varfile::fileBuffer(), kReceiveRoom);
-        intact = receiveRows(engine, mode);
+        RowsOnScreen shown;
+        intact = receiver.receive(&shown);
         ui::hideWindow(ui::InfoBoxWindow);
     }
     const int16_t received = ui::statusCount;
@@ -339,14 +301,14 @@ void runReceive(int16_t mode) {
         // Nothing is stored after a failed transfer, not even the variables
         // that arrived intact.
         browseFrom(0);
+    } else if (mode == receive_mode::kPrinter) {
+        // The printer reads the variables from the file buffer.
+        const std::span<const uint8_t> bytes = receiver.receivedBytes();
+        std::copy(bytes.begin(), bytes.end(), varfile::fileBuffer());
+        browseFrom(printRows());
     } else {
-        if (mode == receive_mode::kPrinter) {
-            browseFrom(printRows());
-        } else {
-            const LinkStatus groupResult =
-                mode == receive_mode::kGroupedFile ? storeGroup() : status::kDone;
-            browseFrom(disposeRows(mode, groupResult));
-        }
+        if (mode == receive_mode::kGroupedFile) storeGroup(receiver);
+        browseFrom(disposeRows(receiver));
     }
     ui::hideWindow(ui::StatusWindow);
     ui::showMainBar();

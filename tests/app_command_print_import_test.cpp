@@ -163,7 +163,7 @@ TEST_F(PrintImportTest, ImportStoresTheImportsEntry) {
     choice.rows = 2;
     choice.columns = 3;
     const ascii_import::ImportResult expected = ascii_import::parseAsciiImport(
-        reinterpret_cast<const uint8_t*>(text.data()), text.size(), choice, "NUMBERS");
+        reinterpret_cast<const uint8_t*>(text.data()), text.size(), choice, "M");
     ASSERT_EQ(expected.status, 0);
 
     ASSERT_EQ(::mkdir("out", 0755), 0);

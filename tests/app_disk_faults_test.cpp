@@ -401,8 +401,9 @@ TEST_F(ScreenDiskFaultWalk, Import) {
             if (read != status::kDone) return read;
             const ascii_import::ImportResult parsed = reader.finish();
             if (parsed.status != status::kDone) return parsed.status;
-            return varfile::storeVariables("NAME.47g", parsed.entry.data(), parsed.entry.size(),
-                                           varfile::kind::kGrouped, 0, -1);
+            return varfile::storeWithDialogs("NAME.47g", parsed.entry, varfile::kind::kGrouped,
+                                             -1)
+                .status;
         });
 }
 

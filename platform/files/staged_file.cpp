@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "platform/files/dos_internal.h"
@@ -79,9 +80,24 @@ bool closeTemporary(StagedFile& staged) {
     return failWithErrno(err, DosOperation::Close);
 }
 
-// Links the temporary under a name no file has, in any case.
+bool exactPlacement(Placement placement) {
+    return placement == Placement::ExactNewName || placement == Placement::ExactReplace;
+}
+
+// The existing file the target names: found without regard to case, or for
+// an exact placement only in the target's own spelling.
+std::optional<std::string> existingTarget(const std::string& target, Placement placement) {
+    if (!exactPlacement(placement)) return detail::findCaseBlind(target);
+    struct stat st {};
+    if (lstat(target.c_str(), &st) != 0) return std::nullopt;
+    return target;
+}
+
+// Links the temporary under a name no file has (in any case, unless the
+// placement is exact; link itself refuses the very spelling).
 bool placeExclusively(const StagedFile& staged) {
-    if (detail::findCaseBlind(staged.target)) return failWith(DosError::FileExists);
+    if (!exactPlacement(staged.placement) && detail::findCaseBlind(staged.target))
+        return failWith(DosError::FileExists);
     if (link(staged.temporary.c_str(), staged.target.c_str()) == 0) {
         unlink(staged.temporary.c_str());
         return true;
@@ -113,7 +129,7 @@ bool dosStageFile(const std::string& target, Placement placement, StagedFile& st
     staged.target = target;
     staged.placement = placement;
     struct stat existing {};
-    if (const auto found = detail::findCaseBlind(target)) {
+    if (const auto found = existingTarget(target, placement)) {
         // Whatever the name leads to must be a regular file; a device or a
         // FIFO would take the bytes without keeping them, or block.
         if (stat(found->c_str(), &existing) != 0) {
@@ -126,7 +142,7 @@ bool dosStageFile(const std::string& target, Placement placement, StagedFile& st
             clear(staged);
             return failWith(DosError::AccessDenied);
         }
-        if (placement == Placement::NewName) {
+        if (placement == Placement::NewName || placement == Placement::ExactNewName) {
             clear(staged);
             return failWith(DosError::FileExists);
         }

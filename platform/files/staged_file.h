@@ -36,6 +36,11 @@ enum class Placement {
     // to case, and keeping the spelling it has on disk) and takes over its
     // permission bits. When no such file exists, it is put there as NewName.
     Replace,
+    // As NewName and Replace, but for a name given exactly, as a command
+    // line gives it: only a file of that very spelling counts as existing,
+    // and a file whose name differs in case is another file, left alone.
+    ExactNewName,
+    ExactReplace,
 };
 
 // A file being written: the handle of the temporary and where it goes.
@@ -50,7 +55,8 @@ struct StagedFile {
 // Checks the target and opens a new temporary file beside it for writing.
 // True with staged.handle open. On failure nothing is created and
 // dosLastError() says why:
-//   FileExists    NewName, and a file of that name exists in some case;
+//   FileExists    NewName, and a file of that name exists in some case
+//                 (ExactNewName: in that spelling);
 //   AccessDenied  the name is something other than a regular file (a
 //                 directory, device, FIFO or socket, a symbolic link to one of
 //                 them or to nothing), or Replace of a read-only file, or the
