@@ -417,7 +417,6 @@ class ReadVarFileDiskErrorTest : public dialog_test::DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        ASSERT_TRUE(dir.ok());
         platform::dosClearInjectedFailure();
         resetVarFileState();
         buildFileSignature();
@@ -438,8 +437,6 @@ class ReadVarFileDiskErrorTest : public dialog_test::DialogTest {
         }
         return false;
     }
-
-    korvex::testing::ScratchDir dir;
 };
 
 TEST_F(ReadVarFileDiskErrorTest, RetryAfterAFailedOpenReadsTheFile) {
