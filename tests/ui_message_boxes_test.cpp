@@ -174,7 +174,7 @@ TEST_F(DialogTest, LongFileNameIsCutAtTheBorder) {
     EXPECT_EQ(shown.text(kBoxLeft + 20, kBoxTop + 2, 19), "A-VERY-LONG-FILE-NA");
     EXPECT_EQ(shown.text(kBoxLeft + 39, kBoxTop + 2, 1), "\xBA");
     EXPECT_EQ(shown.attr(kBoxLeft + 39, kBoxTop + 2), attr(WHITE, RED));
-    EXPECT_EQ(shown.text(kBoxLeft + 40, kBoxTop + 2, 1), ".");
+    EXPECT_TRUE(desktopShown(shown, kBoxLeft + 40, kBoxTop + 2, 1, 1));
     EXPECT_EQ(shown.text(kBoxLeft + 1, kBoxTop + 3, 38), std::string(38, ' '));
 }
 

@@ -416,7 +416,6 @@ class ReadVarFileDiskErrorTest : public dialog_test::DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        ASSERT_TRUE(dir.ok());
         platform::dosClearInjectedFailure();
         resetVarFileState();
         writeFile("GOOD.47G", fileImage(groupOfThree()));
@@ -436,8 +435,6 @@ class ReadVarFileDiskErrorTest : public dialog_test::DialogTest {
         }
         return false;
     }
-
-    korvex::testing::ScratchDir dir;
 };
 
 TEST_F(ReadVarFileDiskErrorTest, RetryAfterAFailedOpenReadsTheFile) {

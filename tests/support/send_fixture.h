@@ -113,9 +113,9 @@ class SendTest : public korvex::testing::ScreenRig {
         // The program answers at once; a conversation it leaves unfinished
         // is given up by the calculator after this long.
         calc_.setPacketWaitMs(1000);
-        cableView_ = std::make_unique<korvex::testing::CableView>(cable_.path());
+        cableView_ = std::make_unique<korvex::testing::CableView>(cablePath());
         ASSERT_TRUE(cableView_->ok());
-        ASSERT_TRUE(wire_.attach(cable_.path()));
+        ASSERT_TRUE(wire_.attach(cablePath()));
         wirePort_ = std::make_unique<zq47::WirePort>(wire_);
         tap_ = std::make_unique<TapPort>(*wirePort_);
     }
