@@ -228,6 +228,7 @@ int16_t printRows() {
     for (int16_t i = 0; i < ui::statusCount; ++i) received += bytesOf(ui::statusList[i]);
     print::BufferPosition position{0, received};
     int16_t h = 0;
+    int16_t lastPrinted = -1;
     for (; h < ui::statusCount; ++h) {
         scrollTo(h);
         ui::StatusListEntry& row = ui::statusList[h];
@@ -240,14 +241,27 @@ int16_t printRows() {
         ui::showRowStatus(r, status::kPrinting);
         row.status = printRow(row, r, position);
         ui::showRowStatus(r, row.status);
+        lastPrinted = h;
         if (Receiver::endsRowLoop(row.status)) break;
     }
-    // Armed, so that a printer that does not take the form feed can be left
-    // with Esc.
+    // Armed, so that a printer that does not take the form feed, or a print
+    // command that does not end, can be left with Esc.
     armAbort();
-    if (print::endPrintJob(app::appState.printer) != status::kDone)
+    LinkStatus ended = print::endPrintJob(app::appState.printer);
+    if (ended != status::kDone) {
         print::setPrinterResetPending(true);
+        ended = abortRequested() ? status::kUserAbort : status::kPrinterError;
+    }
     disarmAbort();
+    // A job that cannot be delivered fails the last row printed, unless it
+    // failed already.
+    if (ended != status::kDone && lastPrinted >= 0 &&
+        ui::statusList[lastPrinted].status == status::kDone) {
+        ui::statusList[lastPrinted].status = ended;
+        scrollTo(lastPrinted);
+        ui::showRowStatus(visibleRowOf(lastPrinted), ended);
+        if (ended == status::kPrinterError) ui::PrinterErrorBox();
+    }
     return std::min<int16_t>(h, static_cast<int16_t>(ui::statusCount - 1));
 }
 

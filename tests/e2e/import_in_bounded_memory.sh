@@ -47,8 +47,8 @@ expect 0 "FULL      GROUP  Done" "" full.txt --name FULL --list
 # A Ctrl-Z ends the text.
 sparse ended.txt '(1,2) (3,-4)\r\n\x1a'
 expect 0 "V         GROUP  Done" "" ended.txt --name V --vector --complex
-# The variable is named after the text file; its minus is the calculator's.
-[[ $("$korvex" show V.47G </dev/null) == "ENDED     [ (1,2) (3,⁻4) ]" ]] ||
+# The variable is named as its file; its minus is the calculator's.
+[[ $("$korvex" show V.47G </dev/null) == "V         [ (1,2) (3,⁻4) ]" ]] ||
   e2e_fail "V.47G holds $("$korvex" show V.47G)"
 
 echo "import_in_bounded_memory: ok"
