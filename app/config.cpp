@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_directory.h"
 #include "platform/files/dos_file.h"

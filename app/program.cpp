@@ -2,9 +2,10 @@
 
 #include <new>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "app/command_line.h"
 #include "app/config.h"
+#include "app/run_state.h"
 #include "screens/main_menu.h"
 #include "link/line_driver.h"
 #include "platform/files/dos_file.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "app/config.h"
 #include "app/program.h"
 #include "app/run_state.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "cli/command_args.h"
-#include "link/link_status.h"
-#include "varfile/var_types.h"
+#include "types/link_status.h"
+#include "types/var_types.h"
 
 namespace korvex::cli {
 

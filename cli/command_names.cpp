@@ -1,6 +1,6 @@
 #include "cli/command_names.h"
 
-#include "varfile/name_check.h"
+#include "types/name_check.h"
 #include "varfile/reserved_names.h"
 #include "varfile/var_file.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/command_context.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 
 namespace korvex::cli {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "cli/capture_command.h"
 #include "cli/command_context.h"
 #include "cli/command_terminal.h"

@@ -7,7 +7,7 @@
 #include "import/ascii_import.h"
 #include "import/import_source.h"
 #include "platform/files/dos_file.h"
-#include "varfile/name_check.h"
+#include "types/name_check.h"
 #include "varfile/store_engine.h"
 #include "varfile/var_file.h"
 

@@ -7,7 +7,7 @@
 #include "cli/command_output.h"
 #include "cli/export_command.h"
 #include "platform/terminal/cp437_text.h"
-#include "varfile/name_check.h"
+#include "types/name_check.h"
 #include "varfile/split_join.h"
 #include "varfile/store_engine.h"
 #include "varfile/var_file.h"

@@ -12,7 +12,7 @@
 #include "link/receiver.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/staged_file.h"
-#include "varfile/name_check.h"
+#include "types/name_check.h"
 #include "varfile/store_engine.h"
 #include "varfile/var_file.h"
 

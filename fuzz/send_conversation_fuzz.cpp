@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "link/byte_channel.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/memory_channel.h"
 #include "link/packets.h"
 #include "link/send_file.h"
 #include "varfile/checksum.h"
 #include "varfile/var_file.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "varfile/checksum.h"
 #include "varfile/var_file.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 
 namespace korvex::link {
 

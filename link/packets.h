@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 
 namespace korvex::link {
 

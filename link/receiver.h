@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/receive_engine.h"
 #include "link/screen_image.h"
 #include "varfile/name_conflict.h"
 #include "varfile/var_file.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex::link {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "platform/terminal/keyboard.h"
 #include "ui/bars.h"
 #include "ui/box_windows.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "screens/image_save_flow.h"
 #include "link/line_driver.h"
 #include "screens/link_ready_flow.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/screen_image.h"
 #include "link/screen_request.h"
 #include "platform/terminal/keyboard.h"

@@ -1,7 +1,7 @@
 #include "screens/file_list_screen.h"
 
 #include "varfile/catalogue.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex::varfile {
 

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "export/image_save.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/screen_image.h"
 #include "varfile/name_conflict.h"
 

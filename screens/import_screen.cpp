@@ -6,7 +6,7 @@
 
 #include "import/ascii_import.h"
 #include "import/import_source.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
 #include "screens/store_flow.h"
@@ -18,7 +18,7 @@
 #include "ui/message_boxes.h"
 #include "ui/status_list.h"
 #include "ui/window.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex::ascii_import {
 

@@ -1,6 +1,6 @@
 #include "screens/link_ready_flow.h"
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "link/line_driver.h"
 #include "ui/message_boxes.h"
 

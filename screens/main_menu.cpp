@@ -1,6 +1,6 @@
 #include "screens/main_menu.h"
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "screens/menu_commands.h"
 #include "platform/terminal/keyboard.h"
 

@@ -1,6 +1,6 @@
 #include "screens/menu_commands.h"
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "screens/setup_screen.h"
 #include "screens/copy_display_screen.h"
 #include "screens/import_screen.h"

@@ -1,6 +1,6 @@
 #include "screens/print_screen.h"
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "link/line_driver.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/printer/printer_backend.h"
@@ -19,7 +19,7 @@
 #include "ui/window.h"
 #include "varfile/catalogue.h"
 #include "screens/file_list_screen.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex::print {
 

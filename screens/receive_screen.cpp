@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "export/image_save.h"
 #include "link/line_driver.h"
 #include "link/packets.h"
@@ -33,7 +33,7 @@
 #include "ui/status_list.h"
 #include "ui/window.h"
 #include "varfile/var_file.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex::link {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "link/line_driver.h"
 #include "screens/link_ready_flow.h"
 #include "link/packets.h"
@@ -23,7 +23,7 @@
 #include "ui/window.h"
 #include "varfile/catalogue.h"
 #include "screens/file_list_screen.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex::link {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "link/line_driver.h"
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"

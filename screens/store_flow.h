@@ -12,7 +12,7 @@
 
 #include "ui/status_list.h"
 #include "varfile/name_conflict.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex::varfile {
 

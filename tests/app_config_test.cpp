@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "app/config.h"
 #include "platform/files/dos_file.h"
 #include "tests/support/scratch_dir.h"

@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "app/config.h"
 #include "export/eps_writer.h"
 #include "screens/image_save_flow.h"
 #include "export/tiff_writer.h"
 #include "import/ascii_import.h"
 #include "import/import_source.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/screen_image.h"
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
@@ -40,7 +40,7 @@
 #include "varfile/store_engine.h"
 #include "screens/store_flow.h"
 #include "varfile/var_file.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex {
 namespace {

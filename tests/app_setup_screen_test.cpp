@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "screens/setup_screen.h"
 #include "link/line_driver.h"
 #include "platform/files/dos_file.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "screens/copy_display_screen.h"
 #include "export/tiff_writer.h"
 #include "link/line_driver.h"

@@ -17,7 +17,7 @@
 #include "export/eps_writer.h"
 #include "screens/image_save_flow.h"
 #include "export/tiff_writer.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/screen_image.h"
 #include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "platform/terminal/error_beep.h"
 #include "platform/terminal/headless_terminal.h"
 #include "platform/terminal/keyboard.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/packets.h"
 #include "link/receive_engine.h"
 #include "platform/terminal/headless_terminal.h"

@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "link/link_status.h"
 #include "link/screen_request.h"
 #include "link/send_file.h"
 #include "platform/printer/printer_capture.h"
@@ -37,8 +36,9 @@
 #include "sim/calculator.h"
 #include "tests/support/send_fixture.h"
 #include "tests/support/var_file_bytes.h"
+#include "types/link_status.h"
+#include "types/var_types.h"
 #include "varfile/var_file.h"
-#include "varfile/var_types.h"
 
 namespace {
 

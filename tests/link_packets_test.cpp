@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/packets.h"
 #include "platform/port/port_map.h"
 #include "sim/calc_wire.h"

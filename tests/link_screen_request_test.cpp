@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/packets.h"
 #include "link/screen_request.h"
 #include "platform/terminal/headless_terminal.h"

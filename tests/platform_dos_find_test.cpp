@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
 #include "tests/support/scratch_dir.h"

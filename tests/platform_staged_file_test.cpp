@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/staged_file.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/printer/printer_capture.h"
 #include "platform/printer/printer_map.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "platform/printer/printer_stream.h"
 #include "print/calc_font.h"
 #include "print/printer_driver.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/files/critical_error.h"
 #include "tests/support/dialog_fixture.h"
 #include "ui/disk_error_dialog.h"

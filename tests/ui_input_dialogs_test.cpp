@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "tests/support/dialog_fixture.h"
 #include "ui/input_dialogs.h"
 #include "ui/matrix_size_dialog.h"

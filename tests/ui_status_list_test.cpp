@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "platform/terminal/keyboard.h"
 #include "tests/support/list_fixture.h"
 #include "ui/list_view.h"

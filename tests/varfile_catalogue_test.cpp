@@ -14,7 +14,7 @@
 #include "tests/support/var_file_bytes.h"
 #include "varfile/catalogue.h"
 #include "varfile/var_file.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace {
 

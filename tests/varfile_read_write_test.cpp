@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "link/link_status.h"
+#include "state/app_state.h"
+#include "types/link_status.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/scratch_dir.h"
 #include "varfile/checksum.h"
 #include "varfile/var_file.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace {
 

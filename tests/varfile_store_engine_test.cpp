@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "app/app_state.h"
-#include "link/link_status.h"
+#include "state/app_state.h"
+#include "types/link_status.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
 #include "tests/support/scratch_dir.h"

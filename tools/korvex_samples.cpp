@@ -11,7 +11,7 @@
 #include "varfile/default_comment.h"
 #include "varfile/real_number.h"
 #include "varfile/var_file.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace {
 

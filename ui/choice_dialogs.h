@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "varfile/name_check.h"
+#include "types/name_check.h"
 
 namespace korvex::ui {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex::varfile {
 

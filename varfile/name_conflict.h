@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 
 namespace korvex::varfile {
 

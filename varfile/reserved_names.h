@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "varfile/name_check.h"
+#include "types/name_check.h"
 
 namespace korvex::varfile {
 

@@ -14,10 +14,10 @@
 #include <span>
 #include <string>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "platform/files/staged_file.h"
 #include "varfile/name_conflict.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex::varfile {
 

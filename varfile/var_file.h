@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <string>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "platform/files/dos_file.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex::varfile {
 

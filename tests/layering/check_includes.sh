@@ -4,31 +4,28 @@
 # breaks it. The floors, lowest first, and what each may include besides its
 # own folder:
 #
-#   platform/        platform/ only (its subfolders include each other).
-#   varfile/         platform/ and the leaf type headers.
-#   link/            platform/, varfile/.
-#   print/ import/   platform/, varfile/, link/ (not each other).
-#   export/          platform/, varfile/, link/, print/.
-#   ui/              platform/ and the leaf type headers.
-#   screens/         every floor above, and app/app_state.h; never cli/.
-#   cli/             platform/, the engines and app/app_state.h; never ui/
-#                    or screens/: a command word runs without the full screen.
+#   platform/        nothing else (its subfolders include each other).
+#   types/           nothing else: plain codes and kinds.
+#   varfile/         platform/, types/.
+#   link/            platform/, types/, varfile/.
+#   print/ import/   platform/, types/, varfile/, link/ (not each other).
+#   export/          platform/, types/, varfile/, link/, print/.
+#   ui/              platform/, types/.
+#   state/           platform/, types/: the run-wide settings.
+#   screens/         every floor above; never cli/ or app/.
+#   cli/             platform/, types/, the engines and state/; never ui/,
+#                    screens/ or app/: a command word runs without the full
+#                    screen.
 #   app/             anything of the program.
 #   sim/             nothing of the program; only sim/ includes sim/.
 #   every file       never includes tests/.
-#
-# The leaf type headers (link/link_status.h, varfile/var_types.h,
-# varfile/name_check.h) hold plain codes, types and texts; app/app_state.h
-# holds the run-wide settings.
 #
 #   check_includes.sh ROOT        check the tree at ROOT
 #   check_includes.sh --self-test check that a tree with one fault of each
 #                                 kind is refused, and a clean one passed
 set -uo pipefail
 
-program_dirs=(app cli screens ui link varfile print export import platform)
-leaf_headers=(link/link_status.h varfile/var_types.h varfile/name_check.h)
-state_header=app/app_state.h
+program_dirs=(app cli screens state ui export import print link varfile types platform)
 
 in_list() {
     local want=$1
@@ -41,14 +38,14 @@ in_list() {
 # The folders a floor may include besides its own.
 allowed_below() {
     case $1 in
-        platform) echo "" ;;
-        varfile) echo "platform" ;;
-        link) echo "platform varfile" ;;
-        print | import) echo "platform varfile link" ;;
-        export) echo "platform varfile link print" ;;
-        ui) echo "platform" ;;
-        screens) echo "platform varfile link print export import ui" ;;
-        cli) echo "platform varfile link print export import" ;;
+        platform | types) echo "" ;;
+        varfile) echo "platform types" ;;
+        link) echo "platform types varfile" ;;
+        print | import) echo "platform types varfile link" ;;
+        export) echo "platform types varfile link print" ;;
+        ui | state) echo "platform types" ;;
+        screens) echo "platform types varfile link print export import ui state" ;;
+        cli) echo "platform types varfile link print export import state" ;;
     esac
 }
 
@@ -75,14 +72,11 @@ judge() {
     below=$(allowed_below "$from")
     # shellcheck disable=SC2086
     if in_list "$to" $below; then return; fi
-    if [[ $from != platform ]] && in_list "$inc" "${leaf_headers[@]}"; then return; fi
-    if [[ $from == screens || $from == cli ]] && [[ $inc == "$state_header" ]]; then return; fi
     case $from in
-        platform) echo "platform/ includes only platform/" ;;
-        ui) echo "ui/ includes only ui/, platform/ and the leaf type headers" ;;
-        cli) echo "cli/ includes no ui/, screens/ or app/ header but app/app_state.h" ;;
-        screens) echo "screens/ includes no cli/ or app/ header but app/app_state.h" ;;
-        *) echo "$from/ includes only ${below// //, }/ below it and the leaf type headers" ;;
+        platform | types) echo "$from/ includes only $from/" ;;
+        cli) echo "cli/ includes no ui/, screens/ or app/ header" ;;
+        screens) echo "screens/ includes no cli/ or app/ header" ;;
+        *) echo "$from/ includes only ${below// //, }/ below it" ;;
     esac
 }
 
@@ -113,15 +107,17 @@ self_test() {
     local tmp status=0
     tmp=$(mktemp -d) || return 2
     trap 'rm -rf "$tmp"' RETURN
-    mkdir -p "$tmp"/{app,cli,screens,ui,link,varfile,print,export,import,platform/files,platform/port,sim}
+    mkdir -p "$tmp"/{app,cli,screens,state,ui,link,varfile,print,export,import,types,platform/files,platform/port,sim}
     # Allowed includes.
-    printf '#include "platform/files/dos_file.h"\n#include "link/link_status.h"\n' >"$tmp/varfile/catalogue.cpp"
+    printf '#include "platform/files/dos_file.h"\n#include "types/link_status.h"\n' >"$tmp/varfile/catalogue.cpp"
     printf '#include "varfile/var_file.h"\n#include "platform/port/clock.h"\n' >"$tmp/link/packets.cpp"
-    printf '#include "link/packets.h"\n#include "varfile/var_types.h"\n' >"$tmp/print/print_variables.cpp"
-    printf '#include "ui/window.h"\n#include "app/app_state.h"\n#include "print/print_variables.h"\n' \
+    printf '#include "link/packets.h"\n#include "types/var_types.h"\n' >"$tmp/print/print_variables.cpp"
+    printf '#include "ui/window.h"\n#include "state/app_state.h"\n#include "print/print_variables.h"\n' \
         >"$tmp/screens/send_screen.cpp"
-    printf '#include "link/link_status.h"\n#include "platform/terminal/keyboard.h"\n' >"$tmp/ui/status_list.h"
-    printf '#include "link/receive_engine.h"\n#include "app/app_state.h"\n' >"$tmp/cli/receive_command.cpp"
+    printf '#include "types/link_status.h"\n#include "platform/terminal/keyboard.h"\n' >"$tmp/ui/status_list.h"
+    printf '#include "link/receive_engine.h"\n#include "state/app_state.h"\n' >"$tmp/cli/receive_command.cpp"
+    printf '#include "platform/files/critical_error.h"\n#include "types/var_types.h"\n' >"$tmp/state/app_state.cpp"
+    printf '#include "types/var_types.h"\n' >"$tmp/types/link_status.cpp"
     printf '#include "screens/send_screen.h"\n#include "cli/command_words.h"\n' >"$tmp/app/main.cpp"
     printf '#include "platform/port/clock.h"\n' >"$tmp/platform/files/dos_file.cpp"
     printf '#include "sim/calc_wire.h"\n#include <vector>\n' >"$tmp/sim/calc_port.h"
@@ -131,7 +127,10 @@ self_test() {
         return 1
     fi
     # One fault of each kind.
-    printf '#include "app/app_state.h"\n' >"$tmp/varfile/var_file.cpp"
+    printf '#include "state/app_state.h"\n' >"$tmp/varfile/var_file.cpp"
+    printf '#include "ui/disk_error_dialog.h"\n' >"$tmp/state/app_state.h"
+    printf '#include "platform/port/clock.h"\n' >"$tmp/types/var_types.cpp"
+    printf '#include "app/program.h"\n' >"$tmp/cli/send_command.cpp"
     printf '#include "ui/disk_error_dialog.h"\n' >"$tmp/varfile/checksum.cpp"
     printf '#include "link/packets.h"\n' >"$tmp/varfile/store_engine.cpp"
     printf '#include "print/print_variables.h"\n' >"$tmp/link/receive_engine.cpp"
@@ -145,14 +144,17 @@ self_test() {
     printf '#include "cli/command_names.h"\n' >"$tmp/screens/import_screen.cpp"
     printf '#include "app/program.h"\n' >"$tmp/screens/main_menu.cpp"
     printf '#include "link/line_driver.h"\n' >"$tmp/platform/port/clock.cpp"
-    printf '#include "link/link_status.h"\n' >"$tmp/platform/files/disk_call.cpp"
+    printf '#include "types/link_status.h"\n' >"$tmp/platform/files/disk_call.cpp"
     printf '#include "platform/port/clock.h"\n' >"$tmp/sim/calc_wire.cpp"
     printf '#include "sim/calculator.h"\n' >"$tmp/link/screen_request.cpp"
     printf '#include "tests/support/screen_rig.h"\n' >"$tmp/screens/copy_display_screen.cpp"
     local out
     out=$(check_tree "$tmp")
     local expected=(
-        "varfile/var_file.cpp: #include \"app/app_state.h\""
+        "varfile/var_file.cpp: #include \"state/app_state.h\""
+        "state/app_state.h: #include \"ui/disk_error_dialog.h\""
+        "types/var_types.cpp: #include \"platform/port/clock.h\""
+        "cli/send_command.cpp: #include \"app/program.h\""
         "varfile/checksum.cpp: #include \"ui/disk_error_dialog.h\""
         "varfile/store_engine.cpp: #include \"link/packets.h\""
         "link/receive_engine.cpp: #include \"print/print_variables.h\""
@@ -166,7 +168,7 @@ self_test() {
         "screens/import_screen.cpp: #include \"cli/command_names.h\""
         "screens/main_menu.cpp: #include \"app/program.h\""
         "platform/port/clock.cpp: #include \"link/line_driver.h\""
-        "platform/files/disk_call.cpp: #include \"link/link_status.h\""
+        "platform/files/disk_call.cpp: #include \"types/link_status.h\""
         "sim/calc_wire.cpp: #include \"platform/port/clock.h\""
         "link/screen_request.cpp: #include \"sim/calculator.h\""
         "screens/copy_display_screen.cpp: #include \"tests/support/screen_rig.h\""

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "cli/command_terminal.h"
 #include "app/command_run.h"
 #include "cli/command_words.h"

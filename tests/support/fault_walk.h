@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
 

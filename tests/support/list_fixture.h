@@ -16,7 +16,7 @@
 #include "ui/status_list.h"
 #include "ui/window.h"
 #include "varfile/catalogue.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex::list_test {
 

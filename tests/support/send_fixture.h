@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "link/line_driver.h"
 #include "link/packets.h"
 #include "platform/files/dos_file.h"

@@ -1,4 +1,4 @@
-#include "link/link_status.h"
+#include "types/link_status.h"
 
 namespace korvex::link {
 

@@ -1,4 +1,4 @@
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 #include <array>
 
