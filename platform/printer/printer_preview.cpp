@@ -1,13 +1,15 @@
 #include "platform/printer/printer_preview.h"
 
-#include <png.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
+
+#include "platform/files/png_file.h"
 
 namespace korvex::platform {
 
@@ -15,8 +17,6 @@ namespace {
 
 // Bytes held before they are read: the pages are drawn as the bytes come.
 constexpr size_t kFeedBlock = 4096;
-
-constexpr double kMetresPerInch = 0.0254;
 
 std::string pageName(int job, size_t page) {
     char name[40];
@@ -101,47 +101,69 @@ class PrinterPreview : public PrinterBackend {
 
 namespace {
 
-// libpng would print its messages on the terminal the program draws on.
-[[noreturn]] void pngError(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
-void pngWarning(png_structp, png_const_charp) {}
+constexpr int64_t kUnitsPerPixel = kSheetUnitsPerInch / kPreviewDotsPerInch;
+constexpr int kSheetPixelsAcross = static_cast<int>(kSheetWidth / kUnitsPerPixel);
+constexpr int kSheetPixelsDown = static_cast<int>(kSheetHeight / kUnitsPerPixel);
 
-// libpng reports errors by jumping back here; nothing between the setjmp and
-// the jump owns resources of its own.
-bool encodePage(png_structp png, png_infop info, const PrintedPage& page, std::FILE* file,
-                png_byte* row) {
-    if (setjmp(png_jmpbuf(png)) != 0) return false;
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(page.width),
-                 static_cast<png_uint_32>(page.height), 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_pHYs(png, info, static_cast<png_uint_32>(page.dotsPerInchX / kMetresPerInch + 0.5),
-                 static_cast<png_uint_32>(page.dotsPerInchY / kMetresPerInch + 0.5),
-                 PNG_RESOLUTION_METER);
-    png_write_info(png, info);
-    const size_t rowBytes = static_cast<size_t>(page.rowBytes());
+// The span of sheet pixels that a printer dot covers, given the dot's edges
+// in sheet units; every dot covers at least one pixel.
+std::pair<int, int> pixelSpan(int64_t from, int64_t to) {
+    const int64_t first = from / kUnitsPerPixel;
+    return {static_cast<int>(first), static_cast<int>(std::max(first + 1, to / kUnitsPerPixel))};
+}
+
+// The page's dots drawn on the whole sheet, its printable area placed inside
+// the margins.
+std::vector<uint8_t> drawSheet(const PrintedPage& page, const BilevelImage& sheet) {
+    std::vector<uint8_t> rows(sheet.rowBytes() * static_cast<size_t>(sheet.height), 0);
+    const auto set = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= sheet.width || y >= sheet.height) return;
+        uint8_t& byte =
+            rows[static_cast<size_t>(y) * sheet.rowBytes() + static_cast<size_t>(x / 8)];
+        byte = static_cast<uint8_t>(byte | (0x80 >> (x % 8)));
+    };
+    const auto across = [&](int x) {
+        return pixelSpan(
+            kSheetMarginLeft + int64_t{x} * kSheetUnitsPerInch / page.dotsPerInchX,
+            kSheetMarginLeft + int64_t{x + 1} * kSheetUnitsPerInch / page.dotsPerInchX);
+    };
+    const size_t pageRowBytes = static_cast<size_t>(page.rowBytes());
     for (int y = 0; y < page.height; ++y) {
-        const uint8_t* dots = &page.rows[static_cast<size_t>(y) * rowBytes];
-        // In a bilevel grey PNG a 0 bit is black.
-        for (size_t i = 0; i < rowBytes; ++i) row[i] = static_cast<png_byte>(~dots[i]);
-        png_write_row(png, row);
+        const auto [top, bottom] =
+            pixelSpan(kSheetMarginTop + int64_t{y} * kSheetUnitsPerInch / page.dotsPerInchY,
+                      kSheetMarginTop + int64_t{y + 1} * kSheetUnitsPerInch / page.dotsPerInchY);
+        const uint8_t* dots = &page.rows[static_cast<size_t>(y) * pageRowBytes];
+        for (size_t i = 0; i < pageRowBytes; ++i) {
+            if (dots[i] == 0) continue;
+            for (int bit = 0; bit < 8; ++bit) {
+                const int x = static_cast<int>(i * 8) + bit;
+                if ((dots[i] & (0x80 >> bit)) == 0 || x >= page.width) continue;
+                const auto [left, right] = across(x);
+                for (int py = top; py < bottom; ++py)
+                    for (int px = left; px < right; ++px) set(px, py);
+            }
+        }
     }
-    png_write_end(png, nullptr);
-    return true;
+    return rows;
 }
 
 }  // namespace
 
 bool writePagePng(const PrintedPage& page, const std::string& path) {
-    if (page.width <= 0 || page.height <= 0) return false;
+    if (page.width <= 0 || page.height <= 0 || page.dotsPerInchX <= 0 || page.dotsPerInchY <= 0 ||
+        page.rows.size() != static_cast<size_t>(page.rowBytes()) * static_cast<size_t>(page.height))
+        return false;
+    BilevelImage sheet;
+    sheet.width = kSheetPixelsAcross;
+    sheet.height = kSheetPixelsDown;
+    sheet.dotsPerInch = kPreviewDotsPerInch;
+    const std::vector<uint8_t> rows = drawSheet(page, sheet);
+    sheet.rows = rows;
+    const std::vector<uint8_t> png = encodeBilevelPng(sheet);
+    if (png.empty()) return false;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    std::vector<png_byte> row(static_cast<size_t>(page.rowBytes()));
-    bool ok = info != nullptr && encodePage(png, info, page, file, row.data());
-    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    bool ok = std::fwrite(png.data(), 1, png.size(), file) == png.size();
     if (std::fclose(file) != 0) ok = false;
     if (!ok) std::remove(path.c_str());
     return ok;

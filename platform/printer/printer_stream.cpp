@@ -7,11 +7,11 @@ namespace korvex::platform {
 
 namespace {
 
-// Positions are kept in 1/3600 inch, which every step of both printer
-// families divides evenly.
-constexpr int64_t kUnitsPerInch = 3600;
-constexpr int64_t kPageWidth = kUnitsPerInch * 17 / 2;  // 8.5 inches
-constexpr int64_t kPageHeight = kUnitsPerInch * 11;
+// Positions are kept in 1/3600 inch from the top left corner of the
+// printable area.
+constexpr int64_t kUnitsPerInch = kSheetUnitsPerInch;
+constexpr int64_t kPageWidth = kPrintableWidth;
+constexpr int64_t kPageHeight = kPrintableHeight;
 constexpr int64_t kFarRight = kPageWidth * 4;  // nothing beyond the page is drawn anyway
 constexpr int64_t kSixthInch = kUnitsPerInch / 6;
 constexpr int64_t kSpaceWidth = kUnitsPerInch / 10;

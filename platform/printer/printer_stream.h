@@ -12,9 +12,14 @@
 // are 75 dots an inch. The first sequence that belongs to one family decides
 // the pages' resolution; a stream with neither is taken as EPSON.
 //
-// Pages are 8.5 by 11 inches; dots beyond the right edge are lost, and output
-// that passes the bottom edge continues at the top of a new page. Other bytes
-// and sequences are skipped.
+// A page is the part of an 8.5 by 11 inch sheet that the printer reaches: 8
+// by 10 2/3 inches, a quarter of an inch in from the left and right edges and
+// a sixth of an inch in from the top and bottom (for EPSON continuous paper:
+// a third of an inch left unprinted across each perforation). A page's dot
+// (0, 0) is the top left corner of that area, where the first line starts.
+// Dots beyond its right edge are lost, and output that passes its bottom edge
+// continues at the top of the next page. Other bytes and sequences are
+// skipped.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +30,18 @@
 
 namespace korvex::platform {
 
+// The sheet and the area printed on, in 1/3600 inch: every step of both
+// printer families divides it evenly.
+constexpr int64_t kSheetUnitsPerInch = 3600;
+constexpr int64_t kSheetWidth = kSheetUnitsPerInch * 17 / 2;  // 8.5 inches
+constexpr int64_t kSheetHeight = kSheetUnitsPerInch * 11;     // 11 inches
+constexpr int64_t kSheetMarginLeft = kSheetUnitsPerInch / 4;  // and right
+constexpr int64_t kSheetMarginTop = kSheetUnitsPerInch / 6;   // and bottom
+constexpr int64_t kPrintableWidth = kSheetWidth - 2 * kSheetMarginLeft;
+constexpr int64_t kPrintableHeight = kSheetHeight - 2 * kSheetMarginTop;
+
+// One page's printable area at the printer's resolution (EPSON 120 by 72
+// dots an inch, 960 by 768 dots; LASERJET 75, 600 by 800).
 struct PrintedPage {
     int width = 0;   // dots across
     int height = 0;  // dots down
