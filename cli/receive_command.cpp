@@ -22,6 +22,7 @@ struct Row {
     varfile::FileKind kind = varfile::kind::kNone;
     size_t size = 0;  // bytes in the receive buffer
     link::LinkStatus status = link::status::kReceiving;
+    FileCause cause;  // of the store that made the status
 };
 
 // Whether the announced variable is refused: the backup mode takes a backup
@@ -118,10 +119,15 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
                 result = varfile::storeWithoutAsking(groupName + ".47g", varfile::kind::kGrouped,
                                                      varfile::fileBuffer(), total, overwrite);
             }
+            const FileCause cause = takeFileCause(context);
             for (Row& row : rows) {
-                if (row.status == link::status::kReceived) row.status = result;
+                if (row.status == link::status::kReceived) {
+                    row.status = result;
+                    row.cause = cause;
+                }
             }
-            if (total > 0) rows.push_back(Row{groupName, varfile::kind::kGrouped, total, result});
+            if (total > 0)
+                rows.push_back(Row{groupName, varfile::kind::kGrouped, total, result, cause});
         } else {
             size_t position = 0;
             for (Row& row : rows) {
@@ -129,6 +135,7 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
                     row.status = varfile::storeWithoutAsking(
                         varfile::varFileName(row.name, row.kind), row.kind,
                         varfile::fileBuffer() + position, row.size, overwrite);
+                    row.cause = takeFileCause(context);
                 }
                 position += row.size;
             }
@@ -139,7 +146,7 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
         return kCommandNotDone;
     }
     for (const Row& row : rows) {
-        printStatusRow(context, row.name, row.kind, row.status);
+        printStatusRow(context, row.name, row.kind, row.status, row.cause);
         tally.add(row.status);
     }
     return tally.exitStatus();
