@@ -9,6 +9,7 @@
 
 #include "cli/command_args.h"
 #include "types/link_status.h"
+#include "platform/files/dos_file.h"
 #include "types/var_types.h"
 
 namespace korvex::cli {
@@ -36,13 +37,44 @@ struct CommandContext {
     // not known). The command word's run checks it at the end.
     bool writeOut(std::string_view text) const;
     mutable int outError = 0;
+
+    // The file layer's call count when the last row was reported: a row
+    // whose work made no file call has no file failure of its own.
+    mutable long fileCallsAtLastRow = -1;
 };
+
+// What the file layer said about the failure behind a row: the errno of the
+// failed call (0 without one) and its kind. Taken when the row's work ends,
+// before any other file call can replace it.
+struct FileCause {
+    int errnoValue = 0;
+    platform::DosError error = platform::DosError::None;
+};
+
+// The file layer's last failure, when a file call was made since the
+// context's last row; an empty cause otherwise, so that the failure of an
+// earlier row is never shown again.
+FileCause takeFileCause(const CommandContext& context);
+
+// The system's reason for a failed status of a command word's row: errno's
+// text where a file call failed, else a short plain reason. Empty for "Done".
+std::string failureReason(std::string_view word, link::LinkStatus status, const FileCause& cause);
+
+// "korvex: NAME: WORD (reason)" on err, for a status that is not "Done":
+// WORD is the status word without its padding. Nothing for "Done".
+void reportFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,
+                   const FileCause& cause);
 
 // One row as the screens' status lists show it, on one line: the name (in
 // code page 437, as the screen shows it), the five-character type and the
-// status word, trailing blanks left off.
+// status word, trailing blanks left off. A failed row is followed on err by
+// its reason line. The first form takes the cause from the file layer now,
+// for a row reported as soon as its work ends; the second is for a row
+// reported later, with the cause taken when its work ended.
 void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
                     link::LinkStatus status);
+void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
+                    link::LinkStatus status, const FileCause& cause);
 
 // The exit status of a run of rows.
 class RowTally {

@@ -268,6 +268,8 @@ int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE*
     platform::setTerminal(&terminal);
     resetCommandInterrupted();
     installInterruptHandlers();
+    // A file call of the start-up is no row's.
+    context.fileCallsAtLastRow = platform::dosCallCount();
     const int status = word->run(context, terminal);
     removeInterruptHandlers();
     platform::setTerminal(&previous);

@@ -69,7 +69,6 @@ int runExportCommand(CommandContext& context) {
     for (const std::string& path : args.operands) {
         const link::LinkStatus read = varfile::readVarFile(path);
         if (read != link::status::kDone) {
-            context.error(path + ": " + trimmedStatusWord(read));
             printStatusRow(context, fileRowName(path), varfile::kindOfFile(baseNameOf(path), -1),
                            read);
             tally.add(read);
@@ -104,8 +103,6 @@ int runExportCommand(CommandContext& context) {
                     if (status == link::status::kSkipped)
                         context.error(target + " exists (--overwrite replaces it)");
                 }
-            } else {
-                context.error(path + ": " + name + ": " + trimmedStatusWord(status));
             }
             printStatusRow(context, name, kind, status);
             tally.add(status);

@@ -61,7 +61,6 @@ int runJoinCommand(CommandContext& context) {
         const std::string& path = args.operands[i];
         const link::LinkStatus read = varfile::readVarFile(path);
         if (read != link::status::kDone) {
-            context.error(path + ": " + trimmedStatusWord(read));
             printStatusRow(context, fileRowName(path), varfile::kindOfFile(baseNameOf(path), -1),
                            read);
             allRead = false;

@@ -2,9 +2,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "platform/terminal/cp437_text.h"
 #include "platform/files/dos_file.h"
+#include "platform/terminal/cp437_text.h"
 #include "varfile/catalogue.h"
 
 namespace korvex::cli {
@@ -33,24 +34,31 @@ int runListCommand(CommandContext& context) {
         context.error("cannot change to " + context.args.value("--dir") + lastFailure());
         return kCommandNotDone;
     }
-    const int16_t count = varfile::scanVarFiles(filter);
+    // The whole directory: the limit of the table is the full-screen list's.
+    std::vector<varfile::CatalogueRow> rows;
+    const bool scanned = varfile::scanWholeCatalogue(filter, rows);
     // An empty list ends with a search that found nothing; one that could
     // not look is a failure with a reason.
-    if (count < 0 || (count == 0 && platform::dosLastErrno() != 0)) {
+    if (!scanned || (rows.empty() && platform::dosLastErrno() != 0)) {
         context.error("the directory could not be read" + lastFailure());
         return kCommandNotDone;
     }
-    for (int16_t i = 0; i < count; ++i) {
-        const varfile::FileListEntry& row = varfile::fileList[i];
-        std::string line = platform::cp437TextUtf8(row.displayName);
-        for (size_t n = std::string_view(row.displayName).size(); n < 8; ++n) line += ' ';
+    for (const varfile::CatalogueRow& row : rows) {
+        std::string line = platform::cp437TextUtf8(row.entry.displayName);
+        for (size_t n = std::string_view(row.entry.displayName).size(); n < 8; ++n) line += ' ';
         line += "  ";
-        line += varfile::shortName(row.kind);
+        line += varfile::shortName(row.entry.kind);
         line += "  ";
-        line += platform::cp437TextUtf8(varfile::fileComments[i]);
+        line += platform::cp437TextUtf8(row.comment);
         while (!line.empty() && line.back() == ' ') line.pop_back();
         line += '\n';
         if (!context.writeOut(line)) return kCommandNotDone;
+    }
+    if (rows.size() > static_cast<size_t>(varfile::kMaxListRows)) {
+        context.error("the full-screen list shows " + std::to_string(varfile::kMaxListRows) +
+                      " of these " + std::to_string(rows.size()) + " files; " +
+                      std::to_string(rows.size() - static_cast<size_t>(varfile::kMaxListRows)) +
+                      " would not be shown");
     }
     return kCommandDone;
 }

@@ -132,15 +132,21 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
     }
 
     // Nothing is stored after a failed transfer, not even the variables that
-    // arrived intact.
+    // arrived intact. Each stored row keeps the cause of its own store.
+    std::vector<FileCause> causes;
     if (intact) {
         varfile::FixedConflict conflict(overwrite);
+        causes.assign(receiver.rows().size(), FileCause{});
         if (backupMode) {
-            for (size_t i = 0; i < receiver.rows().size(); ++i) receiver.storeRow(i, conflict);
+            for (size_t i = 0; i < receiver.rows().size(); ++i) {
+                receiver.storeRow(i, conflict);
+                causes[i] = takeFileCause(context);
+            }
         } else if (receiver.loneImage()) {
             if (imageFormat) {
                 receiver.storeLoneImageAs(loneFormat(*imageFormat), imagePath, &saveImageExactly,
                                           conflict);
+                causes[0] = takeFileCause(context);
                 receiver.rows()[0].name = varfile::baseNameOfFile(imageFile);
             } else {
                 receiver.skipStore();
@@ -150,6 +156,8 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
             }
         } else if (receiver.anythingReceived()) {
             receiver.storeGroup(groupName, conflict);
+            // One store made every row's status: its cause is theirs.
+            causes.assign(receiver.rows().size(), takeFileCause(context));
         }
     }
     if (receiver.rows().empty()) {
@@ -157,9 +165,11 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
         return kCommandNotDone;
     }
     RowTally tally;
-    for (const link::ReceivedRow& row : receiver.rows()) {
+    for (size_t i = 0; i < receiver.rows().size(); ++i) {
+        const link::ReceivedRow& row = receiver.rows()[i];
         if (row.kind == varfile::kind::kSeparator) continue;
-        printStatusRow(context, row.name.substr(0, 8), row.kind, row.status);
+        printStatusRow(context, row.name.substr(0, 8), row.kind, row.status,
+                       i < causes.size() ? causes[i] : FileCause{});
         tally.add(row.status);
     }
     return tally.exitStatus();

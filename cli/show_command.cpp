@@ -40,11 +40,7 @@ int runShowCommand(CommandContext& context) {
         // Once the output fails there is no point in showing more: the run
         // ends with the reason.
         if (!context.writeOut(print::itemsAsText(items))) return kCommandNotDone;
-        if (status != 0) {
-            std::string word = link::statusWord(status);
-            while (!word.empty() && word.back() == ' ') word.pop_back();
-            context.error(path + ": " + word);
-        }
+        reportFailure(context, path, status, takeFileCause(context));
         tally.add(status);
     }
     return tally.exitStatus();

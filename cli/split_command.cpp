@@ -19,7 +19,6 @@ int runSplitCommand(CommandContext& context) {
 
     const link::LinkStatus read = varfile::readVarFile(path);
     if (read != link::status::kDone) {
-        context.error(path + ": " + trimmedStatusWord(read));
         printStatusRow(context, fileRowName(path), varfile::kindOfFile(baseNameOf(path), -1), read);
         return kCommandNotDone;
     }

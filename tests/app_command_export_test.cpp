@@ -156,7 +156,7 @@ TEST_F(ExportCommandTest, RefusalsLeaveNothingBehind) {
     r = run({"export", "BAD.47G"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "BAD       GROUP  Invalid File\n");
-    EXPECT_NE(r.err.find("BAD.47G: Invalid File"), std::string::npos);
+    EXPECT_EQ(r.err, "korvex: BAD: Invalid File (not a valid variable file)\n");
     EXPECT_EQ(filesHere(), (std::set<std::string>{"L.47G", "BAD.47G"}));
 }
 

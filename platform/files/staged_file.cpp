@@ -59,10 +59,11 @@ void clear(StagedFile& staged) {
 // Removes the temporary after a failure, keeping the failure recorded.
 bool abandon(StagedFile& staged) {
     const DosError error = dosLastError();
+    const int errnoValue = dosLastErrno();
     if (staged.handle != kNoFile) close(staged.handle);
     if (!staged.temporary.empty()) unlink(staged.temporary.c_str());
     clear(staged);
-    detail::failWith(error);
+    detail::failWith(error, errnoValue);
     return false;
 }
 

@@ -31,8 +31,8 @@ expect() {
 
 # The zeros behind the numbers are the syntax error, on the line they start.
 sparse zeros.txt '1 2 3\r\n'
-expect 1 "Z         IMPRT  Syntax Error" "korvex import: zeros.txt: syntax error on line 2" \
-  zeros.txt --name Z --list
+expect 1 "Z         IMPRT  Syntax Error" "korvex import: zeros.txt: syntax error on line 2
+korvex: Z: Syntax Error (the text holds something that is not a number)" zeros.txt --name Z --list
 [[ ! -e Z.47G ]] || e2e_fail "a syntax error stored Z.47G"
 
 # 2800 numbers fill a list; the zeros behind them are never read.
