@@ -206,7 +206,9 @@ TEST_F(ReasonTest, ReceivedRowsShareTheReasonOfTheirStore) {
     ASSERT_EQ(calc_.loadVarFile("TWO.47G"), 0);
     session_.pressSend({});
     startCalculator();
-    platform::dosInjectFailure(EACCES, platform::DosOperation::Create);
+    // The first create is the look before the transfer whether the name is
+    // free; the second is the store.
+    platform::dosInjectFailure(EACCES, platform::DosOperation::Create, 1);
     const CommandRun r = run({"receive", "--group", "G"});
     platform::dosClearInjectedFailure();
     EXPECT_EQ(r.status, 1);
