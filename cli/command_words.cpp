@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 
-#include "state/app_state.h"
 #include "cli/capture_command.h"
 #include "cli/command_context.h"
 #include "cli/command_terminal.h"
@@ -24,6 +23,7 @@
 #include "platform/files/critical_error.h"
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
+#include "state/app_state.h"
 
 namespace korvex::cli {
 
@@ -34,7 +34,8 @@ const char kCommandWordsHelp[] =
     "                                 store what the calculator's user sends\n"
     "  capture [--port N] [--scale K] [--overwrite] FILE\n"
     "                                 the calculator's display as .tif, .eps or .png\n"
-    "  print [--printer DEST] FILE... print variable files\n"
+    "  print [--printer DEST] [--kind ep|lj] FILE...\n"
+    "                                 print variable files\n"
     "  show FILE...                   the variables of files as text\n"
     "  list [--dir DIR] [--group|--backup|--all]\n"
     "                                 the variable files of a directory\n"
@@ -60,15 +61,12 @@ struct CommandWord {
 };
 
 constexpr CommandOption kPortOnly[] = {{"--port", true}};
-constexpr CommandOption kReceiveOptions[] = {{"--port", true},
-                                             {"--group", true},
-                                             {"--backup", false},
-                                             {"--overwrite", false},
-                                             {"--dir", true},
-                                             {"--image", true}};
+constexpr CommandOption kReceiveOptions[] = {{"--port", true},    {"--group", true},
+                                             {"--backup", false}, {"--overwrite", false},
+                                             {"--dir", true},     {"--image", true}};
 constexpr CommandOption kCaptureOptions[] = {
     {"--port", true}, {"--scale", true}, {"--overwrite", false}};
-constexpr CommandOption kPrintOptions[] = {{"--printer", true}};
+constexpr CommandOption kPrintOptions[] = {{"--printer", true}, {"--kind", true}};
 constexpr CommandOption kImportOptions[] = {{"--dir", true},    {"--name", true},
                                             {"--list", false},  {"--vector", false},
                                             {"--matrix", true}, {"--complex", false}};
@@ -106,10 +104,15 @@ const char kCaptureUsage[] =
     "  --port N    the parallel port of the link cable, 1 to 4\n"
     "  --scale K   each display pixel as K x K pixels of a PNG file (1 to 16)\n";
 const char kPrintUsage[] =
-    "usage: korvex print [--printer DEST] FILE...\n"
-    "Prints the variables of each file as the Print screen does, on the printer\n"
-    "of KORVEX_PRINTER, or on DEST: a device path, a file, |COMMAND or\n"
-    "preview:DIR. The printer kind (ep or lj) comes from KORVEXP.CF.\n";
+    "usage: korvex print [--printer DEST] [--kind ep|lj] FILE...\n"
+    "Prints the variables of the files as one job, as the Print screen prints\n"
+    "the files marked in its list: the job ends at a file that cannot be printed\n"
+    "or at a failure of the printer, and ejects its last page once. A name that\n"
+    "is not there, or a backup (not printable), is passed over with its line.\n"
+    "  --printer DEST  print on DEST instead of the printer of KORVEX_PRINTER: a\n"
+    "                  device path, a file, |COMMAND or preview:DIR\n"
+    "  --kind ep|lj    an EPSON or a LASERJET printer (default: the printer of\n"
+    "                  KORVEXP.CF, else EPSON)\n";
 const char kImportUsage[] =
     "usage: korvex import [--dir DIR] TEXT --name NAME (--list | --vector | --matrix RxC)\n"
     "                     [--complex]\n"

@@ -1,90 +1,93 @@
 #include "cli/print_command.h"
 
+#include <cctype>
 #include <string>
 
 #include "link/line_driver.h"
 #include "platform/printer/printer_backend.h"
 #include "platform/printer/printer_map.h"
-#include "print/print_variables.h"
+#include "print/print_job.h"
 #include "print/printer_driver.h"
-#include "varfile/catalogue.h"
-#include "varfile/var_file.h"
 
 namespace korvex::cli {
 
 namespace {
 
-std::string rowName(const std::string& path, varfile::FileKind& kind) {
-    std::string name, extension;
-    varfile::splitFileName(baseNameOf(path), name, extension);
-    kind = varfile::kind::kNone;
-    return name;
+// The printer kind of --kind: "ep" or "lj" in any case, as the full-screen
+// program takes them on its command line.
+bool parseKind(std::string text, print::PrinterKind& kind) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (text == "ep") {
+        kind = print::kEpson;
+    } else if (text == "lj") {
+        kind = print::kLaserJet;
+    } else {
+        return false;
+    }
+    return true;
 }
 
-// Ends the file's job: each file is a job of its own, handed over when the
-// file is printed. Armed, so that an interruption ends a wait for a print
-// command that does not end. The file's result, failed by a job that could
-// not be delivered.
-link::LinkStatus endJob(print::PrinterKind kind, link::LinkStatus printed) {
-    link::armAbort();
-    link::LinkStatus result = printed;
-    if (print::endPrintJob(kind) != link::status::kDone) {
-        print::setPrinterResetPending(true);
-        if (printed == link::status::kDone)
-            result = link::abortRequested() || commandInterrupted() ? link::status::kUserAbort
-                                                                    : link::status::kPrinterError;
-    }
-    link::disarmAbort();
-    return result;
-}
+// Nobody answers: a printer that is not ready, or that failed, ends the job.
+class CommandPrintWatcher : public print::PrintJobWatcher {};
 
 }  // namespace
 
 int runPrintCommand(CommandContext& context, CommandTerminal&) {
     if (context.args.operands.empty()) return context.usageError("no file to print");
+    print::PrinterKind kind = context.printer;
+    if (context.args.has("--kind") && !parseKind(context.args.value("--kind"), kind))
+        return context.usageError("--kind takes ep or lj");
     const bool ownPrinter = context.args.has("--printer");
     if (ownPrinter) {
         const std::string target = context.args.value("--printer");
         if (target.empty()) return context.usageError("--printer needs a destination");
         platform::installPrinter(platform::openPrinterTarget(target));
     }
+    CommandPrintWatcher watcher;
     // Nobody is there to answer the PrinterNotReadyBox: a printer that is not
     // ready ends the command.
-    if (print::printerStatus() != platform::kPrinterReady) {
+    if (!print::waitForPrinter(watcher)) {
         context.error("ERROR.  Printer is not ready.");
         const std::string why = platform::printer().failure();
         if (!why.empty()) context.error(why);
         if (ownPrinter) platform::closePrinter();
         return kCommandNotDone;
     }
-    const print::PrinterKind kind = context.printer;
     // The abort watch: an interruption reaches a waiting printer byte as Esc.
     link::installKeyboardHook();
     RowTally tally;
+    bool printerFailed = false;
+    // One job over every file, as the Print screen prints the marked files: it
+    // ends at a file that cannot be printed or at a failure of the printer,
+    // with one form feed at its end. A name that is not there, or a backup,
+    // is passed over with its row.
+    print::PrintJob job(kind, watcher, print::PrintJob::Refusals::kArePassedOver);
+    size_t shown = 0;
+    const auto showRows = [&](size_t upTo) {
+        for (; shown < upTo; ++shown) {
+            const print::PrintRow& row = job.rows()[shown];
+            if (row.backup)
+                context.error(context.args.operands[shown] + ": backups are not printable");
+            if (row.status == link::status::kPrinterError) printerFailed = true;
+            printStatusRow(context, row.name, row.kind, row.status);
+            tally.add(row.status);
+        }
+    };
     for (const std::string& path : context.args.operands) {
-        varfile::FileKind rowKind = varfile::kind::kNone;
-        std::string name = rowName(path, rowKind);
-        link::LinkStatus status = varfile::readVarFile(path);
-        if (status == 0) {
-            const uint8_t* image = varfile::fileBuffer();
-            const varfile::VarEntry first(varfile::varFileData(image));
-            rowKind = varfile::kindOfFile(baseNameOf(path), first.type());
-            if (rowKind != varfile::kind::kGrouped && rowKind != varfile::kind::kBackup)
-                name = first.nameText().substr(0, varfile::kMaxNameLength);
-            print::BufferPosition unused;
-            status = print::printVariables(path, rowKind, unused, kind);
-            status = endJob(kind, status);
-        }
-        if (status == link::status::kPrinterError) {
-            const std::string why = platform::printer().failure();
-            context.error(why.empty() ? "the printer failed" : why);
-        }
-        printStatusRow(context, name, rowKind, status);
-        tally.add(status);
-        if (status == link::status::kUserAbort || status == link::status::kPrinterError) break;
-        if (commandInterrupted()) break;
+        if (job.ended() || commandInterrupted()) break;
+        job.addFile(path);
+        // The last row waits for the end of the job, which may still fail it.
+        showRows(job.rows().size() - 1);
     }
+    const link::LinkStatus ended = job.finish();
     link::removeKeyboardHook();
+    if (ended == link::status::kPrinterError) printerFailed = true;
+    if (ended != link::status::kDone) tally.add(ended);
+    showRows(job.rows().size());
+    if (printerFailed) {
+        const std::string why = platform::printer().failure();
+        context.error(why.empty() ? "the printer failed" : why);
+    }
     // A printer of --printer is this command's; the one of KORVEX_PRINTER is
     // the run's, closed at its end.
     if (ownPrinter) platform::closePrinter();

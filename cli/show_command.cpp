@@ -1,5 +1,6 @@
 #include "cli/show_command.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,17 @@ link::LinkStatus layoutFile(const std::string& path, print::PrintItems& items) {
     return status;
 }
 
+// What a backup holds: it prints nothing, so its three parts are named with
+// their sizes.
+std::string backupText(const uint8_t* entry) {
+    const std::array<uint16_t, 3> parts = varfile::backupPartLengths(entry);
+    std::string text = "Backup of the calculator's memory, in three parts:\n";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        text += "  part " + std::to_string(i + 1) + ": " + std::to_string(parts[i]) + " bytes\n";
+    }
+    return text;
+}
+
 }  // namespace
 
 int runShowCommand(CommandContext& context) {
@@ -36,10 +48,17 @@ int runShowCommand(CommandContext& context) {
     for (const std::string& path : context.args.operands) {
         link::LinkStatus status = varfile::readVarFile(path);
         print::PrintItems items;
-        if (status == 0) status = layoutFile(path, items);
+        std::string text;
+        const uint8_t* data = varfile::varFileData(varfile::fileBuffer());
+        if (status == 0 && varfile::VarEntry(data).type() == varfile::vartype::kBackup) {
+            text = backupText(data);
+        } else {
+            if (status == 0) status = layoutFile(path, items);
+            text = print::itemsAsText(items);
+        }
         // Once the output fails there is no point in showing more: the run
         // ends with the reason.
-        if (!context.writeOut(print::itemsAsText(items))) return kCommandNotDone;
+        if (!context.writeOut(text)) return kCommandNotDone;
         reportFailure(context, path, status, takeFileCause(context));
         tally.add(status);
     }

@@ -1,11 +1,14 @@
 #include "screens/print_screen.h"
 
-#include "state/app_state.h"
+#include <vector>
+
 #include "link/line_driver.h"
 #include "platform/terminal/keyboard.h"
-#include "platform/printer/printer_backend.h"
-#include "print/print_variables.h"
+#include "print/print_job.h"
 #include "print/printer_driver.h"
+#include "screens/file_list_screen.h"
+#include "state/app_state.h"
+#include "types/var_types.h"
 #include "ui/bars.h"
 #include "ui/box_windows.h"
 #include "ui/list_view.h"
@@ -18,8 +21,6 @@
 #include "ui/status_list.h"
 #include "ui/window.h"
 #include "varfile/catalogue.h"
-#include "screens/file_list_screen.h"
-#include "types/var_types.h"
 
 namespace korvex::print {
 
@@ -28,57 +29,34 @@ namespace {
 using link::LinkStatus;
 namespace st = link::status;
 
-PrinterKind configuredPrinter() {
-    return app::appState.printer;
-}
+// The job's rows are the status list's: row i of the job is status row i,
+// added (and shown) before the job prints it.
+class PrintScreenWatcher : public PrintJobWatcher {
+  public:
+    // The visible row of each status row.
+    std::vector<int16_t> visibleRows;
 
-// Polls the printer until it is ready; false when the user gave up in the
-// box.
-bool printerReady() {
-    while (printerStatus() != platform::kPrinterReady) {
-        if (ui::PrinterNotReadyBox() < 0) return false;
+    bool retryNotReady() override { return ui::PrinterNotReadyBox() >= 0; }
+    void printing(size_t index, const PrintRow&) override {
+        ui::showRowStatus(visibleRows[index], st::kPrinting);
     }
-    return true;
-}
+    void printed(size_t index, const PrintRow& row) override { show(index, row); }
+    bool retryPrinterError(size_t, const PrintRow&) override { return ui::PrinterErrorBox() >= 0; }
+    void endFailedRow(size_t index, const PrintRow& row) override {
+        show(index, row);
+        if (row.status == st::kPrinterError) ui::PrinterErrorBox();
+    }
 
-// Prints one marked file into its status row: again from its start for as
-// long as a printer error is answered with a key other than Esc.
-LinkStatus printFile(const varfile::FileListEntry& file, int16_t visibleRow) {
-    for (;;) {
-        BufferPosition unused;
-        const LinkStatus result =
-            printVariables(file.diskName, varfile::kind::kGrouped, unused, configuredPrinter());
-        link::disarmAbort();
-        ui::statusList[ui::statusCount - 1].status = result;
-        ui::showRowStatus(visibleRow, result);
-        if (result != st::kPrinterError || ui::PrinterErrorBox() < 0) return result;
-        ui::showRowStatus(visibleRow, st::kPrinting);
+  private:
+    void show(size_t index, const PrintRow& row) {
+        ui::statusList[index].status = row.status;
+        ui::showRowStatus(visibleRows[index], row.status);
     }
-}
-
-// The end of the job: a partly filled LASERJET page is ejected and the job
-// handed over. The abort is armed, so that a printer that does not take the
-// form feed, or a print command that does not end, can be left with Esc. A
-// job that cannot be delivered fails the last row printed (visible row
-// lastRow), unless it failed already.
-void endJob(int16_t lastRow) {
-    link::armAbort();
-    LinkStatus ended = endPrintJob(configuredPrinter());
-    if (ended != st::kDone) {
-        setPrinterResetPending(true);
-        ended = link::abortRequested() ? st::kUserAbort : st::kPrinterError;
-    }
-    link::disarmAbort();
-    if (ended == st::kDone || lastRow < 0 || ui::statusCount == 0) return;
-    ui::StatusListEntry& row = ui::statusList[ui::statusCount - 1];
-    if (row.status != st::kDone) return;
-    row.status = ended;
-    ui::showRowStatus(lastRow, ended);
-    if (ended == st::kPrinterError) ui::PrinterErrorBox();
-}
+};
 
 void printMarked() {
-    if (!printerReady()) {
+    PrintScreenWatcher watcher;
+    if (!waitForPrinter(watcher)) {
         ui::drawSelectionList();
         return;
     }
@@ -88,17 +66,19 @@ void printMarked() {
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
     ui::showCancelBar();
 
-    int16_t lastRow = -1;
-    for (int16_t i = 0; i < varfile::fileListCount; ++i) {
-        const varfile::FileListEntry& file = varfile::fileList[i];
-        if (!file.include) continue;
-        const int16_t visibleRow =
-            ui::addStatusRow(file.displayName, file.kind, link::statusWord(st::kPrinting));
-        if (visibleRow < 0) break;
-        lastRow = visibleRow;
-        if (printFile(file, visibleRow) != st::kDone) break;
+    {
+        PrintJob job(app::appState.printer, watcher);
+        for (int16_t i = 0; i < varfile::fileListCount && !job.ended(); ++i) {
+            const varfile::FileListEntry& file = varfile::fileList[i];
+            if (!file.include) continue;
+            const int16_t visibleRow =
+                ui::addStatusRow(file.displayName, file.kind, link::statusWord(st::kPrinting));
+            if (visibleRow < 0) break;
+            watcher.visibleRows.push_back(visibleRow);
+            job.addFile(file.diskName, file.displayName);
+        }
+        job.finish();
     }
-    endJob(lastRow);
 
     ui::browseStatusList();
     ui::showPrintBar();

@@ -89,7 +89,10 @@ LinkStatus checkVarFileImage(const uint8_t* image, size_t length) {
     return status::kDone;
 }
 
-LinkStatus readOpenFileImage(platform::FileHandle h, size_t& length) {
+namespace {
+
+// readOpenFileImage and loadFileImage into a buffer of kFileBufferSize bytes.
+LinkStatus readOpenImageInto(platform::FileHandle h, uint8_t* buffer, size_t& length) {
     length = 0;
     const auto size =
         diskCall(OnDiskError::kReportNothing, [&] { return platform::dosFileLength(h); });
@@ -97,14 +100,15 @@ LinkStatus readOpenFileImage(platform::FileHandle h, size_t& length) {
     if (size.value < 0) return status::kCantOpen;
     if (static_cast<unsigned long>(size.value) >= kFileBufferSize) return status::kInvalidFile;
     const auto got = diskCall(OnDiskError::kReportNothing,
-                              [&] { return platform::dosRead(h, g_fileBuffer, size.value); });
+                              [&] { return platform::dosRead(h, buffer, size.value); });
     if (got.cancelled) return status::kDiskError;
     if (got.value != size.value) return status::kInvalidFile;
     length = static_cast<size_t>(size.value);
     return status::kDone;
 }
 
-LinkStatus loadFileImage(const std::string& path, platform::OpenMode mode, size_t& length) {
+LinkStatus loadImageInto(const std::string& path, platform::OpenMode mode, uint8_t* buffer,
+                         size_t& length) {
     length = 0;
     const auto opened = platform::diskOpen(path, mode);
     if (opened.cancelled) return status::kDiskError;
@@ -113,7 +117,7 @@ LinkStatus loadFileImage(const std::string& path, platform::OpenMode mode, size_
 
     // The file is closed before the user is told of a failure behind the
     // open, so the dialog is asked for only once the handle is gone.
-    const LinkStatus read = readOpenFileImage(h, length);
+    const LinkStatus read = readOpenImageInto(h, buffer, length);
     const auto closed =
         diskCall(OnDiskError::kReportNothing, [&] { return platform::dosClose(h); });
     if (read == status::kDiskError || closed.cancelled) {
@@ -125,11 +129,35 @@ LinkStatus loadFileImage(const std::string& path, platform::OpenMode mode, size_
     return read;
 }
 
+}  // namespace
+
+LinkStatus readOpenFileImage(platform::FileHandle h, size_t& length) {
+    return readOpenImageInto(h, g_fileBuffer, length);
+}
+
+LinkStatus loadFileImage(const std::string& path, platform::OpenMode mode, size_t& length) {
+    return loadImageInto(path, mode, g_fileBuffer, length);
+}
+
 LinkStatus readVarFile(const std::string& path) {
+    return readVarFile(path, std::span<uint8_t, kFileBufferSize>(g_fileBuffer));
+}
+
+LinkStatus readVarFile(const std::string& path, std::span<uint8_t, kFileBufferSize> buffer) {
     size_t length = 0;
-    const LinkStatus loaded = loadFileImage(path, platform::OpenMode::Read, length);
+    const LinkStatus loaded = loadImageInto(path, platform::OpenMode::Read, buffer.data(), length);
     if (loaded != status::kDone) return loaded;
-    return checkVarFileImage(g_fileBuffer, length);
+    return checkVarFileImage(buffer.data(), length);
+}
+
+std::array<uint16_t, 3> backupPartLengths(const uint8_t* entry) {
+    std::array<uint16_t, 3> lengths{};
+    size_t p = 2 + static_cast<size_t>(readWord(entry));
+    for (uint16_t& length : lengths) {
+        length = readWord(entry + p);
+        p += 2 + static_cast<size_t>(length);
+    }
+    return lengths;
 }
 
 LinkStatus writeVarFile(platform::FileHandle handle, const uint8_t* comment, uint8_t* firstHeader,

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "types/link_status.h"
@@ -50,6 +51,9 @@ constexpr const uint8_t* fileSignature() {
 // error the user cancelled in the disk-error prompt (Retry and Cancel around
 // the open, Cancel only after the length, read and close).
 link::LinkStatus readVarFile(const std::string& path);
+// The same into a buffer of the caller's (an engine that owns its buffer)
+// instead of the shared one.
+link::LinkStatus readVarFile(const std::string& path, std::span<uint8_t, kFileBufferSize> buffer);
 
 // The reading half of readVarFile, without the checks: the whole file at
 // path, opened with `mode` (ReadWrite to test write access as well), into the
@@ -75,6 +79,10 @@ link::LinkStatus checkVarFileImage(const uint8_t* image, size_t length);
 // entry is a backup (type 29), the section is that entry's header followed
 // by exactly three parts (a 16-bit length L and L bytes each).
 bool checkEntryChain(const uint8_t* data, size_t n);
+
+// The lengths L of the three parts of a backup entry that checkEntryChain
+// has accepted (entry: its header length word).
+std::array<uint16_t, 3> backupPartLengths(const uint8_t* entry);
 
 // Writes a variable file to an open handle as six writes: the signature, the
 // 42 comment bytes, N, the first entry's header copy, the rest of the data
