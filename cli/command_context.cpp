@@ -48,6 +48,7 @@ constexpr Reason kReasons[] = {
     {st::kSkipped, "", false, "not written"},
     {st::kNotAccepted, "receive", false, "not taken in this mode, or too large to store"},
     {st::kNotAccepted, "join", false, "these files cannot be joined into one group"},
+    {st::kNotAccepted, "print", false, "backups are not printable"},
     {st::kNotAccepted, "", false, "the calculator refused it"},
     {st::kInvalidFile, "", true, "not a valid variable file"},
     {st::kChecksumError, "", false, "a checksum did not match"},

@@ -66,8 +66,8 @@ int runPrintCommand(CommandContext& context, CommandTerminal&) {
     const auto showRows = [&](size_t upTo) {
         for (; shown < upTo; ++shown) {
             const print::PrintRow& row = job.rows()[shown];
-            if (row.backup)
-                context.error(context.args.operands[shown] + ": backups are not printable");
+            // The row's reason line tells why it failed: a backup, the
+            // printer's own reason.
             if (row.status == link::status::kPrinterError) printerFailed = true;
             printStatusRow(context, row.name, row.kind, row.status);
             tally.add(row.status);
@@ -84,7 +84,8 @@ int runPrintCommand(CommandContext& context, CommandTerminal&) {
     if (ended == link::status::kPrinterError) printerFailed = true;
     if (ended != link::status::kDone) tally.add(ended);
     showRows(job.rows().size());
-    if (printerFailed) {
+    // A job that failed only at its end, with no row of its own to say so.
+    if (ended != link::status::kDone && !printerFailed) {
         const std::string why = platform::printer().failure();
         context.error(why.empty() ? "the printer failed" : why);
     }

@@ -127,7 +127,7 @@ TEST_F(PrintImportTest, PrintOutputThatNeverArrivesIsAPrinterError) {
         const CommandRun r = run({"print", "--printer", c.printer, "X.47N"});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "X         REAL   Printer Error\n");
-        EXPECT_NE(r.err.find("korvex print: " + c.why), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("korvex: X: Printer Error (" + c.why), std::string::npos) << r.err;
     }
 }
 
@@ -261,7 +261,7 @@ TEST_F(PrintImportTest, ABackupIsShownByItsPartsAndNotPrinted) {
     r = run({"print", "--printer", "out.prn", "BACKUP.47B", "A.47G"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "BACKUP    BCKUP  Not Accepted\nA         GROUP  Done\n");
-    EXPECT_EQ(r.err, "korvex print: BACKUP.47B: backups are not printable\n");
+    EXPECT_EQ(r.err, "korvex: BACKUP: Not Accepted (backups are not printable)\n");
     EXPECT_EQ(korvex::testing::epsonPrintedLines(printedStream("out.prn")),
               (std::vector<std::string>{"A         7"}));
 }
