@@ -1,6 +1,7 @@
 #include "platform/terminal/headless_terminal.h"
 
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/keyboard.h"
 
 namespace korvex::platform {
 
@@ -50,6 +51,29 @@ void HeadlessTerminal::pushTypedKey(uint16_t keyWord) {
     typedNow_.push_back(keyWord);
 }
 
+void HeadlessTerminal::pushTypedText(const std::string& text) {
+    for (char c : text) {
+        if (auto key = asciiKeyWord(static_cast<uint8_t>(c))) typedNow_.push_back(*key);
+    }
+}
+
+void HeadlessTerminal::pushPaste(const std::string& text) {
+    typedNow_.push_back(keys::kPastedText);
+    pastes_.push_back(text);
+}
+
+std::string HeadlessTerminal::takePastedText() {
+    if (pastes_.empty()) return {};
+    std::string text = std::move(pastes_.front());
+    pastes_.pop_front();
+    return text;
+}
+
+void HeadlessTerminal::setBracketedPaste(bool on) {
+    if (on && !bracketedPaste_) ++bracketedPasteStarts_;
+    bracketedPaste_ = on;
+}
+
 void HeadlessTerminal::pushKeys(std::initializer_list<uint16_t> keyWords) {
     keys_.insert(keys_.end(), keyWords.begin(), keyWords.end());
 }
@@ -63,6 +87,9 @@ void HeadlessTerminal::pushText(const std::string& text) {
 void HeadlessTerminal::reset() {
     keys_.clear();
     typedNow_.clear();
+    pastes_.clear();
+    bracketedPaste_ = false;
+    bracketedPasteStarts_ = 0;
     released_ = 0;
     feeder_ = nullptr;
     pollFeeder_ = nullptr;

@@ -54,6 +54,20 @@ class HeadlessTerminal : public TerminalBackend {
     // is pending and may push one, e.g. once the other end of a cable has
     // reached a given point.
     void pushTypedKey(uint16_t keyWord);
+    // Each character of text as pushTypedKey: a burst of keys all typed at
+    // once, as a fast typist, a slow link or a paste into a terminal that
+    // does not mark pastes delivers them.
+    void pushTypedText(const std::string& text);
+    // A paste the terminal marked (bracketed paste): one kPastedText key
+    // word, typed at once like pushTypedKey, whose text takePastedText then
+    // gives. Any bytes may be in text; the decoder would have left only ASCII.
+    void pushPaste(const std::string& text);
+    std::string takePastedText() override;
+    void setBracketedPaste(bool on) override;
+    // Whether the program has asked for marked pastes, and how often it has
+    // switched them on.
+    bool bracketedPaste() const { return bracketedPaste_; }
+    int bracketedPasteStarts() const { return bracketedPasteStarts_; }
     using PollFeeder = std::function<void(HeadlessTerminal&)>;
     void setPollFeeder(PollFeeder feeder) { pollFeeder_ = std::move(feeder); }
     void setMonochrome(bool monochrome) { monochrome_ = monochrome; }
@@ -70,6 +84,9 @@ class HeadlessTerminal : public TerminalBackend {
   private:
     std::deque<uint16_t> keys_;
     std::deque<uint16_t> typedNow_;
+    std::deque<std::string> pastes_;
+    bool bracketedPaste_ = false;
+    int bracketedPasteStarts_ = 0;
     int released_ = 0;
     Feeder feeder_;
     PollFeeder pollFeeder_;

@@ -178,4 +178,156 @@ std::optional<uint16_t> decodeTerminalKey(bool isKeyCode, uint32_t value) {
     }
 }
 
+namespace {
+
+constexpr uint32_t kEscChar = 0x1B;
+// The end marker of a paste, after its Esc.
+constexpr char kPasteEnd[] = "\x1b[201~";
+constexpr std::size_t kPasteEndLength = sizeof kPasteEnd - 1;
+// Longest control sequence read before it is taken as broken and dropped.
+constexpr int kMaxCsiLength = 32;
+
+}  // namespace
+
+void KeyDecoder::feed(bool isKeyCode, uint32_t value) {
+    switch (state_) {
+        case State::Ground:
+            ground(isKeyCode, value);
+            return;
+        case State::Esc:
+            if (!isKeyCode && value == '[') {
+                state_ = State::Csi;
+                csi_.clear();
+                csiLength_ = 0;
+                return;
+            }
+            if (!isKeyCode && value == 'O') {
+                state_ = State::Ss3;
+                return;
+            }
+            // Esc typed just before another key (a second Esc, F10, a
+            // letter): both are keys.
+            out_.push_back({false, keys::kEsc, {}});
+            state_ = State::Ground;
+            ground(isKeyCode, value);
+            return;
+        case State::Ss3:
+            // SS3 and its one character.
+            state_ = State::Ground;
+            return;
+        case State::Csi:
+            ++csiLength_;
+            if (!isKeyCode && value >= 0x40 && value <= 0x7E) {
+                state_ = State::Ground;
+                if (value == '~' && csi_ == "200") {
+                    state_ = State::Paste;
+                    endMatched_ = 0;
+                    pasteKept_ = 0;
+                    pasted_.clear();
+                }
+                return;
+            }
+            if (!isKeyCode && value < 0x80 && csi_.size() < 8) {
+                csi_.push_back(static_cast<char>(value));
+            }
+            if (csiLength_ >= kMaxCsiLength) state_ = State::Ground;
+            return;
+        case State::Paste:
+            pasteChar(isKeyCode, value);
+            return;
+    }
+}
+
+void KeyDecoder::ground(bool isKeyCode, uint32_t value) {
+    if (!isKeyCode && value == kEscChar) {
+        state_ = State::Esc;
+        return;
+    }
+    if (auto key = decodeTerminalKey(isKeyCode, value)) out_.push_back({false, *key, {}});
+}
+
+void KeyDecoder::keepPasted(char c) {
+    if (pasteKept_ >= kMaxPasteChars) return;
+    ++pasteKept_;
+    pasted_.push_back(c);
+}
+
+void KeyDecoder::pasteChar(bool isKeyCode, uint32_t value) {
+    for (;;) {
+        if (!isKeyCode && value == static_cast<uint8_t>(kPasteEnd[endMatched_])) {
+            if (++endMatched_ == kPasteEndLength) {
+                endMatched_ = 0;
+                endPaste();
+            }
+            return;
+        }
+        if (endMatched_ == 0) break;
+        // Not the end marker after all: what looked like its start is text,
+        // and this result is looked at again (it may be an Esc that starts
+        // the marker anew).
+        for (std::size_t i = 0; i < endMatched_; ++i) keepPasted(kPasteEnd[i]);
+        endMatched_ = 0;
+    }
+    // A key code inside a paste (ncurses' reading of some bytes of it) and a
+    // character beyond ASCII have no place in a field: dropped, as when typed.
+    if (isKeyCode || value > 0x7F) return;
+    keepPasted(static_cast<char>(value));
+}
+
+void KeyDecoder::handOnPaste() {
+    if (pasted_.empty()) return;
+    TerminalInput input;
+    input.isPaste = true;
+    input.text = std::move(pasted_);
+    pasted_.clear();
+    out_.push_back(std::move(input));
+}
+
+void KeyDecoder::endPaste() {
+    for (std::size_t i = 0; i < endMatched_; ++i) keepPasted(kPasteEnd[i]);
+    endMatched_ = 0;
+    handOnPaste();
+    state_ = State::Ground;
+}
+
+void KeyDecoder::pause() {
+    switch (state_) {
+        case State::Ground:
+            return;
+        case State::Esc:
+            out_.push_back({false, keys::kEsc, {}});
+            state_ = State::Ground;
+            return;
+        case State::Csi:
+        case State::Ss3:
+            state_ = State::Ground;
+            return;
+        case State::Paste:
+            handOnPaste();
+            return;
+    }
+}
+
+void KeyDecoder::silence() {
+    pause();
+    if (state_ == State::Paste) endPaste();
+}
+
+bool KeyDecoder::next(TerminalInput& out) {
+    if (out_.empty()) return false;
+    out = std::move(out_.front());
+    out_.pop_front();
+    return true;
+}
+
+void KeyDecoder::reset() {
+    state_ = State::Ground;
+    csi_.clear();
+    csiLength_ = 0;
+    endMatched_ = 0;
+    pasteKept_ = 0;
+    pasted_.clear();
+    out_.clear();
+}
+
 }  // namespace korvex::platform

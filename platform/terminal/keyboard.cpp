@@ -1,6 +1,8 @@
 #include "platform/terminal/keyboard.h"
 
 #include <chrono>
+#include <deque>
+#include <string>
 #include <thread>
 
 #include "platform/terminal/signals.h"
@@ -12,6 +14,9 @@ namespace {
 
 KeyBuffer g_buffer;
 KeyboardHook g_hook = nullptr;
+// The texts of the kPastedText marks in the buffer, oldest first.
+std::deque<std::string> g_pastes;
+int g_textEntries = 0;
 
 // How many times readKey has answered a termination request, and whether the
 // Esc that aborts a running transfer has been queued.
@@ -22,12 +27,27 @@ bool g_terminationEscQueued = false;
 // further answer waits this long so that such a screen cannot spin.
 constexpr auto kTerminationPace = std::chrono::milliseconds(50);
 
-void queueKey(uint16_t key) {
-    // A full buffer drops the key and beeps, as the BIOS did.
-    if (!g_buffer.push(key)) terminal().bell();
+// Keeps one text for each paste mark still in the buffer: the hook and a
+// clear take marks away from the front only, so the texts that lost their
+// mark are the oldest.
+void matchPastes() {
+    const auto marks = static_cast<std::size_t>(g_buffer.count(keys::kPastedText));
+    while (g_pastes.size() > marks) g_pastes.pop_front();
+}
+
+void queueKey(uint16_t key, std::string pasted = {}) {
+    if (g_buffer.push(key)) {
+        if (key == keys::kPastedText) g_pastes.push_back(std::move(pasted));
+    } else {
+        // A full buffer drops the key and beeps, as the BIOS did.
+        terminal().bell();
+    }
     // The hook sees the buffer after every stored key, as an interrupt
     // handler chained behind the BIOS would.
-    if (g_hook) g_hook(g_buffer);
+    if (g_hook) {
+        g_hook(g_buffer);
+        matchPastes();
+    }
 }
 
 uint16_t terminationKey() {
@@ -39,6 +59,14 @@ uint16_t terminationKey() {
 
 }  // namespace
 
+int KeyBuffer::count(uint16_t key) const {
+    int n = 0;
+    for (int i = head_; i != tail_; i = (i + 1) % kCapacity) {
+        if (keys_[i] == key) ++n;
+    }
+    return n;
+}
+
 bool KeyBuffer::push(uint16_t key) {
     const int next = (tail_ + 1) % kCapacity;
     if (next == head_) return false;
@@ -49,7 +77,13 @@ bool KeyBuffer::push(uint16_t key) {
 
 void pumpKeyboard() {
     uint16_t key = 0;
-    while (terminal().pollKey(key)) queueKey(key);
+    while (terminal().pollKey(key)) {
+        if (key == keys::kPastedText) {
+            queueKey(key, terminal().takePastedText());
+        } else {
+            queueKey(key);
+        }
+    }
     if (terminationRequested() && !g_terminationEscQueued) {
         // Lets an armed transfer abort the way Esc aborts it.
         g_terminationEscQueued = true;
@@ -57,25 +91,55 @@ void pumpKeyboard() {
     }
 }
 
-void readKey(uint8_t& scan, uint8_t& ch) {
+namespace {
+
+// Waits for the next key word; a paste mark comes with its text, or, when
+// pastes are not wanted, is dropped with it.
+uint16_t nextKey(bool takePastes, std::string& pasted) {
     presentScreen();
-    uint16_t key = 0;
     for (;;) {
         pumpKeyboard();
         if (terminationRequested()) {
             g_buffer.clear();
-            key = terminationKey();
-            break;
+            g_pastes.clear();
+            return terminationKey();
         }
         if (!g_buffer.empty()) {
-            key = g_buffer.front();
+            const uint16_t key = g_buffer.front();
             g_buffer.pop();
-            break;
+            if (key != keys::kPastedText) return key;
+            if (!g_pastes.empty()) {
+                pasted = std::move(g_pastes.front());
+                g_pastes.pop_front();
+            }
+            if (takePastes) return key;
+            continue;
         }
         terminal().waitForInput(-1);
     }
+}
+
+}  // namespace
+
+void readKey(uint8_t& scan, uint8_t& ch) {
+    std::string dropped;
+    const uint16_t key = nextKey(false, dropped);
     scan = static_cast<uint8_t>(key >> 8);
     ch = static_cast<uint8_t>(key & 0xFF);
+}
+
+void readFieldInput(FieldInput& input) {
+    input.text.clear();
+    input.key = nextKey(true, input.text);
+    input.isPaste = input.key == keys::kPastedText;
+}
+
+TextEntryScope::TextEntryScope() {
+    if (g_textEntries++ == 0) terminal().setBracketedPaste(true);
+}
+
+TextEntryScope::~TextEntryScope() {
+    if (--g_textEntries == 0) terminal().setBracketedPaste(false);
 }
 
 int keyAvailable() {
@@ -86,6 +150,7 @@ int keyAvailable() {
 void flushKeys() {
     pumpKeyboard();
     g_buffer.clear();
+    g_pastes.clear();
 }
 
 void setKeyboardHook(KeyboardHook hook) {
@@ -109,6 +174,7 @@ uint16_t readScreenKey() {
 
 void resetKeyboard() {
     g_buffer.clear();
+    g_pastes.clear();
     g_hook = nullptr;
     g_terminationDeliveries = 0;
     g_terminationEscQueued = false;

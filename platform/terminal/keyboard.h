@@ -6,17 +6,43 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace korvex::platform {
 
 // Waits for a key (the screen is presented first) and removes it from the
-// buffer.
+// buffer. A pasted text waiting in the buffer is dropped unseen: a paste is
+// for text fields only and never answers a menu or a box.
 void readKey(uint8_t& scan, uint8_t& ch);
+
+// What a text field reads: a key, or a text pasted into the terminal.
+struct FieldInput {
+    bool isPaste = false;
+    uint16_t key = 0;  // key word, when not a paste
+    std::string text;  // a paste's characters, ASCII, control codes included
+};
+
+// Waits for the next key or pasted text the way readKey waits for a key, but
+// takes what the buffer holds in the order it came: text fields keep keys
+// typed ahead (a fast typist, a slow link and a paste all deliver keys in
+// bursts) and do not call flushKeys.
+void readFieldInput(FieldInput& input);
+
+// While one lives, a text field is being edited: the terminal is asked to
+// mark pastes, so that a pasted text reaches the field as text and its
+// Enter, Esc or Tab do not act as keys.
+class TextEntryScope {
+  public:
+    TextEntryScope();
+    ~TextEntryScope();
+    TextEntryScope(const TextEntryScope&) = delete;
+    TextEntryScope& operator=(const TextEntryScope&) = delete;
+};
 
 // 1 when a key is waiting, without removing it.
 int keyAvailable();
 
-// Removes every waiting key.
+// Removes every waiting key (and pasted text).
 void flushKeys();
 
 // Moves every key the terminal has ready into the buffer and runs the hook.
@@ -33,6 +59,8 @@ class KeyBuffer {
     // A key that does not fit is dropped, as the BIOS did (it beeped).
     bool push(uint16_t key);
     void clear() { head_ = tail_ = 0; }
+    // How many of the waiting keys are the given one.
+    int count(uint16_t key) const;
 
   private:
     uint16_t keys_[kCapacity] = {};
@@ -88,6 +116,11 @@ constexpr uint16_t kDel = 0x5300;
 // know kTerminateKey back out towards the main loop), and any keys still
 // typed are dropped.
 constexpr uint16_t kTerminateKey = 0xFF00;
+// Not a key either: the mark a pasted text leaves in the buffer, in its place
+// among the keys. The text itself is kept beside the buffer; readFieldInput
+// gives both, readKey drops both. Its character code is 0, so nothing that
+// takes characters can mistake it for one.
+constexpr uint16_t kPastedText = 0xFE00;
 // A printable character as the keyboard delivers it (the scan code does not
 // matter to the program for these).
 constexpr uint16_t ch(char c) {

@@ -19,6 +19,7 @@
 
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/keyboard.h"
 #include "platform/terminal/signals.h"
 
 namespace korvex::platform {
@@ -166,12 +167,19 @@ bool NcursesTerminal::start(std::string& error) {
     shadowValid_ = false;
     tooSmall_ = false;
     pending_.clear();
+    pastes_.clear();
+    decoder_.reset();
+    bracketedPaste_ = false;
     return true;
 }
 
 void NcursesTerminal::stop() {
     if (!screen_) return;
     set_term(screen_->screen);
+    // Marked pastes off whatever the program left them at: the shell after
+    // the program does not expect them.
+    writeControl("\033[?2004l");
+    bracketedPaste_ = false;
     curs_set(1);
     endwin();
     delscreen(screen_->screen);
@@ -282,20 +290,33 @@ void NcursesTerminal::bell() {
     if (screen_) beep();
 }
 
-int NcursesTerminal::readInput(wint_t& value) {
-    if (held_) {
-        held_ = false;
-        value = heldValue_;
-        return heldResult_;
+bool NcursesTerminal::takeDecoded(uint16_t& keyWord) {
+    TerminalInput input;
+    if (!decoder_.next(input)) return false;
+    if (input.isPaste) {
+        pastes_.push_back(std::move(input.text));
+        keyWord = keys::kPastedText;
+    } else {
+        keyWord = input.key;
     }
-    return wget_wch(stdscr, &value);
+    return true;
 }
 
 bool NcursesTerminal::takeKey(uint16_t& keyWord) {
     for (;;) {
+        if (takeDecoded(keyWord)) return true;
         wint_t value = 0;
-        const int rc = readInput(value);
-        if (rc == ERR) return false;
+        const int rc = wget_wch(stdscr, &value);
+        const auto now = std::chrono::steady_clock::now();
+        if (rc == ERR) {
+            decoder_.pause();
+            if (decoder_.inPaste() &&
+                now - lastInput_ >= std::chrono::milliseconds(KeyDecoder::kPasteSilenceMs)) {
+                decoder_.silence();
+            }
+            return takeDecoded(keyWord);
+        }
+        lastInput_ = now;
         if (rc == KEY_CODE_YES && value == KEY_RESIZE) {
             // Draw everything again at the new size (or show the message).
             wclear(stdscr);
@@ -307,17 +328,34 @@ bool NcursesTerminal::takeKey(uint16_t& keyWord) {
         // screens behind it cannot be seen: keys typed then must not act on
         // them.
         if (tooSmall_) continue;
-        // ncurses gives an escape sequence it does not know as Esc followed
-        // by the rest of the sequence, all of it already read. A control
-        // sequence or SS3 sequence after it is dropped whole, so that a key
-        // the terminal description lacks does nothing; Esc before anything
-        // else is the Esc key.
-        if (rc == OK && value == 0x1B && dropUnknownSequence()) continue;
-        if (auto key = decodeTerminalKey(rc == KEY_CODE_YES, static_cast<uint32_t>(value))) {
-            keyWord = *key;
-            return true;
-        }
+        decoder_.feed(rc == KEY_CODE_YES, static_cast<uint32_t>(value));
     }
+}
+
+std::string NcursesTerminal::takePastedText() {
+    if (pastes_.empty()) return {};
+    std::string text = std::move(pastes_.front());
+    pastes_.pop_front();
+    return text;
+}
+
+void NcursesTerminal::writeControl(const char* sequence) {
+    // Straight to the terminal: ncurses has flushed its own output at the
+    // end of the last refresh.
+    std::fflush(stdout);
+    const size_t length = std::strlen(sequence);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = write(STDOUT_FILENO, sequence + done, length - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+}
+
+void NcursesTerminal::setBracketedPaste(bool on) {
+    if (!screen_ || on == bracketedPaste_) return;
+    bracketedPaste_ = on;
+    writeControl(on ? "\033[?2004h" : "\033[?2004l");
 }
 
 // A terminal that went away without a SIGHUP reaching the program (its
@@ -342,32 +380,6 @@ void NcursesTerminal::checkHangUp() {
     lastHangUpCheck_ = now;
     pollfd input = {STDIN_FILENO, POLLIN, 0};
     if (poll(&input, 1, 0) > 0) endIfHungUp(input);
-}
-
-bool NcursesTerminal::dropUnknownSequence() {
-    wint_t value = 0;
-    int rc = wget_wch(stdscr, &value);
-    if (rc == ERR) return false;  // a lone Esc
-    if (rc != OK || (value != '[' && value != 'O')) {
-        // Esc typed just before another key (a second Esc, F10, a letter):
-        // both are keys, the other one comes next.
-        held_ = true;
-        heldResult_ = rc;
-        heldValue_ = value;
-        return false;
-    }
-    if (value == 'O') {
-        wget_wch(stdscr, &value);  // SS3 and its one character
-        return true;
-    }
-    // Control sequence: parameter and intermediate bytes up to the final
-    // byte 0x40-0x7E.
-    for (int i = 0; i < 32; ++i) {
-        rc = wget_wch(stdscr, &value);
-        if (rc == ERR) break;
-        if (rc == OK && value >= 0x40 && value <= 0x7E) break;
-    }
-    return true;
 }
 
 bool NcursesTerminal::pollKey(uint16_t& keyWord) {
@@ -398,6 +410,10 @@ void NcursesTerminal::waitForInput(int timeoutMs) {
 
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminationWakeFd(), POLLIN, 0}};
     const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+    // An open paste ends after a silence: wake up to end it.
+    if (decoder_.inPaste() && (timeoutMs < 0 || timeoutMs > KeyDecoder::kPasteSilenceMs)) {
+        timeoutMs = KeyDecoder::kPasteSilenceMs;
+    }
     // EINTR (SIGWINCH, SIGTERM) simply ends the wait; the caller looks again.
     if (poll(fds, count, timeoutMs) > 0) endIfHungUp(fds[0]);
     if (count == 2 && (fds[1].revents & POLLIN)) {

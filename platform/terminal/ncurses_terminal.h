@@ -8,6 +8,11 @@
 // that changed since the last present() are drawn. A terminal smaller than
 // 80x25 shows a short message instead of a cut-off screen; when it grows
 // again the whole model is drawn anew.
+//
+// Input goes through the KeyDecoder (key_decoder.h). While a text field is
+// edited the terminal is asked for bracketed paste, so that a pasted text
+// arrives marked and reaches the field as text; it is switched off again
+// after the field and always when the terminal is given back.
 #pragma once
 
 #include <poll.h>
@@ -18,6 +23,7 @@
 #include <string>
 
 #include "platform/terminal/cell_look.h"
+#include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_backend.h"
 #include "platform/terminal/video_memory.h"
 
@@ -51,17 +57,17 @@ class NcursesTerminal : public TerminalBackend {
     void waitForInput(int timeoutMs) override;
     // The same as stop().
     void restore() override { stop(); }
+    std::string takePastedText() override;
+    // Writes ESC [ ? 2004 h or l; stop() always switches marked pastes off.
+    void setBracketedPaste(bool on) override;
 
   private:
     bool takeKey(uint16_t& keyWord);
+    bool takeDecoded(uint16_t& keyWord);
+    void writeControl(const char* sequence);
     void drawCell(int col, int row, uint8_t byte, uint8_t attribute);
     void showTooSmall(int columns, int rows);
     void endIfHungUp(const pollfd& input);
-    // After an Esc: true when the rest of an escape sequence followed it and
-    // was dropped; otherwise what followed is held for the next read.
-    bool dropUnknownSequence();
-    // wget_wch, after the input held back by dropUnknownSequence.
-    int readInput(wint_t& value);
     void checkHangUp();
     short pairFor(const CellLook& look) const;
 
@@ -82,9 +88,11 @@ class NcursesTerminal : public TerminalBackend {
     std::deque<uint16_t> pending_;
     std::chrono::steady_clock::time_point lastCheck_{};
     std::chrono::steady_clock::time_point lastHangUpCheck_{};
-    bool held_ = false;
-    int heldResult_ = 0;
-    wint_t heldValue_ = 0;
+    std::chrono::steady_clock::time_point lastInput_{};
+    KeyDecoder decoder_;
+    // Texts of the kPastedText marks delivered or waiting in pending_.
+    std::deque<std::string> pastes_;
+    bool bracketedPaste_ = false;
 };
 
 }  // namespace korvex::platform

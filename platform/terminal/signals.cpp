@@ -35,8 +35,9 @@ void onTermination(int) {
 
 void onCrash(int sig) {
     if (g_modesSaved) {
-        // Attributes off, cursor visible, out of the alternate screen.
-        static const char kReset[] = "\033[0m\033[?25h\033[?1049l\r\n";
+        // Attributes off, cursor visible, marked pastes off, out of the
+        // alternate screen.
+        static const char kReset[] = "\033[0m\033[?25h\033[?2004l\033[?1049l\r\n";
         ssize_t ignored = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
         (void)ignored;
         tcsetattr(STDIN_FILENO, TCSANOW, &g_savedModes);

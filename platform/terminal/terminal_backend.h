@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/terminal/video_memory.h"
 
@@ -28,6 +29,16 @@ class TerminalBackend {
     // Takes one decoded key, without waiting: the BIOS key word
     // (scan code * 256 + character code). False when none is pending.
     virtual bool pollKey(uint16_t& keyWord) = 0;
+
+    // After pollKey has delivered keys::kPastedText: the text of that paste
+    // (see TerminalInput in key_decoder.h). Pastes are taken in the order
+    // their marks were delivered.
+    virtual std::string takePastedText() { return {}; }
+
+    // Asks the terminal to mark pastes (bracketed paste) while on; a text
+    // field is being edited then. A backend without a real terminal only
+    // remembers it.
+    virtual void setBracketedPaste(bool on) { (void)on; }
 
     // Waits until input may be pending or timeoutMs has passed (-1: no limit).
     // Must not spin.
