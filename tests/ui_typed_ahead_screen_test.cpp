@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/terminal/headless_terminal.h"
 #include "platform/terminal/keyboard.h"
 #include "screens/receive_screen.h"
