@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 namespace korvex::app {
 

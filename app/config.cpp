@@ -3,10 +3,10 @@
 #include <cstring>
 #include <utility>
 
-#include "app/app_state.h"
-#include "platform/disk_call.h"
-#include "platform/dos_directory.h"
-#include "platform/dos_file.h"
+#include "state/app_state.h"
+#include "platform/files/disk_call.h"
+#include "platform/files/dos_directory.h"
+#include "platform/files/dos_file.h"
 
 namespace korvex::app {
 
@@ -127,17 +127,9 @@ void readConfig() {
     appState.printer = g_storedPrinter;
 
     // There are no drive letters on this system: a stored "X:..." path is an
-    // ordinary path, and the drive stays the one the file layer reports.
+    // ordinary path.
     const auto changed = quietly([&] { return platform::dosSetCurrentDir(g_storedPath); });
     if (changed.value && !changed.cancelled) {
-        if (g_storedPath.size() >= 2 && g_storedPath[1] == ':') {
-            char letter = g_storedPath[0];
-            if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-            if (letter != appState.currentDrive) {
-                platform::dosSetCurrentDrive(letter - 64);
-                appState.currentDrive = platform::dosGetCurrentDrive();
-            }
-        }
         const std::string current = platform::dosGetCurrentDir();
         if (!current.empty()) appState.dataDir = current;
     }

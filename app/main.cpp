@@ -4,12 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "app/command_words.h"
+#include "app/command_run.h"
+#include "cli/command_words.h"
 #include "app/program.h"
-#include "platform/ncurses_terminal.h"
-#include "platform/printer_map.h"
-#include "platform/signals.h"
-#include "platform/terminal_backend.h"
+#include "platform/terminal/ncurses_terminal.h"
+#include "platform/printer/printer_map.h"
+#include "platform/terminal/signals.h"
+#include "platform/terminal/terminal_backend.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class ProgramTerminal : public korvex::platform::NcursesTerminal {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && korvex::app::isCommandWord(argv[1])) {
+    if (argc >= 2 && korvex::cli::isCommandWord(argv[1])) {
         const int status = korvex::app::runCommandWord(argc, argv, stdout, stderr);
         korvex::platform::closePrinter();
         return status;
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
-            std::fputs(korvex::app::kCommandWordsHelp, stdout);
+            std::fputs(korvex::cli::kCommandWordsHelp, stdout);
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {

@@ -2,21 +2,20 @@
 
 #include <new>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "app/command_line.h"
 #include "app/config.h"
-#include "app/main_menu.h"
+#include "app/run_state.h"
+#include "screens/main_menu.h"
 #include "link/line_driver.h"
-#include "link/packets.h"
-#include "platform/dos_file.h"
-#include "platform/printer_map.h"
-#include "platform/terminal_backend.h"
+#include "platform/files/dos_file.h"
+#include "platform/printer/printer_map.h"
+#include "platform/terminal/terminal_backend.h"
 #include "ui/bars.h"
 #include "ui/box_windows.h"
 #include "ui/list_windows.h"
 #include "ui/main_menus.h"
 #include "ui/window.h"
-#include "varfile/var_file.h"
 
 namespace korvex::app {
 
@@ -39,8 +38,6 @@ int createWindows() {
 
 int startUp(int argc, const char* const* argv) {
     appState.startDir = platform::dosGetCurrentDir();
-    appState.startDrive = platform::dosGetCurrentDrive();
-    appState.currentDrive = appState.startDrive;
     appState.dataDir = appState.startDir;
 
     appState.portReady = 0;
@@ -52,7 +49,6 @@ int startUp(int argc, const char* const* argv) {
     g_displayTaken = true;
 
     link::ignoreBreak();
-    link::installTickHandler();
     link::installKeyboardHook();
     link::startLinkTimer();
     g_hooksInstalled = true;
@@ -67,9 +63,6 @@ int startUp(int argc, const char* const* argv) {
     appState.portReady = 0;
     if (link::openPort(appState.port) == 0) appState.portReady = 1;
     platform::installPrinter(platform::openPrinterTarget(platform::printerTarget()));
-
-    varfile::buildFileSignature();
-    link::buildPacketPrefixes();
 
     try {
         if (createWindows() < 0) return -1;
@@ -86,9 +79,7 @@ void shutDown() {
     }
     platform::closePrinter();
     if (g_hooksInstalled) {
-        link::removeTickHandler();
         link::removeKeyboardHook();
-        link::stopLinkTimer();
         link::restoreBreak();
         g_hooksInstalled = false;
     }
@@ -98,15 +89,9 @@ void shutDown() {
         platform::terminal().restore();
         g_displayTaken = false;
     }
-    // Only when the start-up directory can be had again is the drive changed
-    // back. The configuration goes into the directory it was read in, held
-    // open since then, whichever directory is current now.
-    if (platform::dosSetCurrentDir(appState.startDir)) {
-        if (appState.currentDrive != appState.startDrive) {
-            platform::dosSetCurrentDrive(appState.startDrive - 64);
-            appState.currentDrive = appState.startDrive;
-        }
-    }
+    // The configuration goes into the directory it was read in, held open
+    // since then, whichever directory is current now.
+    platform::dosSetCurrentDir(appState.startDir);
     writeConfig();
 }
 

@@ -1,14 +1,17 @@
 #include "app/run_state.h"
 
-#include "app/app_state.h"
 #include "app/config.h"
 #include "link/line_driver.h"
-#include "platform/dos_file.h"
-#include "platform/keyboard.h"
-#include "platform/video_memory.h"
+#include "platform/files/critical_error.h"
+#include "platform/files/disk_call.h"
+#include "platform/files/dos_file.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/video_memory.h"
 #include "print/printer_driver.h"
+#include "state/app_state.h"
 #include "ui/box_windows.h"
 #include "ui/choice_dialogs.h"
+#include "ui/disk_error_dialog.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
 #include "ui/main_menus.h"
@@ -34,6 +37,7 @@ void resetRunState() {
     ui::listView = ui::ListView{};
     ui::statusCount = 0;
     resetAppState();
+    installDiskErrorHandling();
     resetConfigState();
     varfile::resetVarFileState();
     varfile::resetCommentClock();
@@ -42,6 +46,11 @@ void resetRunState() {
     print::resetPrinterDriver();
     platform::resetKeyboard();
     platform::dosClearInjectedFailure();
+}
+
+void installDiskErrorHandling() {
+    platform::setCriticalErrorHandler(&platform::recordCriticalError);
+    platform::setDiskErrorPrompt(&ui::DiskErrorDialog);
 }
 
 }  // namespace korvex::app

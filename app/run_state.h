@@ -13,4 +13,9 @@ namespace korvex::app {
 
 void resetRunState();
 
+// The file layer's critical-error handler and the DiskErrorDialog as the
+// question asked after a device failure (platform/files/disk_call.h), as at
+// start-up.
+void installDiskErrorHandling();
+
 }  // namespace korvex::app

@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "platform/port_map.h"
+#include "platform/port/port_map.h"
 #include "sim/calc_wire.h"
 
 namespace {

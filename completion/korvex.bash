@@ -7,18 +7,18 @@
 # value are in _korvex_valued.
 declare -A _korvex_options=(
   [send]="--port"
-  [receive]="--port --group --backup --overwrite --dir"
-  [capture]="--port --scale"
+  [receive]="--port --group --backup --overwrite --dir --image"
+  [capture]="--port --scale --overwrite"
   [print]="--printer --kind"
   [show]=""
   [list]="--dir --group --backup --all"
   [import]="--dir --name --list --vector --matrix --complex"
-  [export]="--dir --format --overwrite"
+  [export]="--dir --format --column --scale --overwrite"
   [split]="--dir --overwrite"
   [join]="--overwrite"
 )
 _korvex_words="send receive capture print show list import export split join"
-_korvex_valued=" --port --dir --scale --printer --kind --name --matrix --format "
+_korvex_valued=" --port --dir --scale --printer --kind --name --matrix --format --image "
 
 # _korvex_add_files CUR PATTERN...: adds to COMPREPLY the directories and the
 # files whose names match one of the patterns, both beginning with CUR, in
@@ -78,7 +78,7 @@ _korvex() {
       --kind) mapfile -t COMPREPLY < <(compgen -W "ep lj" -- "$cur") ;;
       --format) mapfile -t COMPREPLY < <(compgen -W "csv tsv txt png" -- "$cur") ;;
       --dir) _korvex_add_dirs "$cur" ;;
-      --printer)
+      --printer | --image)
         while IFS= read -r f; do COMPREPLY+=("$f"); done < <(compgen -f -- "$cur")
         compopt -o filenames 2>/dev/null || true
         ;;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "import/ascii_import.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "varfile/real_number.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "varfile/catalogue.h"
 #include "varfile/var_file.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korvex::varfile;

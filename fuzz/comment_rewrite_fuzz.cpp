@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "varfile/checksum.h"
 #include "varfile/comment_rewrite.h"
 #include "varfile/var_file.h"

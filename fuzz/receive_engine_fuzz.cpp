@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "link/byte_channel.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/memory_channel.h"
 #include "link/packets.h"
 #include "link/receive_engine.h"
 #include "varfile/var_file.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "link/byte_channel.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/memory_channel.h"
 #include "link/packets.h"
 #include "link/screen_image.h"
@@ -38,7 +38,6 @@ bool knownResult(link::LinkStatus s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    link::buildPacketPrefixes();
     link::MemoryChannel channel;
     channel.give(data, size);
     link::setPacketChannel(&channel);
@@ -48,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!knownResult(result)) std::abort();
     const std::vector<uint8_t>& sent = channel.sent();
     if (sent.size() < 4 || sent.size() % 4 != 0) std::abort();
-    if (std::memcmp(sent.data(), link::screenRequestPacket(), 4) != 0) std::abort();
+    if (std::memcmp(sent.data(), link::kScreenRequest.data(), 4) != 0) std::abort();
     for (size_t i = 4; i < sent.size(); i += 4) {
         const uint8_t command = sent[i + 1];
         if (sent[i] != link::machine::kProgram || sent[i + 2] != 0 || sent[i + 3] != 0 ||

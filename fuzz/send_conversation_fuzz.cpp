@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "link/byte_channel.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/memory_channel.h"
 #include "link/packets.h"
 #include "link/send_file.h"
 #include "varfile/checksum.h"
 #include "varfile/var_file.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace {
 
@@ -43,7 +43,6 @@ void putEntry(Bytes& b, uint8_t type, const char* name, const Bytes& data) {
 }
 
 Bytes framed(const Bytes& section) {
-    varfile::buildFileSignature();
     Bytes file(varfile::fileSignature(), varfile::fileSignature() + varfile::kSignatureSize);
     file.resize(varfile::kDataOffset, ' ');
     varfile::writeWord(file.data() + varfile::kDataLengthOffset,
@@ -130,7 +129,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const Bytes kGroup = groupFile();
     static const Bytes kBackup = backupFile();
     if (size == 0) return 0;
-    link::buildPacketPrefixes();
     const int choice = data[0] % 3;
     const Bytes& file = choice == 2 ? kBackup : kGroup;
     const varfile::FileKind kind = choice == 0   ? varfile::kind::kGrouped

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "varfile/checksum.h"
 #include "varfile/var_file.h"
 
@@ -70,8 +70,6 @@ void walkAccepted(const uint8_t* image, size_t fileLength) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = (buildFileSignature(), true);
-    (void)ready;
     if (size == 0) return 0;
     // A copy of exactly the file's size, so that a read past its end is seen.
     std::vector<uint8_t> file;

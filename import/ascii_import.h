@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "link/link_status.h"
-#include "varfile/var_types.h"
+#include "types/link_status.h"
+#include "types/var_types.h"
 
 namespace korvex::ascii_import {
 

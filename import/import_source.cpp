@@ -1,8 +1,8 @@
 #include "import/import_source.h"
 
 #include "import/ascii_import.h"
-#include "platform/disk_call.h"
-#include "platform/dos_file.h"
+#include "platform/files/disk_call.h"
+#include "platform/files/dos_file.h"
 
 namespace korvex::ascii_import {
 

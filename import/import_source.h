@@ -7,7 +7,7 @@
 #include <string>
 
 #include "import/ascii_import.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 
 namespace korvex::ascii_import {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 
 namespace korvex::link {
 

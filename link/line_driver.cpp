@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "link/link_abort_watch.h"
-#include "platform/clock.h"
-#include "platform/port_backend.h"
-#include "platform/port_map.h"
-#include "platform/terminal_backend.h"
+#include "platform/port/clock.h"
+#include "platform/port/port_backend.h"
+#include "platform/port/port_map.h"
+#include "platform/terminal/terminal_backend.h"
 
 namespace korvex::link {
 

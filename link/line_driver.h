@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 
 namespace korvex::link {
 
@@ -38,10 +38,10 @@ LinkStatus checkCable();
 // Waits at least n clocks of 1/1193182 s.
 void shortDelay(uint32_t clocks);
 
+// Takes up the clock before the first transfer, so that its first-use cost
+// falls outside every pause. The tick counter is derived from the clock and
+// runs without a handler.
 void startLinkTimer();
-void stopLinkTimer();
-void installTickHandler();
-void removeTickHandler();
 void installKeyboardHook();
 void removeKeyboardHook();
 void ignoreBreak();

@@ -13,8 +13,8 @@
 
 #include "link/line_driver.h"
 #include "link/link_abort_watch.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/port/clock.h"
+#include "platform/terminal/keyboard.h"
 
 namespace korvex::link {
 

@@ -1,10 +1,9 @@
 // The link's time: the tick counter and the short pauses, both on the
 // monotonic clock. There is no interval timer to reprogram and no tick
-// interrupt to hook on this platform, so the timer and tick-handler calls only
-// mark where the clock is taken up and let go.
+// interrupt to hook on this platform.
 
 #include "link/line_driver.h"
-#include "platform/clock.h"
+#include "platform/port/clock.h"
 
 namespace korvex::link {
 
@@ -25,12 +24,5 @@ void startLinkTimer() {
     // into the first pause of a transfer.
     (void)platform::clockNow();
 }
-
-void stopLinkTimer() {}
-
-// The tick counter is derived from the clock, so it runs whether or not a
-// handler is installed; the Pause key does not suspend a terminal program.
-void installTickHandler() {}
-void removeTickHandler() {}
 
 }  // namespace korvex::link

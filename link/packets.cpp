@@ -7,17 +7,8 @@ namespace korvex::link {
 
 namespace {
 
-// The fixed prefixes, filled by buildPacketPrefixes.
-uint8_t varHeaderPrefix[2];
-uint8_t screenRequest[4];
-bool prefixesBuilt = false;
-
 // One block for a variable-header packet: prefix, length, header, checksum.
 uint8_t varHeaderBlock[kMaxVarHeaderLength + 6];
-
-void ensurePrefixes() {
-    if (!prefixesBuilt) buildPacketPrefixes();
-}
 
 LinkStatus sendShortPacket(uint8_t cmd) {
     const uint8_t packet[4] = {machine::kProgram, cmd, 0, 0};
@@ -39,23 +30,8 @@ LinkStatus receiveData(const PacketHeader& header, uint8_t* buffer, size_t room)
 
 }  // namespace
 
-void buildPacketPrefixes() {
-    varHeaderPrefix[0] = machine::kProgram;
-    varHeaderPrefix[1] = command::kVarHeader;
-    screenRequest[0] = machine::kProgram;
-    screenRequest[1] = command::kScreenRequest;
-    screenRequest[2] = 0;
-    screenRequest[3] = 0;
-    prefixesBuilt = true;
-}
-
-const uint8_t* screenRequestPacket() {
-    ensurePrefixes();
-    return screenRequest;
-}
-
 LinkStatus sendScreenRequest() {
-    return packetChannel().sendBytes(screenRequestPacket(), 4);
+    return packetChannel().sendBytes(kScreenRequest.data(), 4);
 }
 
 LinkStatus sendAck() {
@@ -141,10 +117,9 @@ LinkStatus receivePacketFirstByte(const PacketHeader& header, uint8_t& first) {
 
 LinkStatus sendVarHeader(const uint8_t* header, uint16_t length) {
     if (length > kMaxVarHeaderLength) return status::kInvalidFile;
-    ensurePrefixes();
     uint8_t* block = varHeaderBlock;
-    block[0] = varHeaderPrefix[0];
-    block[1] = varHeaderPrefix[1];
+    block[0] = kVarHeaderPrefix[0];
+    block[1] = kVarHeaderPrefix[1];
     putWord(block + 2, length);
     if (length == 0) return packetChannel().sendBytes(block, 4);
     for (uint16_t i = 0; i < length; ++i) block[4 + i] = header[i];

@@ -12,10 +12,11 @@
 // pass through unchanged.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 
 namespace korvex::link {
 
@@ -59,13 +60,11 @@ struct PacketHeader {
     uint16_t length = 0;  // number of data bytes behind the header
 };
 
-// Builds the fixed prefixes: 5, 6 (the start of every variable-header packet
-// this program sends) and the whole screen request 5, 109, 0, 0. Called once
-// at start-up; calling it again changes nothing.
-void buildPacketPrefixes();
-
-// The 4-byte screen request as built by buildPacketPrefixes.
-const uint8_t* screenRequestPacket();
+// The fixed prefixes: 5, 6 (the start of every variable-header packet this
+// program sends) and the whole screen request 5, 109, 0, 0.
+constexpr std::array<uint8_t, 2> kVarHeaderPrefix = {machine::kProgram, command::kVarHeader};
+constexpr std::array<uint8_t, 4> kScreenRequest = {machine::kProgram, command::kScreenRequest, 0,
+                                                   0};
 // Sends the screen request as one block.
 LinkStatus sendScreenRequest();
 

@@ -34,9 +34,9 @@
 #include <cstdint>
 #include <string>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "varfile/var_file.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex::link {
 

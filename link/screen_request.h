@@ -3,7 +3,7 @@
 // program's acknowledgement.
 #pragma once
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/screen_image.h"
 
 namespace korvex::link {

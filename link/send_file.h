@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "link/link_status.h"
-#include "varfile/var_types.h"
+#include "types/link_status.h"
+#include "types/var_types.h"
 
 namespace korvex::link {
 

@@ -2,7 +2,7 @@
 // Send screen and the send command.
 #pragma once
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 
 namespace korvex::link {
 

@@ -9,9 +9,9 @@
 #include <span>
 #include <string_view>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "print/print_item.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex::print {
 

@@ -2,8 +2,8 @@
 
 #include "link/line_driver.h"
 #include "link/link_abort_watch.h"
-#include "platform/clock.h"
-#include "platform/printer_map.h"
+#include "platform/port/clock.h"
+#include "platform/printer/printer_map.h"
 
 namespace korvex::print {
 

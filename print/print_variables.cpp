@@ -61,22 +61,11 @@ LinkStatus printItems(const PrintItems& items, PrinterKind printer) {
     return st::kDone;
 }
 
-LinkStatus printVariables(std::string_view source, varfile::FileKind kind, BufferPosition& position,
-                          PrinterKind printer) {
-    const bool fromBuffer = source == kFromBuffer;
-    const uint8_t* data = varfile::fileBuffer();
-    size_t at = 0;
-    size_t end = 0;
-    if (fromBuffer) {
-        end = std::min(position.end, varfile::kFileBufferSize);
-        at = std::min(position.offset, end);
-    } else {
-        const LinkStatus read = varfile::readVarFile(std::string(source));
-        if (read != st::kDone) return read;
-        data = varfile::varFileData(varfile::fileBuffer());
-        end = varfile::varFileDataLength(varfile::fileBuffer());
-    }
-
+LinkStatus printEntries(std::span<const uint8_t> data, size_t& at, varfile::FileKind kind,
+                        PrinterKind printer) {
+    const uint8_t* bytes = data.data();
+    const size_t end = data.size();
+    size_t p = std::min(at, end);
     PrintItems items;
     for (;;) {
         link::armAbort();
@@ -84,27 +73,41 @@ LinkStatus printVariables(std::string_view source, varfile::FileKind kind, Buffe
 
         // The next entry is found from the entry's own sizes, never from where
         // its layout stopped reading.
-        const auto entry = readEntry(data + at, end - at);
+        const auto entry = readEntry(bytes + p, end - p);
         items.clear();
         const LinkStatus laidOut = entry ? layoutEntry(*entry, items) : st::kInvalidFile;
         if (laidOut != st::kDone) {
             // Received variables are printed one call each: the next call
             // starts behind the one that could not be printed.
-            if (fromBuffer) position.offset = entry ? at + entry->size : end;
+            at = entry ? p + entry->size : end;
             link::disarmAbort();
             return st::kInvalidFile;
         }
         if (printItems(items, printer) != st::kDone) return printFailed();
 
-        at += entry->size;
-        if (kind == varfile::kind::kGrouped && at < end) continue;
+        p += entry->size;
+        if (kind == varfile::kind::kGrouped && p < end) continue;
         // The source's output is handed on now, so that bytes the printer
         // cannot take fail this source rather than pass unnoticed.
         if (deliverPrintOutput() != st::kDone) return printFailed();
-        if (fromBuffer) position.offset = at;
+        at = p;
         link::disarmAbort();
         return st::kDone;
     }
+}
+
+LinkStatus printVariables(std::string_view source, varfile::FileKind kind, BufferPosition& position,
+                          PrinterKind printer) {
+    if (source == kFromBuffer) {
+        const size_t end = std::min(position.end, varfile::kFileBufferSize);
+        return printEntries({varfile::fileBuffer(), end}, position.offset, kind, printer);
+    }
+    const LinkStatus read = varfile::readVarFile(std::string(source));
+    if (read != st::kDone) return read;
+    const uint8_t* image = varfile::fileBuffer();
+    size_t at = 0;
+    return printEntries({varfile::varFileData(image), varfile::varFileDataLength(image)}, at, kind,
+                        printer);
 }
 
 }  // namespace korvex::print

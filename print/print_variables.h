@@ -11,12 +11,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "print/print_item.h"
 #include "print/printer_driver.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex::print {
 
@@ -49,6 +51,12 @@ struct BufferPosition {
 // the same variable again.
 link::LinkStatus printVariables(std::string_view source, varfile::FileKind kind,
                                 BufferPosition& position, PrinterKind printer);
+
+// printVariables over bytes held by the caller: the entries of data from
+// offset at on, every entry with kind::kGrouped, else the one at `at`. The
+// results and the moves of `at` are those of a kFromBuffer position.
+link::LinkStatus printEntries(std::span<const uint8_t> data, size_t& at, varfile::FileKind kind,
+                              PrinterKind printer);
 
 // Prints laid-out items: lines, blank lines and images, a picture after
 // making page room for it. 0, or -1 at the first failure.

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 
 namespace korvex::print {
 

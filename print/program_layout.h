@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "print/print_item.h"
 
 namespace korvex::print {

@@ -114,12 +114,14 @@ TEST_F(ExportCommandTest, ImportOfTheExportIsTheVariableByteForByte) {
         args.insert(args.end(), c.export_.begin(), c.export_.end());
         ASSERT_EQ(run(args).status, 0);
         const std::string extension = c.export_.empty() ? ".csv" : "." + c.export_.back();
-        args = {"import", name + extension, "--name", "BACK"};
+        // --name names the variable and its file: the variable's own name
+        // gives back its entry.
+        args = {"import", name + extension, "--name", name};
         args.insert(args.end(), c.import.begin(), c.import.end());
         const CommandRun r = run(args);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(dataSection("BACK.47G"), c.entry);
-        std::remove("BACK.47G");
+        EXPECT_EQ(dataSection(name + ".47G"), c.entry);
+        std::remove((name + ".47G").c_str());
     }
 }
 
@@ -154,7 +156,7 @@ TEST_F(ExportCommandTest, RefusalsLeaveNothingBehind) {
     r = run({"export", "BAD.47G"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "BAD       GROUP  Invalid File\n");
-    EXPECT_NE(r.err.find("BAD.47G: Invalid File"), std::string::npos);
+    EXPECT_EQ(r.err, "korvex: BAD: Invalid File (not a valid variable file)\n");
     EXPECT_EQ(filesHere(), (std::set<std::string>{"L.47G", "BAD.47G"}));
 }
 

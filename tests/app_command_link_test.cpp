@@ -112,14 +112,13 @@ TEST_F(ReceiveCommandTest, AnExistingFileIsReplacedOnlyWithOverwrite) {
     const Bytes old = korvex::testing::varFileImage(varEntry(0, "OLD", realBytes("1")));
     ASSERT_TRUE(korvex::testing::writeBytes("GOT.47g", old));
     calculatorSends();
-    CommandRun r = run({"receive", "--group", "GOT"});
+    // Refused before the transfer: the calculator's send is never taken.
+    CommandRun r = run({"receive", "--group", "got"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out,
-              "A         REAL   Skipped\n"
-              "L1        LIST   Skipped\n"
-              "S         STRNG  Skipped\n"
-              "GOT       GROUP  Skipped\n");
+    EXPECT_EQ(r.out, "GOT       GROUP  Skipped\n");
+    EXPECT_NE(r.err.find("GOT.47g exists"), std::string::npos) << r.err;
     EXPECT_EQ(fileBytes("GOT.47g"), old);
+    EXPECT_TRUE(session_.records().empty());
 
     session_.stop();
     session_.pressSend({});
@@ -198,6 +197,41 @@ TEST_F(ReceiveCommandTest, InterruptWhileWaitingStoresNothing) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "GOT       GROUP  User Abort\n");
     EXPECT_FALSE(exists("GOT.47g"));
+}
+
+// A print-screen image sent alone never goes into a group file: its row says
+// it was skipped, unless --image names the file it is written as.
+TEST_F(ReceiveCommandTest, ALonePrintScreenImageIsSkippedUnlessImageIsGiven) {
+    session_.pressSendScreen();
+    startCalculator();
+    CommandRun r = run({"receive", "--group", "GOT"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "PRTSCRN   LCD    Skipped\n");
+    EXPECT_NE(r.err.find("--image FILE"), std::string::npos) << r.err;
+    EXPECT_FALSE(exists("GOT.47g"));
+
+    session_.stop();
+    session_.pressSendScreen();
+    startCalculator();
+    r = run({"receive", "--group", "GOT", "--image", "pic.tif"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "pic       TIFF   Done\n");
+    EXPECT_EQ(fileBytes("pic.tif").size(), 1482u);
+    EXPECT_FALSE(exists("GOT.47g"));
+
+    // The image's name is taken: refused before anything is received.
+    session_.stop();
+    session_.pressSendScreen();
+    startCalculator();
+    const Bytes before = fileBytes("pic.tif");
+    r = run({"receive", "--group", "GOT", "--image", "pic.tif"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "pic       LCD    Skipped\n");
+    EXPECT_EQ(fileBytes("pic.tif"), before);
+
+    const CommandRun usage = run({"receive", "--group", "GOT", "--image", "pic.bmp"});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.err.substr(0, 54), "korvex receive: --image FILE must end in .tif, .eps or");
 }
 
 // The top left quarter of the display dark and one pixel at the far corner.
@@ -326,6 +360,34 @@ TEST_F(CaptureCommandTest, EpsRenderedByGhostscript) {
     }
     EXPECT_EQ(darkQuarter, 160 * 93);
     EXPECT_EQ(restOfTopHalf, 0);
+}
+
+// The name as given: a file whose name differs only in case is another file,
+// and a taken name is replaced only with --overwrite, else refused before the
+// display is fetched.
+TEST_F(CaptureCommandTest, WritesExactlyTheNameGiven) {
+    const Bytes other = {'o', 't', 'h', 'e', 'r'};
+    ASSERT_TRUE(korvex::testing::writeBytes("SHOT.PNG", other));
+    CommandRun r = run({"capture", "shot.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fileBytes("SHOT.PNG"), other);
+    const Bytes png = fileBytes("shot.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png[1], 'P');
+
+    ASSERT_TRUE(korvex::testing::writeBytes("shot.png", other));
+    const size_t fetched = session_.records().size();
+    r = run({"capture", "shot.png"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "shot      LCD    Skipped\n");
+    EXPECT_NE(r.err.find("shot.png exists"), std::string::npos) << r.err;
+    EXPECT_EQ(fileBytes("shot.png"), other);
+    EXPECT_EQ(session_.records().size(), fetched);
+
+    r = run({"capture", "--overwrite", "shot.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fileBytes("shot.png"), png);
+    EXPECT_EQ(fileBytes("SHOT.PNG"), other);
 }
 
 TEST_F(CaptureCommandTest, UsageAndFailures) {

@@ -5,19 +5,23 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <thread>
 
 #include "import/ascii_import.h"
-#include "platform/printer_capture.h"
-#include "platform/printer_map.h"
+#include "platform/printer/printer_capture.h"
+#include "platform/printer/printer_map.h"
+#include "platform/printer/printer_stream.h"
 #include "print/print_variables.h"
 #include "print/printer_driver.h"
 #include "print/variable_layouts.h"
 #include "tests/support/command_fixture.h"
 #include "tests/support/print_items_text.h"
+#include "tests/support/printed_lines.h"
 
 namespace korvex::command_test {
 namespace {
@@ -123,7 +127,7 @@ TEST_F(PrintImportTest, PrintOutputThatNeverArrivesIsAPrinterError) {
         const CommandRun r = run({"print", "--printer", c.printer, "X.47N"});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "X         REAL   Printer Error\n");
-        EXPECT_NE(r.err.find("korvex print: " + c.why), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("korvex: X: Printer Error (" + c.why), std::string::npos) << r.err;
     }
 }
 
@@ -133,7 +137,7 @@ TEST_F(PrintImportTest, AnInterruptionEndsTheWaitForAPrintCommand) {
     writeFile("X.47N", varEntry(0, "X", realBytes("2")));
     std::thread interrupter([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        app::interruptCommand();
+        cli::interruptCommand();
     });
     const CommandRun r = run({"print", "--printer", "|exec sleep 1000", "X.47N"});
     interrupter.join();
@@ -152,6 +156,116 @@ TEST_F(PrintImportTest, AFifoWithoutAReaderIsNotReady) {
               "korvex print: fifo: printer FIFO has no reader\n");
 }
 
+// A group file holding one real; damaged: its checksum broken.
+void writeGroup(const std::string& name, const std::string& variable, bool damaged = false) {
+    Bytes image = korvex::testing::varFileImage(varEntry(0, variable, realBytes("7")));
+    if (damaged) image.back() ^= 0x01;
+    ASSERT_TRUE(korvex::testing::writeBytes(name, image)) << name;
+}
+
+platform::PrintedStream printedStream(const std::string& path) {
+    const Bytes bytes = fileBytes(path);
+    return platform::interpretPrinterStream(bytes.data(), bytes.size());
+}
+
+// Files named together are one job, as the files marked on the Print
+// screen: one form feed at its end, and a file that cannot be printed ends it.
+TEST_F(PrintImportTest, PrintIsOneJobThatEndsAtAnInvalidFile) {
+    writeGroup("A.47G", "A");
+    writeGroup("BAD.47G", "B", true);
+    writeGroup("C.47G", "C");
+
+    CommandRun r = run({"print", "--kind", "lj", "--printer", "out.prn", "A.47G", "C.47G"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "A         GROUP  Done\nC         GROUP  Done\n");
+    Bytes printed = fileBytes("out.prn");
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), uint8_t{0x0C}), 1);
+    EXPECT_EQ(korvex::testing::laserJetPrintedLines(printedStream("out.prn")),
+              (std::vector<korvex::testing::PageLine>{{0, "A         7"}, {0, "C         7"}}));
+
+    r = run({"print", "--kind", "lj", "--printer", "out2.prn", "A.47G", "BAD.47G", "C.47G"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "A         GROUP  Done\nBAD              Invalid File\n");
+    printed = fileBytes("out2.prn");
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), uint8_t{0x0C}), 1);
+    EXPECT_EQ(korvex::testing::laserJetPrintedLines(printedStream("out2.prn")),
+              (std::vector<korvex::testing::PageLine>{{0, "A         7"}}));
+}
+
+// The printer kind: --kind, else KORVEXP.CF's, else EPSON.
+TEST_F(PrintImportTest, PrintKindFromTheOptionOrTheConfigurationFile) {
+    writeGroup("A.47G", "A");
+    struct Case {
+        const char* what;
+        int configPrinter;  // -1: no KORVEXP.CF
+        std::vector<std::string> kindOption;
+        bool laserJet;
+    };
+    const Case cases[] = {
+        {"no option, no configuration file", -1, {}, false},
+        {"--kind lj", -1, {"--kind", "lj"}, true},
+        {"--kind LJ in capitals", -1, {"--kind", "LJ"}, true},
+        {"the configuration file's LASERJET", 1, {}, true},
+        {"--kind ep over the configuration file", 1, {"--kind", "ep"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove("KORVEXP.CF");
+        std::remove("out.prn");
+        if (c.configPrinter >= 0) {
+            Bytes record(77, 0);
+            const std::string signature = "Qwentix";
+            std::copy(signature.begin(), signature.end(), record.begin());
+            record[8] = 1;
+            record[9] = static_cast<uint8_t>(c.configPrinter);
+            ASSERT_TRUE(korvex::testing::writeBytes("KORVEXP.CF", record));
+        }
+        print::resetPrinterDriver();
+        std::vector<std::string> args = {"print", "--printer", "out.prn"};
+        args.insert(args.end(), c.kindOption.begin(), c.kindOption.end());
+        args.push_back("A.47G");
+        const CommandRun r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const platform::PrintedStream out = printedStream("out.prn");
+        EXPECT_EQ(out.laserJet, c.laserJet);
+        if (c.laserJet) {
+            EXPECT_EQ(korvex::testing::laserJetPrintedLines(out),
+                      (std::vector<korvex::testing::PageLine>{{0, "A         7"}}));
+        } else {
+            EXPECT_EQ(korvex::testing::epsonPrintedLines(out),
+                      (std::vector<std::string>{"A         7"}));
+        }
+    }
+    const CommandRun r = run({"print", "--kind", "hp", "A.47G"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("korvex print: --kind takes ep or lj"), std::string::npos) << r.err;
+}
+
+// A backup holds the calculator's memory: show says what it holds, print
+// refuses it and prints the other files.
+TEST_F(PrintImportTest, ABackupIsShownByItsPartsAndNotPrinted) {
+    ASSERT_TRUE(korvex::testing::writeBytes(
+        "BACKUP.47B", korvex::testing::varFileImage(korvex::testing::backupEntry(
+                          {Bytes(1200, 1), Bytes(34, 2), Bytes(5, 3)}))));
+    writeGroup("A.47G", "A");
+
+    CommandRun r = run({"show", "BACKUP.47B"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Backup of the calculator's memory, in three parts:\n"
+              "  part 1: 1200 bytes\n"
+              "  part 2: 34 bytes\n"
+              "  part 3: 5 bytes\n");
+    EXPECT_EQ(r.err, "");
+
+    r = run({"print", "--printer", "out.prn", "BACKUP.47B", "A.47G"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "BACKUP    BCKUP  Not Accepted\nA         GROUP  Done\n");
+    EXPECT_EQ(r.err, "korvex: BACKUP: Not Accepted (backups are not printable)\n");
+    EXPECT_EQ(korvex::testing::epsonPrintedLines(printedStream("out.prn")),
+              (std::vector<std::string>{"A         7"}));
+}
+
 TEST_F(PrintImportTest, ImportStoresTheImportsEntry) {
     const std::string text = "1, 2, 3\r\n4 5 6\r\n";
     {
@@ -163,7 +277,7 @@ TEST_F(PrintImportTest, ImportStoresTheImportsEntry) {
     choice.rows = 2;
     choice.columns = 3;
     const ascii_import::ImportResult expected = ascii_import::parseAsciiImport(
-        reinterpret_cast<const uint8_t*>(text.data()), text.size(), choice, "NUMBERS");
+        reinterpret_cast<const uint8_t*>(text.data()), text.size(), choice, "M");
     ASSERT_EQ(expected.status, 0);
 
     ASSERT_EQ(::mkdir("out", 0755), 0);

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "print/calc_unicode.h"
 #include "print/items_as_text.h"
 #include "print/variable_layouts.h"
@@ -135,8 +135,11 @@ TEST_F(CommandTest, ShowFailuresAndUsage) {
         {"missing file",
          {"show", "NONE.47G", "X.47N"},
          1,
-         "korvex show: NONE.47G: Can't open file\n"},
-        {"type without a layout", {"show", "BAD.47G"}, 1, "korvex show: BAD.47G: Invalid File\n"},
+         "korvex: NONE.47G: Can't open file (No such file or directory)\n"},
+        {"type without a layout",
+         {"show", "BAD.47G"},
+         1,
+         "korvex: BAD.47G: Invalid File (not a valid variable file)\n"},
         {"no file", {"show"}, 2, "korvex show: no file to show\n"},
         {"unknown option", {"show", "--wide", "X.47N"}, 2, "korvex show: unknown option --wide\n"},
     };
@@ -260,13 +263,18 @@ TEST_F(CommandTest, AFailedWriteToStandardOutputIsAFailedRun) {
     struct Case {
         const char* what;
         std::vector<std::string> args;
+        std::string start;  // what the message begins with
     };
     const Case cases[] = {
-        {"list", {"list"}},
-        {"show", {"show", "X.47N"}},
-        {"import", {"import", "numbers.txt", "--name", "N", "--list"}},
-        {"send of a missing file", {"send", "NONE.47G"}},
-        {"help", {"list", "--help"}},
+        {"list", {"list"}, "korvex list"},
+        {"show", {"show", "X.47N"}, "korvex show"},
+        {"import", {"import", "numbers.txt", "--name", "N", "--list"}, "korvex import"},
+        // The reason of the failed row comes first, whether or not the row
+        // itself could be written.
+        {"send of a missing file",
+         {"send", "NONE.47G"},
+         "korvex: NONE: Can't open file (No such file or directory)\nkorvex send"},
+        {"help", {"list", "--help"}, "korvex list"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -284,7 +292,7 @@ TEST_F(CommandTest, AFailedWriteToStandardOutputIsAFailedRun) {
         const std::string reason = ": standard output: No space left on device\n";
         ASSERT_GE(message.size(), reason.size()) << message;
         EXPECT_EQ(message.substr(message.size() - reason.size()), reason) << message;
-        EXPECT_EQ(message.substr(0, 7 + c.args[0].size()), "korvex " + c.args[0]) << message;
+        EXPECT_EQ(message.substr(0, c.start.size()), c.start) << message;
     }
     // The import was stored all the same: only its row was lost.
     EXPECT_EQ(run({"list", "--group"}).out.substr(0, 10), "N         ");

@@ -11,9 +11,9 @@
 #include <iterator>
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "app/config.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace korvex::app {
@@ -108,7 +108,6 @@ TEST_F(ConfigTest, ValidRecordSetsPortPrinterAndDataDirectory) {
     EXPECT_EQ(appState.printer, 1);
     EXPECT_EQ(appState.dataDir, start_ + "/Data");
     EXPECT_EQ(fs::current_path().string(), start_ + "/Data");
-    EXPECT_EQ(appState.currentDrive, 'C');
 
     // Nothing changed: the file is not touched.
     const Bytes before = readFile(configPath());
@@ -198,7 +197,6 @@ TEST_F(ConfigTest, DriveLetterPathIsAPlainPath) {
     readConfig();  // no such directory here
     EXPECT_EQ(storedPath(), "c:\\data");
     EXPECT_EQ(appState.dataDir, start_);
-    EXPECT_EQ(appState.currentDrive, 'C');
 
     // Only a directory of that very name makes it work.
     resetConfigState();
@@ -206,7 +204,6 @@ TEST_F(ConfigTest, DriveLetterPathIsAPlainPath) {
     config(record(1, 0, "d:\\data"));
     readConfig();
     EXPECT_EQ(appState.dataDir, start_ + "/d:\\DATA");
-    EXPECT_EQ(appState.currentDrive, 'C');  // there is only one drive
 }
 
 TEST_F(ConfigTest, WrongSignatureMakesTheFileGrowByOneRecord) {

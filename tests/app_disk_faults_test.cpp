@@ -17,18 +17,18 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "app/config.h"
 #include "export/eps_writer.h"
-#include "export/image_save_flow.h"
+#include "screens/image_save_flow.h"
 #include "export/tiff_writer.h"
 #include "import/ascii_import.h"
 #include "import/import_source.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/screen_image.h"
-#include "platform/disk_call.h"
-#include "platform/dos_file.h"
-#include "platform/keyboard.h"
+#include "platform/files/disk_call.h"
+#include "platform/files/dos_file.h"
+#include "platform/terminal/keyboard.h"
 #include "tests/support/fault_walk.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_rig.h"
@@ -38,9 +38,9 @@
 #include "varfile/comment_rewrite.h"
 #include "varfile/default_comment.h"
 #include "varfile/store_engine.h"
-#include "varfile/store_flow.h"
+#include "screens/store_flow.h"
 #include "varfile/var_file.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex {
 namespace {
@@ -91,7 +91,6 @@ class DiskFaultWalk : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
         platform::dosClearInjectedFailure();
-        varfile::buildFileSignature();
     }
     void TearDown() override { platform::dosClearInjectedFailure(); }
 
@@ -402,8 +401,9 @@ TEST_F(ScreenDiskFaultWalk, Import) {
             if (read != status::kDone) return read;
             const ascii_import::ImportResult parsed = reader.finish();
             if (parsed.status != status::kDone) return parsed.status;
-            return varfile::storeVariables("NAME.47g", parsed.entry.data(), parsed.entry.size(),
-                                           varfile::kind::kGrouped, 0, -1);
+            return varfile::storeWithDialogs("NAME.47g", parsed.entry, varfile::kind::kGrouped,
+                                             -1)
+                .status;
         });
 }
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/setup_screen.h"
+#include "state/app_state.h"
+#include "screens/setup_screen.h"
 #include "link/line_driver.h"
-#include "platform/dos_file.h"
-#include "platform/keyboard.h"
-#include "platform/port_map.h"
+#include "platform/files/dos_file.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/port/port_map.h"
 #include "tests/support/cable_view.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/screen_rig.h"

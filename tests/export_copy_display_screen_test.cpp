@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "export/copy_display_screen.h"
+#include "state/app_state.h"
+#include "screens/copy_display_screen.h"
 #include "export/tiff_writer.h"
 #include "link/line_driver.h"
 #include "link/screen_image.h"
-#include "platform/keyboard.h"
-#include "platform/printer_capture.h"
-#include "platform/printer_map.h"
-#include "platform/printer_stream.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/printer/printer_capture.h"
+#include "platform/printer/printer_map.h"
+#include "platform/printer/printer_stream.h"
 #include "print/image_print.h"
 #include "print/printer_driver.h"
 #include "sim/calc_faults.h"

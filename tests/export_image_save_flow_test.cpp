@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "export/eps_writer.h"
-#include "export/image_save_flow.h"
+#include "screens/image_save_flow.h"
 #include "export/tiff_writer.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/screen_image.h"
-#include "platform/dos_file.h"
-#include "platform/keyboard.h"
+#include "platform/files/dos_file.h"
+#include "platform/terminal/keyboard.h"
 #include "tests/support/screen_rig.h"
 #include "ui/list_windows.h"
 #include "ui/status_list.h"

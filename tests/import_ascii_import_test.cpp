@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "import/ascii_import.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 
 namespace korvex::ascii_import {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "import/import_screen.h"
-#include "platform/dos_file.h"
-#include "platform/keyboard.h"
+#include "screens/import_screen.h"
+#include "platform/files/dos_file.h"
+#include "platform/terminal/keyboard.h"
 #include "tests/support/screen_rig.h"
 #include "tests/support/var_file_bytes.h"
 #include "ui/choice_dialogs.h"

@@ -8,8 +8,8 @@
 
 #include "import/ascii_import.h"
 #include "import/import_source.h"
-#include "link/link_status.h"
-#include "platform/dos_file.h"
+#include "types/link_status.h"
+#include "platform/files/dos_file.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "link/link_status.h"
-#include "platform/error_beep.h"
-#include "platform/headless_terminal.h"
-#include "platform/keyboard.h"
-#include "platform/port_map.h"
-#include "platform/terminal_backend.h"
+#include "types/link_status.h"
+#include "platform/terminal/error_beep.h"
+#include "platform/terminal/headless_terminal.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/port/port_map.h"
+#include "platform/terminal/terminal_backend.h"
 #include "sim/calc_wire.h"
 #include "tests/support/cable_view.h"
 

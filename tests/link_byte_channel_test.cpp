@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "link/byte_channel.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/memory_channel.h"
 #include "link/packets.h"
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/packets.h"
 #include "link/receive_engine.h"
-#include "platform/headless_terminal.h"
-#include "platform/keyboard.h"
-#include "platform/port_map.h"
-#include "platform/terminal_backend.h"
+#include "platform/terminal/headless_terminal.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/port/port_map.h"
+#include "platform/terminal/terminal_backend.h"
 #include "sim/calc_faults.h"
 #include "sim/calc_packet.h"
 #include "sim/calc_session.h"

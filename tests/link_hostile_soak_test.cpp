@@ -24,21 +24,21 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "link/link_status.h"
-#include "link/receive_screen.h"
 #include "link/screen_request.h"
 #include "link/send_file.h"
-#include "platform/keyboard.h"
-#include "platform/printer_capture.h"
-#include "platform/printer_map.h"
-#include "platform/video_memory.h"
+#include "platform/printer/printer_capture.h"
+#include "platform/printer/printer_map.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/video_memory.h"
+#include "screens/receive_screen.h"
 #include "sim/calc_faults.h"
 #include "sim/calc_session.h"
 #include "sim/calculator.h"
 #include "tests/support/send_fixture.h"
 #include "tests/support/var_file_bytes.h"
+#include "types/link_status.h"
+#include "types/var_types.h"
 #include "varfile/var_file.h"
-#include "varfile/var_types.h"
 
 namespace {
 
@@ -241,10 +241,19 @@ class HostileCalculatorSoak : public korvex::send_test::SendTest {
         platform::installPrinter(std::move(capture));
 
         // A program waiting without a limit for a calculator that went
-        // silent is left with Esc, as its user would.
+        // silent is left with Esc, as its user would: after 3 s in which
+        // neither end moved a wire. A transfer that is only slow (a loaded
+        // machine) is left to finish.
         headless().setPollFeeder([this](platform::HeadlessTerminal& t) {
             if (!escWhenStuck_ || escTyped_) return;
-            if (std::chrono::steady_clock::now() - started_ > std::chrono::seconds(3)) {
+            const auto now = std::chrono::steady_clock::now();
+            const uint64_t moves = uint64_t{cableView().pcCount()} + cableView().calcCount();
+            if (moves != lastMoves_) {
+                lastMoves_ = moves;
+                started_ = now;
+                return;
+            }
+            if (now - started_ > std::chrono::seconds(3)) {
                 escTyped_ = true;
                 t.pushTypedKey(keys::kEsc);
             }
@@ -326,6 +335,7 @@ class HostileCalculatorSoak : public korvex::send_test::SendTest {
     bool escWhenStuck_ = true;
     bool escTyped_ = false;
     std::chrono::steady_clock::time_point started_;
+    uint64_t lastMoves_ = 0;
     std::set<std::string> base_;
 };
 

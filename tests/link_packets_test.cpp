@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/packets.h"
-#include "platform/port_map.h"
+#include "platform/port/port_map.h"
 #include "sim/calc_wire.h"
 #include "support/scratch_dir.h"
 #include "tests/support/packet_bytes.h"
@@ -52,7 +52,6 @@ class PacketsTest : public ::testing::Test {
         platform::setPortTarget(1, std::string(platform::kCablePrefix) + cable);
         ASSERT_EQ(openPort(1), status::kDone);
         ASSERT_TRUE(calc_.attach(cable));
-        buildPacketPrefixes();
     }
 
     void TearDown() override {
@@ -122,7 +121,7 @@ TEST_F(PacketsTest, FixedPacketsGoOutByteForByte) {
         join();
         EXPECT_EQ(seen, c.wire);
     }
-    const uint8_t* request = screenRequestPacket();
+    const uint8_t* request = kScreenRequest.data();
     EXPECT_EQ(Bytes(request, request + 4), Bytes({5, 109, 0, 0}));
 }
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "link/byte_channel.h"
 #include "link/line_driver.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/memory_channel.h"
 #include "link/packets.h"
 #include "link/receive_engine.h"

@@ -12,9 +12,9 @@
 
 #include "export/eps_writer.h"
 #include "export/tiff_writer.h"
-#include "link/receive_screen.h"
+#include "screens/receive_screen.h"
 #include "link/screen_image.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "sim/calculator.h"
 #include "tests/support/send_fixture.h"
 #include "tests/support/var_file_bytes.h"

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/packets.h"
 #include "link/screen_request.h"
-#include "platform/headless_terminal.h"
-#include "platform/keyboard.h"
-#include "platform/port_map.h"
-#include "platform/terminal_backend.h"
+#include "platform/terminal/headless_terminal.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/port/port_map.h"
+#include "platform/terminal/terminal_backend.h"
 #include "sim/calc_faults.h"
 #include "sim/calc_session.h"
 #include "sim/calc_wire.h"
@@ -50,7 +50,6 @@ struct Rig {
         platform::setTerminal(&terminal);
         resetLineDriver();
         installKeyboardHook();
-        buildPacketPrefixes();
         calc.setPacketWaitMs(2500);
         // Marks what the request must not touch.
         std::fill_n(varfile::fileBuffer(), varfile::kFileBufferSize, uint8_t{0xEE});

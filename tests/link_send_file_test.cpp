@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/send_file.h"
 #include "sim/calc_faults.h"
 #include "sim/calculator.h"
 #include "tests/support/send_fixture.h"
 #include "tests/support/var_file_bytes.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace {
 

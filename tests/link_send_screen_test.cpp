@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "link/send_screen.h"
-#include "platform/dos_file.h"
-#include "platform/keyboard.h"
+#include "screens/send_screen.h"
+#include "platform/files/dos_file.h"
+#include "platform/terminal/keyboard.h"
 #include "sim/calc_faults.h"
 #include "sim/calculator.h"
 #include "tests/support/cable_view.h"
@@ -365,7 +365,7 @@ TEST_F(SendScreenTest, CableCutShortIsATransmitErrorAndTheRemadeCableIsFoundAgai
     bool cut = false;
     headless().setPollFeeder([&](platform::HeadlessTerminal&) {
         if (cut || !link::linkArmed()) return;
-        ASSERT_EQ(::truncate(cable_.path().c_str(), 0), 0);
+        ASSERT_EQ(::truncate(cablePath().c_str(), 0), 0);
         cut = true;
     });
     script({kGrouped, keys::kF1, keys::kEsc, keys::kDown, keys::kEsc});
@@ -377,8 +377,8 @@ TEST_F(SendScreenTest, CableCutShortIsATransmitErrorAndTheRemadeCableIsFoundAgai
     EXPECT_EQ(app::appState.portReady, 1);
 
     // The calculator is started again on a new file of the same name.
-    ASSERT_EQ(::unlink(cable_.path().c_str()), 0);
-    ASSERT_TRUE(wire_.attach(cable_.path()));
+    ASSERT_EQ(::unlink(cablePath().c_str()), 0);
+    ASSERT_TRUE(wire_.attach(cablePath()));
     startCalculator();
     script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
     EXPECT_EQ(link::sendScreen(), 0);
@@ -438,7 +438,7 @@ TEST_F(SendScreenTest, PathsWithoutAList) {
 TEST_F(SendScreenTest, FaultyCableShowsTheCableErrorBox) {
     writeFile("ONE.47G", varEntry(0, "A", kRealA));
     // No calculator: both wires held low, as a short in the cable does.
-    korvex::testing::CableView cable(cable_.path());
+    korvex::testing::CableView cable(cablePath());
     ASSERT_TRUE(cable.ok());
     cable.setCalc(0);
     script({kGrouped, keys::kEnter});

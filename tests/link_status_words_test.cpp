@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/packets.h"
 
 namespace korvex::link {

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "link/send_file.h"
 #include "tests/support/conversation_rig.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/cell_look.h"
+#include "platform/terminal/cell_look.h"
 
 namespace korvex::platform {
 namespace {

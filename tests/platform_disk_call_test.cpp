@@ -8,9 +8,9 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/critical_error.h"
-#include "platform/disk_call.h"
-#include "platform/dos_file.h"
+#include "platform/files/critical_error.h"
+#include "platform/files/disk_call.h"
+#include "platform/files/dos_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace korvex::platform {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "platform/critical_error.h"
-#include "platform/dos_file.h"
+#include "state/app_state.h"
+#include "platform/files/critical_error.h"
+#include "platform/files/dos_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace korvex::platform {

@@ -3,11 +3,11 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/headless_terminal.h"
-#include "platform/keyboard.h"
-#include "platform/signals.h"
-#include "platform/terminal_backend.h"
-#include "platform/video_memory.h"
+#include "platform/terminal/headless_terminal.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/signals.h"
+#include "platform/terminal/terminal_backend.h"
+#include "platform/terminal/video_memory.h"
 
 namespace korvex::platform {
 namespace {
@@ -173,6 +173,64 @@ TEST_F(KeyboardTest, TerminationAbortsAnArmedTransferThroughTheHook) {
     pumpKeyboard();
     EXPECT_TRUE(g_sawEsc);
     EXPECT_EQ(g_swallowed, std::vector<uint16_t>{keys::kEsc});
+}
+
+// A text field reads keys and pastes in the order they came, typed-ahead
+// keys included; readKey, for menus and boxes, never sees a paste.
+TEST_F(KeyboardTest, FieldInputKeepsOrderAndReadKeyDropsPastes) {
+    term_.pushTypedKey(keys::ch('a'));
+    term_.pushPaste("b\rc");
+    term_.pushTypedKey(keys::kEnter);
+    FieldInput input;
+    readFieldInput(input);
+    EXPECT_FALSE(input.isPaste);
+    EXPECT_EQ(input.key, keys::ch('a'));
+    readFieldInput(input);
+    EXPECT_TRUE(input.isPaste);
+    EXPECT_EQ(input.text, "b\rc");
+    readFieldInput(input);
+    EXPECT_FALSE(input.isPaste);
+    EXPECT_EQ(input.key, keys::kEnter);
+
+    // A paste waiting when a box reads gives it nothing; the key after does.
+    term_.pushPaste("\r\r");
+    term_.pushTypedKey(keys::ch('y'));
+    EXPECT_EQ(readWord(), keys::ch('y'));
+    // The paste that readKey dropped is gone for the field as well.
+    term_.pushPaste("later");
+    readFieldInput(input);
+    EXPECT_EQ(input.text, "later");
+}
+
+// The texts are kept beside the buffer: whatever takes marks out of it (a
+// flush, the abort watch of a transfer) must take their texts too, or a later
+// paste would read an earlier one's text.
+TEST_F(KeyboardTest, PasteTextsFollowTheirMarksThroughFlushAndHook) {
+    term_.pushPaste("flushed");
+    flushKeys();
+    g_swallowed.clear();
+    setKeyboardHook(swallowingHook);
+    term_.pushPaste("swallowed");
+    pumpKeyboard();
+    setKeyboardHook(nullptr);
+    EXPECT_EQ(g_swallowed, std::vector<uint16_t>{keys::kPastedText});
+    term_.pushPaste("kept");
+    FieldInput input;
+    readFieldInput(input);
+    EXPECT_TRUE(input.isPaste);
+    EXPECT_EQ(input.text, "kept");
+}
+
+TEST_F(KeyboardTest, TextEntryScopeAsksForMarkedPastesWhileAFieldIsEdited) {
+    EXPECT_FALSE(term_.bracketedPaste());
+    {
+        const TextEntryScope outer;
+        EXPECT_TRUE(term_.bracketedPaste());
+        { const TextEntryScope inner; }
+        EXPECT_TRUE(term_.bracketedPaste()) << "an inner field must not switch it off";
+    }
+    EXPECT_FALSE(term_.bracketedPaste());
+    EXPECT_EQ(term_.bracketedPasteStarts(), 1);
 }
 
 TEST(ScreenKeyTest, FormsTheValueScreensCompare) {

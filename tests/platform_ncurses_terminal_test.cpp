@@ -14,11 +14,11 @@
 #include <functional>
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/ncurses_terminal.h"
-#include "platform/signals.h"
-#include "platform/terminal_backend.h"
-#include "platform/video_memory.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/ncurses_terminal.h"
+#include "platform/terminal/signals.h"
+#include "platform/terminal/terminal_backend.h"
+#include "platform/terminal/video_memory.h"
 
 namespace korvex::platform {
 namespace {
@@ -233,6 +233,72 @@ TEST(NcursesTerminalTest, UnknownEscapeSequencesAreDroppedWhole) {
     close(master);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// While a field is edited the terminal is asked for marked pastes; a marked
+// paste arrives as one paste mark with its text (Enter and Esc in it are
+// text), and the terminal is given back with marked pastes off.
+TEST(NcursesTerminalTest, MarkedPastesArriveAsTextAndAreSwitchedOffOnTheWayOut) {
+    int master = -1;
+    winsize size = {};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        setenv("TERM", "xterm-256color", 1);
+        NcursesTerminal terminal;
+        std::string error;
+        if (!terminal.start(error)) _exit(10);
+        terminal.setBracketedPaste(true);
+        if (write(STDOUT_FILENO, "READY", 5) != 5) _exit(12);
+        uint16_t got[3] = {};
+        std::string text;
+        int n = 0;
+        for (int round = 0; n < 3 && round < 100; ++round) {
+            terminal.waitForInput(100);
+            uint16_t key = 0;
+            while (n < 3 && terminal.pollKey(key)) {
+                if (key == keys::kPastedText) text += terminal.takePastedText();
+                got[n++] = key;
+            }
+        }
+        // The paste may come in more than one piece: only its marks and the
+        // keys around it matter here.
+        const bool ok = got[0] == 0x1E61 && got[1] == keys::kPastedText &&
+                        (got[2] == keys::kEnter || got[2] == keys::kPastedText);
+        terminal.stop();
+        const std::string expected =
+            "b\rc\x1b"
+            "d";
+        _exit(ok && text.rfind(expected, 0) == 0 ? 0 : 11);
+    }
+    ASSERT_GT(pid, 0);
+    char buffer[4096];
+    std::string output;
+    auto readSome = [&](int timeoutMs) {
+        pollfd p = {master, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0) return false;
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        output.append(buffer, static_cast<size_t>(n));
+        return true;
+    };
+    while (output.find("READY") == std::string::npos && readSome(10000)) {
+    }
+    const size_t ready = output.find("READY");
+    ASSERT_NE(ready, std::string::npos);
+    EXPECT_NE(output.rfind("\033[?2004h", ready), std::string::npos);
+    const char typed[] = "a\033[200~b\rc\033d\033[201~\r";
+    ASSERT_EQ(write(master, typed, sizeof typed - 1), ssize_t(sizeof typed - 1));
+    while (readSome(3000)) {
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(output.find("\033[?2004l", ready), std::string::npos)
+        << "marked pastes left on for the shell";
 }
 
 // Keys typed while the terminal is too small act on screens nobody can see:

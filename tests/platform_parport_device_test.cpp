@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/parport_port.h"
+#include "platform/port/parport_port.h"
 #include "tests/support/cable_view.h"
 
 #ifndef KORVEX_PARPORT_FUSE

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/port_map.h"
+#include "platform/port/port_map.h"
 #include "tests/support/cable_view.h"
 
 namespace korvex::platform {

@@ -22,10 +22,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/printer_device.h"
-#include "platform/printer_map.h"
-#include "platform/printer_preview.h"
-#include "platform/printer_stream.h"
+#include "platform/printer/printer_device.h"
+#include "platform/printer/printer_map.h"
+#include "platform/printer/printer_preview.h"
+#include "platform/printer/printer_stream.h"
 #include "tests/support/scratch_dir.h"
 
 namespace korvex::platform {
@@ -190,15 +190,21 @@ TEST(PrinterBackendsTest, APreviewWritesOnePngPageSetAJob) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     ASSERT_NE(png_image_begin_read_from_file(&image, (pages + "/print-0002-01.png").c_str()), 0);
-    EXPECT_EQ(image.width, 1020u);
-    EXPECT_EQ(image.height, 792u);
+    // The whole sheet at 150 pixels an inch; the dots are 1/30 by 1/9 inch
+    // (pixels 37 to 41 across, 25 to 40 down), inside the margins.
+    constexpr size_t kWidth = 1275;
+    EXPECT_EQ(image.width, kWidth);
+    EXPECT_EQ(image.height, 1650u);
     image.format = PNG_FORMAT_GRAY;
     std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
     ASSERT_NE(png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr), 0);
-    EXPECT_EQ(grey[0], 0) << "dark";
-    EXPECT_EQ(grey[3 + 7 * 1020], 0) << "dark";
-    EXPECT_EQ(grey[4], 255) << "light";
-    EXPECT_EQ(grey[8 * 1020], 255) << "light";
+    EXPECT_EQ(grey[37 + 25 * kWidth], 0) << "dark";
+    EXPECT_EQ(grey[41 + 40 * kWidth], 0) << "dark";
+    EXPECT_EQ(grey[0], 255) << "light";
+    EXPECT_EQ(grey[36 + 25 * kWidth], 255) << "light";
+    EXPECT_EQ(grey[37 + 24 * kWidth], 255) << "light";
+    EXPECT_EQ(grey[42 + 25 * kWidth], 255) << "light";
+    EXPECT_EQ(grey[37 + 41 * kWidth], 255) << "light";
 }
 
 // Every way the bytes of a job can fail to arrive fails the job, at its end

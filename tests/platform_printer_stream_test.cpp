@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/printer_stream.h"
+#include "platform/printer/printer_stream.h"
 
 namespace korvex::platform {
 namespace {
@@ -38,9 +38,9 @@ TEST(PrinterStreamTest, PagesBeginAndEndWhereThePrinterWouldPutThem) {
         int lastDotY;  // y of the last run, on the last page
     };
     const Case cases[] = {
-        {"EPSON: 66 lines of 1/6 inch fill a page", kEpsonDot + times({0x0A}, 66) + kEpsonDot,
+        {"EPSON: 64 lines of 1/6 inch fill a page", kEpsonDot + times({0x0A}, 64) + kEpsonDot,
          false, 2, 0},
-        {"EPSON: 65 do not", kEpsonDot + times({0x0A}, 65) + kEpsonDot, false, 1, 65 * 12},
+        {"EPSON: 63 do not", kEpsonDot + times({0x0A}, 63) + kEpsonDot, false, 1, 63 * 12},
         {"EPSON: ESC A sets the line feed in 1/72 inch",
          Bytes{0x1B, 'A', 8, 0x0A, 0x0A} + kEpsonDot, false, 1, 16},
         {"EPSON: ESC 2 puts it back", Bytes{0x1B, 'A', 8, 0x1B, '2', 0x0A} + kEpsonDot, false, 1,
@@ -50,6 +50,8 @@ TEST(PrinterStreamTest, PagesBeginAndEndWhereThePrinterWouldPutThem) {
         {"LASERJET: a reset ends a page with something on it",
          kRasterDot + Bytes{0x1B, 'E', 0x1B, 'E'} + kRasterDot, true, 2, 0},
         {"LASERJET: raster rows go down a dot each", times(kRasterDot, 3), true, 1, 2},
+        {"LASERJET: 800 rows of 1/75 inch fill a page", times(kRasterDot, 801), true, 2, 0},
+        {"LASERJET: 799 do not", times(kRasterDot, 800), true, 1, 799},
         {"LASERJET: a line feed is 1/6 inch", Bytes{0x1B, 'E', 0x0D, 0x0A} + kRasterDot, true, 1,
          12},
         {"nothing printed, no page", Bytes{0x1B, 'E', 0x0D, 0x0A, 0x0C, 0x0C}, true, 0, -1},

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <string>
 
-#include "platform/signals.h"
+#include "platform/terminal/signals.h"
 
 namespace korvex::platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/virtual_cable.h"
+#include "platform/port/virtual_cable.h"
 #include "tests/support/cable_view.h"
 
 namespace korvex::platform {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "platform/printer_stream.h"
+#include "platform/printer/printer_stream.h"
 #include "print/image_print.h"
 #include "print/printer_driver.h"
 #include "tests/support/printer_rig.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "platform/keyboard.h"
-#include "platform/printer_capture.h"
-#include "platform/printer_map.h"
-#include "platform/printer_stream.h"
-#include "print/print_screen.h"
+#include "state/app_state.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/printer/printer_capture.h"
+#include "platform/printer/printer_map.h"
+#include "platform/printer/printer_stream.h"
+#include "screens/print_screen.h"
 #include "print/printer_driver.h"
 #include "tests/support/print_items_text.h"
 #include "tests/support/printed_lines.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "platform/printer_map.h"
+#include "platform/printer/printer_map.h"
 #include "print/print_variables.h"
 #include "tests/support/print_items_text.h"
 #include "tests/support/printed_lines.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "link/link_status.h"
-#include "platform/printer_stream.h"
+#include "types/link_status.h"
+#include "platform/printer/printer_stream.h"
 #include "print/calc_font.h"
 #include "print/printer_driver.h"
 #include "tests/support/printer_rig.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video_memory.h"
+#include "platform/terminal/video_memory.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/bars.h"
 #include "ui/main_menus.h"

@@ -280,7 +280,7 @@ TEST_F(ChoiceTest, LongNameLeavesTheBoxIntact) {
     const Snapshot& s = wait(0);
     EXPECT_EQ(s.text(22, 15, 37), "File  /a/very/long/directory/name/COP");
     EXPECT_EQ(s.text(59, 15, 1), "\xBA");
-    EXPECT_EQ(s.text(60, 15, 1), ".");
+    EXPECT_TRUE(desktopShown(s, 60, 15, 1, 1));
     EXPECT_EQ(s.text(21, 16, 38), "    OVERWRITE the existing file.      ");
 }
 

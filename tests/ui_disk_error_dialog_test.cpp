@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "platform/critical_error.h"
+#include "state/app_state.h"
+#include "platform/files/critical_error.h"
 #include "tests/support/dialog_fixture.h"
 #include "ui/disk_error_dialog.h"
 

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "tests/support/dialog_fixture.h"
 #include "ui/input_dialogs.h"
 #include "ui/matrix_size_dialog.h"
+#include "ui/message_boxes.h"
 
 namespace korvex::ui {
 namespace {
@@ -380,6 +381,155 @@ TEST_F(DialogTest, MatrixSizeDialogLimitsAndEsc) {
         EXPECT_EQ(headless().bells() - bellsBefore, c.bells);
         EXPECT_EQ(InputBoxWindow->level, 0);
         EXPECT_TRUE(platform::cursorHidden());
+    }
+}
+
+// Typing ahead and pasting. A terminal delivers keys in bursts (a fast
+// typist, a slow link, a paste into a terminal that does not mark pastes):
+// the text fields keep every key of a burst, while menus and boxes still drop
+// keys typed before they ask.
+struct DialogUnderTest {
+    const char* name;
+    FieldPlace place;
+    std::function<int16_t(std::string&)> run;
+};
+
+std::vector<DialogUnderTest> textDialogs() {
+    return {
+        {"FilenameDialog", kNameField, [](std::string& out) { return FilenameDialog(out); }},
+        {"ImportFilenameDialog",
+         {30, 19, 12},
+         [](std::string& out) { return ImportFilenameDialog(out); }},
+        {"PathnameDialog", kPathField,
+         [](std::string& out) { return PathnameDialog(out, "/offered/dir"); }},
+        {"CommentDialog", kCommentField,
+         [](std::string& out) { return CommentDialog("old comment", out); }},
+    };
+}
+
+TEST_F(TextEntryTest, KeysTypedAheadInOneBurstReachTheField) {
+    struct Case {
+        const char* dialog;
+        std::string burst;  // typed all at once, before the field asks
+        std::string entered;
+    };
+    const Case cases[] = {
+        {"FilenameDialog", "fromcalc\r", "FROMCALC"},
+        // Sixteen characters: the field keeps eight, the last one overwritten.
+        {"FilenameDialog", "fromcalculator16\r", "FROMCAL6"},
+        {"ImportFilenameDialog", "data.txt\r", "DATA.TXT"},
+        {"PathnameDialog", " /srv/My_Calc\r", "/srv/My_Calc"},
+        {"CommentDialog", "New text\r", padded("New textent", 42)},
+    };
+    for (const Case& c : cases) {
+        for (const DialogUnderTest& d : textDialogs()) {
+            if (std::string(d.name) != c.dialog) continue;
+            SCOPED_TRACE(c.dialog + (": " + c.burst));
+            script({});
+            headless().pushTypedText(c.burst);
+            std::string out = "untouched";
+            EXPECT_EQ(d.run(out), 0);
+            EXPECT_EQ(out, c.entered);
+            EXPECT_EQ(waits(), 0u) << "the dialog had to wait for keys it had been given";
+        }
+    }
+}
+
+// A marked paste enters exactly as its characters would if typed one by one:
+// the same filter, the same case, the same overwriting of a full field; its
+// Enter, Esc, Tab and Backspace are characters the field refuses, so the
+// dialog stays open until Enter is typed.
+TEST_F(TextEntryTest, APasteEntersAsIfTypedAndNeverEndsTheDialog) {
+    const std::string pastes[] = {
+        "fromcalculator16",
+        "ab\rcd\x1b"
+        "ef\tgh",
+        "1'x.y z",
+        "/home/user/My Data\x08!",
+        std::string(70, 'q') + "Z",
+    };
+    for (const DialogUnderTest& d : textDialogs()) {
+        for (const std::string& paste : pastes) {
+            SCOPED_TRACE(std::string(d.name) + ": " + paste);
+            std::string printable;
+            for (char c : paste) {
+                if (c >= 0x20 && c < 0x7F) printable.push_back(c);
+            }
+            script(typed(printable) + kEnter);
+            std::string typedOut;
+            ASSERT_EQ(d.run(typedOut), 0);
+            const std::string typedField =
+                wait(printable.size()).text(d.place.col, d.place.row, d.place.length);
+
+            // The paste arrives while the field waits; Enter is typed after.
+            script(kEnter);
+            headless().pushPaste(paste);
+            std::string pastedOut;
+            ASSERT_EQ(d.run(pastedOut), 0);
+            ASSERT_EQ(waits(), 1u) << "the paste ended the dialog";
+            EXPECT_EQ(wait(0).text(d.place.col, d.place.row, d.place.length), typedField);
+            EXPECT_EQ(pastedOut, typedOut);
+            EXPECT_FALSE(headless().bracketedPaste()) << "marked pastes left on after the field";
+        }
+    }
+    EXPECT_GT(headless().bracketedPasteStarts(), 0);
+}
+
+TEST_F(TextEntryTest, PastedPathReadBackFromTheField) {
+    script(kEnter);
+    // A space first blanks the offered path, as when typed.
+    headless().pushPaste(" /srv/Calc-Files/2024\r");
+    std::string path;
+    ASSERT_EQ(PathnameDialog(path, "/offered"), 0);
+    EXPECT_EQ(wait(0).text(kPathField.col, kPathField.row, kPathField.length),
+              padded("/srv/Calc-Files/2024", 63));
+    EXPECT_EQ(path, "/srv/Calc-Files/2024");
+}
+
+TEST_F(DialogTest, MatrixSizeDialogKeepsTypedAheadKeysAndTakesPastedDigits) {
+    // Rows pasted with a stray letter and Enter in it, confirmed by a typed
+    // Enter; the columns typed ahead in one burst before their step shows.
+    script(kEnter);
+    headless().pushPaste("1x2\r");
+    int16_t rows = 0;
+    int16_t cols = 0;
+    bool burstTyped = false;
+    headless().setPollFeeder([&](platform::HeadlessTerminal& t) {
+        if (!burstTyped && Snapshot{platform::videoMemory()}.shows("number of COLS")) {
+            burstTyped = true;
+            t.pushTypedText("34\r");
+        }
+    });
+    ASSERT_EQ(MatrixSizeDialog(rows, cols), 0);
+    headless().setPollFeeder(nullptr);
+    EXPECT_EQ(matrixField(wait(0)), " 12");
+    EXPECT_EQ(rows, 12);
+    EXPECT_EQ(cols, 34);
+    EXPECT_FALSE(headless().bracketedPaste());
+}
+
+TEST_F(DialogTest, BoxesAndChoiceDialogsStillDropKeysTypedAhead) {
+    struct Case {
+        const char* what;
+        std::function<int16_t()> box;
+        int16_t answer;  // the result of the key typed once the box shows
+    };
+    const Case cases[] = {
+        {"NoFilesBox", [] { return NoFilesBox(); }, 0},
+        {"PrinterNotReadyBox", [] { return PrinterNotReadyBox(); }, -1},
+        {"FileExistsDialog", [] { return FileExistsDialog("DATA.47g"); }, file_choice::kSkip},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Typed ahead: a key that would confirm (Enter, O for OVERWRITE), and
+        // a paste with Enter in it. The box must wait for the Esc typed later.
+        script(kEsc);
+        headless().pushTypedText("\ro");
+        headless().pushPaste("\r\r");
+        EXPECT_EQ(c.box(), c.answer);
+        EXPECT_EQ(waits(), 1u);
+        EXPECT_EQ(keysTyped(), 1u);
+        EXPECT_EQ(headless().bracketedPasteStarts(), 0) << "a box asked for marked pastes";
     }
 }
 

@@ -196,7 +196,7 @@ TEST_F(ListViewTest, MovesOfAHiddenListChangeOnlyTheViewport) {
     ui::resetListView(40);
     ui::listDown(ui::kSelectionList);
     EXPECT_EQ(ui::listView.current, 1);
-    EXPECT_EQ(screenText(kListLeft + 10, kFirstRow + 1, 3), "...");
+    EXPECT_TRUE(desktopShown(kListLeft + 10, kFirstRow + 1, 3, 1));
 }
 
 TEST_F(ListViewTest, ToggleIncludeMarksAndMovesDown) {

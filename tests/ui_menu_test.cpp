@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/video_memory.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/video_memory.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/main_menus.h"
 #include "ui/menu.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/port_map.h"
+#include "platform/port/port_map.h"
 #include "tests/support/dialog_fixture.h"
 #include "ui/box_windows.h"
 #include "ui/message_boxes.h"
@@ -174,7 +174,7 @@ TEST_F(DialogTest, LongFileNameIsCutAtTheBorder) {
     EXPECT_EQ(shown.text(kBoxLeft + 20, kBoxTop + 2, 19), "A-VERY-LONG-FILE-NA");
     EXPECT_EQ(shown.text(kBoxLeft + 39, kBoxTop + 2, 1), "\xBA");
     EXPECT_EQ(shown.attr(kBoxLeft + 39, kBoxTop + 2), attr(WHITE, RED));
-    EXPECT_EQ(shown.text(kBoxLeft + 40, kBoxTop + 2, 1), ".");
+    EXPECT_TRUE(desktopShown(shown, kBoxLeft + 40, kBoxTop + 2, 1, 1));
     EXPECT_EQ(shown.text(kBoxLeft + 1, kBoxTop + 3, 38), std::string(38, ' '));
 }
 

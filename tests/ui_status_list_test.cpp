@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "link/link_status.h"
-#include "platform/keyboard.h"
+#include "types/link_status.h"
+#include "platform/terminal/keyboard.h"
 #include "tests/support/list_fixture.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"

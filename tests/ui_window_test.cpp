@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video_memory.h"
+#include "platform/terminal/video_memory.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/window.h"
 

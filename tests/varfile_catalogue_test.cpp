@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "tests/support/dialog_fixture.h"
-#include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/catalogue.h"
 #include "varfile/var_file.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace {
 
@@ -54,7 +53,6 @@ class CatalogueTest : public korvex::dialog_test::DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        ASSERT_TRUE(dir.ok());
         resetVarFileState();
         platform::dosClearInjectedFailure();
     }
@@ -115,8 +113,6 @@ class CatalogueTest : public korvex::dialog_test::DialogTest {
         ASSERT_EQ(mkdir("FOLDER.47G", 0755), 0);             // not a regular file
         file("NOTES.TXT", varEntry(4, "L1", kList));
     }
-
-    korvex::testing::ScratchDir dir;
 };
 
 TEST_F(CatalogueTest, EveryFilterListsItsFilesInKindThenNameOrder) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "support/var_file_bytes.h"
 #include "varfile/comment_rewrite.h"
 #include "varfile/var_file.h"

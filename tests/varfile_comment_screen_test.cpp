@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
-#include "platform/keyboard.h"
+#include "platform/files/dos_file.h"
+#include "platform/terminal/keyboard.h"
 #include "tests/support/screen_rig.h"
 #include "tests/support/var_file_bytes.h"
 #include "ui/list_windows.h"
 #include "varfile/catalogue.h"
 #include "varfile/comment_file.h"
-#include "varfile/comment_screen.h"
+#include "screens/comment_screen.h"
 #include "varfile/var_file.h"
 
 namespace {

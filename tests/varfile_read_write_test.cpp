@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "link/link_status.h"
-#include "platform/critical_error.h"
-#include "platform/dos_file.h"
+#include "state/app_state.h"
+#include "types/link_status.h"
+#include "platform/files/critical_error.h"
+#include "platform/files/dos_file.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/scratch_dir.h"
 #include "varfile/checksum.h"
 #include "varfile/var_file.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace {
 
@@ -107,7 +107,6 @@ class VarFileTest : public ::testing::Test {
         app::resetAppState();
         platform::dosClearInjectedFailure();
         resetVarFileState();
-        buildFileSignature();
     }
     void TearDown() override { platform::dosClearInjectedFailure(); }
 
@@ -417,10 +416,8 @@ class ReadVarFileDiskErrorTest : public dialog_test::DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        ASSERT_TRUE(dir.ok());
         platform::dosClearInjectedFailure();
         resetVarFileState();
-        buildFileSignature();
         writeFile("GOOD.47G", fileImage(groupOfThree()));
     }
     void TearDown() override {
@@ -438,8 +435,6 @@ class ReadVarFileDiskErrorTest : public dialog_test::DialogTest {
         }
         return false;
     }
-
-    korvex::testing::ScratchDir dir;
 };
 
 TEST_F(ReadVarFileDiskErrorTest, RetryAfterAFailedOpenReadsTheFile) {

@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "app/app_state.h"
-#include "link/link_status.h"
-#include "platform/critical_error.h"
-#include "platform/dos_file.h"
+#include "state/app_state.h"
+#include "types/link_status.h"
+#include "platform/files/critical_error.h"
+#include "platform/files/dos_file.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/default_comment.h"

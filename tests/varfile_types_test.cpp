@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace {
 

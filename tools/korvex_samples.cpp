@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "varfile/default_comment.h"
 #include "varfile/real_number.h"
 #include "varfile/var_file.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace {
 
@@ -136,7 +136,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvex_samples: no directory %s\n", argv[1]);
         return 1;
     }
-    varfile::buildFileSignature();
     std::printf("Sample files in %s:\n", argv[1]);
     bool ok = true;
     ok &= writeFile(

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 
 namespace korvex::ui {
 

@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/error_beep.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/error_beep.h"
+#include "platform/terminal/keyboard.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
 
@@ -141,28 +141,10 @@ int16_t ImportNumberKindDialog() {
     return result;
 }
 
-const BadFilenameText* badFilenameText(int16_t reason) {
-    static const BadFilenameText kTexts[] = {
-        {"The filename  ", "  is a reserved", "name."},
-        {"The filename  ", "  contains ", "invalid characters."},
-        {"The Filename  ", "  doesn't begin", "with an alpha character."},
-    };
-    if (reason < bad_name::kReserved || reason > bad_name::kNoLeadingLetter) return nullptr;
-    return &kTexts[reason - bad_name::kReserved];
-}
-
-std::string badFilenameMessage(int16_t reason, const std::string& name) {
-    const BadFilenameText* text = badFilenameText(reason);
-    if (text == nullptr) return std::string();
-    std::string first = std::string(text->before) + name + text->after;
-    while (!first.empty() && first.back() == ' ') first.pop_back();
-    return first + " " + text->secondLine;
-}
-
 int16_t BadFilenameDialog(int16_t reason, const char* name) {
     if (!beginChoiceBox(true)) return file_choice::kSkip;
     const char* shown = name != nullptr ? name : "";
-    if (const BadFilenameText* text = badFilenameText(reason)) {
+    if (const varfile::BadNameText* text = varfile::badNameText(reason)) {
         printBoxText(ChoiceBoxWindow, 1, 0, WHITE, BLACK, "%s%s%s", text->before, shown,
                      text->after);
         writeBoxText(ChoiceBoxWindow, 3, 2, WHITE, BLACK, text->secondLine);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "types/name_check.h"
+
 namespace korvex::ui {
 
 // Results of FileExistsDialog and BadFilenameDialog.
@@ -30,26 +32,10 @@ int16_t PrtScrnSaveDialog();
 int16_t ImportNumberKindDialog();
 
 // Reasons of BadFilenameDialog, as the name check reports them.
-namespace bad_name {
-constexpr int16_t kReserved = 1;
-constexpr int16_t kInvalidCharacters = 2;
-constexpr int16_t kNoLeadingLetter = 3;
-}  // namespace bad_name
+namespace bad_name = varfile::name_check;
 
 // RENAME 1, SKIP 2, EXIT 3; Esc 2. Beeps first.
 int16_t BadFilenameDialog(int16_t reason, const char* name);
-
-// The dialog's text for a reason: the first line is before, the name and
-// after; then the second line. Null for a reason without a text.
-struct BadFilenameText {
-    const char* before;
-    const char* after;
-    const char* secondLine;
-};
-const BadFilenameText* badFilenameText(int16_t reason);
-// The same text on one line, for a message without the dialog:
-// "The filename  NAME  is a reserved name."
-std::string badFilenameMessage(int16_t reason, const std::string& name);
 
 // The remembered choices, kept for the whole run.
 extern int16_t FileExistsChoice;        // starts as 0

@@ -1,5 +1,5 @@
 // The text cursor's shape: hidden by setting bit 5 of its start line.
-#include "platform/video_memory.h"
+#include "platform/terminal/video_memory.h"
 #include "ui/window.h"
 #include "ui/window_internal.h"
 

@@ -1,8 +1,8 @@
 #include "ui/disk_error_dialog.h"
 
-#include "platform/critical_error.h"
-#include "platform/error_beep.h"
-#include "platform/keyboard.h"
+#include "platform/files/critical_error.h"
+#include "platform/terminal/error_beep.h"
+#include "platform/terminal/keyboard.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
 

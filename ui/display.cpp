@@ -1,6 +1,6 @@
 // Display state: the colour names and taking and giving back the text screen.
-#include "platform/terminal_backend.h"
-#include "platform/video_memory.h"
+#include "platform/terminal/terminal_backend.h"
+#include "platform/terminal/video_memory.h"
 #include "ui/window.h"
 #include "ui/window_internal.h"
 

@@ -1,7 +1,9 @@
 // The text-entry dialogs. Each shows its prompt and one field, lets the user
 // edit the field (see text_entry.h) and returns 0 with the entered text, or -1
 // for Esc, leaving the caller's text unchanged. The cursor is visible only
-// while the field is being edited.
+// while the field is being edited. Keys typed ahead reach the field, and a
+// paste enters as if its characters had been typed; menus and boxes, in
+// contrast, drop keys typed before they ask (flushKeys).
 #pragma once
 
 #include <cstdint>

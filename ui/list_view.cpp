@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/keyboard.h"
-#include "platform/video_memory.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/video_memory.h"
 #include "ui/list_windows.h"
 #include "ui/selection_list.h"
 #include "ui/status_list.h"

@@ -1,6 +1,6 @@
 #include "ui/main_menus.h"
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "ui/bars.h"
 
 namespace korvex::ui {

@@ -1,6 +1,6 @@
 #include "ui/matrix_size_dialog.h"
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
 #include "ui/message_boxes.h"
@@ -56,23 +56,38 @@ int16_t askSize(const char* firstLine) {
         if (InputBoxWindow->level == 0) presentBox(InputBoxWindow, 20, 14);
         placeFieldCursor(field, kDigits - 1);
         showCursor();
-        for (;;) {
-            uint8_t scan = 0;
-            uint8_t ch = 0;
-            readBoxKey(scan, ch);
-            if (ch == platform::screen_keys::kEnter || ch == platform::screen_keys::kEsc) {
-                if (ch == platform::screen_keys::kEsc) return -1;
-                break;
+        {
+            // Keys typed ahead are kept, and a paste enters its digits as if
+            // typed (nothing else in it counts, and it never ends the step).
+            const platform::TextEntryScope entry;
+            platform::FieldInput input;
+            for (;;) {
+                platform::readFieldInput(input);
+                bool changed = false;
+                if (input.isPaste) {
+                    for (char c : input.text) {
+                        if (c >= '0' && c <= '9') {
+                            pushDigit(digits, c);
+                            changed = true;
+                        }
+                    }
+                } else {
+                    const auto scan = static_cast<uint8_t>(input.key >> 8);
+                    const auto ch = static_cast<uint8_t>(input.key & 0xFF);
+                    if (ch == platform::screen_keys::kEsc) return -1;
+                    if (ch == platform::screen_keys::kEnter) break;
+                    if (ch >= '0' && ch <= '9') {
+                        pushDigit(digits, static_cast<char>(ch));
+                        changed = true;
+                    } else if (ch == 8 || ((ch == 0 || ch == 0xE0) && scan == 0x53)) {
+                        dropDigit(digits);
+                        changed = true;
+                    }
+                }
+                if (!changed) continue;
+                drawField(field, digits);
+                placeFieldCursor(field, kDigits - 1);
             }
-            if (ch >= '0' && ch <= '9') {
-                pushDigit(digits, static_cast<char>(ch));
-            } else if (ch == 8 || ((ch == 0 || ch == 0xE0) && scan == 0x53)) {
-                dropDigit(digits);
-            } else {
-                continue;
-            }
-            drawField(field, digits);
-            placeFieldCursor(field, kDigits - 1);
         }
         int16_t value = fieldValue(digits);
         if (value >= 1 && value <= 255) return value;

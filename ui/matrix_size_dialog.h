@@ -1,5 +1,6 @@
 // Asks for the number of rows, then of columns, of a matrix to import, each
-// 1 to 255, in a three-digit field that fills from the right.
+// 1 to 255, in a three-digit field that fills from the right. Like the other
+// text fields it keeps keys typed ahead and takes the digits of a paste.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "ui/window_internal.h"
 
 namespace korvex::ui {

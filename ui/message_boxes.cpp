@@ -3,9 +3,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/error_beep.h"
-#include "platform/keyboard.h"
-#include "platform/port_map.h"
+#include "platform/terminal/error_beep.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/port/port_map.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
 

@@ -1,6 +1,6 @@
 #include "ui/pull_down.h"
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "ui/main_menus.h"
 #include "ui/menu.h"
 

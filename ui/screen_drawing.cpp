@@ -2,7 +2,7 @@
 // bars. Whatever falls off the screen is dropped.
 #include <cstring>
 
-#include "platform/video_memory.h"
+#include "platform/terminal/video_memory.h"
 #include "ui/window.h"
 #include "ui/window_internal.h"
 

@@ -1,6 +1,6 @@
 #include "ui/status_boxes.h"
 
-#include "platform/terminal_backend.h"
+#include "platform/terminal/terminal_backend.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/keyboard.h"
-#include "platform/terminal_backend.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/terminal_backend.h"
 #include "ui/bars.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"

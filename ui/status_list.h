@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "link/link_status.h"
-#include "varfile/var_types.h"
+#include "types/link_status.h"
+#include "types/var_types.h"
 
 namespace korvex::ui {
 

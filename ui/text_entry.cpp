@@ -1,6 +1,6 @@
 #include "ui/text_entry.h"
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "ui/box_drawing.h"
 
 namespace korvex::ui {
@@ -30,15 +30,45 @@ void placeFieldCursor(const TextField& field, int16_t position) {
               static_cast<int16_t>(field.row - 1));
 }
 
+namespace {
+
+// A character typed or pasted at position: stored when the field's filter
+// takes it.
+void enterChar(const TextField& field, char* buffer, int16_t& position, uint8_t ch) {
+    const int16_t last = static_cast<int16_t>(field.length - 1);
+    uint8_t accepted = field.filter != nullptr ? field.filter(position, ch) : 0;
+    if (accepted == 0) return;
+    buffer[position] = static_cast<char>(accepted);
+    drawFieldCell(field, position, accepted);
+    if (accepted == ' ' && field.spaceBlanksRest) {
+        for (int16_t i = static_cast<int16_t>(position + 1); i <= last; ++i) buffer[i] = ' ';
+        drawField(field, buffer);
+    } else if (position < last) {
+        ++position;
+    }
+}
+
+}  // namespace
+
 int16_t editField(const TextField& field, char* buffer, int16_t& position) {
     const int16_t last = static_cast<int16_t>(field.length - 1);
     if (position < 0) position = 0;
     if (position > last) position = last;
+    const platform::TextEntryScope entry;
+    platform::FieldInput input;
     for (;;) {
         placeFieldCursor(field, position);
-        uint8_t scan = 0;
-        uint8_t ch = 0;
-        readBoxKey(scan, ch);
+        // Keys typed ahead are kept: the field takes them in turn.
+        platform::readFieldInput(input);
+        if (input.isPaste) {
+            // Every character as if typed, through the field's own filter;
+            // Enter, Esc and the other control codes in it are refused like
+            // any character the field has no place for.
+            for (char c : input.text) enterChar(field, buffer, position, static_cast<uint8_t>(c));
+            continue;
+        }
+        const auto scan = static_cast<uint8_t>(input.key >> 8);
+        const auto ch = static_cast<uint8_t>(input.key & 0xFF);
         if (ch == platform::screen_keys::kEnter) return 0;
         if (ch == platform::screen_keys::kEsc) return -1;
         if (ch == 8) {
@@ -57,16 +87,7 @@ int16_t editField(const TextField& field, char* buffer, int16_t& position) {
             }
             continue;
         }
-        uint8_t accepted = field.filter != nullptr ? field.filter(position, ch) : 0;
-        if (accepted == 0) continue;
-        buffer[position] = static_cast<char>(accepted);
-        drawFieldCell(field, position, accepted);
-        if (accepted == ' ' && field.spaceBlanksRest) {
-            for (int16_t i = static_cast<int16_t>(position + 1); i <= last; ++i) buffer[i] = ' ';
-            drawField(field, buffer);
-        } else if (position < last) {
-            ++position;
-        }
+        enterChar(field, buffer, position, ch);
     }
 }
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/video_memory.h"
+#include "platform/terminal/video_memory.h"
 #include "ui/window.h"
 #include "ui/window_internal.h"
 

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <new>
 
-#include "platform/video_memory.h"
+#include "platform/terminal/video_memory.h"
 #include "ui/window.h"
 #include "ui/window_internal.h"
 

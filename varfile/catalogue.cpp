@@ -1,11 +1,12 @@
 #include "varfile/catalogue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <utility>
 
-#include "platform/disk_call.h"
-#include "platform/dos_file.h"
+#include "platform/files/disk_call.h"
+#include "platform/files/dos_file.h"
 #include "varfile/var_file.h"
 
 namespace korvex::varfile {
@@ -121,12 +122,13 @@ FileKind probeKind(const uint8_t* probe, long got, long fileSize, const std::str
     return k < kCountedKinds ? k : kind::kNone;
 }
 
-int16_t scanVarFiles(int16_t filter) {
-    int16_t perKind[kCountedKinds] = {};
-    int count = 0;
-    fileListCount = 0;
-    buildFileSignature();
+namespace {
 
+// Searches the current directory and hands each row that passes the filter
+// to take, with its comment, in the order the search finds them, until take
+// returns false. False when the user cancelled a disk error.
+template <typename Take>
+bool scanRows(int16_t filter, Take take) {
     const char* pattern = filter == kFilterBackup    ? "*.47B"
                           : filter == kFilterGrouped ? "*.47G"
                                                      : "*.47?";
@@ -154,7 +156,7 @@ int16_t scanVarFiles(int16_t filter) {
                 if (got.cancelled || closed.cancelled) {
                     platform::promptDiskError(OnDiskError::kCancelOnly);
                     platform::dosFindClose(state);
-                    return -1;
+                    return false;
                 }
                 probed = got.value;
             }
@@ -165,36 +167,66 @@ int16_t scanVarFiles(int16_t filter) {
             keep = filter == kFilterAll ? extensionMatchesKind(extension, k) : k == filter;
         }
         if (keep) {
-            FileListEntry& row = fileList[count];
-            std::memcpy(fileComments[count], probe + kCommentOffset, kCommentSize);
-            fileComments[count][kCommentSize] = 0;
-            std::memset(row.displayName, 0, sizeof row.displayName);
+            CatalogueRow row{};
+            std::memcpy(row.comment, probe + kCommentOffset, kCommentSize);
+            row.comment[kCommentSize] = 0;
             if (k == kind::kBackup || k == kind::kGrouped) {
-                std::strncpy(row.displayName, baseName.c_str(), 8);
+                std::strncpy(row.entry.displayName, baseName.c_str(), 8);
             } else {
                 const size_t len = std::min<size_t>(probe[60], 8);
-                std::memcpy(row.displayName, probe + 61, len);
+                std::memcpy(row.entry.displayName, probe + 61, len);
             }
-            row.kind = k;
-            row.include = 0;
-            std::memset(row.fileName, 0, sizeof row.fileName);
-            std::strncpy(row.fileName, baseName.c_str(), 8);
+            row.entry.kind = k;
+            row.entry.include = 0;
+            std::strncpy(row.entry.fileName, baseName.c_str(), 8);
             // hasDosForm bounds the name to 12 characters.
-            std::memset(row.diskName, 0, sizeof row.diskName);
-            std::strncpy(row.diskName, found.name.c_str(), sizeof row.diskName - 1);
-            ++perKind[k];
-            ++count;
-            if (count == kMaxListRows) {
+            std::strncpy(row.entry.diskName, found.name.c_str(), sizeof row.entry.diskName - 1);
+            if (!take(row)) {
                 platform::dosFindClose(state);
-                break;
+                return true;
             }
         }
         more = findFile(false, pattern, found, state);
     }
-    if (more < 0) return -1;
+    return more == 0;
+}
+
+}  // namespace
+
+int16_t scanVarFiles(int16_t filter) {
+    int16_t perKind[kCountedKinds] = {};
+    int count = 0;
+    fileListCount = 0;
+    const bool scanned = scanRows(filter, [&](const CatalogueRow& row) {
+        fileList[count] = row.entry;
+        std::memcpy(fileComments[count], row.comment, sizeof row.comment);
+        ++perKind[row.entry.kind];
+        ++count;
+        return count < kMaxListRows;
+    });
+    if (!scanned) return -1;
     sortRows(count, perKind);
     fileListCount = static_cast<int16_t>(count);
     return fileListCount;
+}
+
+bool scanWholeCatalogue(int16_t filter, std::vector<CatalogueRow>& rows) {
+    rows.clear();
+    if (!scanRows(filter, [&](const CatalogueRow& row) {
+            rows.push_back(row);
+            return true;
+        })) {
+        return false;
+    }
+    // The order of the file lists; equal rows by their names on disk, so
+    // that the listing is the same whatever order the search found them in.
+    std::sort(rows.begin(), rows.end(), [](const CatalogueRow& a, const CatalogueRow& b) {
+        if (a.entry.kind != b.entry.kind) return a.entry.kind < b.entry.kind;
+        const int byName = compareNames(a.entry.displayName, b.entry.displayName);
+        if (byName != 0) return byName < 0;
+        return compareNames(a.entry.diskName, b.entry.diskName) < 0;
+    });
+    return true;
 }
 
 }  // namespace korvex::varfile

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex::varfile {
 
@@ -35,6 +36,19 @@ constexpr int16_t kFilterAll = 23;
 // then by display name. The number of rows, or -1 when the user cancelled a
 // disk error.
 int16_t scanVarFiles(int16_t filter);
+
+// One row of a whole listing: the row as the file lists hold it and its
+// comment (42 bytes and a zero).
+struct CatalogueRow {
+    FileListEntry entry;
+    char comment[43];
+};
+
+// Every file that passes the filter, as scanVarFiles judges them but without
+// its limit of kMaxListRows, sorted in the same order. The tables of
+// scanVarFiles are left as they are. False when the user cancelled a disk
+// error.
+bool scanWholeCatalogue(int16_t filter, std::vector<CatalogueRow>& rows);
 
 // The first bytes of a file as the scan judges them: probe holds the got
 // bytes read from its start (at most 69, the rest zero), fileSize is its

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/disk_call.h"
-#include "platform/dos_file.h"
+#include "platform/files/disk_call.h"
+#include "platform/files/dos_file.h"
 #include "varfile/var_file.h"
 
 namespace korvex::varfile {

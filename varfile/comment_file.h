@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "varfile/comment_rewrite.h"
 
 namespace korvex::varfile {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "link/link_status.h"
+#include "types/link_status.h"
 #include "varfile/var_file.h"
 
 namespace korvex::varfile {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex::varfile {
 

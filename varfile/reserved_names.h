@@ -6,15 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "types/name_check.h"
+
 namespace korvex::varfile {
 
-// Results of checkFileName; 1 to 3 are the reasons BadFilenameDialog shows.
-namespace name_check {
-constexpr int16_t kUsable = 0;
-constexpr int16_t kReserved = 1;
-constexpr int16_t kInvalidCharacters = 2;
-constexpr int16_t kNoLeadingLetter = 3;
-}  // namespace name_check
+// Results of checkFileName: varfile/name_check.h.
 
 // The calculator's command words, sorted in byte order.
 constexpr int kReservedWordCount = 181;

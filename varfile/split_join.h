@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex::varfile {
 

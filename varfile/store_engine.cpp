@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "platform/files/disk_call.h"
 #include "varfile/default_comment.h"
+#include "varfile/reserved_names.h"
 #include "varfile/var_file.h"
 
 namespace korvex::varfile {
@@ -83,6 +85,99 @@ link::LinkStatus storeWithoutAsking(const std::string& path, FileKind kind, cons
             return status::kDiskError;
     }
     return status::kCantOpen;
+}
+
+std::string baseNameOfFile(const std::string& fileName) {
+    const size_t slash = fileName.rfind('/');
+    std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    const size_t point = base.rfind('.');
+    if (point != std::string::npos) base.resize(point);
+    return base;
+}
+
+namespace {
+
+// The outcome of asking for another name.
+enum class Renamed { NewName, Skipped, Exited };
+
+// Asks for a new base name until one passes checkFileName or the answer is
+// to give up; the new path keeps the extension of path.
+Renamed askNewName(NameConflict& conflict, std::string& path) {
+    const size_t point = path.rfind('.');
+    const std::string extension = point == std::string::npos ? std::string() : path.substr(point);
+    for (;;) {
+        const std::optional<std::string> name = conflict.newName();
+        if (!name) return Renamed::Skipped;
+        const int16_t check = checkFileName(*name);
+        if (check != name_check::kUsable) {
+            switch (conflict.nameRefused(check, *name)) {
+                case ConflictChoice::Rename:
+                    continue;
+                case ConflictChoice::Exit:
+                    return Renamed::Exited;
+                default:
+                    return Renamed::Skipped;
+            }
+        }
+        path = *name + extension;
+        conflict.renamed(*name);
+        return Renamed::NewName;
+    }
+}
+
+}  // namespace
+
+SaveResult storeVariables(const std::string& path, std::span<const uint8_t> bytes, FileKind kind,
+                          NameConflict& conflict) {
+    using platform::OnDiskError;
+    SaveResult result;
+    result.fileName = path;
+    auto finish = [&](LinkStatus s) {
+        result.status = s;
+        result.baseName = baseNameOfFile(result.fileName);
+        return result;
+    };
+    bool overwrite = false;
+    StoreFile file;
+    for (;;) {
+        // A device failure while preparing the file offers Retry and Cancel.
+        const auto attempt = platform::diskCall(
+            OnDiskError::kRetryOrCancel,
+            [&] { return openStoreFile(result.fileName, overwrite, file); },
+            [&](StoreOpen) { abandonStoreFile(file); });
+        if (attempt.cancelled) return finish(status::kDiskError);
+        const StoreOpen opened = attempt.value;
+        if (opened == StoreOpen::Opened) break;
+        if (opened == StoreOpen::Refused) return finish(status::kCantOpen);
+        // The name is taken.
+        switch (conflict.nameExists(result.fileName)) {
+            case ConflictChoice::Overwrite:
+                overwrite = true;
+                break;
+            case ConflictChoice::Rename:
+                switch (askNewName(conflict, result.fileName)) {
+                    case Renamed::NewName:
+                        overwrite = false;
+                        break;
+                    case Renamed::Skipped:
+                        return finish(status::kSkipped);
+                    case Renamed::Exited:
+                        return finish(status::kNotAccepted);
+                }
+                break;
+            case ConflictChoice::Exit:
+                return finish(status::kNotAccepted);
+            case ConflictChoice::Skip:
+                return finish(status::kSkipped);
+        }
+    }
+
+    // Once writing has begun, a device failure offers Cancel only.
+    const auto written = platform::diskCall(OnDiskError::kCancelOnly, [&] {
+        return writeStoreFile(file, kind, bytes.data(), bytes.size());
+    });
+    if (written.cancelled) return finish(status::kDiskError);
+    return finish(written.value);
 }
 
 }  // namespace korvex::varfile

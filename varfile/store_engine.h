@@ -11,11 +11,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
-#include "link/link_status.h"
-#include "platform/staged_file.h"
-#include "varfile/var_types.h"
+#include "types/link_status.h"
+#include "platform/files/staged_file.h"
+#include "varfile/name_conflict.h"
+#include "types/var_types.h"
 
 namespace korvex::varfile {
 
@@ -67,5 +69,26 @@ void abandonStoreFile(StoreFile& file);
 // result.
 link::LinkStatus storeWithoutAsking(const std::string& path, FileKind kind, const uint8_t* first,
                                     size_t n, bool overwrite);
+
+// Writes the entries in bytes (not empty) as the variable file path (a base
+// name with ".47g" for a group file, varFileName for a single variable or a
+// backup) with the default comment of kind. When the name is taken, conflict
+// decides: OVERWRITE replaces the file, RENAME takes a new base name (which
+// must pass checkFileName, else conflict is asked again) with path's
+// extension, SKIP gives -9 and EXIT -8. A device failure while preparing
+// the file offers Retry and Cancel (platform/files/disk_call.h), one while
+// writing Cancel only.
+//   0 done; 4 the disk is full; 5 a disk error the user cancelled (or one
+//   after the writing began); -4 the file cannot be created or opened a
+//   device, or is read-only; -8 EXIT; -9 SKIP, or no new name given; 3 the
+//   file would be too large to read back; -7 the entries make no file.
+// The result names the file last tried. A store that does not end with 0
+// leaves nothing on disk: no partial file, and a file chosen for OVERWRITE
+// stays as it was.
+SaveResult storeVariables(const std::string& path, std::span<const uint8_t> bytes, FileKind kind,
+                          NameConflict& conflict);
+
+// The base name of a file name: no directory, no extension.
+std::string baseNameOfFile(const std::string& fileName);
 
 }  // namespace korvex::varfile

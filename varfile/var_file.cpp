@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/disk_call.h"
+#include "platform/files/disk_call.h"
 #include "varfile/checksum.h"
 
 namespace korvex::varfile {
@@ -13,7 +13,6 @@ namespace {
 using link::LinkStatus;
 namespace status = link::status;
 
-constexpr char kSignatureText[] = "**ZQ47**";
 constexpr int kBackupParts = 3;
 // A non-backup header holds at least the data length, type and name length.
 constexpr uint16_t kMinHeaderLength = 4;
@@ -24,8 +23,6 @@ constexpr uint16_t kMinImageHeaderLength = 3;
 constexpr size_t kMaxDataLength = 0xFFFF;
 
 alignas(16) uint8_t g_fileBuffer[kFileBufferSize];
-std::array<uint8_t, kSignatureSize> g_signature{};
-bool g_signatureBuilt = false;
 
 using platform::diskCall;
 using platform::OnDiskError;
@@ -47,23 +44,8 @@ uint8_t* fileBuffer() {
     return g_fileBuffer;
 }
 
-void buildFileSignature() {
-    std::memcpy(g_signature.data(), kSignatureText, 8);
-    g_signature[8] = 26;
-    g_signature[9] = 12;
-    g_signature[10] = 0;
-    g_signatureBuilt = true;
-}
-
-const uint8_t* fileSignature() {
-    if (!g_signatureBuilt) buildFileSignature();
-    return g_signature.data();
-}
-
 void resetVarFileState() {
     std::memset(g_fileBuffer, 0, sizeof g_fileBuffer);
-    g_signature.fill(0);
-    g_signatureBuilt = false;
 }
 
 bool checkEntryChain(const uint8_t* data, size_t n) {
@@ -107,7 +89,10 @@ LinkStatus checkVarFileImage(const uint8_t* image, size_t length) {
     return status::kDone;
 }
 
-LinkStatus readOpenFileImage(platform::FileHandle h, size_t& length) {
+namespace {
+
+// readOpenFileImage and loadFileImage into a buffer of kFileBufferSize bytes.
+LinkStatus readOpenImageInto(platform::FileHandle h, uint8_t* buffer, size_t& length) {
     length = 0;
     const auto size =
         diskCall(OnDiskError::kReportNothing, [&] { return platform::dosFileLength(h); });
@@ -115,14 +100,15 @@ LinkStatus readOpenFileImage(platform::FileHandle h, size_t& length) {
     if (size.value < 0) return status::kCantOpen;
     if (static_cast<unsigned long>(size.value) >= kFileBufferSize) return status::kInvalidFile;
     const auto got = diskCall(OnDiskError::kReportNothing,
-                              [&] { return platform::dosRead(h, g_fileBuffer, size.value); });
+                              [&] { return platform::dosRead(h, buffer, size.value); });
     if (got.cancelled) return status::kDiskError;
     if (got.value != size.value) return status::kInvalidFile;
     length = static_cast<size_t>(size.value);
     return status::kDone;
 }
 
-LinkStatus loadFileImage(const std::string& path, platform::OpenMode mode, size_t& length) {
+LinkStatus loadImageInto(const std::string& path, platform::OpenMode mode, uint8_t* buffer,
+                         size_t& length) {
     length = 0;
     const auto opened = platform::diskOpen(path, mode);
     if (opened.cancelled) return status::kDiskError;
@@ -131,7 +117,7 @@ LinkStatus loadFileImage(const std::string& path, platform::OpenMode mode, size_
 
     // The file is closed before the user is told of a failure behind the
     // open, so the dialog is asked for only once the handle is gone.
-    const LinkStatus read = readOpenFileImage(h, length);
+    const LinkStatus read = readOpenImageInto(h, buffer, length);
     const auto closed =
         diskCall(OnDiskError::kReportNothing, [&] { return platform::dosClose(h); });
     if (read == status::kDiskError || closed.cancelled) {
@@ -143,11 +129,35 @@ LinkStatus loadFileImage(const std::string& path, platform::OpenMode mode, size_
     return read;
 }
 
+}  // namespace
+
+LinkStatus readOpenFileImage(platform::FileHandle h, size_t& length) {
+    return readOpenImageInto(h, g_fileBuffer, length);
+}
+
+LinkStatus loadFileImage(const std::string& path, platform::OpenMode mode, size_t& length) {
+    return loadImageInto(path, mode, g_fileBuffer, length);
+}
+
 LinkStatus readVarFile(const std::string& path) {
+    return readVarFile(path, std::span<uint8_t, kFileBufferSize>(g_fileBuffer));
+}
+
+LinkStatus readVarFile(const std::string& path, std::span<uint8_t, kFileBufferSize> buffer) {
     size_t length = 0;
-    const LinkStatus loaded = loadFileImage(path, platform::OpenMode::Read, length);
+    const LinkStatus loaded = loadImageInto(path, platform::OpenMode::Read, buffer.data(), length);
     if (loaded != status::kDone) return loaded;
-    return checkVarFileImage(g_fileBuffer, length);
+    return checkVarFileImage(buffer.data(), length);
+}
+
+std::array<uint16_t, 3> backupPartLengths(const uint8_t* entry) {
+    std::array<uint16_t, 3> lengths{};
+    size_t p = 2 + static_cast<size_t>(readWord(entry));
+    for (uint16_t& length : lengths) {
+        length = readWord(entry + p);
+        p += 2 + static_cast<size_t>(length);
+    }
+    return lengths;
 }
 
 LinkStatus writeVarFile(platform::FileHandle handle, const uint8_t* comment, uint8_t* firstHeader,

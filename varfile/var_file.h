@@ -11,13 +11,15 @@
 //   55+N     2  checksum of the data section
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
-#include "link/link_status.h"
-#include "platform/dos_file.h"
-#include "varfile/var_types.h"
+#include "types/link_status.h"
+#include "platform/files/dos_file.h"
+#include "types/var_types.h"
 
 namespace korvex::varfile {
 
@@ -34,10 +36,13 @@ constexpr size_t kMaxNameLength = 8;
 // valid until the next operation that reads a whole file into it.
 uint8_t* fileBuffer();
 
-// Builds the 11 signature bytes; called once at start-up, and harmless again.
-// Readers and writers build it themselves if nobody has yet.
-void buildFileSignature();
-const uint8_t* fileSignature();
+// The 11 signature bytes every variable file begins with: "**ZQ47**", 26,
+// 12, 0.
+constexpr std::array<uint8_t, kSignatureSize> kFileSignature = {'*', '*', 'Z', 'Q', '4', '7',
+                                                                '*', '*', 26,  12,  0};
+constexpr const uint8_t* fileSignature() {
+    return kFileSignature.data();
+}
 
 // Reads the whole file at path into the file buffer and checks it.
 // 0: valid. -4: cannot be opened. -7: too large (43000 bytes or more, refused
@@ -46,6 +51,9 @@ const uint8_t* fileSignature();
 // error the user cancelled in the disk-error prompt (Retry and Cancel around
 // the open, Cancel only after the length, read and close).
 link::LinkStatus readVarFile(const std::string& path);
+// The same into a buffer of the caller's (an engine that owns its buffer)
+// instead of the shared one.
+link::LinkStatus readVarFile(const std::string& path, std::span<uint8_t, kFileBufferSize> buffer);
 
 // The reading half of readVarFile, without the checks: the whole file at
 // path, opened with `mode` (ReadWrite to test write access as well), into the
@@ -71,6 +79,10 @@ link::LinkStatus checkVarFileImage(const uint8_t* image, size_t length);
 // entry is a backup (type 29), the section is that entry's header followed
 // by exactly three parts (a 16-bit length L and L bytes each).
 bool checkEntryChain(const uint8_t* data, size_t n);
+
+// The lengths L of the three parts of a backup entry that checkEntryChain
+// has accepted (entry: its header length word).
+std::array<uint16_t, 3> backupPartLengths(const uint8_t* entry);
 
 // Writes a variable file to an open handle as six writes: the signature, the
 // 42 comment bytes, N, the first entry's header copy, the rest of the data

@@ -50,8 +50,8 @@ check "BACKUP.47B DEMO.47G data other.47g sub" join OUT.47G ""
 check "data shot.PNG shot.tif sub" capture ""
 check "notes.txt" import n
 # Options, without those already given; option values.
-check "--backup --dir --group --help --overwrite --port" receive --
-check "--backup --dir --help --overwrite" receive --port 1 --group X --
+check "--backup --dir --group --help --image --overwrite --port" receive --
+check "--backup --dir --help --image --overwrite" receive --port 1 --group X --
 check "1 2 3 4" receive --port ""
 check "3" send --port 3
 check "data sub" receive --dir ""

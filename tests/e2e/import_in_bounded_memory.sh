@@ -31,8 +31,8 @@ expect() {
 
 # The zeros behind the numbers are the syntax error, on the line they start.
 sparse zeros.txt '1 2 3\r\n'
-expect 1 "Z         IMPRT  Syntax Error" "korvex import: zeros.txt: syntax error on line 2" \
-  zeros.txt --name Z --list
+expect 1 "Z         IMPRT  Syntax Error" "korvex import: zeros.txt: syntax error on line 2
+korvex: Z: Syntax Error (the text holds something that is not a number)" zeros.txt --name Z --list
 [[ ! -e Z.47G ]] || e2e_fail "a syntax error stored Z.47G"
 
 # 2800 numbers fill a list; the zeros behind them are never read.
@@ -47,8 +47,8 @@ expect 0 "FULL      GROUP  Done" "" full.txt --name FULL --list
 # A Ctrl-Z ends the text.
 sparse ended.txt '(1,2) (3,-4)\r\n\x1a'
 expect 0 "V         GROUP  Done" "" ended.txt --name V --vector --complex
-# The variable is named after the text file; its minus is the calculator's.
-[[ $("$korvex" show V.47G </dev/null) == "ENDED     [ (1,2) (3,⁻4) ]" ]] ||
+# The variable is named as its file; its minus is the calculator's.
+[[ $("$korvex" show V.47G </dev/null) == "V         [ (1,2) (3,⁻4) ]" ]] ||
   e2e_fail "V.47G holds $("$korvex" show V.47G)"
 
 echo "import_in_bounded_memory: ok"

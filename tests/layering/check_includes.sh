@@ -1,27 +1,31 @@
 #!/usr/bin/env bash
 # Checks the one direction of dependencies on every include line of the
 # program and the simulated calculator, and names each file and include that
-# breaks it:
+# breaks it. The floors, lowest first, and what each may include besides its
+# own folder:
 #
-#   platform/        includes only platform/.
-#   ui/              includes only ui/, platform/ and the leaf type headers.
-#   engine files     (link/ varfile/ print/ export/ import/, not *_screen.*
-#                    or *_flow.*) include only platform/ and other engine
-#                    headers, never ui/ or app/ or a screen's header.
-#   *_screen.*, *_flow.*, app/
-#                    may include any folder of the program.
-#   sim/             includes nothing of the program.
-#   every file       never includes tests/, and only sim/ includes sim/.
+#   platform/        nothing else (its subfolders include each other).
+#   types/           nothing else: plain codes and kinds.
+#   varfile/         platform/, types/.
+#   link/            platform/, types/, varfile/.
+#   print/ import/   platform/, types/, varfile/, link/ (not each other).
+#   export/          platform/, types/, varfile/, link/, print/.
+#   ui/              platform/, types/.
+#   state/           platform/, types/: the run-wide settings.
+#   screens/         every floor above; never cli/ or app/.
+#   cli/             platform/, types/, the engines and state/; never ui/,
+#                    screens/ or app/: a command word runs without the full
+#                    screen.
+#   app/             anything of the program.
+#   sim/             nothing of the program; only sim/ includes sim/.
+#   every file       never includes tests/.
 #
 #   check_includes.sh ROOT        check the tree at ROOT
 #   check_includes.sh --self-test check that a tree with one fault of each
 #                                 kind is refused, and a clean one passed
 set -uo pipefail
 
-program_dirs=(app ui link varfile print export import platform)
-engine_dirs=(link varfile print export import)
-# Headers of plain types and codes that any layer may use.
-leaf_headers=(link/link_status.h varfile/var_types.h)
+program_dirs=(app cli screens state ui export import print link varfile types platform)
 
 in_list() {
     local want=$1
@@ -31,8 +35,18 @@ in_list() {
     return 1
 }
 
-is_screen_file() {
-    [[ $(basename "$1") =~ _(screen|flow)\.(cpp|h)$ ]]
+# The folders a floor may include besides its own.
+allowed_below() {
+    case $1 in
+        platform | types) echo "" ;;
+        varfile) echo "platform types" ;;
+        link) echo "platform types varfile" ;;
+        print | import) echo "platform types varfile link" ;;
+        export) echo "platform types varfile link print" ;;
+        ui | state) echo "platform types" ;;
+        screens) echo "platform types varfile link print export import ui state" ;;
+        cli) echo "platform types varfile link print export import state" ;;
+    esac
 }
 
 # Prints the reason an include is refused in a file, or nothing.
@@ -53,23 +67,17 @@ judge() {
         echo "only sim/ includes sim/"
         return
     fi
-    if [[ $from == app ]] || is_screen_file "$file"; then return; fi
-    if [[ $from == platform ]]; then
-        [[ $to == platform ]] || echo "platform/ includes only platform/"
-        return
-    fi
-    if [[ $from == ui ]]; then
-        if [[ $to == ui || $to == platform ]] || in_list "$inc" "${leaf_headers[@]}"; then return; fi
-        echo "ui/ includes only ui/, platform/ and leaf type headers"
-        return
-    fi
-    if in_list "$from" "${engine_dirs[@]}"; then
-        if [[ $to == ui || $to == app ]]; then
-            echo "an engine file includes no ui/ or app/ header"
-        elif is_screen_file "$inc"; then
-            echo "an engine file includes no screen's header"
-        fi
-    fi
+    if [[ $from == app || $from == "$to" ]]; then return; fi
+    local below
+    below=$(allowed_below "$from")
+    # shellcheck disable=SC2086
+    if in_list "$to" $below; then return; fi
+    case $from in
+        platform | types) echo "$from/ includes only $from/" ;;
+        cli) echo "cli/ includes no ui/, screens/ or app/ header" ;;
+        screens) echo "screens/ includes no cli/ or app/ header" ;;
+        *) echo "$from/ includes only ${below// //, }/ below it" ;;
+    esac
 }
 
 check_tree() {
@@ -99,13 +107,19 @@ self_test() {
     local tmp status=0
     tmp=$(mktemp -d) || return 2
     trap 'rm -rf "$tmp"' RETURN
-    mkdir -p "$tmp"/{app,ui,link,varfile,print,export,import,platform,sim}
+    mkdir -p "$tmp"/{app,cli,screens,state,ui,link,varfile,print,export,import,types,platform/files,platform/port,sim}
     # Allowed includes.
-    printf '#include "platform/dos_file.h"\n#include "varfile/var_file.h"\n' >"$tmp/varfile/catalogue.cpp"
-    printf '#include "ui/window.h"\n#include "app/app_state.h"\n' >"$tmp/link/send_screen.cpp"
-    printf '#include "ui/window.h"\n' >"$tmp/varfile/store_flow.cpp"
-    printf '#include "link/link_status.h"\n#include "platform/keyboard.h"\n' >"$tmp/ui/status_list.h"
-    printf '#include "link/send_screen.h"\n' >"$tmp/app/menu_commands.cpp"
+    printf '#include "platform/files/dos_file.h"\n#include "types/link_status.h"\n' >"$tmp/varfile/catalogue.cpp"
+    printf '#include "varfile/var_file.h"\n#include "platform/port/clock.h"\n' >"$tmp/link/packets.cpp"
+    printf '#include "link/packets.h"\n#include "types/var_types.h"\n' >"$tmp/print/print_variables.cpp"
+    printf '#include "ui/window.h"\n#include "state/app_state.h"\n#include "print/print_variables.h"\n' \
+        >"$tmp/screens/send_screen.cpp"
+    printf '#include "types/link_status.h"\n#include "platform/terminal/keyboard.h"\n' >"$tmp/ui/status_list.h"
+    printf '#include "link/receive_engine.h"\n#include "state/app_state.h"\n' >"$tmp/cli/receive_command.cpp"
+    printf '#include "platform/files/critical_error.h"\n#include "types/var_types.h"\n' >"$tmp/state/app_state.cpp"
+    printf '#include "types/var_types.h"\n' >"$tmp/types/link_status.cpp"
+    printf '#include "screens/send_screen.h"\n#include "cli/command_words.h"\n' >"$tmp/app/main.cpp"
+    printf '#include "platform/port/clock.h"\n' >"$tmp/platform/files/dos_file.cpp"
     printf '#include "sim/calc_wire.h"\n#include <vector>\n' >"$tmp/sim/calc_port.h"
     if ! check_tree "$tmp" >/dev/null; then
         echo "self-test: a clean tree was refused"
@@ -113,25 +127,51 @@ self_test() {
         return 1
     fi
     # One fault of each kind.
-    printf '#include "app/app_state.h"\n' >"$tmp/varfile/var_file.cpp"
-    printf '#include "ui/disk_error_dialog.h"\n' >"$tmp/varfile/catalogue.cpp"
+    printf '#include "state/app_state.h"\n' >"$tmp/varfile/var_file.cpp"
+    printf '#include "ui/disk_error_dialog.h"\n' >"$tmp/state/app_state.h"
+    printf '#include "platform/port/clock.h"\n' >"$tmp/types/var_types.cpp"
+    printf '#include "app/program.h"\n' >"$tmp/cli/send_command.cpp"
+    printf '#include "ui/disk_error_dialog.h"\n' >"$tmp/varfile/checksum.cpp"
+    printf '#include "link/packets.h"\n' >"$tmp/varfile/store_engine.cpp"
+    printf '#include "print/print_variables.h"\n' >"$tmp/link/receive_engine.cpp"
+    printf '#include "export/tiff_writer.h"\n' >"$tmp/print/image_print.cpp"
+    printf '#include "screens/receive_screen.h"\n' >"$tmp/link/send_file.cpp"
     printf '#include "link/line_driver.h"\n' >"$tmp/ui/message_boxes.cpp"
     printf '#include "varfile/catalogue.h"\n' >"$tmp/ui/selection_list.cpp"
-    printf '#include "link/send_screen.h"\n' >"$tmp/link/packets.cpp"
-    printf '#include "link/line_driver.h"\n' >"$tmp/platform/keyboard.cpp"
-    printf '#include "platform/clock.h"\n' >"$tmp/sim/calc_wire.cpp"
-    printf '#include "sim/calculator.h"\n' >"$tmp/link/send_file.cpp"
+    printf '#include "ui/choice_dialogs.h"\n' >"$tmp/cli/import_command.cpp"
+    printf '#include "screens/store_flow.h"\n' >"$tmp/cli/receive_command.h"
+    printf '#include "app/config.h"\n' >"$tmp/cli/command_words.cpp"
+    printf '#include "cli/command_names.h"\n' >"$tmp/screens/import_screen.cpp"
+    printf '#include "app/program.h"\n' >"$tmp/screens/main_menu.cpp"
+    printf '#include "link/line_driver.h"\n' >"$tmp/platform/port/clock.cpp"
+    printf '#include "types/link_status.h"\n' >"$tmp/platform/files/disk_call.cpp"
+    printf '#include "platform/port/clock.h"\n' >"$tmp/sim/calc_wire.cpp"
+    printf '#include "sim/calculator.h"\n' >"$tmp/link/screen_request.cpp"
+    printf '#include "tests/support/screen_rig.h"\n' >"$tmp/screens/copy_display_screen.cpp"
     local out
     out=$(check_tree "$tmp")
     local expected=(
-        "varfile/var_file.cpp: #include \"app/app_state.h\""
-        "varfile/catalogue.cpp: #include \"ui/disk_error_dialog.h\""
+        "varfile/var_file.cpp: #include \"state/app_state.h\""
+        "state/app_state.h: #include \"ui/disk_error_dialog.h\""
+        "types/var_types.cpp: #include \"platform/port/clock.h\""
+        "cli/send_command.cpp: #include \"app/program.h\""
+        "varfile/checksum.cpp: #include \"ui/disk_error_dialog.h\""
+        "varfile/store_engine.cpp: #include \"link/packets.h\""
+        "link/receive_engine.cpp: #include \"print/print_variables.h\""
+        "print/image_print.cpp: #include \"export/tiff_writer.h\""
+        "link/send_file.cpp: #include \"screens/receive_screen.h\""
         "ui/message_boxes.cpp: #include \"link/line_driver.h\""
         "ui/selection_list.cpp: #include \"varfile/catalogue.h\""
-        "link/packets.cpp: #include \"link/send_screen.h\""
-        "platform/keyboard.cpp: #include \"link/line_driver.h\""
-        "sim/calc_wire.cpp: #include \"platform/clock.h\""
-        "link/send_file.cpp: #include \"sim/calculator.h\""
+        "cli/import_command.cpp: #include \"ui/choice_dialogs.h\""
+        "cli/receive_command.h: #include \"screens/store_flow.h\""
+        "cli/command_words.cpp: #include \"app/config.h\""
+        "screens/import_screen.cpp: #include \"cli/command_names.h\""
+        "screens/main_menu.cpp: #include \"app/program.h\""
+        "platform/port/clock.cpp: #include \"link/line_driver.h\""
+        "platform/files/disk_call.cpp: #include \"types/link_status.h\""
+        "sim/calc_wire.cpp: #include \"platform/port/clock.h\""
+        "link/screen_request.cpp: #include \"sim/calculator.h\""
+        "screens/copy_display_screen.cpp: #include \"tests/support/screen_rig.h\""
     )
     local e
     for e in "${expected[@]}"; do

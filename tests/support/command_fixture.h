@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/command_terminal.h"
-#include "app/command_words.h"
+#include "state/app_state.h"
+#include "cli/command_terminal.h"
+#include "app/command_run.h"
+#include "cli/command_words.h"
 #include "link/line_driver.h"
-#include "platform/port_map.h"
+#include "platform/port/port_map.h"
 #include "sim/calc_session.h"
 #include "sim/calculator.h"
 #include "tests/support/cable_view.h"
@@ -47,7 +48,7 @@ class CommandTest : public ::testing::Test {
         ASSERT_TRUE(dir_.ok());
         ASSERT_FALSE(cable_.path().empty());
         app::resetAppState();
-        app::resetCommandInterrupted();
+        cli::resetCommandInterrupted();
         varfile::resetVarFileState();
         link::resetLineDriver();
         platform::setPortTarget(1, cable_.target());

@@ -12,10 +12,10 @@
 #include "link/line_driver.h"
 #include "link/packets.h"
 #include "link/receive_engine.h"
-#include "platform/headless_terminal.h"
-#include "platform/keyboard.h"
-#include "platform/port_map.h"
-#include "platform/terminal_backend.h"
+#include "platform/terminal/headless_terminal.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/port/port_map.h"
+#include "platform/terminal/terminal_backend.h"
 #include "sim/calc_faults.h"
 #include "sim/calc_session.h"
 #include "sim/calculator.h"
@@ -37,7 +37,6 @@ struct ConversationRig {
         platform::setTerminal(&terminal);
         link::resetLineDriver();
         link::installKeyboardHook();
-        link::buildPacketPrefixes();
         // Long enough for any answer of the program, short enough that a
         // conversation the program left ends soon.
         calc.setPacketWaitMs(2500);

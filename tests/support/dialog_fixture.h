@@ -1,18 +1,17 @@
-// Fixture for the box and dialog tests of ui/: the screen fixture with the box
-// windows created over a desktop of dots, the cursor hidden as at start-up,
-// and the key script (key_script.h). Tests of a whole screen use the screen
-// rig (screen_rig.h) instead.
+// Fixture for the box and dialog tests of ui/ and of the engines that open a
+// dialog: the screen rig (screen_rig.h), so a dialog opens over the main
+// screen exactly as the program's start-up left it, with the box windows that
+// start-up made. On top of the rig: whether a rectangle shows the desktop
+// again (a box taken down gives its cells back) and the attribute byte of a
+// colour pair.
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <string>
-#include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/video_memory.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/video_memory.h"
 #include "tests/support/key_script.h"
-#include "tests/support/ui_fixture.h"
+#include "tests/support/screen_rig.h"
 #include "ui/box_windows.h"
 #include "ui/choice_dialogs.h"
 #include "ui/window.h"
@@ -23,34 +22,19 @@ using korvex::testing::operator+;
 using korvex::testing::Snapshot;
 using korvex::testing::typed;
 
-class DialogTest : public UiTest {
+class DialogTest : public korvex::testing::ScreenRig {
   protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        ui::resetRememberedChoices();
-        // A desktop of dots, so that a box taken down is seen to give the
-        // cells back.
-        ui::fillScreen(0, 0, 79, 24, ui::LIGHTGRAY, ui::BLACK, '.');
-        ASSERT_GT(ui::captureDesktop(80, 25), 0);
-        ASSERT_EQ(ui::createBoxWindows(), 0);
-        ui::hideCursor();
-    }
-
-    // Types script one key per wait, keeping the screen of each wait (waits
-    // after the script has run out are kept too, then the run ends with
-    // HeadlessKeysExhausted).
-    void script(std::vector<uint16_t> keys) { keys_.start(headless(), std::move(keys)); }
-
-    // The screen at the wait for key i of the script.
-    const Snapshot& wait(size_t i) const { return keys_.wait(i); }
-    size_t waits() const { return keys_.waitCount(); }
-    size_t keysTyped() const { return keys_.keysTyped(); }
-
-    // True when the screen shows the desktop's dots over the whole rectangle.
+    // True when every cell of the rectangle, character and attribute, is as
+    // start-up painted it: no box covers it, or a box taken down has given
+    // the cells back. On the screen now, or on one kept at a wait.
     bool desktopShown(int left, int top, int width, int height) const {
+        return desktopShown(Snapshot{platform::videoMemory()}, left, top, width, height);
+    }
+    bool desktopShown(const Snapshot& screen, int left, int top, int width, int height) const {
         for (int r = top; r < top + height; ++r) {
-            if (screenText(left, r, width) != std::string(static_cast<size_t>(width), '.')) {
-                return false;
+            for (int c = left; c < left + width; ++c) {
+                if (screen.text(c, r, 1) != startScreen().text(c, r, 1)) return false;
+                if (screen.attr(c, r) != startScreen().attr(c, r)) return false;
             }
         }
         return true;
@@ -58,9 +42,6 @@ class DialogTest : public UiTest {
 
     // Attribute bytes of the colour pairs the boxes use.
     static uint8_t attr(int16_t fg, int16_t bg) { return static_cast<uint8_t>(fg + bg * 16); }
-
-  private:
-    korvex::testing::KeyScript keys_;
 };
 
 }  // namespace korvex::dialog_test

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "link/link_status.h"
-#include "platform/critical_error.h"
-#include "platform/dos_file.h"
+#include "types/link_status.h"
+#include "platform/files/critical_error.h"
+#include "platform/files/dos_file.h"
 
 namespace korvex::testing {
 

@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless_terminal.h"
-#include "platform/key_decoder.h"
-#include "platform/video_memory.h"
+#include "platform/terminal/headless_terminal.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/video_memory.h"
 
 namespace korvex::testing {
 

@@ -1,12 +1,14 @@
-// Fixture for the list tests: the box fixture with the two list windows
-// created, a selection list of n made-up file rows, and helpers that read the
-// rows and the highlight back from the screen.
+// Fixture for the list tests: the dialog fixture (the screen rig's start-up,
+// which made the two list windows), the selection list pointed at the
+// catalogue's rows as the file screens do, a selection list of n made-up file
+// rows, and helpers that read the rows and the highlight back from the screen.
 #pragma once
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "screens/file_list_screen.h"
 #include "tests/support/dialog_fixture.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
@@ -14,8 +16,7 @@
 #include "ui/status_list.h"
 #include "ui/window.h"
 #include "varfile/catalogue.h"
-#include "varfile/file_list_screen.h"
-#include "varfile/var_types.h"
+#include "types/var_types.h"
 
 namespace korvex::list_test {
 
@@ -39,10 +40,6 @@ class ListTest : public dialog_test::DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        ASSERT_EQ(ui::createListWindows(), 0);
-        ui::listView = ui::ListView{};
-        ui::statusCount = 0;
-        varfile::fileListCount = 0;
         varfile::showCatalogueRows();
     }
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer_stream.h"
+#include "platform/printer/printer_stream.h"
 #include "print/calc_font.h"
 
 namespace korvex::testing {

@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "link/line_driver.h"
-#include "platform/headless_terminal.h"
-#include "platform/keyboard.h"
-#include "platform/printer_capture.h"
-#include "platform/printer_map.h"
-#include "platform/printer_stream.h"
-#include "platform/terminal_backend.h"
+#include "platform/terminal/headless_terminal.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/printer/printer_capture.h"
+#include "platform/printer/printer_map.h"
+#include "platform/printer/printer_stream.h"
+#include "platform/terminal/terminal_backend.h"
 #include "print/printer_driver.h"
 
 namespace korvex::testing {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/program.h"
-#include "platform/port_map.h"
+#include "platform/port/port_map.h"
 
 void ProgramTest::SetUp() {
     UiTest::SetUp();

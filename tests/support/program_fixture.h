@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video_memory.h"
+#include "platform/terminal/video_memory.h"
 #include "tests/support/key_script.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/ui_fixture.h"

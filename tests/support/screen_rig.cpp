@@ -1,7 +1,8 @@
 #include "tests/support/screen_rig.h"
 
 #include "app/program.h"
-#include "platform/port_map.h"
+#include "platform/port/port_map.h"
+#include "platform/terminal/video_memory.h"
 
 namespace korvex::testing {
 
@@ -20,6 +21,7 @@ void ScreenRig::SetUp() {
     for (const std::string& a : given) argv.push_back(a.c_str());
     started_ = true;
     ASSERT_EQ(app::startUp(static_cast<int>(argv.size()), argv.data()), 0);
+    startScreen_ = Snapshot{platform::videoMemory()};
 }
 
 void ScreenRig::TearDown() {

@@ -1,7 +1,9 @@
-// The screen rig: the program started by its own start-up (app::startUp, not a
-// copy of it) on the headless terminal, in a fresh data directory, ready for
-// a test to call one screen's entry point and type keys at it. Build every
-// test of a screen on it:
+// The screen rig: the one way a test brings the program up. The program is
+// started by its own start-up (app::startUp, not a copy of it) on the headless
+// terminal, in a fresh data directory, ready for a test to call one screen's,
+// dialog's or flow's entry point and type keys at it. Every test that runs
+// over the program's screens builds on it (the dialog and list fixtures,
+// dialog_fixture.h and list_fixture.h, add only readers on top):
 //
 //   class PrintScreenTest : public korvex::testing::ScreenRig {};
 //
@@ -17,9 +19,20 @@
 // every port pointed at nothing, or LPT1 at a fresh virtual cable when the
 // derived fixture calls useCable() in its constructor; then app::startUp with
 // the arguments of args() (none by default). After it the main screen is the
-// desktop, the pull-downs, list and box windows exist, the link hooks are in,
+// desktop (kept in startScreen()), the pull-downs, list and box windows exist,
+// the cursor is hidden, the link hooks and the disk-error handling are in,
 // and appState.portReady says whether LPT1 opened. TearDown runs
 // app::shutDown and puts everything back.
+//
+// The interface, all of it:
+//   useCable(), args()          what the start-up is given (see above)
+//   script(keys, onWait)        keys typed one per wait (key_script.h)
+//   wait(i), waits(),           the screen at the wait for key i, how many
+//   keysTyped()                 waits there were, how many keys were typed
+//   startScreen()               the screen as start-up left it
+//   dir(), cablePath()          the data directory; the cable file
+//   screenText(), attrAt(),     the screen model now, and the headless
+//   headless()                  terminal (ui_fixture.h)
 //
 // With useCable(), cablePath() names the cable file: the simulated
 // calculator's end attaches to it (send_fixture.h runs one on a thread of its
@@ -59,16 +72,19 @@ class ScreenRig : public UiTest {
     size_t waits() const { return keys_.waitCount(); }
     size_t keysTyped() const { return keys_.keysTyped(); }
 
+    // The screen as app::startUp left it: the desktop a box is drawn over.
+    const Snapshot& startScreen() const { return startScreen_; }
+
     const ScratchDir& dir() const { return dir_; }
     const std::string& cablePath() const { return cable_.path(); }
 
+  private:
     ScratchDir dir_;
     TempCableFile cable_;
-
-  private:
     bool wantCable_ = false;
     bool started_ = false;
     KeyScript keys_;
+    Snapshot startScreen_{};
 };
 
 }  // namespace korvex::testing

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "link/line_driver.h"
 #include "link/packets.h"
-#include "platform/dos_file.h"
-#include "platform/headless_terminal.h"
-#include "platform/keyboard.h"
-#include "platform/port_map.h"
-#include "platform/video_memory.h"
+#include "platform/files/dos_file.h"
+#include "platform/port/port_map.h"
+#include "platform/terminal/headless_terminal.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/video_memory.h"
 #include "sim/calc_port.h"
 #include "sim/calc_session.h"
 #include "sim/calc_wire.h"
@@ -113,9 +113,9 @@ class SendTest : public korvex::testing::ScreenRig {
         // The program answers at once; a conversation it leaves unfinished
         // is given up by the calculator after this long.
         calc_.setPacketWaitMs(1000);
-        cableView_ = std::make_unique<korvex::testing::CableView>(cable_.path());
+        cableView_ = std::make_unique<korvex::testing::CableView>(cablePath());
         ASSERT_TRUE(cableView_->ok());
-        ASSERT_TRUE(wire_.attach(cable_.path()));
+        ASSERT_TRUE(wire_.attach(cablePath()));
         wirePort_ = std::make_unique<zq47::WirePort>(wire_);
         tap_ = std::make_unique<TapPort>(*wirePort_);
     }
@@ -182,6 +182,9 @@ class SendTest : public korvex::testing::ScreenRig {
     std::unique_ptr<zq47::WirePort> wirePort_;
     std::unique_ptr<TapPort> tap_;
     zq47::CalcSession session_{calc_};
+
+    // The cable's two bytes and write counts, as the calculator's end sees them.
+    korvex::testing::CableView& cableView() { return *cableView_; }
 
   private:
     // The status word of the first status row, read from the cells.

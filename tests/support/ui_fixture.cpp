@@ -1,9 +1,9 @@
 #include "tests/support/ui_fixture.h"
 
 #include "app/run_state.h"
-#include "platform/keyboard.h"
-#include "platform/terminal_backend.h"
-#include "platform/video_memory.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/terminal_backend.h"
+#include "platform/terminal/video_memory.h"
 #include "ui/window.h"
 
 void UiTest::SetUp() {

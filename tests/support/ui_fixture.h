@@ -1,6 +1,10 @@
-// The base of every screen fixture: all run-wide state put back as before
-// start-up (app::resetRunState) before and after each test, and a headless
-// terminal that scripted keys are pushed into.
+// The bare terminal under the screen rig: all run-wide state put back as
+// before start-up (app::resetRunState) before and after each test, a headless
+// terminal that scripted keys are pushed into, and the display set up
+// (ui::initDisplay) with nothing on it. Only the tests of the window layer
+// itself (the windows, menus and bars that start-up is built from) use it
+// alone; everything that runs over the program's screens uses the screen rig
+// (screen_rig.h), which brings the program up on this terminal.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/headless_terminal.h"
+#include "platform/terminal/headless_terminal.h"
 
 // In the global namespace, so that tests inside korvex:: still see ::testing.
 class UiTest : public ::testing::Test {

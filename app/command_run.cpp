@@ -1,0 +1,14 @@
+#include "app/command_run.h"
+
+#include "app/config.h"
+#include "cli/command_words.h"
+
+namespace korvex::app {
+
+int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+    cli::CommandDefaults defaults;
+    readConfigPortAndPrinter(defaults.port, defaults.printer);
+    return cli::runCommandWord(argc, argv, out, err, defaults);
+}
+
+}  // namespace korvex::app

@@ -1,0 +1,13 @@
+// A command word run from the shell: the settings of the configuration file
+// in the current directory, when there is one, then the command itself.
+#pragma once
+
+#include <cstdio>
+
+namespace korvex::app {
+
+// As cli::runCommandWord, with the port and printer of KORVEXP.CF (the
+// defaults when it is missing or damaged).
+int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
+
+}  // namespace korvex::app

@@ -1,0 +1,94 @@
+// What every command word gets: its parsed arguments, where its results and
+// messages go, and the port and printer settings; and the exit statuses.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "cli/command_args.h"
+#include "types/link_status.h"
+#include "platform/files/dos_file.h"
+#include "types/var_types.h"
+
+namespace korvex::cli {
+
+constexpr int kCommandDone = 0;     // every row "Done"
+constexpr int kCommandNotDone = 1;  // a row not "Done", or the link could not be had
+constexpr int kCommandUsage = 2;    // a usage error
+
+struct CommandContext {
+    std::string_view word;
+    std::FILE* out = stdout;  // results: rows, listings
+    std::FILE* err = stderr;  // messages, progress
+    CommandArgs args;
+    int16_t port = 1;           // KORVEXP.CF, then --port
+    int16_t printer = 0;        // KORVEXP.CF
+    bool showProgress = false;  // err is a terminal
+
+    // "korvex WORD: message" and a hint at --help on err; kCommandUsage.
+    int usageError(const std::string& message) const;
+    // "korvex WORD: message" on err.
+    void error(const std::string& message) const;
+
+    // Writes text to out and flushes it. False once any write to out has
+    // failed; outError then holds the first failure's errno (-1 when it is
+    // not known). The command word's run checks it at the end.
+    bool writeOut(std::string_view text) const;
+    mutable int outError = 0;
+
+    // The file layer's call count when the last row was reported: a row
+    // whose work made no file call has no file failure of its own.
+    mutable long fileCallsAtLastRow = -1;
+};
+
+// What the file layer said about the failure behind a row: the errno of the
+// failed call (0 without one) and its kind. Taken when the row's work ends,
+// before any other file call can replace it.
+struct FileCause {
+    int errnoValue = 0;
+    platform::DosError error = platform::DosError::None;
+};
+
+// The file layer's last failure, when a file call was made since the
+// context's last row; an empty cause otherwise, so that the failure of an
+// earlier row is never shown again.
+FileCause takeFileCause(const CommandContext& context);
+
+// The system's reason for a failed status of a command word's row: errno's
+// text where a file call failed, else a short plain reason. Empty for "Done".
+std::string failureReason(std::string_view word, link::LinkStatus status, const FileCause& cause);
+
+// "korvex: NAME: WORD (reason)" on err, for a status that is not "Done":
+// WORD is the status word without its padding. Nothing for "Done".
+void reportFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,
+                   const FileCause& cause);
+
+// One row as the screens' status lists show it, on one line: the name (in
+// code page 437, as the screen shows it), the five-character type and the
+// status word, trailing blanks left off. A failed row is followed on err by
+// its reason line. The first form takes the cause from the file layer now,
+// for a row reported as soon as its work ends; the second is for a row
+// reported later, with the cause taken when its work ended.
+void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
+                    link::LinkStatus status);
+void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
+                    link::LinkStatus status, const FileCause& cause);
+
+// The exit status of a run of rows.
+class RowTally {
+  public:
+    void add(link::LinkStatus status) {
+        if (status != link::status::kDone) allDone_ = false;
+    }
+    int exitStatus() const { return allDone_ ? kCommandDone : kCommandNotDone; }
+
+  private:
+    bool allDone_ = true;
+};
+
+// The base name of a path: the characters after the last '/'.
+std::string baseNameOf(std::string_view path);
+
+}  // namespace korvex::cli

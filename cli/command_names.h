@@ -1,0 +1,15 @@
+// A base name for a new variable file given on the command line, taken as
+// the FilenameDialog takes a typed one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korvex::cli {
+
+// Letters are turned into capitals; only letters, digits and the apostrophe,
+// 1 to 8 of them, and then the checks of checkFileName. 0, or the reason the
+// BadFilenameDialog shows (varfile/name_check.h).
+int16_t checkCommandFileName(std::string& name);
+
+}  // namespace korvex::cli

@@ -1,0 +1,41 @@
+// Where the commands that write many files put them: the directory of --dir,
+// whole files written under a temporary name and put in place only when
+// complete, and the names one run has written already.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/command_context.h"
+#include "types/link_status.h"
+
+namespace korvex::cli {
+
+// True when DIR of --dir (or no --dir) is a directory the command can use;
+// otherwise a message on err.
+bool outputDirUsable(const CommandContext& context);
+
+// The file name inside the --dir directory, or as it is without --dir.
+std::string outputPath(const CommandContext& context, const std::string& fileName);
+
+// The bytes as the whole file at path: an existing file is refused (-9,
+// "Skipped") unless overwrite; -4 when it cannot be created, 4 when the disk
+// is full, 5 on a device failure. No partial file is ever left.
+link::LinkStatus writeOutputFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                                 bool overwrite);
+
+// The output files of one run, compared without regard to case: a second
+// variable that would go to the same file is refused rather than replacing
+// the first.
+class OutputNames {
+  public:
+    // True the first time a path is claimed.
+    bool claim(const std::string& path);
+
+  private:
+    std::set<std::string> claimed_;
+};
+
+}  // namespace korvex::cli

@@ -1,0 +1,45 @@
+// The terminal backend of the command words: there is no screen and no user
+// at the keyboard. Windows are drawn into the video memory model and never
+// shown; a box or dialog that waits for a key is answered with Esc, so
+// whatever asked is cancelled instead of waiting for ever; and once the
+// command has been interrupted (SIGINT, SIGTERM, SIGHUP) every poll of the
+// keyboard during an armed transfer gives Esc, so the transfer stops the way
+// the user's Esc stops it.
+#pragma once
+
+#include <functional>
+
+#include "platform/terminal/terminal_backend.h"
+
+namespace korvex::cli {
+
+class CommandTerminal : public platform::TerminalBackend {
+  public:
+    void present(const platform::VideoMemory&) override {}
+    void bell() override {}
+    bool monochrome() const override { return true; }
+    bool pollKey(uint16_t& keyWord) override;
+    void waitForInput(int timeoutMs) override;
+
+    // Runs at every poll of the keyboard, which the link's waits make every
+    // half millisecond during a transfer: the place to draw a progress figure.
+    void setPollObserver(std::function<void()> observer) { observer_ = std::move(observer); }
+
+  private:
+    bool answerPending_ = false;
+    bool interruptEscGiven_ = false;
+    std::function<void()> observer_;
+};
+
+// The signals that interrupt a command: each marks the command interrupted
+// and asks an armed transfer to stop. installInterruptHandlers keeps the
+// previous dispositions; removeInterruptHandlers puts them back.
+void installInterruptHandlers();
+void removeInterruptHandlers();
+bool commandInterrupted();
+// Forgets an interruption, for tests.
+void resetCommandInterrupted();
+// What the handler does; for tests that interrupt without a signal.
+void interruptCommand();
+
+}  // namespace korvex::cli

@@ -1,0 +1,31 @@
+// The command words: "korvex WORD ..." runs one command without the
+// full-screen interface and without a terminal (standard input may be
+// /dev/null), with the same engines as the screens. Any other first argument
+// starts the full-screen program.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+namespace korvex::cli {
+
+bool isCommandWord(std::string_view word);
+
+// The port and printer a command uses unless its options say otherwise: the
+// caller's settings (the configuration file's, when there is one).
+struct CommandDefaults {
+    int16_t port = 1;
+    int16_t printer = 0;
+};
+
+// Runs argv[1], a command word, with the arguments behind it. Results go to
+// out, messages and progress to err. The exit status: 0 when every row is
+// "Done", 1 when any is not, 2 for a usage error.
+int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
+                   const CommandDefaults& defaults);
+
+// The summary of the command words that "korvex --help" shows.
+extern const char kCommandWordsHelp[];
+
+}  // namespace korvex::cli

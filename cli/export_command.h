@@ -1,0 +1,19 @@
+// korvex export FILE... [--dir DIR] [--format csv|tsv|txt|png] [--column]
+// [--scale N] [--overwrite]: every variable of each file as a file of its
+// own for the PC's tools, named after the variable.
+#pragma once
+
+#include "cli/command_context.h"
+
+namespace korvex::cli {
+
+int runExportCommand(CommandContext& context);
+
+// The row name of a file that could not be read: its base name up to the
+// first point, at most 8 characters.
+std::string fileRowName(const std::string& path);
+
+// The status word without its trailing blanks.
+std::string trimmedStatusWord(link::LinkStatus status);
+
+}  // namespace korvex::cli

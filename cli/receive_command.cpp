@@ -1,0 +1,178 @@
+#include "cli/receive_command.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/command_link.h"
+#include "cli/command_names.h"
+#include "export/image_save.h"
+#include "link/line_driver.h"
+#include "link/packets.h"
+#include "link/receiver.h"
+#include "platform/files/dos_file.h"
+#include "platform/files/staged_file.h"
+#include "types/name_check.h"
+#include "varfile/store_engine.h"
+#include "varfile/var_file.h"
+
+namespace korvex::cli {
+
+namespace {
+
+// The exact name of a file to write is free (or may be replaced): a probe of
+// the file layer's own create, given up at once.
+bool exactNameFree(const std::string& path, bool overwrite) {
+    platform::StagedFile probe;
+    const bool free = platform::dosStageFile(
+        path, overwrite ? platform::Placement::ExactReplace : platform::Placement::ExactNewName,
+        probe);
+    platform::dosDiscardStagedFile(probe);
+    return free || platform::dosLastError() != platform::DosError::FileExists;
+}
+
+// A variable file's name is free, found without regard to case as every
+// store finds it.
+bool storeNameFree(const std::string& path) {
+    varfile::StoreFile probe;
+    const varfile::StoreOpen opened = varfile::openStoreFile(path, false, probe);
+    varfile::abandonStoreFile(probe);
+    return opened != varfile::StoreOpen::Exists;
+}
+
+varfile::SaveResult saveImageExactly(link::LoneImageFormat format, const std::string& fileName,
+                                     const link::ScreenImage& picture,
+                                     varfile::NameConflict& conflict) {
+    const display_export::ImageFormat as =
+        format == link::LoneImageFormat::Tiff  ? display_export::ImageFormat::Tiff
+        : format == link::LoneImageFormat::Eps ? display_export::ImageFormat::Eps
+                                               : display_export::ImageFormat::Png;
+    display_export::ImageSaveOptions options;
+    options.exactName = true;
+    return display_export::saveImage(as, fileName, picture, conflict, options);
+}
+
+link::LoneImageFormat loneFormat(display_export::ImageFormat format) {
+    switch (format) {
+        case display_export::ImageFormat::Tiff:
+            return link::LoneImageFormat::Tiff;
+        case display_export::ImageFormat::Eps:
+            return link::LoneImageFormat::Eps;
+        case display_export::ImageFormat::Png:
+            break;
+    }
+    return link::LoneImageFormat::Png;
+}
+
+}  // namespace
+
+int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
+    const CommandArgs& args = context.args;
+    if (!args.operands.empty())
+        return context.usageError("unexpected argument " + args.operands.front());
+    if (args.has("--group") == args.has("--backup"))
+        return context.usageError("one of --group NAME and --backup is needed");
+    const bool backupMode = args.has("--backup");
+    std::string groupName = args.value("--group");
+    if (!backupMode) {
+        const int16_t reason = checkCommandFileName(groupName);
+        if (reason != 0) return context.usageError(varfile::badNameMessage(reason, groupName));
+    }
+    const std::string imageFile = args.value("--image");
+    std::optional<display_export::ImageFormat> imageFormat;
+    if (args.has("--image")) {
+        if (backupMode) return context.usageError("--image is for --group");
+        imageFormat = display_export::imageFormatOf(imageFile);
+        if (!imageFormat) return context.usageError("--image FILE must end in .tif, .eps or .png");
+    }
+    const bool overwrite = args.has("--overwrite");
+    // A relative --image names a file where the command was started.
+    const std::string startDir = platform::dosGetCurrentDir();
+    const std::string imagePath =
+        imageFile.empty() || imageFile.front() == '/' ? imageFile : startDir + "/" + imageFile;
+    if (args.has("--dir") && !platform::dosSetCurrentDir(args.value("--dir"))) {
+        context.error("cannot change to " + args.value("--dir"));
+        return kCommandNotDone;
+    }
+
+    // Names that are taken are refused before anything is received.
+    if (!overwrite && !backupMode) {
+        const std::string groupFile = groupName + ".47g";
+        if (!storeNameFree(groupFile)) {
+            context.error(groupFile + " exists (--overwrite replaces it)");
+            printStatusRow(context, groupName, varfile::kind::kGrouped, link::status::kSkipped);
+            return kCommandNotDone;
+        }
+        if (imageFormat && !exactNameFree(imagePath, false)) {
+            context.error(imageFile + " exists (--overwrite replaces it)");
+            printStatusRow(context, varfile::baseNameOfFile(imageFile).substr(0, 8),
+                           varfile::kind::kLcd, link::status::kSkipped);
+            return kCommandNotDone;
+        }
+    }
+
+    CommandLink link(context, terminal);
+    if (!link.open()) return kCommandNotDone;
+    if (context.showProgress) std::fputs("Waiting for the calculator...\n", context.err);
+    link::armAbort();
+    const bool started = link::waitForPeer() == link::status::kDone && !commandInterrupted();
+    link::disarmAbort();
+
+    link::Receiver receiver(backupMode ? link::ReceiveMode::Backup : link::ReceiveMode::Group);
+    bool intact = false;
+    if (started) {
+        link.beginProgress("receiving", 0);
+        intact = receiver.receive();
+        link.endProgress();
+    } else {
+        receiver.rows().push_back(
+            link::ReceivedRow{backupMode ? "BACKUP" : groupName,
+                              backupMode ? varfile::kind::kBackup : varfile::kind::kGrouped, 0, 0,
+                              link::status::kUserAbort});
+    }
+
+    // Nothing is stored after a failed transfer, not even the variables that
+    // arrived intact. Each stored row keeps the cause of its own store.
+    std::vector<FileCause> causes;
+    if (intact) {
+        varfile::FixedConflict conflict(overwrite);
+        causes.assign(receiver.rows().size(), FileCause{});
+        if (backupMode) {
+            for (size_t i = 0; i < receiver.rows().size(); ++i) {
+                receiver.storeRow(i, conflict);
+                causes[i] = takeFileCause(context);
+            }
+        } else if (receiver.loneImage()) {
+            if (imageFormat) {
+                receiver.storeLoneImageAs(loneFormat(*imageFormat), imagePath, &saveImageExactly,
+                                          conflict);
+                causes[0] = takeFileCause(context);
+                receiver.rows()[0].name = varfile::baseNameOfFile(imageFile);
+            } else {
+                receiver.skipStore();
+                context.error(
+                    "a print-screen image is not stored in a group file "
+                    "(--image FILE saves it)");
+            }
+        } else if (receiver.anythingReceived()) {
+            receiver.storeGroup(groupName, conflict);
+            // One store made every row's status: its cause is theirs.
+            causes.assign(receiver.rows().size(), takeFileCause(context));
+        }
+    }
+    if (receiver.rows().empty()) {
+        context.error("No files were received.");
+        return kCommandNotDone;
+    }
+    RowTally tally;
+    for (size_t i = 0; i < receiver.rows().size(); ++i) {
+        const link::ReceivedRow& row = receiver.rows()[i];
+        if (row.kind == varfile::kind::kSeparator) continue;
+        printStatusRow(context, row.name.substr(0, 8), row.kind, row.status,
+                       i < causes.size() ? causes[i] : FileCause{});
+        tally.add(row.status);
+    }
+    return tally.exitStatus();
+}
+
+}  // namespace korvex::cli

@@ -1,0 +1,68 @@
+#include "cli/show_command.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "print/items_as_text.h"
+#include "print/variable_layouts.h"
+#include "varfile/var_file.h"
+
+namespace korvex::cli {
+
+namespace {
+
+// The items of a file in the file buffer: every variable of a group file,
+// the first variable of any other, as a print job prints them.
+link::LinkStatus layoutFile(const std::string& path, print::PrintItems& items) {
+    const uint8_t* image = varfile::fileBuffer();
+    const uint8_t* data = varfile::varFileData(image);
+    const size_t length = varfile::varFileDataLength(image);
+    const varfile::FileKind kind =
+        varfile::kindOfFile(baseNameOf(path), varfile::VarEntry(data).type());
+    if (kind != varfile::kind::kGrouped) return print::layoutVariable(data, length, items);
+    std::vector<print::VariableLayout> variables;
+    const link::LinkStatus status = print::layoutDataSection(data, length, variables);
+    for (auto& variable : variables) {
+        items.insert(items.end(), variable.items.begin(), variable.items.end());
+    }
+    return status;
+}
+
+// What a backup holds: it prints nothing, so its three parts are named with
+// their sizes.
+std::string backupText(const uint8_t* entry) {
+    const std::array<uint16_t, 3> parts = varfile::backupPartLengths(entry);
+    std::string text = "Backup of the calculator's memory, in three parts:\n";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        text += "  part " + std::to_string(i + 1) + ": " + std::to_string(parts[i]) + " bytes\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+int runShowCommand(CommandContext& context) {
+    if (context.args.operands.empty()) return context.usageError("no file to show");
+    RowTally tally;
+    for (const std::string& path : context.args.operands) {
+        link::LinkStatus status = varfile::readVarFile(path);
+        print::PrintItems items;
+        std::string text;
+        const uint8_t* data = varfile::varFileData(varfile::fileBuffer());
+        if (status == 0 && varfile::VarEntry(data).type() == varfile::vartype::kBackup) {
+            text = backupText(data);
+        } else {
+            if (status == 0) status = layoutFile(path, items);
+            text = print::itemsAsText(items);
+        }
+        // Once the output fails there is no point in showing more: the run
+        // ends with the reason.
+        if (!context.writeOut(text)) return kCommandNotDone;
+        reportFailure(context, path, status, takeFileCause(context));
+        tally.add(status);
+    }
+    return tally.exitStatus();
+}
+
+}  // namespace korvex::cli

@@ -1,0 +1,46 @@
+#include "platform/files/disk_call.h"
+
+namespace korvex::platform {
+
+namespace {
+
+DiskErrorPrompt g_prompt = nullptr;
+
+// A handle returned by an attempt that failed on its device is not the
+// caller's to use.
+void closeIfOpen(FileHandle& handle) {
+    if (handle != kNoFile) dosClose(handle);
+    handle = kNoFile;
+}
+
+}  // namespace
+
+void setDiskErrorPrompt(DiskErrorPrompt prompt) {
+    g_prompt = prompt;
+}
+
+DiskErrorPrompt diskErrorPrompt() {
+    return g_prompt;
+}
+
+bool promptDiskError(OnDiskError how) {
+    if (how == OnDiskError::kReportNothing || g_prompt == nullptr) return false;
+    const int16_t reportOnly = how == OnDiskError::kCancelOnly ? 1 : 0;
+    return g_prompt(reportOnly) == 0 && reportOnly == 0;
+}
+
+DiskResult<FileHandle> diskOpen(const std::string& name, OpenMode mode, OnDiskError how) {
+    return diskCall(
+        how, [&] { return dosOpen(name, mode); }, closeIfOpen);
+}
+
+DiskResult<FileHandle> diskCreate(const std::string& name, bool exclusive, OnDiskError how) {
+    return diskCall(
+        how, [&] { return dosCreate(name, exclusive); }, closeIfOpen);
+}
+
+void resetDiskCalls() {
+    g_prompt = nullptr;
+}
+
+}  // namespace korvex::platform

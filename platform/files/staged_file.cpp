@@ -1,0 +1,240 @@
+// The temporary is an ordinary file in the target's directory, so that
+// putting it in place is a link or a rename within one file system: either
+// the whole new file appears under the name, or nothing changes.
+#include "platform/files/staged_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "platform/files/dos_internal.h"
+
+namespace korvex::platform {
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as dosCreate does
+constexpr int kTemporaryTries = 100;
+
+unsigned g_temporaryCounter = 0;
+
+// The part of a path up to and including its last '/', or nothing.
+std::string directoryPrefix(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool failWithErrno(int err, DosOperation operation) {
+    detail::failWithErrno(err, operation);
+    return false;
+}
+
+bool failWith(DosError error) {
+    detail::failWith(error);
+    return false;
+}
+
+// Opens a fresh temporary beside target. The descriptor, or -1 with errno set.
+int openTemporary(const std::string& target, std::string& path) {
+    const std::string prefix = directoryPrefix(target);
+    for (int i = 0; i < kTemporaryTries; ++i) {
+        path = prefix + ".korvex-" + std::to_string(getpid()) + "-" +
+               std::to_string(++g_temporaryCounter) + ".tmp";
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void clear(StagedFile& staged) {
+    staged = StagedFile{};
+}
+
+// Removes the temporary after a failure, keeping the failure recorded.
+bool abandon(StagedFile& staged) {
+    const DosError error = dosLastError();
+    const int errnoValue = dosLastErrno();
+    if (staged.handle != kNoFile) close(staged.handle);
+    if (!staged.temporary.empty()) unlink(staged.temporary.c_str());
+    clear(staged);
+    detail::failWith(error, errnoValue);
+    return false;
+}
+
+// Flushes and closes the temporary; a write the system kept back and could
+// not complete shows up here.
+bool closeTemporary(StagedFile& staged) {
+    int err = 0;
+    const bool forced = detail::takeInjectedFailure(DosOperation::Close, err);
+    if (!forced && fsync(staged.handle) != 0 && errno != EINVAL && errno != EROFS) err = errno;
+    const int fd = staged.handle;
+    staged.handle = kNoFile;
+    if (close(fd) != 0 && errno != EINTR && err == 0) err = errno;
+    if (err == 0) return true;
+    if (err == ENOSPC || err == EDQUOT) return failWith(DosError::DiskFull);
+    return failWithErrno(err, DosOperation::Close);
+}
+
+bool exactPlacement(Placement placement) {
+    return placement == Placement::ExactNewName || placement == Placement::ExactReplace;
+}
+
+// The existing file the target names: found without regard to case, or for
+// an exact placement only in the target's own spelling.
+std::optional<std::string> existingTarget(const std::string& target, Placement placement) {
+    if (!exactPlacement(placement)) return detail::findCaseBlind(target);
+    struct stat st {};
+    if (lstat(target.c_str(), &st) != 0) return std::nullopt;
+    return target;
+}
+
+// Links the temporary under a name no file has (in any case, unless the
+// placement is exact; link itself refuses the very spelling).
+bool placeExclusively(const StagedFile& staged) {
+    if (!exactPlacement(staged.placement) && detail::findCaseBlind(staged.target))
+        return failWith(DosError::FileExists);
+    if (link(staged.temporary.c_str(), staged.target.c_str()) == 0) {
+        unlink(staged.temporary.c_str());
+        return true;
+    }
+    const int linkError = errno;
+    if (linkError != EPERM && linkError != ENOTSUP && linkError != EOPNOTSUPP &&
+        linkError != ENOSYS) {
+        return failWithErrno(linkError, DosOperation::Place);
+    }
+    // A file system without hard links: the exclusive rename does the same.
+    if (renameat2(AT_FDCWD, staged.temporary.c_str(), AT_FDCWD, staged.target.c_str(),
+                  RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    return failWithErrno(errno == EINVAL || errno == ENOSYS ? linkError : errno,
+                         DosOperation::Place);
+}
+
+}  // namespace
+
+bool dosStageFile(const std::string& target, Placement placement, StagedFile& staged) {
+    clear(staged);
+    int err = 0;
+    if (detail::takeInjectedFailure(DosOperation::Create, err)) {
+        return failWithErrno(err, DosOperation::Create);
+    }
+    if (target.empty()) return failWith(DosError::PathNotFound);
+
+    staged.target = target;
+    staged.placement = placement;
+    struct stat existing {};
+    if (const auto found = existingTarget(target, placement)) {
+        // Whatever the name leads to must be a regular file; a device or a
+        // FIFO would take the bytes without keeping them, or block.
+        if (stat(found->c_str(), &existing) != 0) {
+            const int statError = errno;
+            clear(staged);
+            if (statError == ENOENT || statError == ELOOP) return failWith(DosError::AccessDenied);
+            return failWithErrno(statError, DosOperation::Create);
+        }
+        if (!S_ISREG(existing.st_mode)) {
+            clear(staged);
+            return failWith(DosError::AccessDenied);
+        }
+        if (placement == Placement::NewName || placement == Placement::ExactNewName) {
+            clear(staged);
+            return failWith(DosError::FileExists);
+        }
+        // A read-only file stays as it is, as it would under DOS, even for a
+        // user whom the system would let replace it.
+        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+            access(found->c_str(), W_OK) != 0) {
+            clear(staged);
+            return failWith(DosError::AccessDenied);
+        }
+        staged.target = *found;
+        staged.replacing = true;
+    }
+
+    const int fd = openTemporary(staged.target, staged.temporary);
+    if (fd < 0) {
+        const int openError = errno;
+        clear(staged);
+        return failWithErrno(openError, DosOperation::Create);
+    }
+    if (staged.replacing) fchmod(fd, existing.st_mode & 07777);
+    staged.handle = fd;
+    detail::succeed();
+    return true;
+}
+
+bool dosPlaceStagedFile(StagedFile& staged) {
+    if (staged.handle == kNoFile || staged.temporary.empty()) {
+        clear(staged);
+        return failWithErrno(EBADF, DosOperation::Close);
+    }
+    if (!closeTemporary(staged)) return abandon(staged);
+    int err = 0;
+    if (detail::takeInjectedFailure(DosOperation::Place, err)) {
+        failWithErrno(err, DosOperation::Place);
+        return abandon(staged);
+    }
+    if (staged.replacing) {
+        if (rename(staged.temporary.c_str(), staged.target.c_str()) != 0) {
+            failWithErrno(errno, DosOperation::Place);
+            return abandon(staged);
+        }
+    } else if (!placeExclusively(staged)) {
+        return abandon(staged);
+    }
+    clear(staged);
+    detail::succeed();
+    return true;
+}
+
+void dosDiscardStagedFile(StagedFile& staged) {
+    abandon(staged);
+}
+
+WholeFileResult dosWriteWholeFile(const std::string& target, Placement placement,
+                                  const FilePiece* pieces, size_t count, long& written) {
+    written = 0;
+    StagedFile staged;
+    if (!dosStageFile(target, placement, staged)) {
+        switch (dosLastError()) {
+            case DosError::FileExists:
+                return WholeFileResult::Exists;
+            case DosError::Device:
+                return WholeFileResult::DeviceOpening;
+            default:
+                return WholeFileResult::CannotCreate;
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const long size = static_cast<long>(pieces[i].size);
+        const long n = dosWrite(staged.handle, pieces[i].bytes, size);
+        if (n > 0) written += n;
+        if (n != size) {
+            const bool device = dosLastError() == DosError::Device;
+            dosDiscardStagedFile(staged);
+            return device ? WholeFileResult::DeviceWriting : WholeFileResult::DiskFull;
+        }
+    }
+    if (!dosPlaceStagedFile(staged)) {
+        switch (dosLastError()) {
+            case DosError::FileExists:
+                return WholeFileResult::Exists;
+            case DosError::DiskFull:
+                return WholeFileResult::DiskFull;
+            case DosError::Device:
+                return WholeFileResult::DeviceWriting;
+            default:
+                return WholeFileResult::CannotCreate;
+        }
+    }
+    return WholeFileResult::Written;
+}
+
+}  // namespace korvex::platform

@@ -1,0 +1,93 @@
+#include "platform/printer/printer_map.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/printer/printer_command.h"
+#include "platform/printer/printer_device.h"
+#include "platform/printer/printer_file.h"
+#include "platform/printer/printer_preview.h"
+
+namespace korvex::platform {
+
+namespace {
+
+constexpr const char* kDefaultDevices[] = {"/dev/usb/lp0", "/dev/lp0"};
+
+// What is answered when there is no printer: not selected, and an error, so
+// that a byte sent all the same fails at once instead of waiting.
+constexpr uint8_t kNoPrinterStatus = kPrinterIoError;
+
+class NoPrinter : public PrinterBackend {
+  public:
+    uint8_t status() override { return kNoPrinterStatus; }
+    uint8_t write(uint8_t, PrinterGiveUp) override { return kNoPrinterStatus; }
+    uint8_t deliver(PrinterGiveUp) override { return kNoPrinterStatus; }
+    uint8_t endJob(PrinterGiveUp) override { return kNoPrinterStatus; }
+    void close() override {}
+};
+
+std::unique_ptr<PrinterBackend> g_printer;
+
+bool exists(const char* path) {
+    struct stat info {};
+    return ::stat(path, &info) == 0;
+}
+
+// A character device, or a path under /dev that is not there now (a USB
+// printer switched off): never a file to create.
+bool isDevice(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return S_ISCHR(info.st_mode);
+    return path.compare(0, 5, "/dev/") == 0;
+}
+
+}  // namespace
+
+std::string printerTarget() {
+    const char* value = std::getenv(kPrinterVariable);
+    if (value != nullptr && *value != '\0') return value;
+    for (const char* device : kDefaultDevices) {
+        if (exists(device)) return device;
+    }
+    return {};
+}
+
+std::unique_ptr<PrinterBackend> openPrinterTarget(const std::string& target) {
+    if (target.empty()) return openNoPrinter();
+    if (target[0] == kCommandPrefix) {
+        const std::string command = target.substr(1);
+        if (command.find_first_not_of(" \t") == std::string::npos) return openNoPrinter();
+        return openPrinterCommand(command);
+    }
+    const size_t prefixLength = std::strlen(kPreviewPrefix);
+    if (target.compare(0, prefixLength, kPreviewPrefix) == 0) {
+        const std::string directory = target.substr(prefixLength);
+        if (directory.empty()) return openNoPrinter();
+        return openPrinterPreview(directory);
+    }
+    if (isDevice(target)) return openPrinterDevice(target);
+    return openPrinterFile(target);
+}
+
+std::unique_ptr<PrinterBackend> openNoPrinter() {
+    return std::make_unique<NoPrinter>();
+}
+
+PrinterBackend& printer() {
+    if (!g_printer) g_printer = openPrinterTarget(printerTarget());
+    return *g_printer;
+}
+
+void installPrinter(std::unique_ptr<PrinterBackend> backend) {
+    if (g_printer) g_printer->close();
+    g_printer = std::move(backend);
+}
+
+void closePrinter() {
+    installPrinter(nullptr);
+}
+
+}  // namespace korvex::platform

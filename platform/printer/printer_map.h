@@ -1,0 +1,48 @@
+// Which printer stands behind the program's printer. The environment
+// variable KORVEX_PRINTER names it:
+//   a device path (/dev/usb/lp0, /dev/lp0)  the lp device; its status is the port's
+//                                           (any path under /dev/ is taken as a device)
+//   any other path                          a file the bytes are appended to
+//   |command                                a command the bytes are piped to, one run a job
+//   preview:DIR                             PNG pages in the directory DIR
+// Without it, the first of /dev/usb/lp0 and /dev/lp0 that exists, else no
+// printer at all, which is never ready. The printer is chosen once, at
+// start-up (or at its first use); tests install their own.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/printer/printer_backend.h"
+
+namespace korvex::platform {
+
+constexpr char kPrinterVariable[] = "KORVEX_PRINTER";
+constexpr char kPreviewPrefix[] = "preview:";
+constexpr char kCommandPrefix = '|';
+
+// What the printer stands for: KORVEX_PRINTER when set and not empty, else
+// the first lp device that exists, else "" (no printer).
+std::string printerTarget();
+
+// A backend for a target as printerTarget gives it; never null ("" and
+// "preview:" without a directory give the printer that is never ready).
+std::unique_ptr<PrinterBackend> openPrinterTarget(const std::string& target);
+
+// The printer that is never ready: status 0x08 (I/O error, not selected),
+// and every byte refused with that status.
+std::unique_ptr<PrinterBackend> openNoPrinter();
+
+// The printer in use. Chosen from printerTarget at the first call when none
+// has been installed.
+PrinterBackend& printer();
+
+// Makes backend the printer in use, closing the one before; null makes the
+// next printer() choose again.
+void installPrinter(std::unique_ptr<PrinterBackend> backend);
+
+// Closes the printer in use (an unfinished job is ended) and forgets it. At
+// shut-down.
+void closePrinter();
+
+}  // namespace korvex::platform

@@ -1,0 +1,32 @@
+#include "platform/terminal/terminal_backend.h"
+
+#include "platform/terminal/headless_terminal.h"
+
+namespace korvex::platform {
+
+namespace {
+
+TerminalBackend* g_backend = nullptr;
+
+// Stands in until a backend is chosen: shows nothing and has no keys, so a
+// read of a key fails loudly (HeadlessKeysExhausted) instead of hanging.
+TerminalBackend& standIn() {
+    static HeadlessTerminal terminal;
+    return terminal;
+}
+
+}  // namespace
+
+TerminalBackend& terminal() {
+    return g_backend ? *g_backend : standIn();
+}
+
+void setTerminal(TerminalBackend* backend) {
+    g_backend = backend;
+}
+
+void presentScreen() {
+    terminal().present(videoMemory());
+}
+
+}  // namespace korvex::platform

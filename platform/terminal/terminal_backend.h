@@ -1,0 +1,60 @@
+// The narrow interface between the program and the user's terminal: it shows
+// the video memory model, rings the bell and delivers key words. One backend is
+// chosen at start-up: the ncurses terminal for the real program, the headless
+// one for tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/terminal/video_memory.h"
+
+namespace korvex::platform {
+
+class TerminalBackend {
+  public:
+    virtual ~TerminalBackend() = default;
+
+    // Brings the screen up to date with the model (only what changed, where
+    // the backend can tell).
+    virtual void present(const VideoMemory& video) = 0;
+
+    // The audible signal.
+    virtual void bell() = 0;
+
+    // True when the display has no colours and the program must use its
+    // monochrome colour set.
+    virtual bool monochrome() const = 0;
+
+    // Takes one decoded key, without waiting: the BIOS key word
+    // (scan code * 256 + character code). False when none is pending.
+    virtual bool pollKey(uint16_t& keyWord) = 0;
+
+    // After pollKey has delivered keys::kPastedText: the text of that paste
+    // (see TerminalInput in key_decoder.h). Pastes are taken in the order
+    // their marks were delivered.
+    virtual std::string takePastedText() { return {}; }
+
+    // Asks the terminal to mark pastes (bracketed paste) while on; a text
+    // field is being edited then. A backend without a real terminal only
+    // remembers it.
+    virtual void setBracketedPaste(bool on) { (void)on; }
+
+    // Waits until input may be pending or timeoutMs has passed (-1: no limit).
+    // Must not spin.
+    virtual void waitForInput(int timeoutMs) = 0;
+
+    // Gives the terminal back exactly as it was found. Called once, on the way
+    // out; a backend without a real terminal does nothing.
+    virtual void restore() {}
+};
+
+// The backend in use. Never null: until one is set a headless backend with no
+// keys stands in.
+TerminalBackend& terminal();
+void setTerminal(TerminalBackend* backend);
+
+// Shows the video memory model on the terminal now.
+void presentScreen();
+
+}  // namespace korvex::platform

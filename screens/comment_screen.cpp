@@ -1,0 +1,80 @@
+#include "screens/comment_screen.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "types/link_status.h"
+#include "platform/terminal/keyboard.h"
+#include "ui/bars.h"
+#include "ui/box_windows.h"
+#include "ui/input_dialogs.h"
+#include "ui/list_view.h"
+#include "ui/list_windows.h"
+#include "ui/message_boxes.h"
+#include "ui/selection_list.h"
+#include "ui/status_boxes.h"
+#include "ui/window.h"
+#include "varfile/catalogue.h"
+#include "varfile/comment_file.h"
+#include "varfile/comment_rewrite.h"
+#include "screens/file_list_screen.h"
+
+namespace korvex::varfile {
+
+namespace {
+
+namespace status = link::status;
+
+// Edits the comment of the current row and writes it into its file.
+void editCurrentComment() {
+    const int16_t index = ui::listView.current;
+    std::string typed;
+    const std::string_view current(fileComments[index], strnlen(fileComments[index], kCommentSize));
+    if (ui::CommentDialog(current, typed) != 0) return;
+
+    const CommentField comment = typedCommentField(typed);
+    const FileListEntry& row = fileList[index];
+    const link::LinkStatus result = rewriteComment(row.diskName, comment);
+    if (result == status::kDone) {
+        std::memcpy(fileComments[index], comment.data(), kCommentSize);
+        fileComments[index][kCommentSize] = '\0';
+    } else if (result != status::kDiskError) {
+        // The disk-error prompt has said enough after a 5.
+        ui::CommentFileErrorBox(row.diskName);
+    }
+    ui::drawSelectionList();
+}
+
+}  // namespace
+
+int16_t modifyCommentScreen() {
+    ui::SearchingBox();
+    const int16_t count = scanVarFiles(kFilterAll);
+    ui::hideWindow(ui::InfoBoxWindow);
+    if (count <= 0) {
+        ui::NoFilesBox();
+        return 0;
+    }
+
+    ui::showCommentBar();
+    showCatalogueRows();
+    ui::resetListView(count);
+    ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
+    ui::drawSelectionList();
+    for (;;) {
+        platform::flushKeys();
+        const uint16_t key = platform::readScreenKey();
+        if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) break;
+        if (key == platform::keys::kF1 || key == 'M') {
+            editCurrentComment();
+        } else {
+            ui::navigateList(ui::kSelectionList, key);
+        }
+    }
+    ui::hideWindow(ui::ListWindow);
+    ui::showMainBar();
+    return 0;
+}
+
+}  // namespace korvex::varfile

@@ -1,0 +1,151 @@
+#include "screens/copy_display_screen.h"
+
+#include <string>
+
+#include "state/app_state.h"
+#include "screens/image_save_flow.h"
+#include "link/line_driver.h"
+#include "screens/link_ready_flow.h"
+#include "types/link_status.h"
+#include "link/screen_image.h"
+#include "link/screen_request.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/printer/printer_backend.h"
+#include "platform/terminal/terminal_backend.h"
+#include "print/image_print.h"
+#include "print/printer_driver.h"
+#include "ui/bars.h"
+#include "ui/input_dialogs.h"
+#include "ui/list_windows.h"
+#include "ui/main_menus.h"
+#include "ui/message_boxes.h"
+#include "ui/pull_down.h"
+#include "ui/status_list.h"
+#include "ui/window.h"
+
+namespace korvex::display_export {
+
+namespace {
+
+using link::LinkStatus;
+namespace status = link::status;
+
+constexpr int16_t kTypeCol = 13;
+constexpr int16_t kStatusCol = 21;
+
+// The name every copy is offered under.
+constexpr char kDefaultName[] = "COPYDISP";
+
+const char* const kTypeTexts[] = {"SMALL", "LARGE", "TIFF", "EPS"};
+
+void putAt(int16_t col, int16_t row, const char* text) {
+    ui::setCursor(ui::StatusWindow, col, row);
+    ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, text);
+    platform::presentScreen();
+}
+
+// Prints the picture framed, at the scale of the destination. Every print
+// starts on a fresh page and ends with its page ejected.
+LinkStatus printPicture(int16_t scale, int16_t row, const link::ScreenImage& picture) {
+    const print::PrinterKind kind = app::appState.printer;
+    while (print::printerStatus() != platform::kPrinterReady) {
+        if (ui::PrinterNotReadyBox() != 0) return status::kPrinterError;
+    }
+    putAt(kStatusCol, row, "Printing ");
+    print::frameImage(picture.data(), picture.size(), true);
+
+    link::armAbort();
+    bool ok = true;
+    if (print::printerResetPending()) ok = print::resetPrinter(kind) == status::kDone;
+    if (ok) ok = print::printBlankLine(kind) == status::kDone;
+    if (ok) ok = print::printFramedImage(scale, kind) == 0;
+    if (ok) ok = print::formFeed(kind) == status::kDone;
+    print::setPrintedLines(0);
+    if (ok) ok = print::endPrintJob(kind) == status::kDone;
+    if (ok) {
+        link::disarmAbort();
+        return status::kDone;
+    }
+
+    // Whatever the printer was left in the middle of, the next print starts
+    // with a reset.
+    print::setPrinterResetPending(true);
+    const LinkStatus failed = link::abortRequested() ? status::kUserAbort : status::kPrinterError;
+    print::formFeed(kind);
+    print::setPrintedLines(0);
+    print::endPrintJob(kind);
+    link::disarmAbort();
+    return failed;
+}
+
+// Asks for the file name (COPYDISP offered) and saves the picture.
+LinkStatus savePicture(int16_t destination, int16_t row, const link::ScreenImage& picture) {
+    std::string typed;
+    if (ui::FilenameDialog(typed, kDefaultName) != 0) return status::kSkipped;
+    ui::setRowName(typed.c_str(), row);
+    putAt(kStatusCol, row, "Storing  ");
+    if (destination == kToTiffFile) {
+        std::string name = typed + ".TIF";
+        return writeTiff(name, picture, row);
+    }
+    std::string name = typed + ".EPS";
+    return writeEps(name, picture, row);
+}
+
+// One copy of the display on visible row `row`.
+LinkStatus copyOnce(int16_t destination, int16_t row) {
+    ui::setRowName(kDefaultName, row);
+    putAt(kTypeCol, row, kTypeTexts[destination]);
+    putAt(kStatusCol, row, "Receiving");
+
+    link::armAbort();
+    LinkStatus result = link::requestScreenImage();
+    link::disarmAbort();
+    link::releaseLines();
+    if (result != status::kDone) return result;
+
+    const link::ScreenImage picture = link::screenImageFromFileBuffer();
+    if (destination == kToPrinterSmall || destination == kToPrinterLarge)
+        return printPicture(destination, row, picture);
+    return savePicture(destination, row, picture);
+}
+
+void runCopies(int16_t destination) {
+    ui::showCopyDisplayBar(destination);
+    ui::clearWindow(ui::StatusWindow, &ui::StatusWindow->ownColours, ui::LIGHTGRAY, ui::BLACK, -1);
+    ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
+    // The rows of this visit are kept nowhere but on the screen: the newest
+    // is on the last visible row once the window is full.
+    int16_t rows = 0;
+    for (;;) {
+        platform::flushKeys();
+        const uint16_t key = platform::readScreenKey();
+        if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) break;
+        if (key != 'C' && key != platform::keys::kF1) continue;
+        if (rows > ui::kVisibleRows - 1) {
+            ui::scrollWindow(ui::StatusWindow, 1, ui::LIGHTGRAY, ui::BLACK);
+            --rows;
+        }
+        const LinkStatus result = copyOnce(destination, rows);
+        ui::showRowStatus(rows, result);
+        ++rows;
+    }
+    ui::hideWindow(ui::StatusWindow);
+    ui::showMainBar();
+}
+
+}  // namespace
+
+uint16_t copyDisplay() {
+    print::setPrintedLines(0);
+    int16_t item = -1;
+    const uint16_t key = ui::openPullDown(ui::CopyDisplayMenu, item);
+    if (key != 0) return key;
+    if (item < 0) return 0;
+
+    if (!link::linkReadyForTransfer()) return 0;
+    runCopies(item);
+    return 0;
+}
+
+}  // namespace korvex::display_export

@@ -1,0 +1,64 @@
+#include "screens/image_save_flow.h"
+
+#include <cstring>
+
+#include "ui/choice_dialogs.h"
+#include "ui/input_dialogs.h"
+#include "ui/status_list.h"
+
+namespace korvex::display_export {
+
+namespace {
+
+using link::LinkStatus;
+
+LinkStatus saveWithDialogs(ImageFormat format, std::string& name, const link::ScreenImage& picture,
+                           int16_t row, ui::StatusListEntry* listed) {
+    ImageSaveDialogs dialogs(row, listed);
+    const varfile::SaveResult saved = saveImage(format, name, picture, dialogs);
+    name = saved.fileName;
+    return saved.status;
+}
+
+}  // namespace
+
+varfile::ConflictChoice ImageSaveDialogs::nameExists(const std::string& fileName) {
+    switch (ui::FileExistsDialog(fileName.c_str())) {
+        case ui::file_choice::kOverwrite:
+            return varfile::ConflictChoice::Overwrite;
+        case ui::file_choice::kRename:
+            return varfile::ConflictChoice::Rename;
+        case ui::file_choice::kExit:
+            return varfile::ConflictChoice::Exit;
+        default:
+            return varfile::ConflictChoice::Skip;
+    }
+}
+
+// What the user types is the whole new name, with nothing of the old one
+// left behind it.
+std::optional<std::string> ImageSaveDialogs::newName() {
+    std::string typed;
+    if (ui::FilenameDialog(typed) != 0) return std::nullopt;
+    return typed;
+}
+
+void ImageSaveDialogs::renamed(const std::string& baseName) {
+    if (row_ >= 0) ui::setRowName(baseName.c_str(), row_);
+    if (listed_ != nullptr) {
+        std::memset(listed_->name, 0, sizeof listed_->name);
+        std::strncpy(listed_->name, baseName.c_str(), sizeof listed_->name - 1);
+    }
+}
+
+LinkStatus writeTiff(std::string& name, const link::ScreenImage& picture, int16_t row,
+                     ui::StatusListEntry* listed) {
+    return saveWithDialogs(ImageFormat::Tiff, name, picture, row, listed);
+}
+
+LinkStatus writeEps(std::string& name, const link::ScreenImage& picture, int16_t row,
+                    ui::StatusListEntry* listed) {
+    return saveWithDialogs(ImageFormat::Eps, name, picture, row, listed);
+}
+
+}  // namespace korvex::display_export

@@ -1,0 +1,160 @@
+#include "screens/import_screen.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "import/ascii_import.h"
+#include "import/import_source.h"
+#include "types/link_status.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/terminal_backend.h"
+#include "screens/store_flow.h"
+#include "ui/bars.h"
+#include "ui/choice_dialogs.h"
+#include "ui/input_dialogs.h"
+#include "ui/list_windows.h"
+#include "ui/matrix_size_dialog.h"
+#include "ui/message_boxes.h"
+#include "ui/status_list.h"
+#include "ui/window.h"
+#include "types/var_types.h"
+
+namespace korvex::ascii_import {
+
+namespace {
+
+namespace status = link::status;
+
+// The steps of the dialog chain; Esc in a dialog goes back one step.
+enum class Step { Shape, NumberKind, MatrixSize, FileName };
+
+// Results of the choice dialogs.
+constexpr int16_t kShapeExit = 3;
+constexpr int16_t kNumberKindComplex = 1;
+constexpr int16_t kNumberKindExit = 2;
+constexpr int16_t kNumberKindEsc = 3;
+
+// Asks for the shape, the kind of numbers, a matrix's size and the source
+// file. False when the user leaves the screen on the way.
+bool askChoices(ImportChoice& choice, std::string& fileName) {
+    Step step = Step::Shape;
+    for (;;) {
+        switch (step) {
+            case Step::Shape: {
+                const int16_t shape = ui::ImportKindDialog();
+                if (shape == kShapeExit) return false;
+                choice.shape = shape == 0   ? ImportShape::List
+                               : shape == 1 ? ImportShape::Vector
+                                            : ImportShape::Matrix;
+                step = Step::NumberKind;
+                break;
+            }
+            case Step::NumberKind: {
+                const int16_t kind = ui::ImportNumberKindDialog();
+                if (kind == kNumberKindExit) return false;
+                if (kind == kNumberKindEsc) {
+                    step = Step::Shape;
+                    break;
+                }
+                choice.complex = kind == kNumberKindComplex;
+                step = choice.shape == ImportShape::Matrix ? Step::MatrixSize : Step::FileName;
+                break;
+            }
+            case Step::MatrixSize: {
+                int16_t rows = 0;
+                int16_t columns = 0;
+                if (ui::MatrixSizeDialog(rows, columns) != 0) {
+                    step = Step::NumberKind;
+                    break;
+                }
+                // Refused before the file is asked for; any key but Esc
+                // asks for the size again.
+                if (matrixTooLarge(rows, columns, choice.complex)) {
+                    if (ui::MatrixTooLargeBox() < 0) return false;
+                    break;
+                }
+                choice.rows = rows;
+                choice.columns = columns;
+                step = Step::FileName;
+                break;
+            }
+            case Step::FileName:
+                if (ui::ImportFilenameDialog(fileName) == 0) return true;
+                step = choice.shape == ImportShape::Matrix ? Step::MatrixSize : Step::NumberKind;
+                break;
+        }
+    }
+}
+
+void showRow() {
+    ui::writeStatusRow(0, 0);
+    platform::presentScreen();
+}
+
+// Reads, converts and stores; the result for the row. Boxes name what went
+// wrong in the text.
+link::LinkStatus importFile(const ImportChoice& choice, const std::string& fileName,
+                            const std::string& name) {
+    AsciiImportReader reader(choice, name);
+    const link::LinkStatus read = readImportSource(fileName, reader);
+    if (read != status::kDone) return read;
+
+    const ImportResult parsed = reader.finish();
+    if (parsed.status == status::kSyntaxError) {
+        const int16_t line = static_cast<int16_t>(std::min(parsed.line, 32767));
+        ui::ImportErrorBox(ui::import_error::kSyntax, line);
+        return parsed.status;
+    }
+    if (parsed.status != status::kDone) {
+        ui::ImportErrorBox(ui::import_error::kElementCount, 0);
+        return status::kDimensionError;
+    }
+
+    ui::statusList[0].kind = varfile::kind::kGrouped;
+    ui::statusList[0].status = status::kStoring;
+    showRow();
+    const varfile::SaveResult stored =
+        varfile::storeWithDialogs(varfile::varFileName(name, varfile::kind::kGrouped), parsed.entry,
+                                  varfile::kind::kGrouped, 0);
+    // The row is drawn again from the table: it takes a name typed on RENAME.
+    varfile::setEntryName(ui::statusList[0], stored.baseName);
+    return stored.status;
+}
+
+void waitForEsc() {
+    for (;;) {
+        platform::flushKeys();
+        const uint16_t key = platform::readScreenKey();
+        if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) return;
+    }
+}
+
+}  // namespace
+
+int16_t importAsciiScreen() {
+    ui::showImportBar();
+    ImportChoice choice;
+    std::string fileName;
+    if (!askChoices(choice, fileName)) {
+        ui::showMainBar();
+        return 0;
+    }
+
+    // A name that begins with a point has no base name to name the
+    // variable: it is refused like a file that cannot be opened.
+    const std::optional<std::string> name = importVariableName(fileName);
+    ui::startStatusList();
+    ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
+    ui::addStatusRow(name ? name->c_str() : fileName.c_str(), varfile::kind::kImport, "");
+    const link::LinkStatus result = name ? importFile(choice, fileName, *name) : status::kCantOpen;
+    ui::statusList[0].status = result;
+    ui::drawStatusList();
+    platform::presentScreen();
+    waitForEsc();
+    ui::hideWindow(ui::StatusWindow);
+    ui::showMainBar();
+    return 0;
+}
+
+}  // namespace korvex::ascii_import

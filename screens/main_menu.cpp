@@ -1,0 +1,59 @@
+#include "screens/main_menu.h"
+
+#include "state/app_state.h"
+#include "screens/menu_commands.h"
+#include "platform/terminal/keyboard.h"
+
+namespace korvex::app {
+
+namespace {
+
+struct MenuKeyEntry {
+    uint16_t functionKey;
+    uint16_t letter;
+};
+
+// Function key and letter of each command, in ring order.
+constexpr MenuKeyEntry kMenuKeys[kMenuCommands] = {
+    {platform::keys::kF1, 'S'}, {platform::keys::kF2, 'R'}, {platform::keys::kF3, 'C'},
+    {platform::keys::kF4, 'P'}, {platform::keys::kF5, 'U'}, {platform::keys::kF10, 'X'},
+};
+
+}  // namespace
+
+MenuCommand menuCommands[kMenuCommands] = {&sendCommand,  &receiveCommand,   &copyDisplayCommand,
+                                           &printCommand, &utilitiesCommand, &exitCommand};
+
+int menuIndexForKey(uint16_t key) {
+    for (int i = 0; i < kMenuCommands; ++i) {
+        if (key == kMenuKeys[i].functionKey || key == kMenuKeys[i].letter) return i;
+    }
+    return -1;
+}
+
+void runMainMenu() {
+    appState.exitRequested = 0;
+    for (;;) {
+        const uint16_t key = platform::readScreenKey();
+        // Asked to end from outside (SIGTERM, SIGHUP): the same way out as a
+        // confirmed Exit.
+        if (key == platform::keys::kTerminateKey) {
+            appState.exitRequested = 1;
+            return;
+        }
+        int index = menuIndexForKey(key);
+        if (index < 0) continue;
+        for (;;) {
+            const uint16_t result = menuCommands[index]();
+            if (result == 0) break;
+            if (result == platform::keys::kRight) {
+                index = (index + 1) % kMenuCommands;
+            } else {
+                index = (index + kMenuCommands - 1) % kMenuCommands;
+            }
+        }
+        if (appState.exitRequested) return;
+    }
+}
+
+}  // namespace korvex::app

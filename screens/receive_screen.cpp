@@ -1,0 +1,345 @@
+#include "screens/receive_screen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "state/app_state.h"
+#include "export/image_save.h"
+#include "link/line_driver.h"
+#include "link/packets.h"
+#include "link/receive_engine.h"
+#include "link/receiver.h"
+#include "link/screen_image_entry.h"
+#include "platform/printer/printer_backend.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/terminal_backend.h"
+#include "print/print_variables.h"
+#include "print/printer_driver.h"
+#include "screens/image_save_flow.h"
+#include "screens/link_ready_flow.h"
+#include "screens/store_flow.h"
+#include "ui/bars.h"
+#include "ui/box_windows.h"
+#include "ui/choice_dialogs.h"
+#include "ui/input_dialogs.h"
+#include "ui/list_view.h"
+#include "ui/list_windows.h"
+#include "ui/main_menus.h"
+#include "ui/message_boxes.h"
+#include "ui/pull_down.h"
+#include "ui/status_boxes.h"
+#include "ui/status_list.h"
+#include "ui/window.h"
+#include "varfile/var_file.h"
+#include "types/var_types.h"
+
+namespace korvex::link {
+
+namespace {
+
+constexpr int16_t kNameCol = 4;
+constexpr int16_t kTypeCol = 13;
+constexpr int16_t kStatusCol = 21;
+constexpr char kStoring[] = "Storing ";
+
+// A row's size is a 16-bit count of bytes in the receive buffer.
+size_t bytesOf(const ui::StatusListEntry& row) {
+    return static_cast<uint16_t>(row.size);
+}
+
+// The visible row of a list row, or -1 when it is scrolled out of view.
+int16_t visibleRowOf(int16_t index) {
+    const int16_t r = static_cast<int16_t>(index - ui::listView.top);
+    return r >= 0 && r < ui::kVisibleRows ? r : static_cast<int16_t>(-1);
+}
+
+void showStatus(int16_t index, LinkStatus s) {
+    ui::statusList[index].status = s;
+    const int16_t r = visibleRowOf(index);
+    if (r >= 0) ui::showRowStatus(r, s);
+}
+
+ReceiveMode modeOf(int16_t mode) {
+    switch (mode) {
+        case receive_mode::kBackupFile:
+            return ReceiveMode::Backup;
+        case receive_mode::kPrinter:
+            return ReceiveMode::Printer;
+        default:
+            return ReceiveMode::Group;
+    }
+}
+
+// The status list shows the receiver's rows as they come.
+class RowsOnScreen final : public ReceiveWatcher {
+  public:
+    void announced(size_t, const ReceivedRow& row) override {
+        ui::addStatusRow(row.name.c_str(), row.kind, statusWord(status::kReceiving));
+    }
+    void finished(size_t index, const ReceivedRow& row) override {
+        const auto i = static_cast<int16_t>(index);
+        ui::statusList[i].size = static_cast<int16_t>(row.size);
+        showStatus(i, row.status);
+    }
+};
+
+// Appends a row to the table without drawing it.
+void appendRow(const ReceivedRow& received) {
+    ui::StatusListEntry& row = ui::statusList[ui::statusCount];
+    row.status = received.status;
+    row.kind = received.kind;
+    row.size = 0;
+    varfile::setEntryName(row, received.name);
+    ++ui::statusCount;
+}
+
+// The table's row index as the receiver left it: name, kind and status.
+void takeRow(const Receiver& receiver, int16_t index) {
+    const ReceivedRow& received = receiver.rows()[static_cast<size_t>(index)];
+    ui::StatusListEntry& row = ui::statusList[index];
+    varfile::setEntryName(row, received.name);
+    row.kind = received.kind;
+    row.status = received.status;
+}
+
+// The rows from the top of the list, as many as fit.
+void showFirstRows() {
+    ui::resetListView(ui::statusCount);
+    for (int16_t i = 0; i <= ui::listView.bottom && i < ui::statusCount; ++i) {
+        ui::writeStatusRow(i, i);
+    }
+    platform::presentScreen();
+}
+
+varfile::SaveResult saveImageAs(LoneImageFormat format, const std::string& fileName,
+                                const ScreenImage& picture, varfile::NameConflict& conflict) {
+    const display_export::ImageFormat as =
+        format == LoneImageFormat::Tiff  ? display_export::ImageFormat::Tiff
+        : format == LoneImageFormat::Eps ? display_export::ImageFormat::Eps
+                                         : display_export::ImageFormat::Png;
+    return display_export::saveImage(as, fileName, picture, conflict);
+}
+
+// Mode " to Grouped File ": everything received goes into one group file,
+// named by the user; a print-screen image received alone is saved as a
+// TIFF or EPS file under its row's name, or skipped. The receiver's rows
+// then hold the result for every row received.
+void storeGroup(Receiver& receiver) {
+    if (!receiver.anythingReceived()) return;
+    if (receiver.loneImage()) {
+        const int16_t choice = ui::PrtScrnSaveDialog();
+        if (choice != 0 && choice != 1) {
+            receiver.skipStore();
+            return;
+        }
+        display_export::ImageSaveDialogs dialogs(visibleRowOf(0));
+        receiver.storeLoneImage(choice == 0 ? LoneImageFormat::Tiff : LoneImageFormat::Eps,
+                                &saveImageAs, dialogs);
+        return;
+    }
+    std::string name;
+    if (ui::FilenameDialog(name) != 0) {
+        receiver.skipStore();
+        return;
+    }
+    // The separator and the group row join the table as received; the
+    // rows loop shows what the store made of them.
+    appendRow(ReceivedRow{"        ", varfile::kind::kSeparator, 0, 0, status::kNoStatus});
+    appendRow(ReceivedRow{name, varfile::kind::kGrouped, 0, 0, status::kReceived});
+    varfile::StoreDialogs dialogs;
+    receiver.storeGroup(name, dialogs);
+}
+
+// Brings row index into view at the bottom when it is below the visible rows.
+void scrollTo(int16_t index) {
+    if (index <= ui::listView.top + ui::kVisibleRows - 1) return;
+    ui::scrollWindow(ui::StatusWindow, 1, ui::LIGHTGRAY, ui::BLACK);
+    ++ui::listView.top;
+    const int16_t r = static_cast<int16_t>(ui::kVisibleRows - 1);
+    const ui::StatusListEntry& row = ui::statusList[index];
+    char shown[9] = "        ";
+    for (size_t c = 0; c < varfile::kMaxNameLength && row.name[c] != 0; ++c) shown[c] = row.name[c];
+    ui::setCursor(ui::StatusWindow, kNameCol, r);
+    ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, shown);
+    ui::setCursor(ui::StatusWindow, kTypeCol, r);
+    ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, varfile::shortName(row.kind));
+}
+
+// Goes through the rows, storing what was received; the row where it stopped.
+int16_t disposeRows(Receiver& receiver) {
+    const bool backup = receiver.mode() == ReceiveMode::Backup;
+    int16_t h = 0;
+    for (; h < ui::statusCount; ++h) {
+        scrollTo(h);
+        ui::StatusListEntry& row = ui::statusList[h];
+        const int16_t r = visibleRowOf(h);
+        if (row.status != status::kReceived) {
+            ui::showRowStatus(r, row.status);
+            continue;
+        }
+        ui::setCursor(ui::StatusWindow, kStatusCol, r);
+        ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, kStoring);
+        platform::presentScreen();
+        if (backup) {
+            varfile::StoreDialogs dialogs(r);
+            receiver.storeRow(static_cast<size_t>(h), dialogs);
+        }
+        takeRow(receiver, h);
+        // The whole row again: a RENAME may have changed its name.
+        ui::writeStatusRow(h, r);
+        platform::presentScreen();
+        if (backup && Receiver::endsRowLoop(row.status)) break;
+    }
+    return std::min<int16_t>(h, static_cast<int16_t>(ui::statusCount - 1));
+}
+
+// Mode " to Printer ": one row printed straight from the receive buffer, at
+// the position, which moves past it (also past a variable that cannot be
+// printed, so that the rows behind it still print). The row's result.
+LinkStatus printRow(const ui::StatusListEntry& row, int16_t r, print::BufferPosition& position) {
+    const print::PrinterKind printer = app::appState.printer;
+    while (print::printerStatus() != platform::kPrinterReady) {
+        if (ui::PrinterNotReadyBox() < 0) return status::kPrinterError;
+    }
+    // Armed, so that a printer that does not take the reset can be left with Esc.
+    if (print::printerResetPending()) {
+        armAbort();
+        const LinkStatus reset = print::resetPrinter(printer);
+        disarmAbort();
+        if (reset != status::kDone) return status::kPrinterError;
+    }
+    for (;;) {
+        const LinkStatus result =
+            print::printVariables(print::kFromBuffer, row.kind, position, printer);
+        disarmAbort();
+        if (result != status::kPrinterError) return result;
+        ui::showRowStatus(r, result);
+        if (ui::PrinterErrorBox() < 0) return result;
+        ui::showRowStatus(r, status::kPrinting);
+    }
+}
+
+// Prints every row received intact, in order; a partly filled page is
+// ejected at the end. The row where it stopped.
+int16_t printRows() {
+    size_t received = 0;
+    for (int16_t i = 0; i < ui::statusCount; ++i) received += bytesOf(ui::statusList[i]);
+    print::BufferPosition position{0, received};
+    int16_t h = 0;
+    int16_t lastPrinted = -1;
+    for (; h < ui::statusCount; ++h) {
+        scrollTo(h);
+        ui::StatusListEntry& row = ui::statusList[h];
+        const int16_t r = visibleRowOf(h);
+        if (row.status != status::kReceived) {
+            ui::showRowStatus(r, row.status);
+            position.offset += bytesOf(row);
+            continue;
+        }
+        ui::showRowStatus(r, status::kPrinting);
+        row.status = printRow(row, r, position);
+        ui::showRowStatus(r, row.status);
+        lastPrinted = h;
+        if (Receiver::endsRowLoop(row.status)) break;
+    }
+    // Armed, so that a printer that does not take the form feed, or a print
+    // command that does not end, can be left with Esc.
+    armAbort();
+    LinkStatus ended = print::endPrintJob(app::appState.printer);
+    if (ended != status::kDone) {
+        print::setPrinterResetPending(true);
+        ended = abortRequested() ? status::kUserAbort : status::kPrinterError;
+    }
+    disarmAbort();
+    // A job that cannot be delivered fails the last row printed, unless it
+    // failed already.
+    if (ended != status::kDone && lastPrinted >= 0 &&
+        ui::statusList[lastPrinted].status == status::kDone) {
+        ui::statusList[lastPrinted].status = ended;
+        scrollTo(lastPrinted);
+        ui::showRowStatus(visibleRowOf(lastPrinted), ended);
+        if (ended == status::kPrinterError) ui::PrinterErrorBox();
+    }
+    return std::min<int16_t>(h, static_cast<int16_t>(ui::statusCount - 1));
+}
+
+void showNothingReceived() {
+    ui::setCursor(ui::StatusWindow, kNameCol, 0);
+    ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, "No files were received.");
+    for (;;) {
+        platform::flushKeys();
+        const uint16_t key = platform::readScreenKey();
+        if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) return;
+    }
+}
+
+// Browsing the finished rows with the highlight on row current.
+void browseFrom(int16_t current) {
+    ui::listView.count = ui::statusCount;
+    ui::listView.last = static_cast<int16_t>(ui::statusCount - 1);
+    ui::listView.bottom = static_cast<int16_t>(
+        std::min<int>(ui::listView.top + ui::kVisibleRows - 1, ui::listView.last));
+    ui::listView.current = std::clamp(current, ui::listView.top, ui::listView.bottom);
+    ui::browseStatusList();
+}
+
+void runReceive(int16_t mode) {
+    ui::showReceiveBar(mode);
+    ui::startStatusList();
+    ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
+
+    ui::ReadyForDataBox();
+    platform::presentScreen();
+    armAbort();
+    const bool escaped = waitForPeer() != status::kDone;
+    disarmAbort();
+    ui::hideWindow(ui::InfoBoxWindow);
+
+    bool intact = false;
+    Receiver receiver(modeOf(mode));
+    if (!escaped) {
+        ui::ReceivingBox();
+        platform::presentScreen();
+        RowsOnScreen shown;
+        intact = receiver.receive(&shown);
+        ui::hideWindow(ui::InfoBoxWindow);
+    }
+    const int16_t received = ui::statusCount;
+    showFirstRows();
+
+    if (received == 0) {
+        showNothingReceived();
+    } else if (!intact) {
+        // Nothing is stored after a failed transfer, not even the variables
+        // that arrived intact.
+        browseFrom(0);
+    } else if (mode == receive_mode::kPrinter) {
+        // The printer reads the variables from the file buffer.
+        const std::span<const uint8_t> bytes = receiver.receivedBytes();
+        std::copy(bytes.begin(), bytes.end(), varfile::fileBuffer());
+        browseFrom(printRows());
+    } else {
+        if (mode == receive_mode::kGroupedFile) storeGroup(receiver);
+        browseFrom(disposeRows(receiver));
+    }
+    ui::hideWindow(ui::StatusWindow);
+    ui::showMainBar();
+}
+
+}  // namespace
+
+uint16_t receiveScreen() {
+    print::setPrintedLines(0);
+    int16_t mode = -1;
+    const uint16_t key = ui::openPullDown(ui::ReceiveMenu, mode);
+    if (key != 0) return key;
+    if (mode < 0) return 0;
+
+    if (!linkReadyForTransfer()) return 0;
+    runReceive(mode);
+    return 0;
+}
+
+}  // namespace korvex::link

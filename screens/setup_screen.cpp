@@ -1,0 +1,216 @@
+#include "screens/setup_screen.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "state/app_state.h"
+#include "link/line_driver.h"
+#include "platform/files/disk_call.h"
+#include "platform/files/dos_file.h"
+#include "platform/terminal/keyboard.h"
+#include "ui/bars.h"
+#include "ui/input_dialogs.h"
+#include "ui/list_windows.h"
+#include "ui/message_boxes.h"
+#include "ui/window.h"
+
+namespace korvex::app {
+
+namespace {
+
+// Where the texts go, as positions inside ListWindow (border included).
+constexpr int16_t kHeadingCol = 8;
+constexpr int16_t kLabelCol = 10;
+constexpr int16_t kValueCol = 27;
+constexpr int16_t kHeadingRow = 1;
+constexpr int16_t kPortRow = 3;
+constexpr int16_t kPrinterRow = 4;
+constexpr int16_t kDirLabelRow = 5;
+constexpr int16_t kDirRow = 6;
+constexpr int16_t kDirRowLength = 68;
+constexpr int16_t kOptionCol = 23;
+constexpr int16_t kSeparatorRow = 8;
+constexpr int16_t kFirstOptionRow = kSeparatorRow + 1;
+
+struct SetupOption {
+    const char* line;  // 33 characters
+    uint16_t hotKey;   // the screen key that chooses it (upper case)
+    int16_t hotIndex;  // where that key's character stands in the line
+};
+
+constexpr int16_t kPortOptions = 4;
+constexpr int16_t kEpsonOption = 4;
+constexpr int16_t kLaserJetOption = 5;
+constexpr int16_t kPathOption = 6;
+constexpr int16_t kExitOption = 7;
+constexpr int16_t kOptionCount = 8;
+
+constexpr std::array<SetupOption, kOptionCount> kOptions{{
+    {"  Use Serial Port LPT1           ", '1', 21},
+    {"  Use Serial Port LPT2           ", '2', 21},
+    {"  Use Serial Port LPT3           ", '3', 21},
+    {"  Use Serial Port LPT4           ", '4', 21},
+    {"  Printer is EPSON Compatible    ", 'E', 13},
+    {"  Printer is LASERJET Compatible ", 'L', 13},
+    {"  Modify Data Directory Pathname ", 'P', 24},
+    {"  Exit SETUP Utility             ", 'X', 3},
+}};
+
+constexpr std::array<const char*, 2> kPrinterNames{"EPSON   ", "LASERJET"};
+
+int16_t g_highlighted = 0;
+
+// An option line in the list colours, or highlighted; its hot-key character
+// stands out in both.
+void drawOption(int16_t index, bool highlighted) {
+    const SetupOption& option = kOptions[static_cast<size_t>(index)];
+    const int16_t fg = highlighted ? ui::BLACK : ui::LIGHTGRAY;
+    const int16_t bg = highlighted ? ui::LIGHTGRAY : ui::BLACK;
+    const int16_t row = static_cast<int16_t>(kFirstOptionRow + index);
+    ui::writeText(ui::ListWindow, kOptionCol, row, fg, bg, option.line);
+    ui::writeChar(ui::ListWindow, static_cast<int16_t>(kOptionCol + option.hotIndex), row,
+                  ui::YELLOW, bg, static_cast<uint8_t>(option.line[option.hotIndex]));
+}
+
+void highlight(int16_t index) {
+    drawOption(g_highlighted, false);
+    g_highlighted = index;
+    drawOption(g_highlighted, true);
+}
+
+void showPort() {
+    const std::string text = "LPT" + std::to_string(appState.port);
+    ui::writeText(ui::ListWindow, kValueCol, kPortRow, ui::LIGHTGRAY, ui::BLACK, text.c_str());
+}
+
+void showPrinter() {
+    const size_t kind = appState.printer == 1 ? 1 : 0;
+    ui::writeText(ui::ListWindow, kValueCol, kPrinterRow, ui::LIGHTGRAY, ui::BLACK,
+                  kPrinterNames[kind]);
+}
+
+void showDataDir() {
+    const std::string blank(kDirRowLength, ' ');
+    ui::writeText(ui::ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK, blank.c_str());
+    ui::writeText(ui::ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK,
+                  appState.dataDir.c_str());
+}
+
+void drawScreen() {
+    ui::clearWindow(ui::ListWindow, nullptr, ui::LIGHTGRAY, ui::BLACK, ' ');
+    ui::writeText(ui::ListWindow, kHeadingCol, kHeadingRow, ui::LIGHTGRAY, ui::BLACK,
+                  "Your Settings:");
+    ui::writeText(ui::ListWindow, kLabelCol, kPortRow, ui::LIGHTGRAY, ui::BLACK, "Serial Port:");
+    ui::writeText(ui::ListWindow, kLabelCol, kPrinterRow, ui::LIGHTGRAY, ui::BLACK,
+                  "Printer Type:");
+    ui::writeText(ui::ListWindow, kLabelCol, kDirLabelRow, ui::LIGHTGRAY, ui::BLACK,
+                  "Data Directory:");
+    showPort();
+    showPrinter();
+    showDataDir();
+    ui::writeText(ui::ListWindow, kOptionCol, kSeparatorRow, ui::LIGHTGRAY, ui::BLACK,
+                  "---------Setup Options-----------");
+    for (int16_t i = 0; i < kOptionCount; ++i) drawOption(i, i == g_highlighted);
+}
+
+// The port in use is given back before the new one is opened; when the new
+// one cannot be had, the previous one is taken again.
+void usePort(int16_t n) {
+    if (appState.portReady) {
+        link::closePort();
+        appState.portReady = 0;
+    }
+    if (link::openPort(n) == 0) {
+        appState.port = n;
+        appState.portReady = 1;
+        showPort();
+        return;
+    }
+    ui::PortUnavailableBox(n);
+    if (link::openPort(appState.port) == 0) appState.portReady = 1;
+}
+
+void usePrinter(int16_t kind) {
+    appState.printer = kind;
+    showPrinter();
+}
+
+// The path is taken as typed, in the case typed: directory names are
+// case-sensitive here, and there are no drive letters, so "D:\DATA" is just
+// a name. Enter on the offered path changes nothing, even when the
+// directory has gone meanwhile.
+void modifyDataDir() {
+    std::string path;
+    if (ui::PathnameDialog(path, appState.dataDir) != 0) return;
+    if (path == appState.dataDir) return;
+    const auto changed = platform::diskCall(platform::OnDiskError::kReportNothing,
+                                            [&] { return platform::dosSetCurrentDir(path); });
+    if (changed.cancelled || !changed.value) {
+        ui::PathNotFoundBox();
+        return;
+    }
+    const std::string current = platform::dosGetCurrentDir();
+    if (current.empty()) {
+        // The directory cannot be named: back to the one the run knows.
+        platform::dosSetCurrentDir(appState.dataDir);
+        ui::PathNotFoundBox();
+        return;
+    }
+    appState.dataDir = current;
+    showDataDir();
+}
+
+// False when the option leaves the screen.
+bool perform(int16_t index) {
+    if (index < kPortOptions) {
+        usePort(static_cast<int16_t>(index + 1));
+    } else if (index == kEpsonOption) {
+        usePrinter(0);
+    } else if (index == kLaserJetOption) {
+        usePrinter(1);
+    } else if (index == kPathOption) {
+        modifyDataDir();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int16_t optionForKey(uint16_t key) {
+    for (int16_t i = 0; i < kOptionCount; ++i) {
+        if (kOptions[static_cast<size_t>(i)].hotKey == key) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void setupScreen() {
+    g_highlighted = 0;
+    ui::showSetupBar();
+    drawScreen();
+    ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
+    for (;;) {
+        platform::flushKeys();
+        const uint16_t key = platform::readScreenKey();
+        int16_t chosen = -1;
+        if (key == platform::keys::kUp) {
+            highlight(g_highlighted == 0 ? kExitOption : static_cast<int16_t>(g_highlighted - 1));
+        } else if (key == platform::keys::kDown) {
+            highlight(g_highlighted == kExitOption ? 0 : static_cast<int16_t>(g_highlighted + 1));
+        } else if (key == platform::screen_keys::kEnter) {
+            chosen = g_highlighted;
+        } else if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) {
+            break;
+        } else {
+            chosen = optionForKey(key);
+            if (chosen >= 0) highlight(chosen);
+        }
+        if (chosen >= 0 && !perform(chosen)) break;
+    }
+    ui::hideWindow(ui::ListWindow);
+    ui::showMainBar();
+}
+
+}  // namespace korvex::app

@@ -1,0 +1,42 @@
+// Storing received or imported variables with the dialogs that storing may
+// need: the name is taken (OVERWRITE, RENAME, SKIP, EXIT), a name typed on
+// RENAME is reserved or malformed (BadFilenameDialog), a disk error. The
+// rules are the store engine's (varfile/store_engine.h); this is the screens'
+// answer to its questions.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "ui/status_list.h"
+#include "varfile/name_conflict.h"
+#include "types/var_types.h"
+
+namespace korvex::varfile {
+
+// FileExistsDialog for a taken name, FilenameDialog (a blank field) for a new
+// one, BadFilenameDialog for a refused one. When screenRow is 0 or more,
+// that visible row of the status list shows a new name at once.
+class StoreDialogs final : public NameConflict {
+  public:
+    explicit StoreDialogs(int16_t screenRow = -1) : screenRow_(screenRow) {}
+    ConflictChoice nameExists(const std::string& fileName) override;
+    std::optional<std::string> newName() override;
+    ConflictChoice nameRefused(int16_t reason, const std::string& name) override;
+    void renamed(const std::string& baseName) override;
+
+  private:
+    int16_t screenRow_;
+};
+
+// storeVariables (varfile/store_engine.h) answered by StoreDialogs.
+SaveResult storeWithDialogs(const std::string& path, std::span<const uint8_t> bytes, FileKind kind,
+                            int16_t screenRow);
+
+// Puts name (at most 8 characters) in a status-list entry, for rows drawn
+// again from the table after a store.
+void setEntryName(ui::StatusListEntry& entry, const std::string& name);
+
+}  // namespace korvex::varfile

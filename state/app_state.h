@@ -1,0 +1,27 @@
+// Run-wide state shared by the screens and the command words: the port, the
+// printer, the directories. Plain data, below both of them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korvex::app {
+
+struct AppState {
+    int16_t port = 1;     // LPT1 to LPT4
+    int16_t printer = 0;  // 0 EPSON, 1 LASERJET
+    int16_t portReady = 0;
+    std::string startDir;  // full path, not limited in length
+    std::string dataDir;   // full path, not limited in length
+    int16_t exitRequested = 0;
+};
+
+extern AppState appState;
+
+// Back to the defaults, with the critical-error record cleared and the file
+// layer's critical-error handler (it records the failure in
+// platform::criticalError) installed. Tests call it before each case; the
+// question asked after a failure is installed by app/ (run_state.h).
+void resetAppState();
+
+}  // namespace korvex::app

@@ -1,0 +1,148 @@
+// The receiver without any screen: its rows, its refusal rule and what it
+// stores, against the simulated calculator on a virtual cable.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/receiver.h"
+#include "tests/support/conversation_rig.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/var_file_bytes.h"
+#include "varfile/name_conflict.h"
+
+namespace korvex::link {
+namespace {
+
+using korvex::testing::appendBytes;
+using korvex::testing::Bytes;
+using korvex::testing::ConversationRig;
+using korvex::testing::varEntry;
+
+Bytes fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes dataSection(const Bytes& file) {
+    if (file.size() < varfile::kFileOverhead) return {};
+    return Bytes(file.begin() + varfile::kDataOffset, file.end() - 2);
+}
+
+// Answers RENAME with the names given, in turn, and records the questions.
+class ScriptedConflict final : public varfile::NameConflict {
+  public:
+    explicit ScriptedConflict(std::vector<std::string> names) : names_(std::move(names)) {}
+    varfile::ConflictChoice nameExists(const std::string& fileName) override {
+        asked.push_back("exists " + fileName);
+        return varfile::ConflictChoice::Rename;
+    }
+    std::optional<std::string> newName() override {
+        if (next_ >= names_.size()) return std::nullopt;
+        return names_[next_++];
+    }
+    varfile::ConflictChoice nameRefused(int16_t, const std::string& name) override {
+        asked.push_back("refused " + name);
+        return varfile::ConflictChoice::Rename;
+    }
+    std::vector<std::string> asked;
+
+  private:
+    std::vector<std::string> names_;
+    size_t next_ = 0;
+};
+
+class ReceiverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.ok());
+        sent_ = {varEntry(0, "A", Bytes{0, 0x80, 0x10, 0, 0, 0, 0, 0, 0, 0}),
+                 varEntry(12, "S", Bytes{2, 0, 'O', 'K'})};
+        Bytes data;
+        for (const Bytes& e : sent_) appendBytes(data, e);
+        ASSERT_TRUE(korvex::testing::writeBytes("SOURCE.47G", korvex::testing::varFileImage(data)));
+        ASSERT_EQ(rig_.calc.loadVarFile("SOURCE.47G"), 0);
+        ASSERT_EQ(::unlink("SOURCE.47G"), 0);
+        ASSERT_TRUE(rig_.start());
+    }
+    Bytes sentSection() const {
+        Bytes data;
+        for (const Bytes& e : sent_) appendBytes(data, e);
+        return data;
+    }
+
+    korvex::testing::ScratchDir dir_;
+    ConversationRig rig_;
+    std::vector<Bytes> sent_;
+};
+
+TEST_F(ReceiverTest, GroupRowsAndTheGroupFileStored) {
+    rig_.session.pressSend({});
+    Receiver receiver(ReceiveMode::Group);
+    ASSERT_TRUE(receiver.receive());
+    ASSERT_EQ(receiver.rows().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const ReceivedRow& row = receiver.rows()[i];
+        EXPECT_EQ(row.status, status::kReceived);
+        const Bytes bytes(receiver.bytesOf(row).begin(), receiver.bytesOf(row).end());
+        EXPECT_EQ(bytes, sent_[i]);
+    }
+    EXPECT_EQ(receiver.rows()[0].name, "A");
+    EXPECT_EQ(receiver.rows()[1].kind, varfile::kind::kString);
+    EXPECT_FALSE(receiver.loneImage());
+
+    // The name is taken (in another case): RENAME to a reserved name is
+    // refused by the store's own check, then a usable one is taken.
+    ASSERT_TRUE(korvex::testing::writeBytes("got.47G", Bytes{1, 2, 3}));
+    ScriptedConflict conflict({"SIN", "NEW"});
+    const varfile::SaveResult result = receiver.storeGroup("GOT", conflict);
+    EXPECT_EQ(result.status, status::kDone);
+    EXPECT_EQ(result.fileName, "NEW.47g");
+    EXPECT_EQ(conflict.asked, (std::vector<std::string>{"exists GOT.47g", "refused SIN"}));
+    EXPECT_EQ(dataSection(fileBytes("NEW.47g")), sentSection());
+    EXPECT_EQ(fileBytes("got.47G"), (Bytes{1, 2, 3}));
+
+    // The separator and the group row, under the name stored; every row
+    // received has the store's result.
+    ASSERT_EQ(receiver.rows().size(), 4u);
+    EXPECT_EQ(receiver.rows()[2].kind, varfile::kind::kSeparator);
+    EXPECT_EQ(receiver.rows()[3].name, "NEW");
+    for (size_t i : {0u, 1u, 3u}) EXPECT_EQ(receiver.rows()[i].status, status::kDone) << i;
+}
+
+TEST_F(ReceiverTest, BackupModeRefusesAVariableAndStoresNothing) {
+    rig_.session.pressSend({});
+    Receiver receiver(ReceiveMode::Backup);
+    ASSERT_TRUE(receiver.receive());
+    ASSERT_EQ(receiver.rows().size(), 1u);
+    EXPECT_EQ(receiver.rows()[0].name, "A");
+    EXPECT_EQ(receiver.rows()[0].status, status::kNotAccepted);
+    EXPECT_EQ(receiver.rows()[0].size, 0u);
+    EXPECT_FALSE(receiver.anythingReceived());
+    varfile::FixedConflict conflict(false);
+    EXPECT_EQ(receiver.storeRow(0, conflict), status::kNotAccepted);
+}
+
+TEST_F(ReceiverTest, ALoneImageIsSavedAsAnImageFile) {
+    rig_.session.pressSendScreen();
+    Receiver receiver(ReceiveMode::Group);
+    ASSERT_TRUE(receiver.receive());
+    ASSERT_TRUE(receiver.loneImage());
+    EXPECT_EQ(receiver.rows()[0].name, "PRTSCRN");
+    const LoneImageSave save = [](LoneImageFormat, const std::string& fileName, const ScreenImage&,
+                                  varfile::NameConflict&) {
+        return varfile::SaveResult{status::kDone, fileName, "PRTSCRN"};
+    };
+    varfile::FixedConflict conflict(false);
+    EXPECT_EQ(receiver.storeLoneImage(LoneImageFormat::Eps, save, conflict), status::kDone);
+    EXPECT_EQ(receiver.rows()[0].kind, varfile::kind::kEps);
+    EXPECT_EQ(receiver.rows()[0].status, status::kDone);
+}
+
+}  // namespace
+}  // namespace korvex::link
