@@ -3,7 +3,6 @@
 #include "app/app_state.h"
 #include "app/config.h"
 #include "link/line_driver.h"
-#include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/video_memory.h"
 #include "print/printer_driver.h"
@@ -41,7 +40,6 @@ void resetRunState() {
     link::resetLineDriver();
     print::resetPrinterDriver();
     platform::resetKeyboard();
-    platform::dosClearInjectedFailure();
 }
 
 }  // namespace korvex::app

@@ -41,6 +41,7 @@
 #include "screens/store_flow.h"
 #include "varfile/var_file.h"
 #include "varfile/var_types.h"
+#include "tests/support/faulting_file_system.h"
 
 namespace korvex {
 namespace {
@@ -90,10 +91,10 @@ class DiskFaultWalk : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         varfile::buildFileSignature();
     }
-    void TearDown() override { platform::dosClearInjectedFailure(); }
+    void TearDown() override { faults::dosClearInjectedFailure(); }
 
     testing::ScratchDir dir_;
 };
@@ -279,7 +280,7 @@ class ScreenDiskFaultWalk : public testing::ScreenRig {
         picture_[0] = 0x80;
     }
     void TearDown() override {
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         varfile::resetCommentClock();
         ScreenRig::TearDown();
     }

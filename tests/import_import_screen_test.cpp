@@ -19,6 +19,7 @@
 #include "varfile/default_comment.h"
 #include "varfile/real_number.h"
 #include "varfile/var_file.h"
+#include "tests/support/faulting_file_system.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ TEST_F(ImportScreenTest, SourcesThatCannotBeImportedStoreNothing) {
 
 TEST_F(ImportScreenTest, AReadErrorOffersCancelOnlyAndStoresNothing) {
     writeText("DATA.TXT", "1 2 3\n");
-    platform::dosInjectFailure(EIO, platform::DosOperation::Read);
+    faults::dosInjectFailure(EIO, platform::DosOperation::Read);
     script(Keys{keys::ch('L'), keys::ch('R')} + typed("DATA.TXT") +
            Keys{keys::kEnter, keys::kEnter, keys::kEsc});
     EXPECT_EQ(ascii_import::importAsciiScreen(), 0);

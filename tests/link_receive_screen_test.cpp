@@ -27,6 +27,7 @@
 #include "tests/support/var_file_bytes.h"
 #include "varfile/default_comment.h"
 #include "varfile/var_file.h"
+#include "tests/support/faulting_file_system.h"
 
 namespace {
 
@@ -431,7 +432,7 @@ TEST_F(ReceiveScreenTest, EmptyVariableAndDisplayImageGoBackByteForByte) {
 // OVERWRITE is as it was.
 struct StoreFailureCase {
     const char* what;
-    platform::DosInjection injection;
+    faults::DosInjection injection;
     bool overwrite;
     bool diskErrorDialog;
     const char* word;
@@ -447,7 +448,7 @@ TEST_P(StoreFailureTest, StoreFailuresLeaveTheOldFile) {
     korvex::testing::writeBytes("OLD.47G", old);
     if (c.overwrite) korvex::testing::writeBytes("DATA.47G", old);
     storeThree(calc_);
-    platform::dosInject(c.injection);
+    faults::dosInject(c.injection);
     std::vector<uint16_t> keys = kGrouped + typed("DATA") + kEnter;
     if (c.overwrite) keys.push_back(keys::ch('O'));
     if (c.diskErrorDialog) keys.push_back(keys::kEnter);  // Cancel, the only choice
@@ -483,8 +484,11 @@ INSTANTIATE_TEST_SUITE_P(
                                        false,
                                        false,
                                        "Can't open file"},
+                      // The first staging finds the name taken before it
+                      // creates anything; the temporary for OVERWRITE is the
+                      // first file created.
                       StoreFailureCase{"read-only directory, OVERWRITE",
-                                       {EACCES, platform::DosOperation::Create, 2, -1},
+                                       {EACCES, platform::DosOperation::Create, 1, -1},
                                        true,
                                        false,
                                        "Can't open file"},

@@ -20,6 +20,7 @@
 #include "tests/support/send_fixture.h"
 #include "tests/support/var_file_bytes.h"
 #include "ui/list_windows.h"
+#include "tests/support/faulting_file_system.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ TEST_F(SendScreenTest, UnreadableFilesShowTheirStatusAndSendNothing) {
         script(c.keys, [&](size_t wait) {
             if (wait != 1) return;  // the list is on screen, F1 comes next
             if (c.change == ReadCase::ReadFailure) {
-                platform::dosInjectFailure(EIO, platform::DosOperation::Read);
+                faults::dosInjectFailure(EIO, platform::DosOperation::Read);
                 return;
             }
             ASSERT_EQ(::unlink("GONE.47G"), 0);

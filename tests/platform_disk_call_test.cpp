@@ -12,6 +12,7 @@
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/faulting_file_system.h"
 
 namespace korvex::platform {
 namespace {
@@ -33,7 +34,7 @@ class DiskCallTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
         resetCriticalError();
-        dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         setDiskErrorPrompt(&scriptedPrompt);
         g_answers.clear();
         g_asked.clear();
@@ -41,7 +42,7 @@ class DiskCallTest : public ::testing::Test {
     }
     void TearDown() override {
         resetDiskCalls();
-        dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         resetCriticalError();
     }
 
@@ -85,7 +86,7 @@ TEST_F(DiskCallTest, EachWayOfReportingAsksWhatItSays) {
 
 TEST_F(DiskCallTest, RetryRunsTheCallAgainUntilItWorks) {
     g_answers = {0};
-    dosInjectFailure(ENOMEDIUM, DosOperation::Open);
+    faults::dosInjectFailure(ENOMEDIUM, DosOperation::Open);
     const auto opened = diskOpen("data.47g", OpenMode::Read);
     EXPECT_EQ(g_asked, std::vector<int16_t>{0});
     ASSERT_FALSE(opened.cancelled);
@@ -131,7 +132,7 @@ TEST_F(DiskCallTest, AHandleFromAFailedAttemptIsClosed) {
 
 TEST_F(DiskCallTest, WithoutAPromptEveryDeviceFailureIsCancelled) {
     resetDiskCalls();
-    dosInjectFailure(ENOMEDIUM, DosOperation::Open);
+    faults::dosInjectFailure(ENOMEDIUM, DosOperation::Open);
     const auto opened = diskOpen("DATA.47G", OpenMode::Read);
     EXPECT_TRUE(opened.cancelled);
     EXPECT_EQ(opened.value, kNoFile);

@@ -21,6 +21,7 @@
 #include "platform/files/dos_file.h"
 #include "platform/files/staged_file.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/faulting_file_system.h"
 
 namespace korvex::platform {
 namespace {
@@ -47,9 +48,9 @@ class DosFileTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(scratch_.ok());
         app::resetAppState();
-        dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
     }
-    void TearDown() override { dosClearInjectedFailure(); }
+    void TearDown() override { faults::dosClearInjectedFailure(); }
 
     const platform::CriticalErrorRecord& critical() const { return platform::criticalError; }
 
@@ -405,7 +406,7 @@ TEST_F(DosFileTest, InjectedDeviceFailuresRaiseTheCriticalError) {
         const FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
         ASSERT_NE(h, kNoFile);
         platform::criticalError = {};
-        dosInjectFailure(c.err, c.operation);
+        faults::dosInjectFailure(c.err, c.operation);
         char buffer[4] = {'w', 'x', 'y', 'z'};
         FileTime time;
         bool failed = false;
@@ -438,12 +439,12 @@ TEST_F(DosFileTest, InjectedDeviceFailuresRaiseTheCriticalError) {
 
 TEST_F(DosFileTest, InjectedFailureOnOpenAndCreate) {
     writeBytes("data.47g", "abc");
-    dosInjectFailure(ENOMEDIUM);
+    faults::dosInjectFailure(ENOMEDIUM);
     EXPECT_EQ(dosOpen("DATA.47G", OpenMode::Read), kNoFile);
     EXPECT_EQ(critical().errorCode, critical::kNotReady);
 
     platform::criticalError = {};
-    dosInjectFailure(EROFS, DosOperation::Create);
+    faults::dosInjectFailure(EROFS, DosOperation::Create);
     EXPECT_EQ(dosCreate("NEW.47G", true), kNoFile);
     EXPECT_EQ(critical().occurred, 1);
     EXPECT_EQ(critical().errorCode, critical::kWriteProtected);
@@ -451,7 +452,7 @@ TEST_F(DosFileTest, InjectedFailureOnOpenAndCreate) {
 
     // An ordinary errno injected is an ordinary failure.
     platform::criticalError = {};
-    dosInjectFailure(EACCES);
+    faults::dosInjectFailure(EACCES);
     EXPECT_EQ(dosOpen("DATA.47G", OpenMode::Read), kNoFile);
     EXPECT_EQ(dosLastError(), DosError::AccessDenied);
     EXPECT_EQ(critical().occurred, 0);
@@ -466,7 +467,7 @@ TEST_F(DosFileTest, InjectedFailureWaitsForItsOperationAndSkipCount) {
     writeBytes("data.47g", "abcdef");
     const FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
     ASSERT_NE(h, kNoFile);
-    dosInjectFailure(EIO, DosOperation::Read, 1);
+    faults::dosInjectFailure(EIO, DosOperation::Read, 1);
     char buffer[2];
     EXPECT_EQ(dosSeek(h, 0, SeekFrom::Start), 0);  // not a read
     EXPECT_EQ(dosRead(h, buffer, 2), 2);           // skipped
@@ -480,7 +481,7 @@ TEST_F(DosFileTest, InjectedFailureWaitsForItsOperationAndSkipCount) {
 TEST_F(DosFileTest, DiskFullIsAShortWriteNotAnError) {
     const FileHandle h = dosCreate("FULL.47G", true);
     ASSERT_NE(h, kNoFile);
-    dosInjectFailure(ENOSPC, DosOperation::Write);
+    faults::dosInjectFailure(ENOSPC, DosOperation::Write);
     EXPECT_EQ(dosWrite(h, "abc", 3), 0);
     EXPECT_EQ(dosLastError(), DosError::DiskFull);
     EXPECT_EQ(critical().occurred, 0);
@@ -491,7 +492,7 @@ TEST_F(DosFileTest, FailedCloseStillReleasesTheHandle) {
     writeBytes("data.47g", "abc");
     const FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
     ASSERT_NE(h, kNoFile);
-    dosInjectFailure(EIO, DosOperation::Close);
+    faults::dosInjectFailure(EIO, DosOperation::Close);
     EXPECT_FALSE(dosClose(h));
     EXPECT_EQ(critical().errorCode, critical::kWriteFault);
     errno = 0;
@@ -527,7 +528,7 @@ TEST_F(DosFileTest, InjectedShortCounts) {
         platform::criticalError = {};
         const FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
         ASSERT_NE(h, kNoFile);
-        dosInject(DosInjection{c.err, c.operation, 1, 2});
+        faults::dosInject(faults::DosInjection{c.err, c.operation, 1, 2});
         char buffer[4] = {'w', 'x', 'y', 'z'};
         const long n =
             c.operation == DosOperation::Write ? dosWrite(h, buffer, 4) : dosRead(h, buffer, 4);
@@ -562,16 +563,16 @@ TEST_F(DosFileTest, InjectedFailureAtTheKthCallAndTheCallCount) {
         }
         return dosClose(h) ? 0 : 4;
     };
-    dosResetCallCount();
+    faults::dosResetCallCount();
     EXPECT_EQ(play(), 0);
-    const long calls = dosCallCount();
+    const long calls = faults::dosCallCount();
     EXPECT_EQ(calls, 4);
     for (int k = 1; k <= calls; ++k) {
         SCOPED_TRACE(k);
-        dosInject(DosInjection{EIO, DosOperation::Any, k, -1});
+        faults::dosInject(faults::DosInjection{EIO, DosOperation::Any, k, -1});
         EXPECT_EQ(play(), k);
     }
-    dosInject(DosInjection{EIO, DosOperation::Read, 2, -1});
+    faults::dosInject(faults::DosInjection{EIO, DosOperation::Read, 2, -1});
     EXPECT_EQ(play(), 0);  // only one read: the injection waits
     EXPECT_EQ(play(), 2);
 }

@@ -18,6 +18,7 @@
 #include "platform/files/dos_file.h"
 #include "platform/files/staged_file.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/faulting_file_system.h"
 
 namespace korvex::platform {
 namespace {
@@ -52,9 +53,9 @@ class StagedFileTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(scratch_.ok());
         app::resetAppState();
-        dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
     }
-    void TearDown() override { dosClearInjectedFailure(); }
+    void TearDown() override { faults::dosClearInjectedFailure(); }
 
     testing::ScratchDir scratch_;
 };
@@ -147,16 +148,16 @@ TEST_F(StagedFileTest, RefusesWhatIsNoWritableRegularFile) {
 TEST_F(StagedFileTest, AFailureAtAnyCallLeavesTheOldFile) {
     writeText("DATA.47G", "old");
     long written = 0;
-    dosResetCallCount();
+    faults::dosResetCallCount();
     ASSERT_EQ(writeNew("DATA.47G", Placement::Replace, written), WholeFileResult::Written);
-    const long calls = dosCallCount();
+    const long calls = faults::dosCallCount();
     EXPECT_EQ(calls, 5);  // stage, two writes, close, place
     for (int err : {EIO, ENOSPC, EACCES}) {
         for (int k = 1; k <= calls; ++k) {
             SCOPED_TRACE(::testing::Message() << "errno " << err << " at call " << k);
             writeText("DATA.47G", "old");
             platform::criticalError = {};
-            dosInject(DosInjection{err, DosOperation::Any, k, -1});
+            faults::dosInject(faults::DosInjection{err, DosOperation::Any, k, -1});
             EXPECT_NE(writeNew("DATA.47G", Placement::Replace, written), WholeFileResult::Written);
             EXPECT_EQ(readText("DATA.47G"), "old");
             EXPECT_EQ(entries(), (std::set<std::string>{"DATA.47G"}));
@@ -168,7 +169,7 @@ TEST_F(StagedFileTest, AFailureAtAnyCallLeavesTheOldFile) {
 TEST_F(StagedFileTest, ResultsOfTheFailures) {
     struct Case {
         const char* what;
-        DosInjection injection;
+        faults::DosInjection injection;
         WholeFileResult result;
         long written;
     };
@@ -201,7 +202,7 @@ TEST_F(StagedFileTest, ResultsOfTheFailures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dosInject(c.injection);
+        faults::dosInject(c.injection);
         long written = -1;
         EXPECT_EQ(writeNew("NEW.47G", Placement::NewName, written), c.result);
         EXPECT_EQ(written, c.written);

@@ -16,6 +16,7 @@
 #include "varfile/catalogue.h"
 #include "varfile/var_file.h"
 #include "varfile/var_types.h"
+#include "tests/support/faulting_file_system.h"
 
 namespace {
 
@@ -56,10 +57,10 @@ class CatalogueTest : public korvex::dialog_test::DialogTest {
         DialogTest::SetUp();
         ASSERT_TRUE(dir.ok());
         resetVarFileState();
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
     }
     void TearDown() override {
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         DialogTest::TearDown();
     }
 
@@ -253,7 +254,7 @@ TEST_F(CatalogueDiskErrorTest, SearchFailureOffersRetryAndCancel) {
     };
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::dosInjectFailure(EIO, platform::DosOperation::Find, c.skip);
+        faults::dosInjectFailure(EIO, platform::DosOperation::Find, c.skip);
         script(korvex::dialog_test::typed(c.key));
         EXPECT_EQ(scanVarFiles(kFilterGrouped), c.result);
         EXPECT_EQ(keysTyped(), 1u);
@@ -265,7 +266,7 @@ TEST_F(CatalogueDiskErrorTest, SearchFailureOffersRetryAndCancel) {
 TEST_F(CatalogueDiskErrorTest, ReadFailureOffersCancelOnly) {
     for (platform::DosOperation op :
          {platform::DosOperation::Read, platform::DosOperation::Close}) {
-        platform::dosInjectFailure(EIO, op, 1);
+        faults::dosInjectFailure(EIO, op, 1);
         script(korvex::dialog_test::typed("R\x1b"));  // R is not offered
         EXPECT_EQ(scanVarFiles(kFilterGrouped), -1) << static_cast<int>(op);
         EXPECT_EQ(keysTyped(), 2u) << static_cast<int>(op);
@@ -275,7 +276,7 @@ TEST_F(CatalogueDiskErrorTest, ReadFailureOffersCancelOnly) {
 }
 
 TEST_F(CatalogueDiskErrorTest, FileThatCannotBeOpenedIsLeftOutWithoutADialog) {
-    platform::dosInjectFailure(EIO, platform::DosOperation::Open, 1);
+    faults::dosInjectFailure(EIO, platform::DosOperation::Open, 1);
     script({});
     EXPECT_EQ(scanVarFiles(kFilterGrouped), 2);
     EXPECT_EQ(waits(), 0u);

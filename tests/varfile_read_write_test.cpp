@@ -17,6 +17,7 @@
 #include "varfile/checksum.h"
 #include "varfile/var_file.h"
 #include "varfile/var_types.h"
+#include "tests/support/faulting_file_system.h"
 
 namespace {
 
@@ -105,11 +106,11 @@ class VarFileTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
         app::resetAppState();
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         resetVarFileState();
         buildFileSignature();
     }
-    void TearDown() override { platform::dosClearInjectedFailure(); }
+    void TearDown() override { faults::dosClearInjectedFailure(); }
 
     link::LinkStatus readImage(const Bytes& image) {
         writeFile("TEST.47G", image);
@@ -376,7 +377,7 @@ TEST_F(WriteVarFileTest, WritesTheWholeFileByteExact) {
 TEST_F(WriteVarFileTest, FullDiskStopsTheWritesAndCountsWhatWentOut) {
     prepare("A");
     // The fifth write, the rest of the data section, finds the disk full.
-    platform::dosInjectFailure(ENOSPC, platform::DosOperation::Write, 4);
+    faults::dosInjectFailure(ENOSPC, platform::DosOperation::Write, 4);
     long written = -1;
     EXPECT_EQ(write("FULL.47g", written), status::kDiskFull);
     EXPECT_EQ(platform::criticalError.occurred, 0);
@@ -387,7 +388,7 @@ TEST_F(WriteVarFileTest, FullDiskStopsTheWritesAndCountsWhatWentOut) {
 
 TEST_F(WriteVarFileTest, DeviceFailureIsLeftForTheCaller) {
     prepare("A");
-    platform::dosInjectFailure(EIO, platform::DosOperation::Write, 1);
+    faults::dosInjectFailure(EIO, platform::DosOperation::Write, 1);
     long written = -1;
     EXPECT_EQ(write("BAD.47g", written), status::kDiskError);
     EXPECT_EQ(platform::criticalError.occurred, 1);
@@ -418,13 +419,13 @@ class ReadVarFileDiskErrorTest : public dialog_test::DialogTest {
     void SetUp() override {
         DialogTest::SetUp();
         ASSERT_TRUE(dir.ok());
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         resetVarFileState();
         buildFileSignature();
         writeFile("GOOD.47G", fileImage(groupOfThree()));
     }
     void TearDown() override {
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         DialogTest::TearDown();
     }
 
@@ -443,7 +444,7 @@ class ReadVarFileDiskErrorTest : public dialog_test::DialogTest {
 };
 
 TEST_F(ReadVarFileDiskErrorTest, RetryAfterAFailedOpenReadsTheFile) {
-    platform::dosInjectFailure(ENOMEDIUM, platform::DosOperation::Open);
+    faults::dosInjectFailure(ENOMEDIUM, platform::DosOperation::Open);
     script(dialog_test::typed("R"));
     EXPECT_EQ(readVarFile("GOOD.47G"), status::kDone);
     ASSERT_EQ(keysTyped(), 1u);
@@ -452,7 +453,7 @@ TEST_F(ReadVarFileDiskErrorTest, RetryAfterAFailedOpenReadsTheFile) {
 }
 
 TEST_F(ReadVarFileDiskErrorTest, CancelAfterAFailedOpenIsDiskError) {
-    platform::dosInjectFailure(ENOMEDIUM, platform::DosOperation::Open);
+    faults::dosInjectFailure(ENOMEDIUM, platform::DosOperation::Open);
     script(dialog_test::typed("\x1b"));
     EXPECT_EQ(readVarFile("GOOD.47G"), status::kDiskError);
     EXPECT_EQ(keysTyped(), 1u);
@@ -461,7 +462,7 @@ TEST_F(ReadVarFileDiskErrorTest, CancelAfterAFailedOpenIsDiskError) {
 TEST_F(ReadVarFileDiskErrorTest, FailuresAfterTheOpenOfferCancelOnly) {
     for (platform::DosOperation op : {platform::DosOperation::Length, platform::DosOperation::Read,
                                       platform::DosOperation::Close}) {
-        platform::dosInjectFailure(EIO, op);
+        faults::dosInjectFailure(EIO, op);
         // Retry is not offered: R is ignored and Enter cancels.
         script(dialog_test::typed("R\r"));
         EXPECT_EQ(readVarFile("GOOD.47G"), status::kDiskError) << static_cast<int>(op);

@@ -4,6 +4,9 @@
 // by the name or the access rights) is reported through the critical-error
 // handler before the call returns its failure.
 //
+// The layer reaches the system through platform::fileSystem()
+// (file_system.h).
+//
 // All names may be bare names (looked up in the current directory) or paths;
 // only the last component of a path is matched without regard to case.
 #pragma once
@@ -120,10 +123,9 @@ int dosLastErrno();
 // matches "A.47" and "NAME?.47G" matches "NAME.47G".
 bool dosNameMatches(const std::string& pattern, const std::string& name);
 
-// The kind of a file call, for the device-failure mapping and for injected
-// failures.
+// The kind of a file call, for the device-failure mapping.
 enum class DosOperation {
-    Any,        // injection only: the next call of any kind
+    Any,        // a call of no particular kind
     Open,       // dosOpen
     Create,     // dosCreate
     Read,       // dosRead
@@ -150,41 +152,5 @@ DosError dosErrorFromErrno(int errnoValue);
 // drive number (2 for C, the only drive), bit 8 is set for a write, bit 15 is
 // clear (a disk, not a character device).
 int16_t dosDeviceErrorWord(DosOperation operation);
-
-// Test hook: the next call of the given kind (after `skip` calls of that kind
-// have passed) fails as if the system had returned errnoValue, raising the
-// matching critical error. dosClose still releases the handle; an injected
-// ENOSPC makes dosWrite return 0 bytes written. One failure is pending at a
-// time; a new injection replaces it. The same as dosInject with atCall
-// skip + 1 and no short count.
-void dosInjectFailure(int errnoValue, DosOperation onlyOn = DosOperation::Any, int skip = 0);
-void dosClearInjectedFailure();
-
-// The general form of the test hook.
-struct DosInjection {
-    // What the call fails with. With a short count, 0 means the call simply
-    // moves fewer bytes and succeeds.
-    int errnoValue = 0;
-    DosOperation onlyOn = DosOperation::Any;
-    // The call that fails, counted from 1 over the calls of kind onlyOn (over
-    // every file call for Any) made after the injection.
-    int atCall = 1;
-    // dosRead and dosWrite only, when 0 or more: the call really moves this
-    // many bytes (at most the count asked for) and then reports errnoValue as
-    // the system would at that point: nothing for 0, the bytes moved for
-    // ENOSPC or EDQUOT (a full disk), -1 and the matching critical error for
-    // any other errno. A call of another kind fails as without a short count.
-    long shortCount = -1;
-};
-void dosInject(const DosInjection& injection);
-// True while an injected failure waits for its call: false once it has
-// fired, so that a test walking k knows when k is past an operation's calls.
-bool dosInjectionPending();
-
-// The number of file calls made since the last dosResetCallCount (every call
-// that an injection can fail counts once), so that a test can learn how many
-// calls an operation makes and then fail each of them in turn.
-long dosCallCount();
-void dosResetCallCount();
 
 }  // namespace korvex::platform

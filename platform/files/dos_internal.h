@@ -1,5 +1,5 @@
-// Shared by the parts of the file layer: the error of the last call, the
-// pending injected failure and the case-blind name lookup.
+// Shared by the parts of the file layer: the error of the last call and the
+// case-blind name lookup.
 #pragma once
 
 #include <optional>
@@ -8,13 +8,6 @@
 #include "platform/files/dos_file.h"
 
 namespace korvex::platform::detail {
-
-// True, with errnoValue set, when an injected failure is due for a call of
-// this kind; the failure is then consumed.
-bool takeInjectedFailure(DosOperation operation, int& errnoValue);
-// The same for dosRead and dosWrite, which also take a short count: -1 when
-// the injection gives none.
-bool takeInjectedFailure(DosOperation operation, int& errnoValue, long& shortCount);
 
 // Records a failed call: sets the last error and, when errno names a device
 // failure, raises the critical error.

@@ -4,7 +4,6 @@
 #include "platform/files/staged_file.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "platform/files/dos_internal.h"
+#include "platform/files/file_system.h"
 
 namespace korvex::platform {
 
@@ -44,7 +44,8 @@ int openTemporary(const std::string& target, std::string& path) {
     for (int i = 0; i < kTemporaryTries; ++i) {
         path = prefix + ".korvex-" + std::to_string(getpid()) + "-" +
                std::to_string(++g_temporaryCounter) + ".tmp";
-        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        const int fd =
+            fileSystem().create(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -58,8 +59,8 @@ void clear(StagedFile& staged) {
 // Removes the temporary after a failure, keeping the failure recorded.
 bool abandon(StagedFile& staged) {
     const DosError error = dosLastError();
-    if (staged.handle != kNoFile) close(staged.handle);
-    if (!staged.temporary.empty()) unlink(staged.temporary.c_str());
+    if (staged.handle != kNoFile) fileSystem().close(staged.handle);
+    if (!staged.temporary.empty()) fileSystem().discard(staged.temporary);
     clear(staged);
     detail::failWith(error);
     return false;
@@ -68,13 +69,10 @@ bool abandon(StagedFile& staged) {
 // Flushes and closes the temporary; a write the system kept back and could
 // not complete shows up here.
 bool closeTemporary(StagedFile& staged) {
-    int err = 0;
-    const bool forced = detail::takeInjectedFailure(DosOperation::Close, err);
-    if (!forced && fsync(staged.handle) != 0 && errno != EINVAL && errno != EROFS) err = errno;
     const int fd = staged.handle;
     staged.handle = kNoFile;
-    if (close(fd) != 0 && errno != EINTR && err == 0) err = errno;
-    if (err == 0) return true;
+    if (fileSystem().syncAndClose(fd)) return true;
+    const int err = errno;
     if (err == ENOSPC || err == EDQUOT) return failWith(DosError::DiskFull);
     return failWithErrno(err, DosOperation::Close);
 }
@@ -82,8 +80,9 @@ bool closeTemporary(StagedFile& staged) {
 // Links the temporary under a name no file has, in any case.
 bool placeExclusively(const StagedFile& staged) {
     if (detail::findCaseBlind(staged.target)) return failWith(DosError::FileExists);
-    if (link(staged.temporary.c_str(), staged.target.c_str()) == 0) {
-        unlink(staged.temporary.c_str());
+    FileSystem& fs = fileSystem();
+    if (fs.link(staged.temporary, staged.target)) {
+        fs.discard(staged.temporary);
         return true;
     }
     const int linkError = errno;
@@ -92,10 +91,7 @@ bool placeExclusively(const StagedFile& staged) {
         return failWithErrno(linkError, DosOperation::Place);
     }
     // A file system without hard links: the exclusive rename does the same.
-    if (renameat2(AT_FDCWD, staged.temporary.c_str(), AT_FDCWD, staged.target.c_str(),
-                  RENAME_NOREPLACE) == 0) {
-        return true;
-    }
+    if (fs.renameExclusively(staged.temporary, staged.target)) return true;
     return failWithErrno(errno == EINVAL || errno == ENOSYS ? linkError : errno,
                          DosOperation::Place);
 }
@@ -104,19 +100,16 @@ bool placeExclusively(const StagedFile& staged) {
 
 bool dosStageFile(const std::string& target, Placement placement, StagedFile& staged) {
     clear(staged);
-    int err = 0;
-    if (detail::takeInjectedFailure(DosOperation::Create, err)) {
-        return failWithErrno(err, DosOperation::Create);
-    }
     if (target.empty()) return failWith(DosError::PathNotFound);
 
+    FileSystem& fs = fileSystem();
     staged.target = target;
     staged.placement = placement;
     struct stat existing {};
     if (const auto found = detail::findCaseBlind(target)) {
         // Whatever the name leads to must be a regular file; a device or a
         // FIFO would take the bytes without keeping them, or block.
-        if (stat(found->c_str(), &existing) != 0) {
+        if (!fs.lookAt(*found, existing, true)) {
             const int statError = errno;
             clear(staged);
             if (statError == ENOENT || statError == ELOOP) return failWith(DosError::AccessDenied);
@@ -132,8 +125,7 @@ bool dosStageFile(const std::string& target, Placement placement, StagedFile& st
         }
         // A read-only file stays as it is, as it would under DOS, even for a
         // user whom the system would let replace it.
-        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-            access(found->c_str(), W_OK) != 0) {
+        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || !fs.writable(*found)) {
             clear(staged);
             return failWith(DosError::AccessDenied);
         }
@@ -147,7 +139,7 @@ bool dosStageFile(const std::string& target, Placement placement, StagedFile& st
         clear(staged);
         return failWithErrno(openError, DosOperation::Create);
     }
-    if (staged.replacing) fchmod(fd, existing.st_mode & 07777);
+    if (staged.replacing) fs.setMode(fd, existing.st_mode & 07777);
     staged.handle = fd;
     detail::succeed();
     return true;
@@ -159,13 +151,8 @@ bool dosPlaceStagedFile(StagedFile& staged) {
         return failWithErrno(EBADF, DosOperation::Close);
     }
     if (!closeTemporary(staged)) return abandon(staged);
-    int err = 0;
-    if (detail::takeInjectedFailure(DosOperation::Place, err)) {
-        failWithErrno(err, DosOperation::Place);
-        return abandon(staged);
-    }
     if (staged.replacing) {
-        if (rename(staged.temporary.c_str(), staged.target.c_str()) != 0) {
+        if (!fileSystem().rename(staged.temporary, staged.target)) {
             failWithErrno(errno, DosOperation::Place);
             return abandon(staged);
         }

@@ -7,10 +7,9 @@
 //
 // The calls follow the file layer's conventions (dos_file.h): names are
 // matched without regard to case, every outcome is recorded for
-// dosLastError(), a device failure raises the critical error before the call
-// returns, and injected failures apply (staging counts as a Create, the
-// writes as Writes, closing the temporary as a Close and putting it in place
-// as a Place).
+// dosLastError(), and a device failure raises the critical error before the
+// call returns (staging counts as a Create, the writes as Writes, closing the
+// temporary as a Close and putting it in place as a Place).
 //
 // Typical use:
 //     StagedFile f;
