@@ -16,9 +16,9 @@
 #include "print/items_as_text.h"
 #include "print/variable_layouts.h"
 #include "tests/support/command_fixture.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/print_items_text.h"
 #include "tests/support/utf8_check.h"
-#include "tests/support/faulting_file_system.h"
 
 namespace korvex::command_test {
 namespace {

@@ -14,8 +14,8 @@
 #include "app/app_state.h"
 #include "app/config.h"
 #include "platform/files/dos_file.h"
-#include "tests/support/scratch_dir.h"
 #include "tests/support/faulting_file_system.h"
+#include "tests/support/scratch_dir.h"
 
 namespace korvex::app {
 namespace {

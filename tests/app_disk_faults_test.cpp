@@ -20,7 +20,6 @@
 #include "app/app_state.h"
 #include "app/config.h"
 #include "export/eps_writer.h"
-#include "screens/image_save_flow.h"
 #include "export/tiff_writer.h"
 #include "import/ascii_import.h"
 #include "import/import_source.h"
@@ -29,7 +28,10 @@
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
+#include "screens/image_save_flow.h"
+#include "screens/store_flow.h"
 #include "tests/support/fault_walk.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_rig.h"
 #include "tests/support/var_file_bytes.h"
@@ -38,10 +40,8 @@
 #include "varfile/comment_rewrite.h"
 #include "varfile/default_comment.h"
 #include "varfile/store_engine.h"
-#include "screens/store_flow.h"
 #include "varfile/var_file.h"
 #include "varfile/var_types.h"
-#include "tests/support/faulting_file_system.h"
 
 namespace korvex {
 namespace {

@@ -15,18 +15,18 @@
 #include <vector>
 
 #include "export/eps_writer.h"
-#include "screens/image_save_flow.h"
 #include "export/tiff_writer.h"
 #include "link/link_status.h"
 #include "link/screen_image.h"
 #include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
+#include "screens/image_save_flow.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/screen_rig.h"
 #include "ui/list_windows.h"
 #include "ui/status_list.h"
 #include "ui/window.h"
 #include "varfile/default_comment.h"
-#include "tests/support/faulting_file_system.h"
 
 namespace {
 

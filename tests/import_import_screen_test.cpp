@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "screens/import_screen.h"
 #include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
+#include "screens/import_screen.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/screen_rig.h"
 #include "tests/support/var_file_bytes.h"
 #include "ui/choice_dialogs.h"
@@ -19,7 +20,6 @@
 #include "varfile/default_comment.h"
 #include "varfile/real_number.h"
 #include "varfile/var_file.h"
-#include "tests/support/faulting_file_system.h"
 
 namespace {
 

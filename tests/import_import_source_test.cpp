@@ -10,9 +10,9 @@
 #include "import/import_source.h"
 #include "link/link_status.h"
 #include "platform/files/dos_file.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
-#include "tests/support/faulting_file_system.h"
 
 namespace korvex::ascii_import {
 namespace {

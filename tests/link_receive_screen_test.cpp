@@ -12,22 +12,22 @@
 #include <vector>
 
 #include "link/receive_engine.h"
-#include "screens/receive_screen.h"
-#include "screens/send_screen.h"
 #include "platform/files/dos_file.h"
-#include "platform/terminal/keyboard.h"
 #include "platform/printer/printer_capture.h"
 #include "platform/printer/printer_map.h"
 #include "platform/printer/printer_stream.h"
+#include "platform/terminal/keyboard.h"
 #include "print/printer_driver.h"
+#include "screens/receive_screen.h"
+#include "screens/send_screen.h"
 #include "sim/calc_faults.h"
 #include "sim/calculator.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/printed_lines.h"
 #include "tests/support/send_fixture.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/default_comment.h"
 #include "varfile/var_file.h"
-#include "tests/support/faulting_file_system.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "screens/send_screen.h"
 #include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
+#include "screens/send_screen.h"
 #include "sim/calc_faults.h"
 #include "sim/calculator.h"
 #include "tests/support/cable_view.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/send_fixture.h"
 #include "tests/support/var_file_bytes.h"
 #include "ui/list_windows.h"
-#include "tests/support/faulting_file_system.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "platform/files/critical_error.h"
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
-#include "tests/support/scratch_dir.h"
 #include "tests/support/faulting_file_system.h"
+#include "tests/support/scratch_dir.h"
 
 namespace korvex::platform {
 namespace {

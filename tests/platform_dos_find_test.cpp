@@ -10,8 +10,8 @@
 #include "app/app_state.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
-#include "tests/support/scratch_dir.h"
 #include "tests/support/faulting_file_system.h"
+#include "tests/support/scratch_dir.h"
 
 namespace korvex::platform {
 namespace {

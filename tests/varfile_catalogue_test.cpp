@@ -11,12 +11,12 @@
 
 #include "platform/files/dos_file.h"
 #include "tests/support/dialog_fixture.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/catalogue.h"
 #include "varfile/var_file.h"
 #include "varfile/var_types.h"
-#include "tests/support/faulting_file_system.h"
 
 namespace {
 

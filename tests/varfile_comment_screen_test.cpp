@@ -18,14 +18,14 @@
 
 #include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
+#include "screens/comment_screen.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/screen_rig.h"
 #include "tests/support/var_file_bytes.h"
 #include "ui/list_windows.h"
 #include "varfile/catalogue.h"
 #include "varfile/comment_file.h"
-#include "screens/comment_screen.h"
 #include "varfile/var_file.h"
-#include "tests/support/faulting_file_system.h"
 
 namespace {
 

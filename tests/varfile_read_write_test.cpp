@@ -13,11 +13,11 @@
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
 #include "tests/support/dialog_fixture.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 #include "varfile/checksum.h"
 #include "varfile/var_file.h"
 #include "varfile/var_types.h"
-#include "tests/support/faulting_file_system.h"
 
 namespace {
 

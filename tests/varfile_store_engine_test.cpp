@@ -13,12 +13,12 @@
 #include "link/link_status.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/default_comment.h"
 #include "varfile/store_engine.h"
 #include "varfile/var_file.h"
-#include "tests/support/faulting_file_system.h"
 
 namespace korvex::varfile {
 namespace {
