@@ -87,7 +87,7 @@ TEST_F(DiskCallTest, EachWayOfReportingAsksWhatItSays) {
 TEST_F(DiskCallTest, RetryRunsTheCallAgainUntilItWorks) {
     g_answers = {0};
     faults::dosInjectFailure(ENOMEDIUM, DosOperation::Open);
-    const auto opened = diskOpen("data.47g", OpenMode::Read);
+    auto opened = diskOpen("data.47g", OpenMode::Read);
     EXPECT_EQ(g_asked, std::vector<int16_t>{0});
     ASSERT_FALSE(opened.cancelled);
     ASSERT_NE(opened.value, kNoFile);
@@ -103,7 +103,7 @@ TEST_F(DiskCallTest, RetryRunsTheCallAgainUntilItWorks) {
 TEST_F(DiskCallTest, OrdinaryFailuresAreTheCallersAndAskNothing) {
     // A stale flag from an earlier call does not count against this one.
     criticalError.occurred = 1;
-    const auto opened = diskOpen("NOSUCH.47G", OpenMode::Read);
+    auto opened = diskOpen("NOSUCH.47G", OpenMode::Read);
     EXPECT_FALSE(opened.cancelled);
     EXPECT_EQ(opened.value, kNoFile);
     EXPECT_EQ(criticalError.occurred, 0);
@@ -133,7 +133,7 @@ TEST_F(DiskCallTest, AHandleFromAFailedAttemptIsClosed) {
 TEST_F(DiskCallTest, WithoutAPromptEveryDeviceFailureIsCancelled) {
     resetDiskCalls();
     faults::dosInjectFailure(ENOMEDIUM, DosOperation::Open);
-    const auto opened = diskOpen("DATA.47G", OpenMode::Read);
+    auto opened = diskOpen("DATA.47G", OpenMode::Read);
     EXPECT_TRUE(opened.cancelled);
     EXPECT_EQ(opened.value, kNoFile);
     EXPECT_FALSE(promptDiskError(OnDiskError::kRetryOrCancel));

@@ -63,7 +63,7 @@ TEST_F(DosFileTest, OpenFindsNamesWithoutRegardToCase) {
     writeBytes("Sub/Mixed.47L", "mixed");
 
     for (const std::string name : {"NAME.47G", "name.47g", "Name.47G"}) {
-        const FileHandle h = dosOpen(name, OpenMode::Read);
+        FileHandle h = dosOpen(name, OpenMode::Read);
         ASSERT_NE(h, kNoFile) << name;
         char buffer[16] = {};
         EXPECT_EQ(dosRead(h, buffer, sizeof buffer), 5) << name;
@@ -71,7 +71,7 @@ TEST_F(DosFileTest, OpenFindsNamesWithoutRegardToCase) {
         EXPECT_TRUE(dosClose(h));
     }
     // Only the last component of a path is matched without regard to case.
-    const FileHandle h = dosOpen("Sub/MIXED.47l", OpenMode::Read);
+    FileHandle h = dosOpen("Sub/MIXED.47l", OpenMode::Read);
     ASSERT_NE(h, kNoFile);
     EXPECT_TRUE(dosClose(h));
     EXPECT_EQ(dosOpen("sub/MIXED.47l", OpenMode::Read), kNoFile);
@@ -115,13 +115,13 @@ TEST_F(DosFileTest, FifoInAFilesPlaceIsRefusedWithoutWaiting) {
             // Let the blocked open go by opening the other end, then fail.
             const int reader = ::open("pipe.47g", O_RDONLY | O_NONBLOCK);
             const int writer = ::open("pipe.47g", O_WRONLY | O_NONBLOCK);
-            const FileHandle h = call.get();
-            if (h >= 0) ::close(h);
+            FileHandle h = call.get();
+            if (h != kNoFile) dosClose(h);
             if (reader >= 0) ::close(reader);
             if (writer >= 0) ::close(writer);
             FAIL() << "the call waited on the FIFO";
         }
-        const FileHandle h = call.get();
+        FileHandle h = call.get();
         EXPECT_EQ(h, kNoFile);
         if (h != kNoFile) dosClose(h);
         EXPECT_EQ(dosLastError(), DosError::AccessDenied);
@@ -142,7 +142,7 @@ TEST_F(DosFileTest, ExclusiveCreateSeesANameInAnyCase) {
     EXPECT_EQ(entryCount(), 1u);
 
     // Without exclusive the existing file is truncated, not joined by a twin.
-    const FileHandle h = dosCreate("data.47g", false);
+    FileHandle h = dosCreate("data.47g", false);
     ASSERT_NE(h, kNoFile);
     EXPECT_EQ(dosWrite(h, "new", 3), 3);
     EXPECT_TRUE(dosClose(h));
@@ -150,7 +150,7 @@ TEST_F(DosFileTest, ExclusiveCreateSeesANameInAnyCase) {
     EXPECT_EQ(entryCount(), 1u);
 
     // A new file keeps the name exactly as given.
-    const FileHandle fresh = dosCreate("Fresh.47L", true);
+    FileHandle fresh = dosCreate("Fresh.47L", true);
     ASSERT_NE(fresh, kNoFile);
     EXPECT_TRUE(dosClose(fresh));
     EXPECT_TRUE(fs::exists("Fresh.47L"));
@@ -158,7 +158,7 @@ TEST_F(DosFileTest, ExclusiveCreateSeesANameInAnyCase) {
 }
 
 TEST_F(DosFileTest, ReadWriteSeekAndLength) {
-    const FileHandle h = dosCreate("FILE.BIN", true);
+    FileHandle h = dosCreate("FILE.BIN", true);
     ASSERT_NE(h, kNoFile);
     EXPECT_EQ(dosWrite(h, "0123456789", 10), 10);
     EXPECT_EQ(dosFileLength(h), 10);
@@ -179,7 +179,7 @@ TEST_F(DosFileTest, ReadWriteSeekAndLength) {
 
 TEST_F(DosFileTest, FileTimeIsKeptToTheNanosecond) {
     writeBytes("stamp.cf", "x");
-    const FileHandle h = dosOpen("STAMP.CF", OpenMode::ReadWrite);
+    FileHandle h = dosOpen("STAMP.CF", OpenMode::ReadWrite);
     ASSERT_NE(h, kNoFile);
     const FileTime wanted{981173045, 123456789};  // 2001-02-03
     ASSERT_TRUE(dosSetFileTime(h, wanted));
@@ -217,7 +217,7 @@ std::set<std::string> namesIn(const std::string& directory) {
 }
 
 std::string contentsOf(const std::string& path) {
-    const FileHandle h = dosOpen(path, OpenMode::Read);
+    FileHandle h = dosOpen(path, OpenMode::Read);
     if (h == kNoFile) return "<not opened>";
     char buffer[32] = {};
     const long n = dosRead(h, buffer, sizeof buffer);
@@ -260,7 +260,7 @@ TEST_F(DosFileTest, CaseVariantsAreChosenAlikeByEveryCall) {
 
             // Create without exclusive empties the same file, and makes no
             // fourth one.
-            const FileHandle created = dosCreate(sought, false);
+            FileHandle created = dosCreate(sought, false);
             ASSERT_NE(created, kNoFile);
             EXPECT_EQ(dosWrite(created, "created", 7), 7);
             EXPECT_TRUE(dosClose(created));
@@ -403,7 +403,7 @@ TEST_F(DosFileTest, InjectedDeviceFailuresRaiseTheCriticalError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.operation));
-        const FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
+        FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
         ASSERT_NE(h, kNoFile);
         platform::criticalError = {};
         faults::dosInjectFailure(c.err, c.operation);
@@ -458,14 +458,14 @@ TEST_F(DosFileTest, InjectedFailureOnOpenAndCreate) {
     EXPECT_EQ(critical().occurred, 0);
 
     // The failure is used up: the next open works.
-    const FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
+    FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
     EXPECT_NE(h, kNoFile);
     EXPECT_TRUE(dosClose(h));
 }
 
 TEST_F(DosFileTest, InjectedFailureWaitsForItsOperationAndSkipCount) {
     writeBytes("data.47g", "abcdef");
-    const FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
+    FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
     ASSERT_NE(h, kNoFile);
     faults::dosInjectFailure(EIO, DosOperation::Read, 1);
     char buffer[2];
@@ -479,7 +479,7 @@ TEST_F(DosFileTest, InjectedFailureWaitsForItsOperationAndSkipCount) {
 }
 
 TEST_F(DosFileTest, DiskFullIsAShortWriteNotAnError) {
-    const FileHandle h = dosCreate("FULL.47G", true);
+    FileHandle h = dosCreate("FULL.47G", true);
     ASSERT_NE(h, kNoFile);
     faults::dosInjectFailure(ENOSPC, DosOperation::Write);
     EXPECT_EQ(dosWrite(h, "abc", 3), 0);
@@ -488,15 +488,47 @@ TEST_F(DosFileTest, DiskFullIsAShortWriteNotAnError) {
     EXPECT_TRUE(dosClose(h));
 }
 
+// A handle owns its descriptor: it closes it when it goes or is given
+// another, quietly (the last call's error stays), and a moved handle moves
+// the descriptor with it.
+TEST_F(DosFileTest, AHandleClosesItsDescriptorWhenItGoes) {
+    writeBytes("data.47g", "abc");
+    int fd = -1;
+    {
+        FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
+        ASSERT_NE(h, kNoFile);
+        fd = h.descriptor();
+        EXPECT_EQ(dosOpen("MISSING.47G", OpenMode::Read), kNoFile);
+    }
+    EXPECT_EQ(dosLastError(), DosError::FileNotFound);
+    errno = 0;
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+    EXPECT_EQ(errno, EBADF);
+
+    FileHandle first = dosOpen("DATA.47G", OpenMode::Read);
+    ASSERT_NE(first, kNoFile);
+    fd = first.descriptor();
+    FileHandle second = std::move(first);
+    EXPECT_EQ(first, kNoFile);
+    EXPECT_EQ(second.descriptor(), fd);
+    EXPECT_NE(fcntl(fd, F_GETFD), -1);
+    second = kNoFile;
+    errno = 0;
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+    EXPECT_EQ(errno, EBADF);
+    EXPECT_FALSE(dosClose(second));  // nothing left to close
+}
+
 TEST_F(DosFileTest, FailedCloseStillReleasesTheHandle) {
     writeBytes("data.47g", "abc");
-    const FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
+    FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
     ASSERT_NE(h, kNoFile);
+    const int fd = h.descriptor();
     faults::dosInjectFailure(EIO, DosOperation::Close);
     EXPECT_FALSE(dosClose(h));
     EXPECT_EQ(critical().errorCode, critical::kWriteFault);
     errno = 0;
-    EXPECT_EQ(fcntl(h, F_GETFD), -1);
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
     EXPECT_EQ(errno, EBADF);
 }
 
@@ -526,7 +558,7 @@ TEST_F(DosFileTest, InjectedShortCounts) {
         SCOPED_TRACE(c.what);
         writeBytes("data.47g", "abcdef");
         platform::criticalError = {};
-        const FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
+        FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
         ASSERT_NE(h, kNoFile);
         faults::dosInject(faults::DosInjection{c.err, c.operation, 1, 2});
         char buffer[4] = {'w', 'x', 'y', 'z'};
@@ -551,7 +583,7 @@ TEST_F(DosFileTest, InjectedFailureAtTheKthCallAndTheCallCount) {
     writeBytes("data.47g", "abcdef");
     auto play = []() {
         char buffer[3];
-        const FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
+        FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
         if (h == kNoFile) return 1;
         if (dosRead(h, buffer, 3) != 3) {
             dosClose(h);

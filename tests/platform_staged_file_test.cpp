@@ -85,6 +85,39 @@ TEST_F(StagedFileTest, DiscardLeavesNothing) {
     dosDiscardStagedFile(f);  // harmless again
 }
 
+// A staged file given up on without a word (an early return, a moved-from
+// file, one staged over) leaves no temporary and keeps the failure that led
+// there readable.
+TEST_F(StagedFileTest, AStagedFileThatGoesLeavesNothing) {
+    writeText("OLD.47G", "old");
+    {
+        StagedFile f;
+        ASSERT_TRUE(dosStageFile("A.47G", Placement::NewName, f));
+        ASSERT_EQ(dosWrite(f.handle, "abc", 3), 3);
+        faults::dosInjectFailure(EIO, DosOperation::Write);
+        EXPECT_EQ(dosWrite(f.handle, "abc", 3), -1);
+    }
+    EXPECT_EQ(dosLastError(), DosError::Device);
+    EXPECT_EQ(dosLastErrno(), EIO);
+    EXPECT_EQ(entries(), (std::set<std::string>{"OLD.47G"}));
+
+    StagedFile moved;
+    {
+        StagedFile f;
+        ASSERT_TRUE(dosStageFile("OLD.47G", Placement::Replace, f));
+        ASSERT_EQ(dosWrite(f.handle, "new", 3), 3);
+        moved = std::move(f);
+        EXPECT_EQ(f.handle, kNoFile);
+        EXPECT_TRUE(f.temporary.empty());
+    }
+    EXPECT_EQ(entries().size(), 2u);  // the old file and the temporary moved on
+    ASSERT_TRUE(dosStageFile("B.47G", Placement::NewName, moved));
+    EXPECT_EQ(entries().size(), 2u);  // the first temporary went
+    ASSERT_TRUE(dosPlaceStagedFile(moved));
+    EXPECT_EQ(entries(), (std::set<std::string>{"OLD.47G", "B.47G"}));
+    EXPECT_EQ(readText("OLD.47G"), "old");
+}
+
 TEST_F(StagedFileTest, ExistingNamesAndReplacing) {
     writeText("DATA.47G", "old");
     long written = 0;

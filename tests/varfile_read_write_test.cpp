@@ -346,7 +346,7 @@ class WriteVarFileTest : public VarFileTest {
 
     link::LinkStatus write(const std::string& name, long& written) {
         platform::criticalError.occurred = 0;
-        const platform::FileHandle h = platform::dosCreate(name, true);
+        platform::FileHandle h = platform::dosCreate(name, true);
         EXPECT_NE(h, platform::kNoFile);
         const link::LinkStatus result = writeVarFile(
             h, comment.data(), header.data(), header.size(), rest.data(), rest.size(), written);
@@ -398,7 +398,7 @@ TEST_F(WriteVarFileTest, DeviceFailureIsLeftForTheCaller) {
 TEST_F(WriteVarFileTest, RefusesPartsThatMakeNoFile) {
     prepare("A");
     long written = -1;
-    const platform::FileHandle h = platform::dosCreate("NONE.47g", true);
+    platform::FileHandle h = platform::dosCreate("NONE.47g", true);
     ASSERT_NE(h, platform::kNoFile);
     EXPECT_EQ(writeVarFile(h, comment.data(), header.data(), 1, rest.data(), rest.size(), written),
               status::kInvalidFile);

@@ -107,7 +107,7 @@ LinkStatus checkVarFileImage(const uint8_t* image, size_t length) {
     return status::kDone;
 }
 
-LinkStatus readOpenFileImage(platform::FileHandle h, size_t& length) {
+LinkStatus readOpenFileImage(const platform::FileHandle& h, size_t& length) {
     length = 0;
     const auto size =
         diskCall(OnDiskError::kReportNothing, [&] { return platform::dosFileLength(h); });
@@ -124,9 +124,9 @@ LinkStatus readOpenFileImage(platform::FileHandle h, size_t& length) {
 
 LinkStatus loadFileImage(const std::string& path, platform::OpenMode mode, size_t& length) {
     length = 0;
-    const auto opened = platform::diskOpen(path, mode);
+    auto opened = platform::diskOpen(path, mode);
     if (opened.cancelled) return status::kDiskError;
-    const platform::FileHandle h = opened.value;
+    platform::FileHandle& h = opened.value;
     if (h == platform::kNoFile) return status::kCantOpen;
 
     // The file is closed before the user is told of a failure behind the
@@ -150,9 +150,9 @@ LinkStatus readVarFile(const std::string& path) {
     return checkVarFileImage(g_fileBuffer, length);
 }
 
-LinkStatus writeVarFile(platform::FileHandle handle, const uint8_t* comment, uint8_t* firstHeader,
-                        size_t firstHeaderSize, const uint8_t* rest, size_t restSize,
-                        long& bytesWritten) {
+LinkStatus writeVarFile(const platform::FileHandle& handle, const uint8_t* comment,
+                        uint8_t* firstHeader, size_t firstHeaderSize, const uint8_t* rest,
+                        size_t restSize, long& bytesWritten) {
     bytesWritten = 0;
     if (firstHeaderSize < 2 || firstHeaderSize + restSize > kMaxDataLength) {
         return status::kInvalidFile;

@@ -117,7 +117,7 @@ FileHandle dosOpenOwnFileIn(const DirectoryHandle& dir, const std::string& name,
         return kNoFile;
     }
     detail::succeed();
-    return fd;
+    return FileHandleAccess::adopt(fd);
 }
 
 }  // namespace korvex::platform

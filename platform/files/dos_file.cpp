@@ -14,6 +14,30 @@
 
 namespace korvex::platform {
 
+FileHandle::~FileHandle() {
+    if (fd_ >= 0) {
+        const int err = errno;
+        fileSystem().close(fd_);
+        errno = err;
+    }
+}
+
+FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        FileHandle old(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+int FileHandle::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
@@ -70,7 +94,7 @@ FileHandle dosOpen(const std::string& name, OpenMode mode) {
     if (fd < 0) return failed(DosOperation::Open);
     if (!keepRegularFile(fd)) return kNoFile;
     detail::succeed();
-    return fd;
+    return FileHandleAccess::adopt(fd);
 }
 
 FileHandle dosCreate(const std::string& name, bool exclusive) {
@@ -97,15 +121,15 @@ FileHandle dosCreate(const std::string& name, bool exclusive) {
         if (fd < 0) return failed(DosOperation::Create);
     }
     detail::succeed();
-    return fd;
+    return FileHandleAccess::adopt(fd);
 }
 
-long dosRead(FileHandle h, void* buffer, long count) {
+long dosRead(const FileHandle& h, void* buffer, long count) {
     if (count < 0) {
         detail::failWithErrno(EINVAL, DosOperation::Read);
         return -1;
     }
-    const long done = fileSystem().read(h, buffer, static_cast<size_t>(count));
+    const long done = fileSystem().read(h.descriptor(), buffer, static_cast<size_t>(count));
     if (done < 0) {
         detail::failWithErrno(errno, DosOperation::Read);
         return -1;
@@ -114,13 +138,13 @@ long dosRead(FileHandle h, void* buffer, long count) {
     return done;
 }
 
-long dosWrite(FileHandle h, const void* buffer, long count) {
+long dosWrite(const FileHandle& h, const void* buffer, long count) {
     if (count < 0) {
         detail::failWithErrno(EINVAL, DosOperation::Write);
         return -1;
     }
     long done = 0;
-    if (fileSystem().write(h, buffer, static_cast<size_t>(count), done) < 0) {
+    if (fileSystem().write(h.descriptor(), buffer, static_cast<size_t>(count), done) < 0) {
         // A full disk is not an error of the call: the count written tells it.
         if (errno == ENOSPC || errno == EDQUOT) {
             detail::failWith(DosError::DiskFull);
@@ -133,13 +157,13 @@ long dosWrite(FileHandle h, const void* buffer, long count) {
     return done;
 }
 
-long dosWriteAt(FileHandle h, const void* buffer, long count, long offset) {
+long dosWriteAt(const FileHandle& h, const void* buffer, long count, long offset) {
     if (count < 0 || offset < 0) {
         detail::failWithErrno(EINVAL, DosOperation::Write);
         return -1;
     }
-    const long n =
-        fileSystem().writeAt(h, buffer, static_cast<size_t>(count), static_cast<off_t>(offset));
+    const long n = fileSystem().writeAt(h.descriptor(), buffer, static_cast<size_t>(count),
+                                        static_cast<off_t>(offset));
     if (n < 0) {
         if (errno == ENOSPC || errno == EDQUOT) {
             detail::failWith(DosError::DiskFull);
@@ -152,8 +176,8 @@ long dosWriteAt(FileHandle h, const void* buffer, long count, long offset) {
     return n;
 }
 
-bool dosSync(FileHandle h) {
-    if (!fileSystem().sync(h)) {
+bool dosSync(const FileHandle& h) {
+    if (!fileSystem().sync(h.descriptor())) {
         detail::failWithErrno(errno, DosOperation::Write);
         return false;
     }
@@ -161,11 +185,11 @@ bool dosSync(FileHandle h) {
     return true;
 }
 
-long dosSeek(FileHandle h, long offset, SeekFrom from) {
+long dosSeek(const FileHandle& h, long offset, SeekFrom from) {
     int whence = SEEK_SET;
     if (from == SeekFrom::Current) whence = SEEK_CUR;
     if (from == SeekFrom::End) whence = SEEK_END;
-    const off_t position = fileSystem().seek(h, static_cast<off_t>(offset), whence);
+    const off_t position = fileSystem().seek(h.descriptor(), static_cast<off_t>(offset), whence);
     if (position < 0) {
         detail::failWithErrno(errno, DosOperation::Seek);
         return -1;
@@ -178,8 +202,8 @@ long dosSeek(FileHandle h, long offset, SeekFrom from) {
     return static_cast<long>(position);
 }
 
-long dosFileLength(FileHandle h) {
-    const off_t length = fileSystem().length(h);
+long dosFileLength(const FileHandle& h) {
+    const off_t length = fileSystem().length(h.descriptor());
     if (length < 0) {
         detail::failWithErrno(errno, DosOperation::Length);
         return -1;
@@ -188,13 +212,12 @@ long dosFileLength(FileHandle h) {
     return static_cast<long>(length);
 }
 
-bool dosClose(FileHandle h) {
-    if (h == kNoFile) {
+bool dosClose(FileHandle& h) {
+    if (!h.isOpen()) {
         detail::failWithErrno(EBADF, DosOperation::Close);
         return false;
     }
-    // The handle is released even when the close reports a failure.
-    if (!fileSystem().close(h)) {
+    if (!fileSystem().close(FileHandleAccess::release(h))) {
         detail::failWithErrno(errno, DosOperation::Close);
         return false;
     }
@@ -202,15 +225,15 @@ bool dosClose(FileHandle h) {
     return true;
 }
 
-bool dosFileReadOnly(FileHandle h) {
+bool dosFileReadOnly(const FileHandle& h) {
     struct stat st {};
-    if (!fileSystem().examine(h, st)) return true;
+    if (!fileSystem().examine(h.descriptor(), st)) return true;
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool dosGetFileTime(FileHandle h, FileTime& time) {
+bool dosGetFileTime(const FileHandle& h, FileTime& time) {
     timespec modified{};
-    if (!fileSystem().modified(h, modified)) {
+    if (!fileSystem().modified(h.descriptor(), modified)) {
         detail::failWithErrno(errno, DosOperation::FileTime);
         return false;
     }
@@ -220,11 +243,11 @@ bool dosGetFileTime(FileHandle h, FileTime& time) {
     return true;
 }
 
-bool dosSetFileTime(FileHandle h, const FileTime& time) {
+bool dosSetFileTime(const FileHandle& h, const FileTime& time) {
     timespec modified{};
     modified.tv_sec = static_cast<time_t>(time.seconds);
     modified.tv_nsec = static_cast<long>(time.nanoseconds);
-    if (!fileSystem().setModified(h, modified)) {
+    if (!fileSystem().setModified(h.descriptor(), modified)) {
         detail::failWithErrno(errno, DosOperation::FileTime);
         return false;
     }

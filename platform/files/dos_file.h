@@ -17,8 +17,39 @@
 
 namespace korvex::platform {
 
-using FileHandle = int;  // -1 is no file
-constexpr FileHandle kNoFile = -1;
+// What kNoFile is: no file, to compare a handle with or to give one.
+struct NoFile {};
+inline constexpr NoFile kNoFile{};
+
+// An open file: owns its descriptor, and closes it when it goes if it is
+// still open then. That close is quiet (it records no error and raises no
+// critical error), for a file given up on; a file whose close matters (one
+// that was written) is closed with dosClose, which says whether it went well.
+class FileHandle {
+  public:
+    FileHandle() = default;
+    FileHandle(NoFile) {}  // not open
+    ~FileHandle();
+    FileHandle(FileHandle&& other) noexcept;
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    // The system's descriptor, -1 when not open.
+    int descriptor() const { return fd_; }
+
+  private:
+    friend class FileHandleAccess;
+    explicit FileHandle(int fd) : fd_(fd) {}
+    int release();
+    int fd_ = -1;
+};
+
+// h == kNoFile when h is not open.
+inline bool operator==(const FileHandle& h, NoFile) {
+    return !h.isOpen();
+}
 
 enum class OpenMode { Read, Write, ReadWrite };
 
@@ -33,40 +64,44 @@ FileHandle dosOpen(const std::string& name, OpenMode mode);
 FileHandle dosCreate(const std::string& name, bool exclusive);
 
 // Bytes transferred, or -1.
-long dosRead(FileHandle h, void* buffer, long count);
-long dosWrite(FileHandle h, const void* buffer, long count);
+long dosRead(const FileHandle& h, void* buffer, long count);
+long dosWrite(const FileHandle& h, const void* buffer, long count);
 
 // One positioned write of count bytes at offset (the file position is not
 // used and not moved): the bytes the system took, which may be fewer, or -1.
 // A full disk is reported as for dosWrite. Counts as a Write.
-long dosWriteAt(FileHandle h, const void* buffer, long count, long offset);
+long dosWriteAt(const FileHandle& h, const void* buffer, long count, long offset);
 
 // Brings the file's data written so far onto the disk. False when the
 // system cannot say they arrived. Counts as a Write.
-bool dosSync(FileHandle h);
+bool dosSync(const FileHandle& h);
 
 enum class SeekFrom { Start, Current, End };
 // New position, or -1.
-long dosSeek(FileHandle h, long offset, SeekFrom from);
+long dosSeek(const FileHandle& h, long offset, SeekFrom from);
 
 // Length in bytes, or -1. The position is unchanged.
-long dosFileLength(FileHandle h);
+long dosFileLength(const FileHandle& h);
 
-bool dosClose(FileHandle h);
+// Closes the file; h is not open afterwards, whatever the result (the
+// descriptor is released even when the close reports a failure). False for a
+// handle that is not open, or when the system reports that data written
+// could not be kept.
+bool dosClose(FileHandle& h);
 
 // True when none of the file's permission bits lets anybody write it: the
 // file is read-only, for the superuser as well, as a read-only attribute
 // would make it. Also true when the file cannot be examined. Not a call that
 // fails or counts.
-bool dosFileReadOnly(FileHandle h);
+bool dosFileReadOnly(const FileHandle& h);
 
 // Modification time, to the nanosecond where the file system keeps it.
 struct FileTime {
     int64_t seconds = 0;
     int64_t nanoseconds = 0;
 };
-bool dosGetFileTime(FileHandle h, FileTime& time);
-bool dosSetFileTime(FileHandle h, const FileTime& time);
+bool dosGetFileTime(const FileHandle& h, FileTime& time);
+bool dosSetFileTime(const FileHandle& h, const FileTime& time);
 
 // Removes a file (found without regard to case).
 bool dosDelete(const std::string& name);

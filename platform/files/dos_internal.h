@@ -7,6 +7,17 @@
 
 #include "platform/files/dos_file.h"
 
+namespace korvex::platform {
+
+// Makes and takes apart handles, for the parts of the file layer only.
+class FileHandleAccess {
+  public:
+    static FileHandle adopt(int fd) { return FileHandle(fd); }
+    static int release(FileHandle& h) { return h.release(); }
+};
+
+}  // namespace korvex::platform
+
 namespace korvex::platform::detail {
 
 // Records a failed call: sets the last error and, when errno names a device

@@ -52,25 +52,30 @@ int openTemporary(const std::string& target, std::string& path) {
     return -1;
 }
 
+// Forgets the file without touching the disk (the handle is closed already).
 void clear(StagedFile& staged) {
-    staged = StagedFile{};
+    staged.handle = kNoFile;
+    staged.temporary.clear();
+    staged.target.clear();
+    staged.placement = Placement::NewName;
+    staged.replacing = false;
 }
 
 // Removes the temporary after a failure, keeping the failure recorded.
 bool abandon(StagedFile& staged) {
     const DosError error = dosLastError();
-    if (staged.handle != kNoFile) fileSystem().close(staged.handle);
+    const int err = dosLastErrno();
+    if (staged.handle.isOpen()) fileSystem().close(FileHandleAccess::release(staged.handle));
     if (!staged.temporary.empty()) fileSystem().discard(staged.temporary);
     clear(staged);
-    detail::failWith(error);
+    detail::failWith(error, err);
     return false;
 }
 
 // Flushes and closes the temporary; a write the system kept back and could
 // not complete shows up here.
 bool closeTemporary(StagedFile& staged) {
-    const int fd = staged.handle;
-    staged.handle = kNoFile;
+    const int fd = FileHandleAccess::release(staged.handle);
     if (fileSystem().syncAndClose(fd)) return true;
     const int err = errno;
     if (err == ENOSPC || err == EDQUOT) return failWith(DosError::DiskFull);
@@ -98,7 +103,35 @@ bool placeExclusively(const StagedFile& staged) {
 
 }  // namespace
 
+StagedFile::~StagedFile() {
+    if (handle.isOpen() || !temporary.empty()) abandon(*this);
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : handle(std::move(other.handle)),
+      temporary(std::move(other.temporary)),
+      target(std::move(other.target)),
+      placement(other.placement),
+      replacing(other.replacing) {
+    clear(other);
+}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+    if (this != &other) {
+        if (handle.isOpen() || !temporary.empty()) abandon(*this);
+        handle = std::move(other.handle);
+        temporary = std::move(other.temporary);
+        target = std::move(other.target);
+        placement = other.placement;
+        replacing = other.replacing;
+        clear(other);
+    }
+    return *this;
+}
+
 bool dosStageFile(const std::string& target, Placement placement, StagedFile& staged) {
+    // A file still staged in staged is given up first.
+    if (staged.handle.isOpen() || !staged.temporary.empty()) abandon(staged);
     clear(staged);
     if (target.empty()) return failWith(DosError::PathNotFound);
 
@@ -140,7 +173,7 @@ bool dosStageFile(const std::string& target, Placement placement, StagedFile& st
         return failWithErrno(openError, DosOperation::Create);
     }
     if (staged.replacing) fs.setMode(fd, existing.st_mode & 07777);
-    staged.handle = fd;
+    staged.handle = FileHandleAccess::adopt(fd);
     detail::succeed();
     return true;
 }

@@ -15,7 +15,7 @@
 //     StagedFile f;
 //     if (!dosStageFile(name, Placement::NewName, f)) { ...dosLastError()... }
 //     long n = dosWrite(f.handle, bytes, count);      // as often as needed
-//     if (n != count) { dosDiscardStagedFile(f); ... }
+//     if (n != count) return ...;                      // f is discarded
 //     if (!dosPlaceStagedFile(f)) { ...dosLastError()... }
 #pragma once
 
@@ -37,13 +37,20 @@ enum class Placement {
     Replace,
 };
 
-// A file being written: the handle of the temporary and where it goes.
+// A file being written: the handle of the temporary and where it goes. One
+// still staged when it goes is discarded (dosDiscardStagedFile), so that no
+// way out of a write leaves the temporary behind.
 struct StagedFile {
-    FileHandle handle = kNoFile;
+    FileHandle handle;
     std::string temporary;  // path of the temporary file, beside the target
     std::string target;     // path the finished file is put at
     Placement placement = Placement::NewName;
     bool replacing = false;  // Replace with an existing file to replace
+
+    StagedFile() = default;
+    ~StagedFile();
+    StagedFile(StagedFile&& other) noexcept;
+    StagedFile& operator=(StagedFile&& other) noexcept;
 };
 
 // Checks the target and opens a new temporary file beside it for writing.
