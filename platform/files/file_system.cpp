@@ -217,8 +217,9 @@ FileSystem* g_fileSystem = nullptr;
 }  // namespace
 
 FileSystem& systemFileSystem() {
-    static SystemFileSystem system;
-    return system;
+    // Never destroyed: handles held in globals close through it at exit.
+    static auto* const system = new SystemFileSystem;
+    return *system;
 }
 
 FileSystem& fileSystem() {
