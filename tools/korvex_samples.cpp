@@ -78,7 +78,7 @@ bool writeFile(const std::string& name, varfile::FileKind kind, const Bytes& sec
     Bytes header(section.begin(), section.begin() + static_cast<long>(headerSize));
     uint8_t comment[varfile::kCommentFieldSize];
     varfile::defaultCommentField(kind, comment);
-    const platform::FileHandle h = platform::dosCreate(name, false);
+    platform::FileHandle h = platform::dosCreate(name, false);
     if (h == platform::kNoFile) {
         std::fprintf(stderr, "korvex_samples: cannot create %s\n", name.c_str());
         return false;
