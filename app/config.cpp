@@ -36,19 +36,19 @@ bool hasSignature(const SetupRecord& record) {
 }
 
 // Seeks to the start of the record; false on any failure.
-bool seekToRecord(FileHandle file) {
+bool seekToRecord(const FileHandle& file) {
     const auto position = quietly(
         [&] { return platform::dosSeek(file, -kSetupRecordSize, platform::SeekFrom::End); });
     return !position.cancelled && position.value >= 0;
 }
 
-bool readRecord(FileHandle file, SetupRecord& record) {
+bool readRecord(const FileHandle& file, SetupRecord& record) {
     const auto got =
         quietly([&] { return platform::dosRead(file, record.data(), kSetupRecordSize); });
     return !got.cancelled && got.value == kSetupRecordSize;
 }
 
-void closeFile(FileHandle file) {
+void closeFile(FileHandle& file) {
     quietly([&] { return platform::dosClose(file); });
 }
 
@@ -66,7 +66,7 @@ FileHandle openForUpdate() {
                    return platform::dosOpenOwnFileIn(g_configDir, kConfigFileName,
                                                      platform::OpenMode::ReadWrite);
                },
-               [](FileHandle h) {
+               [](FileHandle& h) {
                    if (h != kNoFile) platform::dosClose(h);
                })
         .value;
@@ -92,7 +92,7 @@ std::optional<SetupValues> parseSetupRecord(const SetupRecord& record) {
 }
 
 bool readConfigPortAndPrinter(int16_t& port, int16_t& printer) {
-    const FileHandle file = openQuietly(platform::OpenMode::Read);
+    FileHandle file = openQuietly(platform::OpenMode::Read);
     if (file == kNoFile) return false;
     SetupRecord record{};
     const bool read = seekToRecord(file) && readRecord(file, record);
@@ -111,7 +111,7 @@ void readConfig() {
 
     auto held = quietly([] { return platform::dosOpenCurrentDir(); });
     g_configDir = held.cancelled ? platform::DirectoryHandle() : std::move(held.value);
-    const FileHandle file = openQuietly(platform::OpenMode::Read);
+    FileHandle file = openQuietly(platform::OpenMode::Read);
     if (file == kNoFile) return;
     SetupRecord record{};
     if (!seekToRecord(file) || !readRecord(file, record) || !parseSetupRecord(record)) {
@@ -144,7 +144,7 @@ void writeConfig() {
         return;
     }
 
-    const FileHandle file = openForUpdate();
+    FileHandle file = openForUpdate();
     if (file == kNoFile) return;
     platform::FileTime modified;
     const auto timed = quietly([&] { return platform::dosGetFileTime(file, modified); });

@@ -2,15 +2,15 @@
 
 #include <new>
 
-#include "state/app_state.h"
 #include "app/command_line.h"
 #include "app/config.h"
 #include "app/run_state.h"
-#include "screens/main_menu.h"
 #include "link/line_driver.h"
 #include "platform/files/dos_file.h"
 #include "platform/printer/printer_map.h"
 #include "platform/terminal/terminal_backend.h"
+#include "screens/main_menu.h"
+#include "state/app_state.h"
 #include "ui/bars.h"
 #include "ui/box_windows.h"
 #include "ui/list_windows.h"
@@ -61,7 +61,7 @@ int startUp(int argc, const char* const* argv) {
     applyCommandLine(argc, argv);
 
     appState.portReady = 0;
-    if (link::openPort(appState.port) == 0) appState.portReady = 1;
+    if (link::openPort(appState.port) == link::status::kDone) appState.portReady = 1;
     platform::installPrinter(platform::openPrinterTarget(platform::printerTarget()));
 
     try {

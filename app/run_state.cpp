@@ -4,7 +4,6 @@
 #include "link/line_driver.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/disk_call.h"
-#include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/video_memory.h"
 #include "print/printer_driver.h"
@@ -45,7 +44,6 @@ void resetRunState() {
     link::resetLineDriver();
     print::resetPrinterDriver();
     platform::resetKeyboard();
-    platform::dosClearInjectedFailure();
 }
 
 void installDiskErrorHandling() {

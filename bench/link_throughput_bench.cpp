@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     if (fd < 0) return 1;
     close(fd);
     korvex::platform::setPortTarget(1, std::string("cable:") + path);
-    if (korvex::link::openPort(1) != 0) return 1;
+    if (korvex::link::openPort(1) != korvex::link::status::kDone) return 1;
     zq47::CalcWire calc;
     if (!calc.attach(path)) return 1;
 
@@ -152,13 +152,14 @@ int main(int argc, char** argv) {
         return r == 0 && got == block;
     });
     const auto start = std::chrono::steady_clock::now();
-    const int sent = korvex::link::sendBytes(block.data(), static_cast<uint16_t>(bytes));
+    const korvex::link::LinkStatus sent =
+        korvex::link::sendBytes(block.data(), static_cast<uint16_t>(bytes));
     const double seconds = since(start);
     const bool intact = receiver.get();
     const double limit = 1193182.0 / 160.0;
     const double rate = static_cast<double>(bytes) / seconds;
     std::printf("sendBytes: %ld bytes in %.3f s, %.0f bytes/s, %s\n", bytes, seconds, rate,
-                sent == 0 && intact ? "all received" : "FAILED");
+                sent == korvex::link::status::kDone && intact ? "all received" : "FAILED");
     std::printf("throughput ratio to the pause limit (%.0f bytes/s): %.3f\n", limit, rate / limit);
 
     // Byte by byte.
@@ -173,7 +174,7 @@ int main(int argc, char** argv) {
     auto last = std::chrono::steady_clock::now();
     const auto singleStart = last;
     for (size_t i = 0; i < single; ++i) {
-        singleSent = korvex::link::sendByte(block[i]) == 0 && singleSent;
+        singleSent = korvex::link::sendByte(block[i]) == korvex::link::status::kDone && singleSent;
         const auto now = std::chrono::steady_clock::now();
         byteSeconds[i] = std::chrono::duration<double>(now - last).count();
         last = now;
@@ -201,14 +202,14 @@ int main(int argc, char** argv) {
     });
     const double cpuBefore = threadCpuSeconds();
     const auto waitStart = std::chrono::steady_clock::now();
-    const int peer = korvex::link::waitForPeer();
+    const korvex::link::LinkStatus peer = korvex::link::waitForPeer();
     const double waited = since(waitStart);
     const double cpu = threadCpuSeconds() - cpuBefore;
     const int16_t got = korvex::link::receiveByte();
     speaker.get();
     std::printf("waitForPeer: %s after %.2f s, CPU %.3f s = %.2f%% of a core\n",
-                peer == 0 && got == 0x55 ? "returned" : "FAILED", waited, cpu,
-                100.0 * cpu / waited);
+                peer == korvex::link::status::kDone && got == 0x55 ? "returned" : "FAILED", waited,
+                cpu, 100.0 * cpu / waited);
 
     // A handshake wait for a silent peer, at the program's end and at the
     // calculator's, each until its time-out (-1).
@@ -235,7 +236,7 @@ int main(int argc, char** argv) {
                         port.whyNot().c_str());
         } else {
             korvex::platform::setPortTarget(1, port.device());
-            if (korvex::link::openPort(1) != 0) {
+            if (korvex::link::openPort(1) != korvex::link::status::kDone) {
                 std::printf("sendBytes through the parport device: FAILED to open %s\n",
                             port.device().c_str());
             } else {
@@ -246,7 +247,7 @@ int main(int argc, char** argv) {
                     return r == 0 && std::equal(taken.begin(), taken.end(), block.begin());
                 });
                 const auto portStart = std::chrono::steady_clock::now();
-                const int portSent =
+                const korvex::link::LinkStatus portSent =
                     korvex::link::sendBytes(block.data(), static_cast<uint16_t>(parportBytes));
                 const double portSeconds = since(portStart);
                 const bool portIntact = portReceiver.get();
@@ -255,7 +256,8 @@ int main(int argc, char** argv) {
                     "sendBytes through the parport device: %ld bytes in %.3f s, %.0f bytes/s "
                     "(the cable's: %.0f bytes/s, %.1f times as fast), %s\n",
                     parportBytes, portSeconds, portRate, rate, rate / portRate,
-                    portSent == 0 && portIntact ? "all received" : "FAILED");
+                    portSent == korvex::link::status::kDone && portIntact ? "all received"
+                                                                          : "FAILED");
                 korvex::link::closePort();
             }
         }

@@ -107,9 +107,9 @@ void writeRow(const CommandContext& context, std::string_view name, varfile::Fil
 }  // namespace
 
 FileCause takeFileCause(const CommandContext& context) {
-    const long calls = platform::dosCallCount();
-    const bool own = calls != context.fileCallsAtLastRow;
-    context.fileCallsAtLastRow = calls;
+    const long failures = platform::dosFailureCount();
+    const bool own = failures != context.fileFailuresAtLastRow;
+    context.fileFailuresAtLastRow = failures;
     if (!own) return {};
     return {platform::dosLastErrno(), platform::dosLastError()};
 }

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "cli/command_args.h"
-#include "types/link_status.h"
 #include "platform/files/dos_file.h"
+#include "types/link_status.h"
 #include "types/var_types.h"
 
 namespace korvex::cli {
@@ -38,9 +38,9 @@ struct CommandContext {
     bool writeOut(std::string_view text) const;
     mutable int outError = 0;
 
-    // The file layer's call count when the last row was reported: a row
-    // whose work made no file call has no file failure of its own.
-    mutable long fileCallsAtLastRow = -1;
+    // The file layer's failure count when the last row was reported: a row
+    // whose work failed no file call has no file failure of its own.
+    mutable long fileFailuresAtLastRow = -1;
 };
 
 // What the file layer said about the failure behind a row: the errno of the

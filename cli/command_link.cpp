@@ -31,13 +31,13 @@ bool CommandLink::open() {
     link::startLinkTimer();
     link::installKeyboardHook();
     opened_ = true;
-    if (link::openPort(context_.port) != 0) {
+    if (link::openPort(context_.port) != link::status::kDone) {
         context_.error("COMM PORT #" + std::to_string(context_.port) + " is unavailable.");
         const platform::PortFailure cause = platform::portFailure(context_.port);
         if (cause) std::fprintf(context_.err, "korvex: %s\n", cause.text().c_str());
         return false;
     }
-    if (link::checkCable() != 0) {
+    if (link::checkCable() != link::status::kDone) {
         context_.error("The Interface Cable is not properly connected.");
         return false;
     }

@@ -271,8 +271,8 @@ int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE*
     platform::setTerminal(&terminal);
     resetCommandInterrupted();
     installInterruptHandlers();
-    // A file call of the start-up is no row's.
-    context.fileCallsAtLastRow = platform::dosCallCount();
+    // A failed file call of the start-up is no row's.
+    context.fileFailuresAtLastRow = platform::dosFailureCount();
     const int status = word->run(context, terminal);
     removeInterruptHandlers();
     platform::setTerminal(&previous);

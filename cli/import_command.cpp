@@ -65,13 +65,13 @@ int runImportCommand(CommandContext& context) {
     // The row is the import's until the variable is whole, then the group
     // file's, as the Import screen shows it.
     varfile::FileKind rowKind = varfile::kind::kImport;
-    if (status == 0) {
+    if (status == link::status::kDone) {
         result = reader.finish();
         status = result.status;
         if (status == link::status::kSyntaxError)
             context.error(textPath + ": syntax error on line " + std::to_string(result.line));
     }
-    if (status == 0) {
+    if (status == link::status::kDone) {
         rowKind = varfile::kind::kGrouped;
         if (args.has("--dir") && !platform::dosSetCurrentDir(args.value("--dir"))) {
             context.error("cannot change to " + args.value("--dir"));

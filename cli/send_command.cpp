@@ -29,7 +29,7 @@ FileRow examine(const std::string& path) {
     std::string extension;
     varfile::splitFileName(baseNameOf(path), row.name, extension);
     row.status = varfile::readVarFile(path);
-    if (row.status != 0) return row;
+    if (row.status != link::status::kDone) return row;
     const uint8_t* image = varfile::fileBuffer();
     const varfile::VarEntry first(varfile::varFileData(image));
     row.kind = varfile::kindOfFile(baseNameOf(path), first.type());
@@ -55,8 +55,9 @@ int runSendCommand(CommandContext& context, CommandTerminal& terminal) {
     link::LinkStatus last = link::status::kDone;
     for (const std::string& path : context.args.operands) {
         FileRow row = examine(path);
-        if (row.status == 0 && commandInterrupted()) row.status = link::status::kUserAbort;
-        if (row.status == 0) {
+        if (row.status == link::status::kDone && commandInterrupted())
+            row.status = link::status::kUserAbort;
+        if (row.status == link::status::kDone) {
             link.beginProgress(row.name, row.dataLength);
             row.status = link::sendFile(path, row.kind);
             link::disarmAbort();

@@ -50,10 +50,11 @@ int runShowCommand(CommandContext& context) {
         print::PrintItems items;
         std::string text;
         const uint8_t* data = varfile::varFileData(varfile::fileBuffer());
-        if (status == 0 && varfile::VarEntry(data).type() == varfile::vartype::kBackup) {
+        if (status == link::status::kDone &&
+            varfile::VarEntry(data).type() == varfile::vartype::kBackup) {
             text = backupText(data);
         } else {
-            if (status == 0) status = layoutFile(path, items);
+            if (status == link::status::kDone) status = layoutFile(path, items);
             text = print::itemsAsText(items);
         }
         // Once the output fails there is no point in showing more: the run

@@ -37,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PrintItems program;
     const std::span<const uint8_t> bytes(data, size);
     const auto result = printProgram(bytes.first(size < 10 ? size : 10), bytes, program);
-    if (result == 0) {
+    if (result == korvex::link::status::kDone) {
         if (program.size() < 2) std::abort();
         checkLines(program);
-    } else if (result != -7 || !program.empty()) {
+    } else if (result != korvex::link::status::kInvalidFile || !program.empty()) {
         std::abort();
     }
     return 0;

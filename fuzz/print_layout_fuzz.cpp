@@ -31,20 +31,22 @@ void checkItems(const PrintItems& items) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<VariableLayout> variables;
     const auto result = layoutDataSection(data, size, variables);
-    if (result != 0 && result != -7) std::abort();
+    if (result != korvex::link::status::kDone && result != korvex::link::status::kInvalidFile)
+        std::abort();
     size_t offset = 0;
     for (const VariableLayout& v : variables) {
         if (v.offset != offset || v.size > size - offset) std::abort();
         checkItems(v.items);
         offset += v.size;
     }
-    if (result == 0 && offset != size) std::abort();
+    if (result == korvex::link::status::kDone && offset != size) std::abort();
 
     // The first entry alone, as the receive buffer hands it over.
     PrintItems first;
     const auto single = layoutVariable(data, size, first);
-    if (single != 0 && single != -7) std::abort();
-    if (single != 0 && !first.empty()) std::abort();
+    if (single != korvex::link::status::kDone && single != korvex::link::status::kInvalidFile)
+        std::abort();
+    if (single != korvex::link::status::kDone && !first.empty()) std::abort();
     checkItems(first);
     return 0;
 }

@@ -16,9 +16,9 @@ constexpr long kBlockSize = 4096;
 }  // namespace
 
 link::LinkStatus readImportSource(const std::string& name, AsciiImportReader& reader) {
-    const auto opened = platform::diskOpen(name, platform::OpenMode::Read);
+    auto opened = platform::diskOpen(name, platform::OpenMode::Read);
     if (opened.cancelled) return status::kDiskError;
-    const platform::FileHandle h = opened.value;
+    platform::FileHandle& h = opened.value;
     if (h == platform::kNoFile) return status::kCantOpen;
 
     // The file is closed before the user is asked about a failure while
@@ -32,10 +32,7 @@ link::LinkStatus readImportSource(const std::string& name, AsciiImportReader& re
             platform::promptDiskError(OnDiskError::kCancelOnly);
             return status::kDiskError;
         }
-        if (got.value < 0) {
-            platform::dosClose(h);
-            return status::kCantOpen;
-        }
+        if (got.value < 0) return status::kCantOpen;
         if (got.value == 0) break;
         reader.feed(block, static_cast<size_t>(got.value));
     }

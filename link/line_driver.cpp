@@ -152,17 +152,17 @@ LinkStatus sendBit(bool one) {
 int receiveBit() {
     uint8_t seen = 0;
     LinkStatus st = waitFor(anyLow, seen);
-    if (st != status::kDone) return st;
+    if (st != status::kDone) return statusValue(st);
     int bit;
     // Only wire 0 low is a 1; wire 1 low, or both low, is a 0.
     if (seen == kWire1High) {
         bit = 1;
         writeData(kPullWire1);
-        if ((st = waitFor(wire0High)) != status::kDone) return st;
+        if ((st = waitFor(wire0High)) != status::kDone) return statusValue(st);
     } else {
         bit = 0;
         writeData(kPullWire0);
-        if ((st = waitFor(wire1High)) != status::kDone) return st;
+        if ((st = waitFor(wire1High)) != status::kDone) return statusValue(st);
     }
     writeData(kReleaseBoth);
     shortDelay(kBitPause);
@@ -215,7 +215,7 @@ LinkStatus sendByte(uint8_t b) {
 }
 
 int16_t receiveByte() {
-    if (!g_port) return status::kTimeout;
+    if (!g_port) return statusValue(status::kTimeout);
     int value = 0;
     for (int i = 0; i < 8; ++i) {
         int bit = receiveBit();
@@ -242,7 +242,7 @@ LinkStatus receiveBytes(uint8_t* buffer, uint16_t n) {
     for (uint16_t i = 0; i < n; ++i) {
         if (abortRequested()) return status::kUserAbort;
         int16_t b = receiveByte();
-        if (b < 0) return b;
+        if (b < 0) return statusFromValue(b);
         buffer[i] = static_cast<uint8_t>(b);
     }
     return status::kDone;

@@ -24,11 +24,11 @@ bool headersFit(const uint8_t* p, const uint8_t* end, bool backup) {
 LinkStatus announce(const uint8_t* entry, PacketHeader& reply, SendPeerWait wait) {
     const uint16_t h = varfile::readWord(entry);
     LinkStatus s = sendVarHeader(entry + 2, h);
-    if (s != 0) return s;
+    if (s != status::kDone) return s;
     s = getAck();
-    if (s != 0) return s;
+    if (s != status::kDone) return s;
     s = wait != nullptr ? wait() : waitForPeer();
-    if (s != 0) return s;
+    if (s != status::kDone) return s;
     return receivePacketHeader(reply);
 }
 
@@ -38,33 +38,33 @@ int16_t takeRefusal(const PacketHeader& reply) {
     // A reply without data carries no reason; it cannot be a skip.
     uint8_t reason = kRefuseReason;
     LinkStatus s = receivePacketFirstByte(reply, reason);
-    if (s != 0) return s;
+    if (s != status::kDone) return statusValue(s);
     s = sendAck();
-    if (s != 0) return s;
+    if (s != status::kDone) return statusValue(s);
     return reason;
 }
 
 LinkStatus sendBackup(const uint8_t* entry, const uint8_t* end, SendPeerWait wait) {
     PacketHeader reply;
     LinkStatus s = announce(entry, reply, wait);
-    if (s != 0) return s;
+    if (s != status::kDone) return s;
     if (reply.command == command::kClearToSend) {
         s = sendAck();
-        if (s != 0) return s;
+        if (s != status::kDone) return s;
         const uint8_t* p = entry + 2 + varfile::readWord(entry);
         while (p < end) {
             const uint16_t length = varfile::readWord(p);
             s = sendDataPacket(p + 2, length);
-            if (s != 0) return s;
+            if (s != status::kDone) return s;
             s = getAck();
-            if (s != 0) return s;
+            if (s != status::kDone) return s;
             p += 2 + length;
         }
         return status::kDone;
     }
     if (reply.command == command::kSkipRefuse) {
         const int16_t reason = takeRefusal(reply);
-        return reason < 0 ? reason : status::kNotAccepted;
+        return reason < 0 ? statusFromValue(reason) : status::kNotAccepted;
     }
     return status::kWrongCommand;
 }
@@ -75,17 +75,17 @@ LinkStatus sendVariables(const uint8_t* p, const uint8_t* end, varfile::FileKind
         const varfile::VarEntry entry(p);
         PacketHeader reply;
         LinkStatus s = announce(p, reply, wait);
-        if (s != 0) return s;
+        if (s != status::kDone) return s;
         if (reply.command == command::kClearToSend) {
             s = sendAck();
-            if (s != 0) return s;
+            if (s != status::kDone) return s;
             s = sendDataPacket(entry.data(), entry.dataLength());
-            if (s != 0) return s;
+            if (s != status::kDone) return s;
             s = getAck();
-            if (s != 0) return s;
+            if (s != status::kDone) return s;
         } else if (reply.command == command::kSkipRefuse) {
             const int16_t reason = takeRefusal(reply);
-            if (reason < 0) return reason;
+            if (reason < 0) return statusFromValue(reason);
             if (reason != kSkipReason) return status::kNotAccepted;
             if (kind != varfile::kind::kGrouped) return status::kSkipped;
         } else {
@@ -108,7 +108,7 @@ LinkStatus sendFileImage(const uint8_t* image, varfile::FileKind kind, SendPeerW
 
 LinkStatus sendFile(const std::string& path, varfile::FileKind kind) {
     const LinkStatus read = varfile::readVarFile(path);
-    if (read != 0) return read;
+    if (read != status::kDone) return read;
     // The headers are checked before the abort is armed, as before anything
     // goes out.
     const uint8_t* image = varfile::fileBuffer();

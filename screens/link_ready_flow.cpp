@@ -1,17 +1,17 @@
 #include "screens/link_ready_flow.h"
 
-#include "state/app_state.h"
 #include "link/line_driver.h"
+#include "state/app_state.h"
 #include "ui/message_boxes.h"
 
 namespace korvex::link {
 
 bool linkReadyForTransfer() {
-    if (!app::appState.portReady || reopenLostPort() != 0) {
+    if (!app::appState.portReady || reopenLostPort() != link::status::kDone) {
         ui::PortUnavailableBox(app::appState.port);
         return false;
     }
-    if (checkCable() != 0) {
+    if (checkCable() != link::status::kDone) {
         ui::CableErrorBox();
         return false;
     }

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
-#include "state/app_state.h"
 #include "export/image_save.h"
 #include "link/line_driver.h"
 #include "link/packets.h"
@@ -15,11 +15,13 @@
 #include "platform/printer/printer_backend.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
-#include "print/print_variables.h"
+#include "print/print_job.h"
 #include "print/printer_driver.h"
 #include "screens/image_save_flow.h"
 #include "screens/link_ready_flow.h"
 #include "screens/store_flow.h"
+#include "state/app_state.h"
+#include "types/var_types.h"
 #include "ui/bars.h"
 #include "ui/box_windows.h"
 #include "ui/choice_dialogs.h"
@@ -33,7 +35,6 @@
 #include "ui/status_list.h"
 #include "ui/window.h"
 #include "varfile/var_file.h"
-#include "types/var_types.h"
 
 namespace korvex::link {
 
@@ -198,70 +199,53 @@ int16_t disposeRows(Receiver& receiver) {
 // Mode " to Printer ": one row printed straight from the receive buffer, at
 // the position, which moves past it (also past a variable that cannot be
 // printed, so that the rows behind it still print). The row's result.
-LinkStatus printRow(const ui::StatusListEntry& row, int16_t r, print::BufferPosition& position) {
-    const print::PrinterKind printer = app::appState.printer;
-    while (print::printerStatus() != platform::kPrinterReady) {
-        if (ui::PrinterNotReadyBox() < 0) return status::kPrinterError;
-    }
-    // Armed, so that a printer that does not take the reset can be left with Esc.
-    if (print::printerResetPending()) {
-        armAbort();
-        const LinkStatus reset = print::resetPrinter(printer);
-        disarmAbort();
-        if (reset != status::kDone) return status::kPrinterError;
-    }
-    for (;;) {
-        const LinkStatus result =
-            print::printVariables(print::kFromBuffer, row.kind, position, printer);
-        disarmAbort();
-        if (result != status::kPrinterError) return result;
-        ui::showRowStatus(r, result);
-        if (ui::PrinterErrorBox() < 0) return result;
-        ui::showRowStatus(r, status::kPrinting);
-    }
-}
+// The print job's rows on the status rows of the variables they print.
+class ReceivePrintWatcher : public print::PrintJobWatcher {
+  public:
+    std::vector<int16_t> rowOf;
 
-// Prints every row received intact, in order; a partly filled page is
-// ejected at the end. The row where it stopped.
-int16_t printRows() {
-    size_t received = 0;
-    for (int16_t i = 0; i < ui::statusCount; ++i) received += bytesOf(ui::statusList[i]);
-    print::BufferPosition position{0, received};
+    bool retryNotReady() override { return ui::PrinterNotReadyBox() >= 0; }
+    void printing(size_t i, const print::PrintRow&) override {
+        scrollTo(rowOf[i]);
+        ui::showRowStatus(visibleRowOf(rowOf[i]), status::kPrinting);
+    }
+    void printed(size_t i, const print::PrintRow& row) override {
+        ui::statusList[rowOf[i]].status = row.status;
+        ui::showRowStatus(visibleRowOf(rowOf[i]), row.status);
+    }
+    bool retryPrinterError(size_t i, const print::PrintRow& row) override {
+        printed(i, row);
+        if (ui::PrinterErrorBox() < 0) return false;
+        printing(i, row);
+        return true;
+    }
+    void endFailedRow(size_t i, const print::PrintRow& row) override {
+        scrollTo(rowOf[i]);
+        printed(i, row);
+        if (row.status == status::kPrinterError) ui::PrinterErrorBox();
+    }
+};
+
+// Prints every variable received intact, in one job, from the receiver's
+// bytes; the row to browse from.
+int16_t printRows(std::span<const uint8_t> received) {
+    ReceivePrintWatcher watcher;
+    print::PrintJob job(app::appState.printer, watcher);
+    size_t at = 0;
     int16_t h = 0;
-    int16_t lastPrinted = -1;
     for (; h < ui::statusCount; ++h) {
         scrollTo(h);
         ui::StatusListEntry& row = ui::statusList[h];
-        const int16_t r = visibleRowOf(h);
         if (row.status != status::kReceived) {
-            ui::showRowStatus(r, row.status);
-            position.offset += bytesOf(row);
+            ui::showRowStatus(visibleRowOf(h), row.status);
+            at += bytesOf(row);
             continue;
         }
-        ui::showRowStatus(r, status::kPrinting);
-        row.status = printRow(row, r, position);
-        ui::showRowStatus(r, row.status);
-        lastPrinted = h;
-        if (Receiver::endsRowLoop(row.status)) break;
+        watcher.rowOf.push_back(h);
+        job.addReceived(received, at, row.kind, row.name);
+        if (job.ended()) break;
     }
-    // Armed, so that a printer that does not take the form feed, or a print
-    // command that does not end, can be left with Esc.
-    armAbort();
-    LinkStatus ended = print::endPrintJob(app::appState.printer);
-    if (ended != status::kDone) {
-        print::setPrinterResetPending(true);
-        ended = abortRequested() ? status::kUserAbort : status::kPrinterError;
-    }
-    disarmAbort();
-    // A job that cannot be delivered fails the last row printed, unless it
-    // failed already.
-    if (ended != status::kDone && lastPrinted >= 0 &&
-        ui::statusList[lastPrinted].status == status::kDone) {
-        ui::statusList[lastPrinted].status = ended;
-        scrollTo(lastPrinted);
-        ui::showRowStatus(visibleRowOf(lastPrinted), ended);
-        if (ended == status::kPrinterError) ui::PrinterErrorBox();
-    }
+    job.finish();
     return std::min<int16_t>(h, static_cast<int16_t>(ui::statusCount - 1));
 }
 
@@ -316,10 +300,7 @@ void runReceive(int16_t mode) {
         // that arrived intact.
         browseFrom(0);
     } else if (mode == receive_mode::kPrinter) {
-        // The printer reads the variables from the file buffer.
-        const std::span<const uint8_t> bytes = receiver.receivedBytes();
-        std::copy(bytes.begin(), bytes.end(), varfile::fileBuffer());
-        browseFrom(printRows());
+        browseFrom(printRows(receiver.receivedBytes()));
     } else {
         if (mode == receive_mode::kGroupedFile) storeGroup(receiver);
         browseFrom(disposeRows(receiver));

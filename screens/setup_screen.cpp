@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "state/app_state.h"
 #include "link/line_driver.h"
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
+#include "state/app_state.h"
 #include "ui/bars.h"
 #include "ui/input_dialogs.h"
 #include "ui/list_windows.h"
@@ -121,14 +121,14 @@ void usePort(int16_t n) {
         link::closePort();
         appState.portReady = 0;
     }
-    if (link::openPort(n) == 0) {
+    if (link::openPort(n) == link::status::kDone) {
         appState.port = n;
         appState.portReady = 1;
         showPort();
         return;
     }
     ui::PortUnavailableBox(n);
-    if (link::openPort(appState.port) == 0) appState.portReady = 1;
+    if (link::openPort(appState.port) == link::status::kDone) appState.portReady = 1;
 }
 
 void usePrinter(int16_t kind) {

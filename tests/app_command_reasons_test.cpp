@@ -14,6 +14,7 @@
 #include "platform/printer/printer_map.h"
 #include "print/printer_driver.h"
 #include "tests/support/command_fixture.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/print_items_text.h"
 #include "varfile/catalogue.h"
 
@@ -48,7 +49,7 @@ class ReasonTest : public CommandTest {
         std::ofstream("numbers.txt") << "1 2 3\n";
     }
     void TearDown() override {
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         platform::installPrinter(nullptr);
         print::resetPrinterDriver();
         CommandTest::TearDown();
@@ -184,7 +185,7 @@ TEST_F(ReasonTest, CalculatorThatDoesNotAnswer) {
 // succeeded and when rows are reported after all their work.
 TEST_F(ReasonTest, EachRowGivesTheErrnoOfItsOwnFailure) {
     // A device failure while writing: the temporary is removed after it.
-    platform::dosInjectFailure(EIO, platform::DosOperation::Write);
+    faults::dosInjectFailure(EIO, platform::DosOperation::Write);
     CommandRun r = run({"export", "--format", "txt", "TWO.47G"});
     EXPECT_EQ(r.out, "L1        LIST   Disk Error\nS         STRNG  Done\n");
     EXPECT_EQ(r.err, "korvex: L1: Disk Error (Input/output error)\n");
@@ -208,9 +209,9 @@ TEST_F(ReasonTest, ReceivedRowsShareTheReasonOfTheirStore) {
     startCalculator();
     // The first create is the look before the transfer whether the name is
     // free; the second is the store.
-    platform::dosInjectFailure(EACCES, platform::DosOperation::Create, 1);
+    faults::dosInjectFailure(EACCES, platform::DosOperation::Create, 1);
     const CommandRun r = run({"receive", "--group", "G"});
-    platform::dosClearInjectedFailure();
+    faults::dosClearInjectedFailure();
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
               "L1        LIST   Can't open file\n"

@@ -16,6 +16,7 @@
 #include "print/items_as_text.h"
 #include "print/variable_layouts.h"
 #include "tests/support/command_fixture.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/print_items_text.h"
 #include "tests/support/utf8_check.h"
 
@@ -233,9 +234,9 @@ TEST_F(CommandTest, ListOfADirectoryThatCannotBeReadSaysWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        platform::dosInjectFailure(c.errnoValue, platform::DosOperation::Find);
+        faults::dosInjectFailure(c.errnoValue, platform::DosOperation::Find);
         r = run({"list"});
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.err);

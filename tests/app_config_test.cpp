@@ -14,6 +14,7 @@
 #include "state/app_state.h"
 #include "app/config.h"
 #include "platform/files/dos_file.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 
 namespace korvex::app {
@@ -60,12 +61,12 @@ class ConfigTest : public ::testing::Test {
         ASSERT_TRUE(scratch_.ok());
         resetAppState();
         resetConfigState();
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         start_ = fs::current_path().string();
         appState.startDir = start_;
         appState.dataDir = start_;
     }
-    void TearDown() override { platform::dosClearInjectedFailure(); }
+    void TearDown() override { faults::dosClearInjectedFailure(); }
 
     // The file in the start-up directory, written and dated long ago.
     void config(const Bytes& bytes, const std::string& name = kConfigFileName) {
@@ -472,7 +473,7 @@ TEST_F(ConfigTest, DeviceFailuresWhileReadingLeaveTheDefaults) {
         appState.dataDir = start_;
         ASSERT_EQ(chdir(start_.c_str()), 0);
         config(record(3, 1, start_ + "/Data"));
-        platform::dosInjectFailure(EIO, step);
+        faults::dosInjectFailure(EIO, step);
         readConfig();
         EXPECT_EQ(appState.port, 1);
         EXPECT_EQ(appState.printer, 0);
@@ -502,11 +503,11 @@ TEST_F(ConfigTest, FailuresWhileWritingLeaveTheFileAsItWas) {
         config(old);
         readConfig();
         appState.port = 4;
-        platform::dosInjectFailure(c.err, c.operation, c.skip);
+        faults::dosInjectFailure(c.err, c.operation, c.skip);
         exitRun();
         EXPECT_EQ(readFile(configPath()), old);
         EXPECT_EQ(modificationTime(configPath()).tv_sec, kOldTime);
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
     }
 }
 

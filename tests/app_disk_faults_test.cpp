@@ -20,7 +20,6 @@
 #include "state/app_state.h"
 #include "app/config.h"
 #include "export/eps_writer.h"
-#include "screens/image_save_flow.h"
 #include "export/tiff_writer.h"
 #include "import/ascii_import.h"
 #include "import/import_source.h"
@@ -29,7 +28,10 @@
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
+#include "screens/image_save_flow.h"
+#include "screens/store_flow.h"
 #include "tests/support/fault_walk.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_rig.h"
 #include "tests/support/var_file_bytes.h"
@@ -38,7 +40,6 @@
 #include "varfile/comment_rewrite.h"
 #include "varfile/default_comment.h"
 #include "varfile/store_engine.h"
-#include "screens/store_flow.h"
 #include "varfile/var_file.h"
 #include "types/var_types.h"
 
@@ -90,9 +91,9 @@ class DiskFaultWalk : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
     }
-    void TearDown() override { platform::dosClearInjectedFailure(); }
+    void TearDown() override { faults::dosClearInjectedFailure(); }
 
     testing::ScratchDir dir_;
 };
@@ -278,7 +279,7 @@ class ScreenDiskFaultWalk : public testing::ScreenRig {
         picture_[0] = 0x80;
     }
     void TearDown() override {
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         varfile::resetCommentClock();
         ScreenRig::TearDown();
     }

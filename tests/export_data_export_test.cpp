@@ -306,7 +306,7 @@ TEST(DataExport, RefusesFormatsThatDoNotFitAndDataThatDoNotHold) {
         const char* what;
         Bytes entry;
         ExportOptions options;
-        link::LinkStatus status;
+        int status;
     } cases[] = {
         {"picture as csv", varEntry(17, "P", picture), as(ExportFormat::Csv), -9},
         {"list as png", varEntry(4, "L", list), as(ExportFormat::Png), -9},

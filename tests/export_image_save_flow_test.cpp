@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "export/eps_writer.h"
-#include "screens/image_save_flow.h"
 #include "export/tiff_writer.h"
 #include "types/link_status.h"
 #include "link/screen_image.h"
 #include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
+#include "screens/image_save_flow.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/screen_rig.h"
 #include "ui/list_windows.h"
 #include "ui/status_list.h"
@@ -203,7 +204,7 @@ TEST_F(ImageSaveFlowTest, AFailedSaveLeavesNoPartialFileAndTheOverwrittenFileInt
     using platform::DosOperation;
     struct Case {
         const char* what;
-        platform::DosInjection failure;
+        faults::DosInjection failure;
         Keys dialogKeys;  // answers to the disk-error dialog
         link::LinkStatus status;
     };
@@ -238,12 +239,12 @@ TEST_F(ImageSaveFlowTest, AFailedSaveLeavesNoPartialFileAndTheOverwrittenFileInt
             script(overwrite ? Keys{keys::ch('O')} + c.dialogKeys : c.dialogKeys, [&](size_t i) {
                 // The failure is set once the question about the existing
                 // file is answered (or at once for a new file).
-                if (i == 0 && overwrite) platform::dosInject(c.failure);
+                if (i == 0 && overwrite) faults::dosInject(c.failure);
             });
-            if (!overwrite) platform::dosInject(c.failure);
+            if (!overwrite) faults::dosInject(c.failure);
             std::string name = "COPYDISP.TIF";
             EXPECT_EQ(display_export::writeTiff(name, picture_, kRow), c.status);
-            platform::dosClearInjectedFailure();
+            faults::dosClearInjectedFailure();
             EXPECT_EQ(keysTyped(), (overwrite ? 1u : 0u) + c.dialogKeys.size());
             if (!c.dialogKeys.empty()) {
                 EXPECT_TRUE(wait(overwrite ? 1 : 0).shows("A Disk ERROR Occurred"));
@@ -257,7 +258,7 @@ TEST_F(ImageSaveFlowTest, AFailedSaveLeavesNoPartialFileAndTheOverwrittenFileInt
 }
 
 TEST_F(ImageSaveFlowTest, RetryAfterADeviceErrorWhileCreatingSavesTheFile) {
-    platform::dosInject({EIO, platform::DosOperation::Create, 1, -1});
+    faults::dosInject({EIO, platform::DosOperation::Create, 1, -1});
     script({keys::kEnter});
     std::string name = "COPYDISP.EPS";
     EXPECT_EQ(display_export::writeEps(name, picture_, kRow), status::kDone);

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "screens/import_screen.h"
 #include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
+#include "screens/import_screen.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/screen_rig.h"
 #include "tests/support/var_file_bytes.h"
 #include "ui/choice_dialogs.h"
@@ -194,7 +195,7 @@ TEST_F(ImportScreenTest, SourcesThatCannotBeImportedStoreNothing) {
 
 TEST_F(ImportScreenTest, AReadErrorOffersCancelOnlyAndStoresNothing) {
     writeText("DATA.TXT", "1 2 3\n");
-    platform::dosInjectFailure(EIO, platform::DosOperation::Read);
+    faults::dosInjectFailure(EIO, platform::DosOperation::Read);
     script(Keys{keys::ch('L'), keys::ch('R')} + typed("DATA.TXT") +
            Keys{keys::kEnter, keys::kEnter, keys::kEsc});
     EXPECT_EQ(ascii_import::importAsciiScreen(), 0);

@@ -10,6 +10,7 @@
 #include "import/import_source.h"
 #include "types/link_status.h"
 #include "platform/files/dos_file.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
 
@@ -23,7 +24,7 @@ constexpr size_t kBlock = 4096;  // what one read of the source asks for
 class ImportSourceTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(dir_.ok()); }
-    void TearDown() override { platform::dosClearInjectedFailure(); }
+    void TearDown() override { faults::dosClearInjectedFailure(); }
 
     static void writeText(const std::string& name, const std::string& text) {
         ASSERT_TRUE(korvex::testing::writeBytes(name, Bytes(text.begin(), text.end()))) << name;
@@ -70,11 +71,11 @@ TEST_F(ImportSourceTest, WhatFollowsTheStopIsNeverRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeText("DATA.TXT", c.text);
-        platform::dosInjectFailure(EACCES, platform::DosOperation::Read, 1);
+        faults::dosInjectFailure(EACCES, platform::DosOperation::Read, 1);
         AsciiImportReader reader(c.choice, "DATA");
         ASSERT_EQ(readImportSource("DATA.TXT", reader), link::status::kDone);
-        EXPECT_TRUE(platform::dosInjectionPending()) << "a second block was read";
-        platform::dosClearInjectedFailure();
+        EXPECT_TRUE(faults::dosInjectionPending()) << "a second block was read";
+        faults::dosClearInjectedFailure();
         const ImportResult r = reader.finish();
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.line, c.line);

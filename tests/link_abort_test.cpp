@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "types/link_status.h"
+#include "platform/port/port_map.h"
 #include "platform/terminal/error_beep.h"
 #include "platform/terminal/headless_terminal.h"
 #include "platform/terminal/keyboard.h"
-#include "platform/port/port_map.h"
 #include "platform/terminal/terminal_backend.h"
 #include "sim/calc_wire.h"
 #include "tests/support/cable_view.h"
+#include "types/link_status.h"
 
 namespace korvex::link {
 namespace {
@@ -54,12 +54,13 @@ class LinkAbortTest : public ::testing::Test {
 // The peer stays silent, so only Esc can end these waits early.
 TEST_F(LinkAbortTest, EscWhileArmedAbortsEveryWaitAndTheTypedKeysAreGone) {
     uint8_t buffer[4] = {1, 2, 3, 4};
-    const std::vector<std::pair<std::string, std::function<LinkStatus()>>> operations = {
-        {"receiveByte", [] { return receiveByte(); }},
-        {"sendByte", [] { return sendByte(0x0F); }},
-        {"receiveBytes", [&] { return receiveBytes(buffer, 4); }},
-        {"sendBytes", [&] { return sendBytes(buffer, 4); }},
-        {"waitForPeer", [] { return waitForPeer(); }},
+    // Each result as a number: receiveByte gives a byte or a code.
+    const std::vector<std::pair<std::string, std::function<int()>>> operations = {
+        {"receiveByte", [] { return int{receiveByte()}; }},
+        {"sendByte", [] { return int{statusValue(sendByte(0x0F))}; }},
+        {"receiveBytes", [&] { return int{statusValue(receiveBytes(buffer, 4))}; }},
+        {"sendBytes", [&] { return int{statusValue(sendBytes(buffer, 4))}; }},
+        {"waitForPeer", [] { return int{statusValue(waitForPeer())}; }},
     };
     for (const auto& [name, operation] : operations) {
         armAbort();

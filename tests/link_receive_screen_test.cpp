@@ -12,16 +12,17 @@
 #include <vector>
 
 #include "link/receive_engine.h"
-#include "screens/receive_screen.h"
-#include "screens/send_screen.h"
 #include "platform/files/dos_file.h"
-#include "platform/terminal/keyboard.h"
 #include "platform/printer/printer_capture.h"
 #include "platform/printer/printer_map.h"
 #include "platform/printer/printer_stream.h"
+#include "platform/terminal/keyboard.h"
 #include "print/printer_driver.h"
+#include "screens/receive_screen.h"
+#include "screens/send_screen.h"
 #include "sim/calc_faults.h"
 #include "sim/calculator.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/printed_lines.h"
 #include "tests/support/send_fixture.h"
 #include "tests/support/var_file_bytes.h"
@@ -453,7 +454,7 @@ TEST_F(ReceiveScreenTest, EmptyVariableAndDisplayImageGoBackByteForByte) {
 // OVERWRITE is as it was.
 struct StoreFailureCase {
     const char* what;
-    platform::DosInjection injection;
+    faults::DosInjection injection;
     bool overwrite;
     bool diskErrorDialog;
     const char* word;
@@ -469,7 +470,7 @@ TEST_P(StoreFailureTest, StoreFailuresLeaveTheOldFile) {
     korvex::testing::writeBytes("OLD.47G", old);
     if (c.overwrite) korvex::testing::writeBytes("DATA.47G", old);
     storeThree(calc_);
-    platform::dosInject(c.injection);
+    faults::dosInject(c.injection);
     std::vector<uint16_t> keys = kGrouped + typed("DATA") + kEnter;
     if (c.overwrite) keys.push_back(keys::ch('O'));
     if (c.diskErrorDialog) keys.push_back(keys::kEnter);  // Cancel, the only choice
@@ -505,8 +506,11 @@ INSTANTIATE_TEST_SUITE_P(
                                        false,
                                        false,
                                        "Can't open file"},
+                      // The first staging finds the name taken before it
+                      // creates anything; the temporary for OVERWRITE is the
+                      // first file created.
                       StoreFailureCase{"read-only directory, OVERWRITE",
-                                       {EACCES, platform::DosOperation::Create, 2, -1},
+                                       {EACCES, platform::DosOperation::Create, 1, -1},
                                        true,
                                        false,
                                        "Can't open file"},

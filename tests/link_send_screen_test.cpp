@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "screens/send_screen.h"
 #include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
+#include "screens/send_screen.h"
 #include "sim/calc_faults.h"
 #include "sim/calculator.h"
 #include "tests/support/cable_view.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/send_fixture.h"
 #include "tests/support/var_file_bytes.h"
 #include "ui/list_windows.h"
@@ -225,7 +226,7 @@ TEST_F(SendScreenTest, UnreadableFilesShowTheirStatusAndSendNothing) {
         script(c.keys, [&](size_t wait) {
             if (wait != 1) return;  // the list is on screen, F1 comes next
             if (c.change == ReadCase::ReadFailure) {
-                platform::dosInjectFailure(EIO, platform::DosOperation::Read);
+                faults::dosInjectFailure(EIO, platform::DosOperation::Read);
                 return;
             }
             ASSERT_EQ(::unlink("GONE.47G"), 0);

@@ -11,6 +11,7 @@
 #include "platform/files/critical_error.h"
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 
 namespace korvex::platform {
@@ -33,7 +34,7 @@ class DiskCallTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
         resetCriticalError();
-        dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         setDiskErrorPrompt(&scriptedPrompt);
         g_answers.clear();
         g_asked.clear();
@@ -41,7 +42,7 @@ class DiskCallTest : public ::testing::Test {
     }
     void TearDown() override {
         resetDiskCalls();
-        dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         resetCriticalError();
     }
 
@@ -85,8 +86,8 @@ TEST_F(DiskCallTest, EachWayOfReportingAsksWhatItSays) {
 
 TEST_F(DiskCallTest, RetryRunsTheCallAgainUntilItWorks) {
     g_answers = {0};
-    dosInjectFailure(ENOMEDIUM, DosOperation::Open);
-    const auto opened = diskOpen("data.47g", OpenMode::Read);
+    faults::dosInjectFailure(ENOMEDIUM, DosOperation::Open);
+    auto opened = diskOpen("data.47g", OpenMode::Read);
     EXPECT_EQ(g_asked, std::vector<int16_t>{0});
     ASSERT_FALSE(opened.cancelled);
     ASSERT_NE(opened.value, kNoFile);
@@ -102,7 +103,7 @@ TEST_F(DiskCallTest, RetryRunsTheCallAgainUntilItWorks) {
 TEST_F(DiskCallTest, OrdinaryFailuresAreTheCallersAndAskNothing) {
     // A stale flag from an earlier call does not count against this one.
     criticalError.occurred = 1;
-    const auto opened = diskOpen("NOSUCH.47G", OpenMode::Read);
+    auto opened = diskOpen("NOSUCH.47G", OpenMode::Read);
     EXPECT_FALSE(opened.cancelled);
     EXPECT_EQ(opened.value, kNoFile);
     EXPECT_EQ(criticalError.occurred, 0);
@@ -131,8 +132,8 @@ TEST_F(DiskCallTest, AHandleFromAFailedAttemptIsClosed) {
 
 TEST_F(DiskCallTest, WithoutAPromptEveryDeviceFailureIsCancelled) {
     resetDiskCalls();
-    dosInjectFailure(ENOMEDIUM, DosOperation::Open);
-    const auto opened = diskOpen("DATA.47G", OpenMode::Read);
+    faults::dosInjectFailure(ENOMEDIUM, DosOperation::Open);
+    auto opened = diskOpen("DATA.47G", OpenMode::Read);
     EXPECT_TRUE(opened.cancelled);
     EXPECT_EQ(opened.value, kNoFile);
     EXPECT_FALSE(promptDiskError(OnDiskError::kRetryOrCancel));

@@ -20,6 +20,7 @@
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/staged_file.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 
 namespace korvex::platform {
@@ -47,9 +48,9 @@ class DosFileTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(scratch_.ok());
         app::resetAppState();
-        dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
     }
-    void TearDown() override { dosClearInjectedFailure(); }
+    void TearDown() override { faults::dosClearInjectedFailure(); }
 
     const platform::CriticalErrorRecord& critical() const { return platform::criticalError; }
 
@@ -62,7 +63,7 @@ TEST_F(DosFileTest, OpenFindsNamesWithoutRegardToCase) {
     writeBytes("Sub/Mixed.47L", "mixed");
 
     for (const std::string name : {"NAME.47G", "name.47g", "Name.47G"}) {
-        const FileHandle h = dosOpen(name, OpenMode::Read);
+        FileHandle h = dosOpen(name, OpenMode::Read);
         ASSERT_NE(h, kNoFile) << name;
         char buffer[16] = {};
         EXPECT_EQ(dosRead(h, buffer, sizeof buffer), 5) << name;
@@ -70,7 +71,7 @@ TEST_F(DosFileTest, OpenFindsNamesWithoutRegardToCase) {
         EXPECT_TRUE(dosClose(h));
     }
     // Only the last component of a path is matched without regard to case.
-    const FileHandle h = dosOpen("Sub/MIXED.47l", OpenMode::Read);
+    FileHandle h = dosOpen("Sub/MIXED.47l", OpenMode::Read);
     ASSERT_NE(h, kNoFile);
     EXPECT_TRUE(dosClose(h));
     EXPECT_EQ(dosOpen("sub/MIXED.47l", OpenMode::Read), kNoFile);
@@ -114,13 +115,13 @@ TEST_F(DosFileTest, FifoInAFilesPlaceIsRefusedWithoutWaiting) {
             // Let the blocked open go by opening the other end, then fail.
             const int reader = ::open("pipe.47g", O_RDONLY | O_NONBLOCK);
             const int writer = ::open("pipe.47g", O_WRONLY | O_NONBLOCK);
-            const FileHandle h = call.get();
-            if (h >= 0) ::close(h);
+            FileHandle h = call.get();
+            if (h != kNoFile) dosClose(h);
             if (reader >= 0) ::close(reader);
             if (writer >= 0) ::close(writer);
             FAIL() << "the call waited on the FIFO";
         }
-        const FileHandle h = call.get();
+        FileHandle h = call.get();
         EXPECT_EQ(h, kNoFile);
         if (h != kNoFile) dosClose(h);
         EXPECT_EQ(dosLastError(), DosError::AccessDenied);
@@ -141,7 +142,7 @@ TEST_F(DosFileTest, ExclusiveCreateSeesANameInAnyCase) {
     EXPECT_EQ(entryCount(), 1u);
 
     // Without exclusive the existing file is truncated, not joined by a twin.
-    const FileHandle h = dosCreate("data.47g", false);
+    FileHandle h = dosCreate("data.47g", false);
     ASSERT_NE(h, kNoFile);
     EXPECT_EQ(dosWrite(h, "new", 3), 3);
     EXPECT_TRUE(dosClose(h));
@@ -149,7 +150,7 @@ TEST_F(DosFileTest, ExclusiveCreateSeesANameInAnyCase) {
     EXPECT_EQ(entryCount(), 1u);
 
     // A new file keeps the name exactly as given.
-    const FileHandle fresh = dosCreate("Fresh.47L", true);
+    FileHandle fresh = dosCreate("Fresh.47L", true);
     ASSERT_NE(fresh, kNoFile);
     EXPECT_TRUE(dosClose(fresh));
     EXPECT_TRUE(fs::exists("Fresh.47L"));
@@ -157,7 +158,7 @@ TEST_F(DosFileTest, ExclusiveCreateSeesANameInAnyCase) {
 }
 
 TEST_F(DosFileTest, ReadWriteSeekAndLength) {
-    const FileHandle h = dosCreate("FILE.BIN", true);
+    FileHandle h = dosCreate("FILE.BIN", true);
     ASSERT_NE(h, kNoFile);
     EXPECT_EQ(dosWrite(h, "0123456789", 10), 10);
     EXPECT_EQ(dosFileLength(h), 10);
@@ -178,7 +179,7 @@ TEST_F(DosFileTest, ReadWriteSeekAndLength) {
 
 TEST_F(DosFileTest, FileTimeIsKeptToTheNanosecond) {
     writeBytes("stamp.cf", "x");
-    const FileHandle h = dosOpen("STAMP.CF", OpenMode::ReadWrite);
+    FileHandle h = dosOpen("STAMP.CF", OpenMode::ReadWrite);
     ASSERT_NE(h, kNoFile);
     const FileTime wanted{981173045, 123456789};  // 2001-02-03
     ASSERT_TRUE(dosSetFileTime(h, wanted));
@@ -216,7 +217,7 @@ std::set<std::string> namesIn(const std::string& directory) {
 }
 
 std::string contentsOf(const std::string& path) {
-    const FileHandle h = dosOpen(path, OpenMode::Read);
+    FileHandle h = dosOpen(path, OpenMode::Read);
     if (h == kNoFile) return "<not opened>";
     char buffer[32] = {};
     const long n = dosRead(h, buffer, sizeof buffer);
@@ -259,7 +260,7 @@ TEST_F(DosFileTest, CaseVariantsAreChosenAlikeByEveryCall) {
 
             // Create without exclusive empties the same file, and makes no
             // fourth one.
-            const FileHandle created = dosCreate(sought, false);
+            FileHandle created = dosCreate(sought, false);
             ASSERT_NE(created, kNoFile);
             EXPECT_EQ(dosWrite(created, "created", 7), 7);
             EXPECT_TRUE(dosClose(created));
@@ -402,10 +403,10 @@ TEST_F(DosFileTest, InjectedDeviceFailuresRaiseTheCriticalError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.operation));
-        const FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
+        FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
         ASSERT_NE(h, kNoFile);
         platform::criticalError = {};
-        dosInjectFailure(c.err, c.operation);
+        faults::dosInjectFailure(c.err, c.operation);
         char buffer[4] = {'w', 'x', 'y', 'z'};
         FileTime time;
         bool failed = false;
@@ -438,12 +439,12 @@ TEST_F(DosFileTest, InjectedDeviceFailuresRaiseTheCriticalError) {
 
 TEST_F(DosFileTest, InjectedFailureOnOpenAndCreate) {
     writeBytes("data.47g", "abc");
-    dosInjectFailure(ENOMEDIUM);
+    faults::dosInjectFailure(ENOMEDIUM);
     EXPECT_EQ(dosOpen("DATA.47G", OpenMode::Read), kNoFile);
     EXPECT_EQ(critical().errorCode, critical::kNotReady);
 
     platform::criticalError = {};
-    dosInjectFailure(EROFS, DosOperation::Create);
+    faults::dosInjectFailure(EROFS, DosOperation::Create);
     EXPECT_EQ(dosCreate("NEW.47G", true), kNoFile);
     EXPECT_EQ(critical().occurred, 1);
     EXPECT_EQ(critical().errorCode, critical::kWriteProtected);
@@ -451,22 +452,22 @@ TEST_F(DosFileTest, InjectedFailureOnOpenAndCreate) {
 
     // An ordinary errno injected is an ordinary failure.
     platform::criticalError = {};
-    dosInjectFailure(EACCES);
+    faults::dosInjectFailure(EACCES);
     EXPECT_EQ(dosOpen("DATA.47G", OpenMode::Read), kNoFile);
     EXPECT_EQ(dosLastError(), DosError::AccessDenied);
     EXPECT_EQ(critical().occurred, 0);
 
     // The failure is used up: the next open works.
-    const FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
+    FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
     EXPECT_NE(h, kNoFile);
     EXPECT_TRUE(dosClose(h));
 }
 
 TEST_F(DosFileTest, InjectedFailureWaitsForItsOperationAndSkipCount) {
     writeBytes("data.47g", "abcdef");
-    const FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
+    FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
     ASSERT_NE(h, kNoFile);
-    dosInjectFailure(EIO, DosOperation::Read, 1);
+    faults::dosInjectFailure(EIO, DosOperation::Read, 1);
     char buffer[2];
     EXPECT_EQ(dosSeek(h, 0, SeekFrom::Start), 0);  // not a read
     EXPECT_EQ(dosRead(h, buffer, 2), 2);           // skipped
@@ -478,24 +479,56 @@ TEST_F(DosFileTest, InjectedFailureWaitsForItsOperationAndSkipCount) {
 }
 
 TEST_F(DosFileTest, DiskFullIsAShortWriteNotAnError) {
-    const FileHandle h = dosCreate("FULL.47G", true);
+    FileHandle h = dosCreate("FULL.47G", true);
     ASSERT_NE(h, kNoFile);
-    dosInjectFailure(ENOSPC, DosOperation::Write);
+    faults::dosInjectFailure(ENOSPC, DosOperation::Write);
     EXPECT_EQ(dosWrite(h, "abc", 3), 0);
     EXPECT_EQ(dosLastError(), DosError::DiskFull);
     EXPECT_EQ(critical().occurred, 0);
     EXPECT_TRUE(dosClose(h));
 }
 
+// A handle owns its descriptor: it closes it when it goes or is given
+// another, quietly (the last call's error stays), and a moved handle moves
+// the descriptor with it.
+TEST_F(DosFileTest, AHandleClosesItsDescriptorWhenItGoes) {
+    writeBytes("data.47g", "abc");
+    int fd = -1;
+    {
+        FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
+        ASSERT_NE(h, kNoFile);
+        fd = h.descriptor();
+        EXPECT_EQ(dosOpen("MISSING.47G", OpenMode::Read), kNoFile);
+    }
+    EXPECT_EQ(dosLastError(), DosError::FileNotFound);
+    errno = 0;
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+    EXPECT_EQ(errno, EBADF);
+
+    FileHandle first = dosOpen("DATA.47G", OpenMode::Read);
+    ASSERT_NE(first, kNoFile);
+    fd = first.descriptor();
+    FileHandle second = std::move(first);
+    EXPECT_EQ(first, kNoFile);
+    EXPECT_EQ(second.descriptor(), fd);
+    EXPECT_NE(fcntl(fd, F_GETFD), -1);
+    second = kNoFile;
+    errno = 0;
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+    EXPECT_EQ(errno, EBADF);
+    EXPECT_FALSE(dosClose(second));  // nothing left to close
+}
+
 TEST_F(DosFileTest, FailedCloseStillReleasesTheHandle) {
     writeBytes("data.47g", "abc");
-    const FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
+    FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
     ASSERT_NE(h, kNoFile);
-    dosInjectFailure(EIO, DosOperation::Close);
+    const int fd = h.descriptor();
+    faults::dosInjectFailure(EIO, DosOperation::Close);
     EXPECT_FALSE(dosClose(h));
     EXPECT_EQ(critical().errorCode, critical::kWriteFault);
     errno = 0;
-    EXPECT_EQ(fcntl(h, F_GETFD), -1);
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
     EXPECT_EQ(errno, EBADF);
 }
 
@@ -525,9 +558,9 @@ TEST_F(DosFileTest, InjectedShortCounts) {
         SCOPED_TRACE(c.what);
         writeBytes("data.47g", "abcdef");
         platform::criticalError = {};
-        const FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
+        FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
         ASSERT_NE(h, kNoFile);
-        dosInject(DosInjection{c.err, c.operation, 1, 2});
+        faults::dosInject(faults::DosInjection{c.err, c.operation, 1, 2});
         char buffer[4] = {'w', 'x', 'y', 'z'};
         const long n =
             c.operation == DosOperation::Write ? dosWrite(h, buffer, 4) : dosRead(h, buffer, 4);
@@ -550,7 +583,7 @@ TEST_F(DosFileTest, InjectedFailureAtTheKthCallAndTheCallCount) {
     writeBytes("data.47g", "abcdef");
     auto play = []() {
         char buffer[3];
-        const FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
+        FileHandle h = dosOpen("DATA.47G", OpenMode::Read);
         if (h == kNoFile) return 1;
         if (dosRead(h, buffer, 3) != 3) {
             dosClose(h);
@@ -562,16 +595,16 @@ TEST_F(DosFileTest, InjectedFailureAtTheKthCallAndTheCallCount) {
         }
         return dosClose(h) ? 0 : 4;
     };
-    dosResetCallCount();
+    faults::dosResetCallCount();
     EXPECT_EQ(play(), 0);
-    const long calls = dosCallCount();
+    const long calls = faults::dosCallCount();
     EXPECT_EQ(calls, 4);
     for (int k = 1; k <= calls; ++k) {
         SCOPED_TRACE(k);
-        dosInject(DosInjection{EIO, DosOperation::Any, k, -1});
+        faults::dosInject(faults::DosInjection{EIO, DosOperation::Any, k, -1});
         EXPECT_EQ(play(), k);
     }
-    dosInject(DosInjection{EIO, DosOperation::Read, 2, -1});
+    faults::dosInject(faults::DosInjection{EIO, DosOperation::Read, 2, -1});
     EXPECT_EQ(play(), 0);  // only one read: the injection waits
     EXPECT_EQ(play(), 2);
 }

@@ -10,6 +10,7 @@
 #include "state/app_state.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 
 namespace korvex::platform {
@@ -75,9 +76,9 @@ class DosFindTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(scratch_.ok());
         app::resetAppState();
-        dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
     }
-    void TearDown() override { dosClearInjectedFailure(); }
+    void TearDown() override { faults::dosClearInjectedFailure(); }
 
     static void file(const std::string& name, size_t size) {
         std::ofstream(name, std::ios::binary) << std::string(size, 'x');
@@ -153,7 +154,7 @@ TEST_F(DosFindTest, DeviceFailureOnFindNextKeepsTheSearchForARetry) {
     ASSERT_TRUE(dosFindFirst("*.47G", found, state));
     EXPECT_EQ(found.name, "a.47g");
 
-    dosInjectFailure(ENOMEDIUM, DosOperation::Find);
+    faults::dosInjectFailure(ENOMEDIUM, DosOperation::Find);
     EXPECT_FALSE(dosFindNext(found, state));
     EXPECT_EQ(dosLastError(), DosError::Device);
     EXPECT_EQ(platform::criticalError.occurred, 1);
@@ -170,7 +171,7 @@ TEST_F(DosFindTest, DeviceFailureOnFindFirst) {
     file("a.47g", 1);
     FindData found;
     FindState* state = nullptr;
-    dosInjectFailure(EIO, DosOperation::Find);
+    faults::dosInjectFailure(EIO, DosOperation::Find);
     EXPECT_FALSE(dosFindFirst("*.47G", found, state));
     EXPECT_EQ(state, nullptr);
     EXPECT_EQ(platform::criticalError.occurred, 1);

@@ -17,6 +17,7 @@
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/staged_file.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 
 namespace korvex::platform {
@@ -52,9 +53,9 @@ class StagedFileTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(scratch_.ok());
         app::resetAppState();
-        dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
     }
-    void TearDown() override { dosClearInjectedFailure(); }
+    void TearDown() override { faults::dosClearInjectedFailure(); }
 
     testing::ScratchDir scratch_;
 };
@@ -82,6 +83,39 @@ TEST_F(StagedFileTest, DiscardLeavesNothing) {
     dosDiscardStagedFile(f);
     EXPECT_TRUE(entries().empty());
     dosDiscardStagedFile(f);  // harmless again
+}
+
+// A staged file given up on without a word (an early return, a moved-from
+// file, one staged over) leaves no temporary and keeps the failure that led
+// there readable.
+TEST_F(StagedFileTest, AStagedFileThatGoesLeavesNothing) {
+    writeText("OLD.47G", "old");
+    {
+        StagedFile f;
+        ASSERT_TRUE(dosStageFile("A.47G", Placement::NewName, f));
+        ASSERT_EQ(dosWrite(f.handle, "abc", 3), 3);
+        faults::dosInjectFailure(EIO, DosOperation::Write);
+        EXPECT_EQ(dosWrite(f.handle, "abc", 3), -1);
+    }
+    EXPECT_EQ(dosLastError(), DosError::Device);
+    EXPECT_EQ(dosLastErrno(), EIO);
+    EXPECT_EQ(entries(), (std::set<std::string>{"OLD.47G"}));
+
+    StagedFile moved;
+    {
+        StagedFile f;
+        ASSERT_TRUE(dosStageFile("OLD.47G", Placement::Replace, f));
+        ASSERT_EQ(dosWrite(f.handle, "new", 3), 3);
+        moved = std::move(f);
+        EXPECT_EQ(f.handle, kNoFile);
+        EXPECT_TRUE(f.temporary.empty());
+    }
+    EXPECT_EQ(entries().size(), 2u);  // the old file and the temporary moved on
+    ASSERT_TRUE(dosStageFile("B.47G", Placement::NewName, moved));
+    EXPECT_EQ(entries().size(), 2u);  // the first temporary went
+    ASSERT_TRUE(dosPlaceStagedFile(moved));
+    EXPECT_EQ(entries(), (std::set<std::string>{"OLD.47G", "B.47G"}));
+    EXPECT_EQ(readText("OLD.47G"), "old");
 }
 
 TEST_F(StagedFileTest, ExistingNamesAndReplacing) {
@@ -147,16 +181,16 @@ TEST_F(StagedFileTest, RefusesWhatIsNoWritableRegularFile) {
 TEST_F(StagedFileTest, AFailureAtAnyCallLeavesTheOldFile) {
     writeText("DATA.47G", "old");
     long written = 0;
-    dosResetCallCount();
+    faults::dosResetCallCount();
     ASSERT_EQ(writeNew("DATA.47G", Placement::Replace, written), WholeFileResult::Written);
-    const long calls = dosCallCount();
+    const long calls = faults::dosCallCount();
     EXPECT_EQ(calls, 5);  // stage, two writes, close, place
     for (int err : {EIO, ENOSPC, EACCES}) {
         for (int k = 1; k <= calls; ++k) {
             SCOPED_TRACE(::testing::Message() << "errno " << err << " at call " << k);
             writeText("DATA.47G", "old");
             platform::criticalError = {};
-            dosInject(DosInjection{err, DosOperation::Any, k, -1});
+            faults::dosInject(faults::DosInjection{err, DosOperation::Any, k, -1});
             EXPECT_NE(writeNew("DATA.47G", Placement::Replace, written), WholeFileResult::Written);
             EXPECT_EQ(readText("DATA.47G"), "old");
             EXPECT_EQ(entries(), (std::set<std::string>{"DATA.47G"}));
@@ -168,7 +202,7 @@ TEST_F(StagedFileTest, AFailureAtAnyCallLeavesTheOldFile) {
 TEST_F(StagedFileTest, ResultsOfTheFailures) {
     struct Case {
         const char* what;
-        DosInjection injection;
+        faults::DosInjection injection;
         WholeFileResult result;
         long written;
     };
@@ -201,7 +235,7 @@ TEST_F(StagedFileTest, ResultsOfTheFailures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dosInject(c.injection);
+        faults::dosInject(c.injection);
         long written = -1;
         EXPECT_EQ(writeNew("NEW.47G", Placement::NewName, written), c.result);
         EXPECT_EQ(written, c.written);

@@ -33,7 +33,7 @@ std::vector<uint8_t> programData(const std::vector<uint8_t>& content) {
 }
 
 std::vector<std::string> program(const std::string& name, const std::vector<uint8_t>& data,
-                                 link::LinkStatus expected = 0) {
+                                 int expected = 0) {
     PrintItems items;
     EXPECT_EQ(print::printProgram(bytesOf(name), data, items), expected);
     return itemTexts(items);

@@ -24,7 +24,7 @@ using Lines = std::vector<std::string>;
 
 const std::string kBlank = "<blank>";
 
-Lines layout(const Bytes& entry, link::LinkStatus expected = 0) {
+Lines layout(const Bytes& entry, int expected = 0) {
     print::PrintItems items;
     EXPECT_EQ(print::layoutVariable(entry.data(), entry.size(), items), expected);
     return itemTexts(items);

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "types/link_status.h"
+#include "platform/port/port_map.h"
 #include "platform/terminal/headless_terminal.h"
 #include "platform/terminal/keyboard.h"
-#include "platform/port/port_map.h"
 #include "platform/terminal/terminal_backend.h"
 #include "sim/calc_scripted_port.h"
 #include "sim/calc_session.h"
 #include "sim/calculator.h"
 #include "tests/support/cable_view.h"
 #include "tests/support/packet_bytes.h"
+#include "types/link_status.h"
 
 namespace zq47 {
 namespace {
@@ -149,7 +149,8 @@ class SimOnCable : public ::testing::Test {
     }
 
     static int send(const Bytes& b) {
-        return korvex::link::sendBytes(b.data(), static_cast<uint16_t>(b.size()));
+        return korvex::link::statusValue(
+            korvex::link::sendBytes(b.data(), static_cast<uint16_t>(b.size())));
     }
     static Bytes receive(size_t n) {
         Bytes b(n);

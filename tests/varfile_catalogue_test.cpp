@@ -11,6 +11,7 @@
 
 #include "platform/files/dos_file.h"
 #include "tests/support/dialog_fixture.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/catalogue.h"
 #include "varfile/var_file.h"
@@ -54,10 +55,10 @@ class CatalogueTest : public korvex::dialog_test::DialogTest {
     void SetUp() override {
         DialogTest::SetUp();
         resetVarFileState();
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
     }
     void TearDown() override {
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         DialogTest::TearDown();
     }
 
@@ -249,7 +250,7 @@ TEST_F(CatalogueDiskErrorTest, SearchFailureOffersRetryAndCancel) {
     };
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::dosInjectFailure(EIO, platform::DosOperation::Find, c.skip);
+        faults::dosInjectFailure(EIO, platform::DosOperation::Find, c.skip);
         script(korvex::dialog_test::typed(c.key));
         EXPECT_EQ(scanVarFiles(kFilterGrouped), c.result);
         EXPECT_EQ(keysTyped(), 1u);
@@ -261,7 +262,7 @@ TEST_F(CatalogueDiskErrorTest, SearchFailureOffersRetryAndCancel) {
 TEST_F(CatalogueDiskErrorTest, ReadFailureOffersCancelOnly) {
     for (platform::DosOperation op :
          {platform::DosOperation::Read, platform::DosOperation::Close}) {
-        platform::dosInjectFailure(EIO, op, 1);
+        faults::dosInjectFailure(EIO, op, 1);
         script(korvex::dialog_test::typed("R\x1b"));  // R is not offered
         EXPECT_EQ(scanVarFiles(kFilterGrouped), -1) << static_cast<int>(op);
         EXPECT_EQ(keysTyped(), 2u) << static_cast<int>(op);
@@ -271,7 +272,7 @@ TEST_F(CatalogueDiskErrorTest, ReadFailureOffersCancelOnly) {
 }
 
 TEST_F(CatalogueDiskErrorTest, FileThatCannotBeOpenedIsLeftOutWithoutADialog) {
-    platform::dosInjectFailure(EIO, platform::DosOperation::Open, 1);
+    faults::dosInjectFailure(EIO, platform::DosOperation::Open, 1);
     script({});
     EXPECT_EQ(scanVarFiles(kFilterGrouped), 2);
     EXPECT_EQ(waits(), 0u);

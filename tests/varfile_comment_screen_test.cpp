@@ -18,12 +18,13 @@
 
 #include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
+#include "screens/comment_screen.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/screen_rig.h"
 #include "tests/support/var_file_bytes.h"
 #include "ui/list_windows.h"
 #include "varfile/catalogue.h"
 #include "varfile/comment_file.h"
-#include "screens/comment_screen.h"
 #include "varfile/var_file.h"
 
 namespace {
@@ -168,7 +169,7 @@ TEST_F(CommentScreenTest, RefusedFilesStayExactlyAsTheyWere) {
 TEST_F(CommentScreenTest, AFailedWriteIsToldAndTouchesNothingButTheComment) {
     struct Case {
         const char* what;
-        platform::DosInjection fault;
+        faults::DosInjection fault;
         size_t bytesWritten;   // of the new comment field
         bool diskErrorPrompt;  // else the file error box
     };
@@ -187,12 +188,12 @@ TEST_F(CommentScreenTest, AFailedWriteIsToldAndTouchesNothingButTheComment) {
         SCOPED_TRACE(c.what);
         writeFile("KEEP.47G", before);
         ASSERT_EQ(chmod("KEEP.47G", 0640), 0);
-        platform::dosInject(c.fault);
+        faults::dosInject(c.fault);
         script(std::vector<uint16_t>{keys::ch('M')} + typed("new") +
                std::vector<uint16_t>{keys::kEnter, keys::kEnter, keys::kEsc});
         EXPECT_EQ(varfile::modifyCommentScreen(), 0);
-        EXPECT_FALSE(platform::dosInjectionPending());
-        platform::dosClearInjectedFailure();
+        EXPECT_FALSE(faults::dosInjectionPending());
+        faults::dosClearInjectedFailure();
         ASSERT_EQ(keysTyped(), 7u);
         const Snapshot& box = wait(5);
         if (c.diskErrorPrompt) {
@@ -302,9 +303,9 @@ TEST_F(CommentScreenTest, AFullDiskDoesNotStopAChangeInPlace) {
     for (const platform::DosOperation step :
          {platform::DosOperation::Create, platform::DosOperation::Place}) {
         SCOPED_TRACE(static_cast<int>(step));
-        platform::dosInjectFailure(ENOSPC, step);
+        faults::dosInjectFailure(ENOSPC, step);
         EXPECT_EQ(varfile::rewriteComment("FULL.47G", comment), link::status::kDone);
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         EXPECT_EQ(commentField(readAll("FULL.47G")), "new" + std::string(39, ' '));
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
 #include "tests/support/dialog_fixture.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 #include "varfile/checksum.h"
 #include "varfile/var_file.h"
@@ -105,10 +106,10 @@ class VarFileTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
         app::resetAppState();
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         resetVarFileState();
     }
-    void TearDown() override { platform::dosClearInjectedFailure(); }
+    void TearDown() override { faults::dosClearInjectedFailure(); }
 
     link::LinkStatus readImage(const Bytes& image) {
         writeFile("TEST.47G", image);
@@ -344,7 +345,7 @@ class WriteVarFileTest : public VarFileTest {
 
     link::LinkStatus write(const std::string& name, long& written) {
         platform::criticalError.occurred = 0;
-        const platform::FileHandle h = platform::dosCreate(name, true);
+        platform::FileHandle h = platform::dosCreate(name, true);
         EXPECT_NE(h, platform::kNoFile);
         const link::LinkStatus result = writeVarFile(
             h, comment.data(), header.data(), header.size(), rest.data(), rest.size(), written);
@@ -375,7 +376,7 @@ TEST_F(WriteVarFileTest, WritesTheWholeFileByteExact) {
 TEST_F(WriteVarFileTest, FullDiskStopsTheWritesAndCountsWhatWentOut) {
     prepare("A");
     // The fifth write, the rest of the data section, finds the disk full.
-    platform::dosInjectFailure(ENOSPC, platform::DosOperation::Write, 4);
+    faults::dosInjectFailure(ENOSPC, platform::DosOperation::Write, 4);
     long written = -1;
     EXPECT_EQ(write("FULL.47g", written), status::kDiskFull);
     EXPECT_EQ(platform::criticalError.occurred, 0);
@@ -386,7 +387,7 @@ TEST_F(WriteVarFileTest, FullDiskStopsTheWritesAndCountsWhatWentOut) {
 
 TEST_F(WriteVarFileTest, DeviceFailureIsLeftForTheCaller) {
     prepare("A");
-    platform::dosInjectFailure(EIO, platform::DosOperation::Write, 1);
+    faults::dosInjectFailure(EIO, platform::DosOperation::Write, 1);
     long written = -1;
     EXPECT_EQ(write("BAD.47g", written), status::kDiskError);
     EXPECT_EQ(platform::criticalError.occurred, 1);
@@ -396,7 +397,7 @@ TEST_F(WriteVarFileTest, DeviceFailureIsLeftForTheCaller) {
 TEST_F(WriteVarFileTest, RefusesPartsThatMakeNoFile) {
     prepare("A");
     long written = -1;
-    const platform::FileHandle h = platform::dosCreate("NONE.47g", true);
+    platform::FileHandle h = platform::dosCreate("NONE.47g", true);
     ASSERT_NE(h, platform::kNoFile);
     EXPECT_EQ(writeVarFile(h, comment.data(), header.data(), 1, rest.data(), rest.size(), written),
               status::kInvalidFile);
@@ -416,12 +417,12 @@ class ReadVarFileDiskErrorTest : public dialog_test::DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         resetVarFileState();
         writeFile("GOOD.47G", fileImage(groupOfThree()));
     }
     void TearDown() override {
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         DialogTest::TearDown();
     }
 
@@ -438,7 +439,7 @@ class ReadVarFileDiskErrorTest : public dialog_test::DialogTest {
 };
 
 TEST_F(ReadVarFileDiskErrorTest, RetryAfterAFailedOpenReadsTheFile) {
-    platform::dosInjectFailure(ENOMEDIUM, platform::DosOperation::Open);
+    faults::dosInjectFailure(ENOMEDIUM, platform::DosOperation::Open);
     script(dialog_test::typed("R"));
     EXPECT_EQ(readVarFile("GOOD.47G"), status::kDone);
     ASSERT_EQ(keysTyped(), 1u);
@@ -447,7 +448,7 @@ TEST_F(ReadVarFileDiskErrorTest, RetryAfterAFailedOpenReadsTheFile) {
 }
 
 TEST_F(ReadVarFileDiskErrorTest, CancelAfterAFailedOpenIsDiskError) {
-    platform::dosInjectFailure(ENOMEDIUM, platform::DosOperation::Open);
+    faults::dosInjectFailure(ENOMEDIUM, platform::DosOperation::Open);
     script(dialog_test::typed("\x1b"));
     EXPECT_EQ(readVarFile("GOOD.47G"), status::kDiskError);
     EXPECT_EQ(keysTyped(), 1u);
@@ -456,7 +457,7 @@ TEST_F(ReadVarFileDiskErrorTest, CancelAfterAFailedOpenIsDiskError) {
 TEST_F(ReadVarFileDiskErrorTest, FailuresAfterTheOpenOfferCancelOnly) {
     for (platform::DosOperation op : {platform::DosOperation::Length, platform::DosOperation::Read,
                                       platform::DosOperation::Close}) {
-        platform::dosInjectFailure(EIO, op);
+        faults::dosInjectFailure(EIO, op);
         // Retry is not offered: R is ignored and Enter cancels.
         script(dialog_test::typed("R\r"));
         EXPECT_EQ(readVarFile("GOOD.47G"), status::kDiskError) << static_cast<int>(op);

@@ -13,6 +13,7 @@
 #include "types/link_status.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
+#include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/default_comment.h"
@@ -56,11 +57,11 @@ class StoreEngineTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
         app::resetAppState();
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         setCommentClock([] { return CommentDateTime{1994, 3, 15, 14, 7}; });
     }
     void TearDown() override {
-        platform::dosClearInjectedFailure();
+        faults::dosClearInjectedFailure();
         resetCommentClock();
     }
 
@@ -170,9 +171,9 @@ TEST_F(StoreEngineTest, EntriesThatMakeNoFileWriteNothing) {
 TEST_F(StoreEngineTest, FailureAtAnyCallKeepsTheOldFile) {
     const Bytes old = korvex::testing::varFileImage(varEntry(0, "OLD", {9}));
     korvex::testing::writeBytes("DATA.47G", old);
-    platform::dosResetCallCount();
+    faults::dosResetCallCount();
     ASSERT_EQ(store("DATA.47g", true, kind::kGrouped, threeEntries()), status::kDone);
-    const long calls = platform::dosCallCount();
+    const long calls = faults::dosCallCount();
     // Staging, six writes, closing and putting in place.
     EXPECT_EQ(calls, 9);
     struct Failure {
@@ -187,7 +188,7 @@ TEST_F(StoreEngineTest, FailureAtAnyCallKeepsTheOldFile) {
             SCOPED_TRACE(::testing::Message() << "errno " << f.err << " at call " << k);
             korvex::testing::writeBytes("DATA.47G", old);
             platform::criticalError = {};
-            platform::dosInject(platform::DosInjection{f.err, platform::DosOperation::Any, k, -1});
+            faults::dosInject(faults::DosInjection{f.err, platform::DosOperation::Any, k, -1});
             StoreOpen opened = StoreOpen::Opened;
             const link::LinkStatus result =
                 store("DATA.47g", true, kind::kGrouped, threeEntries(), &opened);
@@ -210,9 +211,9 @@ TEST_F(StoreEngineTest, FailureAtAnyCallKeepsTheOldFile) {
 TEST_F(StoreEngineTest, DiskFullInTheDataSection) {
     korvex::testing::writeBytes("DATA.47G", {'o', 'l', 'd'});
     // The fifth write is the data section behind the first entry's header.
-    platform::dosInject(platform::DosInjection{ENOSPC, platform::DosOperation::Write, 5, 7});
+    faults::dosInject(faults::DosInjection{ENOSPC, platform::DosOperation::Write, 5, 7});
     EXPECT_EQ(store("DATA.47g", true, kind::kGrouped, threeEntries()), status::kDiskFull);
-    platform::dosInject(platform::DosInjection{ENOSPC, platform::DosOperation::Write, 5, 7});
+    faults::dosInject(faults::DosInjection{ENOSPC, platform::DosOperation::Write, 5, 7});
     EXPECT_EQ(store("NEW.47g", false, kind::kGrouped, threeEntries()), status::kDiskFull);
     EXPECT_EQ(readAll("DATA.47G"), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(entries(), (std::set<std::string>{"DATA.47G"}));

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/files/dos_file.h"
+#include "types/var_types.h"
 #include "varfile/default_comment.h"
 #include "varfile/real_number.h"
 #include "varfile/var_file.h"
-#include "types/var_types.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ bool writeFile(const std::string& name, varfile::FileKind kind, const Bytes& sec
     Bytes header(section.begin(), section.begin() + static_cast<long>(headerSize));
     uint8_t comment[varfile::kCommentFieldSize];
     varfile::defaultCommentField(kind, comment);
-    const platform::FileHandle h = platform::dosCreate(name, false);
+    platform::FileHandle h = platform::dosCreate(name, false);
     if (h == platform::kNoFile) {
         std::fprintf(stderr, "korvex_samples: cannot create %s\n", name.c_str());
         return false;
@@ -88,8 +88,9 @@ bool writeFile(const std::string& name, varfile::FileKind kind, const Bytes& sec
         varfile::writeVarFile(h, comment, header.data(), header.size(), section.data() + headerSize,
                               section.size() - headerSize, written);
     platform::dosClose(h);
-    if (status != 0) {
-        std::fprintf(stderr, "korvex_samples: writing %s failed (%d)\n", name.c_str(), status);
+    if (status != link::status::kDone) {
+        std::fprintf(stderr, "korvex_samples: writing %s failed (%d)\n", name.c_str(),
+                     link::statusValue(status));
         return false;
     }
     std::printf("  %s (%ld bytes)\n", name.c_str(), written);

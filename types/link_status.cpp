@@ -30,8 +30,9 @@ const char* const kStatusWords[24] = {
 };
 
 const char* statusWord(LinkStatus code) {
-    if (code < -10 || code > 13) return "               ";
-    return kStatusWords[code + 10];
+    const int value = statusValue(code);
+    if (value < -10 || value > 13) return "               ";
+    return kStatusWords[value + 10];
 }
 
 }  // namespace korvex::link

@@ -6,34 +6,75 @@
 
 namespace korvex::link {
 
-using LinkStatus = int16_t;
+enum class LinkStatus : int16_t {
+    kPrinterError = -10,
+    kSkipped = -9,
+    kNotAccepted = -8,
+    kInvalidFile = -7,
+    kChecksumError = -6,
+    kBadMachineId = -5,
+    kCantOpen = -4,
+    kWrongCommand = -3,
+    kUserAbort = -2,
+    kTimeout = -1,
+    kDone = 0,
+    kNoStatus = 1,
+    kReceived = 2,
+    kFileTooLarge = 3,
+    kDiskFull = 4,
+    kDiskError = 5,
+    kReceiving = 6,
+    kSending = 7,
+    kGrouping = 8,
+    kUngrouping = 9,
+    kStoring = 10,
+    kPrinting = 11,
+    kSyntaxError = 12,
+    kDimensionError = 13,
+};
 
+// The codes by name, as the operations return them.
 namespace status {
-constexpr LinkStatus kPrinterError = -10;
-constexpr LinkStatus kSkipped = -9;
-constexpr LinkStatus kNotAccepted = -8;
-constexpr LinkStatus kInvalidFile = -7;
-constexpr LinkStatus kChecksumError = -6;
-constexpr LinkStatus kBadMachineId = -5;
-constexpr LinkStatus kCantOpen = -4;
-constexpr LinkStatus kWrongCommand = -3;
-constexpr LinkStatus kUserAbort = -2;
-constexpr LinkStatus kTimeout = -1;
-constexpr LinkStatus kDone = 0;
-constexpr LinkStatus kNoStatus = 1;
-constexpr LinkStatus kReceived = 2;
-constexpr LinkStatus kFileTooLarge = 3;
-constexpr LinkStatus kDiskFull = 4;
-constexpr LinkStatus kDiskError = 5;
-constexpr LinkStatus kReceiving = 6;
-constexpr LinkStatus kSending = 7;
-constexpr LinkStatus kGrouping = 8;
-constexpr LinkStatus kUngrouping = 9;
-constexpr LinkStatus kStoring = 10;
-constexpr LinkStatus kPrinting = 11;
-constexpr LinkStatus kSyntaxError = 12;
-constexpr LinkStatus kDimensionError = 13;
+constexpr LinkStatus kPrinterError = LinkStatus::kPrinterError;
+constexpr LinkStatus kSkipped = LinkStatus::kSkipped;
+constexpr LinkStatus kNotAccepted = LinkStatus::kNotAccepted;
+constexpr LinkStatus kInvalidFile = LinkStatus::kInvalidFile;
+constexpr LinkStatus kChecksumError = LinkStatus::kChecksumError;
+constexpr LinkStatus kBadMachineId = LinkStatus::kBadMachineId;
+constexpr LinkStatus kCantOpen = LinkStatus::kCantOpen;
+constexpr LinkStatus kWrongCommand = LinkStatus::kWrongCommand;
+constexpr LinkStatus kUserAbort = LinkStatus::kUserAbort;
+constexpr LinkStatus kTimeout = LinkStatus::kTimeout;
+constexpr LinkStatus kDone = LinkStatus::kDone;
+constexpr LinkStatus kNoStatus = LinkStatus::kNoStatus;
+constexpr LinkStatus kReceived = LinkStatus::kReceived;
+constexpr LinkStatus kFileTooLarge = LinkStatus::kFileTooLarge;
+constexpr LinkStatus kDiskFull = LinkStatus::kDiskFull;
+constexpr LinkStatus kDiskError = LinkStatus::kDiskError;
+constexpr LinkStatus kReceiving = LinkStatus::kReceiving;
+constexpr LinkStatus kSending = LinkStatus::kSending;
+constexpr LinkStatus kGrouping = LinkStatus::kGrouping;
+constexpr LinkStatus kUngrouping = LinkStatus::kUngrouping;
+constexpr LinkStatus kStoring = LinkStatus::kStoring;
+constexpr LinkStatus kPrinting = LinkStatus::kPrinting;
+constexpr LinkStatus kSyntaxError = LinkStatus::kSyntaxError;
+constexpr LinkStatus kDimensionError = LinkStatus::kDimensionError;
 }  // namespace status
+
+// The signed 16-bit value of a code, as a status-list row stores it.
+constexpr int16_t statusValue(LinkStatus code) {
+    return static_cast<int16_t>(code);
+}
+
+// A code from its stored value.
+constexpr LinkStatus statusFromValue(int value) {
+    return static_cast<LinkStatus>(value);
+}
+
+// Failures are below 0, success 0, outcomes and progress states above.
+constexpr bool isFailure(LinkStatus code) {
+    return statusValue(code) < 0;
+}
 
 // The table of 24 words indexed by code + 10, each exactly 15 characters.
 extern const char* const kStatusWords[24];

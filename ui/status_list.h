@@ -10,9 +10,9 @@
 namespace korvex::ui {
 
 struct StatusListEntry {
-    int16_t status;  // a LinkStatus
-    int16_t kind;    // a FileKind
-    int16_t size;    // bytes of the item in the receive buffer, 0 elsewhere
+    link::LinkStatus status;
+    int16_t kind;  // a FileKind
+    int16_t size;  // bytes of the item in the receive buffer, 0 elsewhere
     char name[10];
 };
 

@@ -144,9 +144,9 @@ bool scanRows(int16_t filter, Take take) {
         if (keep) {
             // A file that cannot be opened is left out of the list without a
             // word; a failure behind the open ends the scan.
-            const auto opened = platform::diskOpen(found.name, platform::OpenMode::Read,
-                                                   OnDiskError::kReportNothing);
-            const platform::FileHandle h = opened.value;
+            auto opened = platform::diskOpen(found.name, platform::OpenMode::Read,
+                                             OnDiskError::kReportNothing);
+            platform::FileHandle& h = opened.value;
             keep = h != platform::kNoFile;
             if (keep) {
                 const auto got = diskCall(OnDiskError::kReportNothing,

@@ -20,7 +20,7 @@ auto unasked(Call&& call) {
 
 // Closes the file, then asks about the device failure that ended the work on
 // it (Cancel only), so that the dialog comes once the handle is gone.
-link::LinkStatus closeAfterDeviceFailure(platform::FileHandle h) {
+link::LinkStatus closeAfterDeviceFailure(platform::FileHandle& h) {
     unasked([&] { return platform::dosClose(h); });
     platform::promptDiskError(OnDiskError::kCancelOnly);
     return status::kDiskError;
@@ -32,14 +32,11 @@ link::LinkStatus rewriteComment(const std::string& path, const CommentField& com
     // Opening for writing is the system's test of write access; a file whose
     // permission bits let nobody write it is refused too, even where the
     // system would let this user write it.
-    const auto opened = platform::diskOpen(path, platform::OpenMode::ReadWrite);
+    auto opened = platform::diskOpen(path, platform::OpenMode::ReadWrite);
     if (opened.cancelled) return status::kDiskError;
-    const platform::FileHandle h = opened.value;
+    platform::FileHandle& h = opened.value;
     if (h == platform::kNoFile) return status::kCantOpen;
-    if (platform::dosFileReadOnly(h)) {
-        platform::dosClose(h);
-        return status::kCantOpen;
-    }
+    if (platform::dosFileReadOnly(h)) return status::kCantOpen;
 
     size_t size = 0;
     const link::LinkStatus loaded = readOpenFileImage(h, size);

@@ -92,7 +92,7 @@ LinkStatus checkVarFileImage(const uint8_t* image, size_t length) {
 namespace {
 
 // readOpenFileImage and loadFileImage into a buffer of kFileBufferSize bytes.
-LinkStatus readOpenImageInto(platform::FileHandle h, uint8_t* buffer, size_t& length) {
+LinkStatus readOpenImageInto(const platform::FileHandle& h, uint8_t* buffer, size_t& length) {
     length = 0;
     const auto size =
         diskCall(OnDiskError::kReportNothing, [&] { return platform::dosFileLength(h); });
@@ -110,9 +110,9 @@ LinkStatus readOpenImageInto(platform::FileHandle h, uint8_t* buffer, size_t& le
 LinkStatus loadImageInto(const std::string& path, platform::OpenMode mode, uint8_t* buffer,
                          size_t& length) {
     length = 0;
-    const auto opened = platform::diskOpen(path, mode);
+    auto opened = platform::diskOpen(path, mode);
     if (opened.cancelled) return status::kDiskError;
-    const platform::FileHandle h = opened.value;
+    platform::FileHandle& h = opened.value;
     if (h == platform::kNoFile) return status::kCantOpen;
 
     // The file is closed before the user is told of a failure behind the
@@ -131,7 +131,7 @@ LinkStatus loadImageInto(const std::string& path, platform::OpenMode mode, uint8
 
 }  // namespace
 
-LinkStatus readOpenFileImage(platform::FileHandle h, size_t& length) {
+LinkStatus readOpenFileImage(const platform::FileHandle& h, size_t& length) {
     return readOpenImageInto(h, g_fileBuffer, length);
 }
 
@@ -160,9 +160,9 @@ std::array<uint16_t, 3> backupPartLengths(const uint8_t* entry) {
     return lengths;
 }
 
-LinkStatus writeVarFile(platform::FileHandle handle, const uint8_t* comment, uint8_t* firstHeader,
-                        size_t firstHeaderSize, const uint8_t* rest, size_t restSize,
-                        long& bytesWritten) {
+LinkStatus writeVarFile(const platform::FileHandle& handle, const uint8_t* comment,
+                        uint8_t* firstHeader, size_t firstHeaderSize, const uint8_t* rest,
+                        size_t restSize, long& bytesWritten) {
     bytesWritten = 0;
     if (firstHeaderSize < 2 || firstHeaderSize + restSize > kMaxDataLength) {
         return status::kInvalidFile;

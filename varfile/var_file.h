@@ -65,7 +65,7 @@ link::LinkStatus loadFileImage(const std::string& path, platform::OpenMode mode,
 // cannot be had), -7 (43000 bytes or more, or a short read) or 5 after a
 // device failure that nobody has been asked about yet: the caller closes the
 // file first and then asks (platform::promptDiskError with kCancelOnly).
-link::LinkStatus readOpenFileImage(platform::FileHandle h, size_t& length);
+link::LinkStatus readOpenFileImage(const platform::FileHandle& h, size_t& length);
 
 // The checks that readVarFile makes, on a file image of `length` bytes (for
 // callers that read the file themselves). The image must hold `length`
@@ -95,7 +95,7 @@ std::array<uint16_t, 3> backupPartLengths(const uint8_t* entry);
 // the file, then asks with platform::promptDiskError(kCancelOnly)). -7: the parts do not make a
 // file (a header copy shorter than 2 bytes, or N above 65535); nothing is written. Writing stops at
 // the first failed or short write.
-link::LinkStatus writeVarFile(platform::FileHandle handle, const uint8_t* comment,
+link::LinkStatus writeVarFile(const platform::FileHandle& handle, const uint8_t* comment,
                               uint8_t* firstHeader, size_t firstHeaderSize, const uint8_t* rest,
                               size_t restSize, long& bytesWritten);
 

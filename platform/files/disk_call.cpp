@@ -34,11 +34,6 @@ DiskResult<FileHandle> diskOpen(const std::string& name, OpenMode mode, OnDiskEr
         how, [&] { return dosOpen(name, mode); }, closeIfOpen);
 }
 
-DiskResult<FileHandle> diskCreate(const std::string& name, bool exclusive, OnDiskError how) {
-    return diskCall(
-        how, [&] { return dosCreate(name, exclusive); }, closeIfOpen);
-}
-
 void resetDiskCalls() {
     g_prompt = nullptr;
 }

@@ -16,13 +16,14 @@
 // Use diskCall for every file call whose device failure matters, instead of
 // clearing and testing the flag by hand:
 //
-//   const auto opened = platform::diskOpen(name, platform::OpenMode::Read);
+//   auto opened = platform::diskOpen(name, platform::OpenMode::Read);
 //   if (opened.cancelled) return status::kDiskError;   // the user cancelled
 //   if (opened.value == platform::kNoFile) return status::kCantOpen;
+//   platform::FileHandle& h = opened.value;             // closed when it goes
 //
 //   const auto got = platform::diskCall(platform::OnDiskError::kCancelOnly,
 //                                       [&] { return platform::dosRead(h, buf, n); });
-//   if (got.cancelled) { platform::dosClose(h); return status::kDiskError; }
+//   if (got.cancelled) return status::kDiskError;
 //
 // The prompt itself is the program's disk-error dialog, installed at start-up
 // with setDiskErrorPrompt; the file code that calls these helpers never draws
@@ -99,13 +100,11 @@ auto diskCall(OnDiskError how, Call&& call) -> DiskResult<std::invoke_result_t<C
     return diskCall(how, std::forward<Call>(call), [](const auto&) {});
 }
 
-// dosOpen and dosCreate under the convention (Retry and Cancel unless told
-// otherwise). A handle that came back from an attempt that failed on its
-// device is closed; when cancelled, value is kNoFile.
+// dosOpen under the convention (Retry and Cancel unless told otherwise). A
+// handle that came back from an attempt that failed on its device is closed;
+// when cancelled, value is kNoFile.
 DiskResult<FileHandle> diskOpen(const std::string& name, OpenMode mode,
                                 OnDiskError how = OnDiskError::kRetryOrCancel);
-DiskResult<FileHandle> diskCreate(const std::string& name, bool exclusive,
-                                  OnDiskError how = OnDiskError::kRetryOrCancel);
 
 // Back to the start-up state: no prompt.
 void resetDiskCalls();

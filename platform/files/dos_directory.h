@@ -5,9 +5,8 @@
 //
 // The calls follow the file layer's conventions (dos_file.h): names are
 // matched without regard to case, every outcome is recorded for
-// dosLastError(), a device failure raises the critical error, and injected
-// failures apply (opening the directory counts as a Directory call, opening a
-// file in it as an Open).
+// dosLastError(), and a device failure raises the critical error (opening
+// the directory counts as a Directory call, opening a file in it as an Open).
 #pragma once
 
 #include <string>

@@ -9,16 +9,7 @@ namespace {
 
 DosError g_lastError = DosError::None;
 int g_lastErrno = 0;
-
-struct InjectedFailure {
-    bool pending = false;
-    int errnoValue = 0;
-    DosOperation onlyOn = DosOperation::Any;
-    int skip = 0;  // matching calls still to let through
-    long shortCount = -1;
-};
-InjectedFailure g_injected;
-long g_callCount = 0;
+long g_failures = 0;
 
 constexpr int kDriveC = 2;  // drive numbers count from 0 = A
 
@@ -94,57 +85,16 @@ int dosLastErrno() {
     return g_lastErrno;
 }
 
-void dosInjectFailure(int errnoValue, DosOperation onlyOn, int skip) {
-    dosInject(DosInjection{errnoValue, onlyOn, skip < 0 ? 1 : skip + 1, -1});
-}
-
-void dosInject(const DosInjection& injection) {
-    g_injected =
-        InjectedFailure{true, injection.errnoValue, injection.onlyOn,
-                        injection.atCall < 1 ? 0 : injection.atCall - 1, injection.shortCount};
-}
-
-long dosCallCount() {
-    return g_callCount;
-}
-
-void dosResetCallCount() {
-    g_callCount = 0;
-}
-
-void dosClearInjectedFailure() {
-    g_injected = InjectedFailure{};
-}
-
-bool dosInjectionPending() {
-    return g_injected.pending;
+long dosFailureCount() {
+    return g_failures;
 }
 
 namespace detail {
 
-bool takeInjectedFailure(DosOperation operation, int& errnoValue) {
-    long shortCount = -1;
-    return takeInjectedFailure(operation, errnoValue, shortCount);
-}
-
-bool takeInjectedFailure(DosOperation operation, int& errnoValue, long& shortCount) {
-    ++g_callCount;
-    shortCount = -1;
-    if (!g_injected.pending) return false;
-    if (g_injected.onlyOn != DosOperation::Any && g_injected.onlyOn != operation) return false;
-    if (g_injected.skip > 0) {
-        --g_injected.skip;
-        return false;
-    }
-    errnoValue = g_injected.errnoValue;
-    shortCount = g_injected.shortCount;
-    g_injected = InjectedFailure{};
-    return true;
-}
-
 void failWithErrno(int errnoValue, DosOperation operation) {
     g_lastError = dosErrorFromErrno(errnoValue);
     g_lastErrno = errnoValue;
+    ++g_failures;
     if (const auto code = dosCriticalCodeFor(errnoValue, operation)) {
         raiseCriticalError(dosDeviceErrorWord(operation), *code, nullptr);
     }
@@ -153,6 +103,7 @@ void failWithErrno(int errnoValue, DosOperation operation) {
 void failWith(DosError error, int errnoValue) {
     g_lastError = error;
     g_lastErrno = errnoValue;
+    ++g_failures;
 }
 
 void succeed() {

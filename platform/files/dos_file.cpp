@@ -5,28 +5,42 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <vector>
 
 #include "platform/files/dos_internal.h"
+#include "platform/files/file_system.h"
 
 namespace korvex::platform {
+
+FileHandle::~FileHandle() {
+    if (fd_ >= 0) {
+        const int err = errno;
+        fileSystem().close(fd_);
+        errno = err;
+    }
+}
+
+FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        FileHandle old(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+int FileHandle::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
 
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
-
-// Fails the call with an injected errno when one is due.
-bool injected(DosOperation operation) {
-    int err = 0;
-    if (!detail::takeInjectedFailure(operation, err)) return false;
-    detail::failWithErrno(err, operation);
-    return true;
-}
 
 FileHandle failed(DosOperation operation) {
     detail::failWithErrno(errno, operation);
@@ -38,16 +52,16 @@ FileHandle failed(DosOperation operation) {
 // switched back to ordinary blocking reads and writes. Anything else is
 // closed and refused as a name that opened something other than a file.
 bool keepRegularFile(int fd) {
+    FileSystem& fs = fileSystem();
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
+    if (!fs.examine(fd, st) || !S_ISREG(st.st_mode)) {
+        fs.close(fd);
         detail::failWith(DosError::AccessDenied);
         return false;
     }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (!fs.setBlocking(fd)) {
         const int err = errno;
-        close(fd);
+        fs.close(fd);
         detail::failWithErrno(err, DosOperation::Open);
         return false;
     }
@@ -57,7 +71,6 @@ bool keepRegularFile(int fd) {
 }  // namespace
 
 FileHandle dosOpen(const std::string& name, OpenMode mode) {
-    if (injected(DosOperation::Open)) return kNoFile;
     int flags = O_CLOEXEC | O_NONBLOCK;
     switch (mode) {
         case OpenMode::Read:
@@ -71,7 +84,7 @@ FileHandle dosOpen(const std::string& name, OpenMode mode) {
             break;
     }
     const std::string path = detail::findCaseBlind(name).value_or(name);
-    const int fd = open(path.c_str(), flags);
+    const int fd = fileSystem().open(path, flags);
     if (fd < 0 && errno == ENXIO) {
         // A FIFO without a reader opened to write, or a device that is not
         // there: either way not a file.
@@ -81,11 +94,11 @@ FileHandle dosOpen(const std::string& name, OpenMode mode) {
     if (fd < 0) return failed(DosOperation::Open);
     if (!keepRegularFile(fd)) return kNoFile;
     detail::succeed();
-    return fd;
+    return FileHandleAccess::adopt(fd);
 }
 
 FileHandle dosCreate(const std::string& name, bool exclusive) {
-    if (injected(DosOperation::Create)) return kNoFile;
+    FileSystem& fs = fileSystem();
     const auto existing = detail::findCaseBlind(name);
     if (existing && exclusive) {
         detail::failWith(DosError::FileExists);
@@ -94,114 +107,45 @@ FileHandle dosCreate(const std::string& name, bool exclusive) {
     int fd;
     if (existing) {
         // Cut to nothing only once it is known to be a regular file.
-        fd = open(existing->c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        fd = fs.create(*existing, O_RDWR | O_NONBLOCK | O_CLOEXEC, 0);
         if (fd < 0) return failed(DosOperation::Create);
         if (!keepRegularFile(fd)) return kNoFile;
-        if (ftruncate(fd, 0) != 0) {
+        if (!fs.truncate(fd)) {
             const int err = errno;
-            close(fd);
+            fs.close(fd);
             detail::failWithErrno(err, DosOperation::Create);
             return kNoFile;
         }
     } else {
-        fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        fd = fs.create(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         if (fd < 0) return failed(DosOperation::Create);
     }
     detail::succeed();
-    return fd;
+    return FileHandleAccess::adopt(fd);
 }
 
-namespace {
-
-// The outcome of an injected short count once `moved` bytes went through.
-long shortTransfer(long moved, int err, DosOperation operation) {
-    if (err == 0) {
-        detail::succeed();
-        return moved;
-    }
-    if (err == ENOSPC || err == EDQUOT) {
-        detail::failWith(DosError::DiskFull);
-        return moved;
-    }
-    detail::failWithErrno(err, operation);
-    return -1;
-}
-
-// Reads up to count bytes, through interruptions, until the end of the file.
-// The bytes read, or -1 with errno set.
-long readAll(FileHandle h, char* bytes, long count) {
-    long done = 0;
-    while (done < count) {
-        const ssize_t n = read(h, bytes + done, static_cast<size_t>(count - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) break;  // end of file
-        done += n;
-    }
-    return done;
-}
-
-// Writes count bytes, through interruptions. The bytes written; on a failure
-// of the system call, done is what went through and the result is -1 with
-// errno set.
-long writeAll(FileHandle h, const char* bytes, long count, long& done) {
-    done = 0;
-    while (done < count) {
-        const ssize_t n = write(h, bytes + done, static_cast<size_t>(count - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        done += n;
-    }
-    return done;
-}
-
-}  // namespace
-
-long dosRead(FileHandle h, void* buffer, long count) {
-    int err = 0;
-    long shortCount = -1;
-    const bool forced = detail::takeInjectedFailure(DosOperation::Read, err, shortCount);
-    if (forced && shortCount < 0) {
-        detail::failWithErrno(err, DosOperation::Read);
-        return -1;
-    }
+long dosRead(const FileHandle& h, void* buffer, long count) {
     if (count < 0) {
         detail::failWithErrno(EINVAL, DosOperation::Read);
         return -1;
     }
-    auto* bytes = static_cast<char*>(buffer);
-    const long wanted = forced ? std::min(count, shortCount) : count;
-    const long done = readAll(h, bytes, wanted);
+    const long done = fileSystem().read(h.descriptor(), buffer, static_cast<size_t>(count));
     if (done < 0) {
         detail::failWithErrno(errno, DosOperation::Read);
         return -1;
     }
-    if (forced) return shortTransfer(done, err, DosOperation::Read);
     detail::succeed();
     return done;
 }
 
-long dosWrite(FileHandle h, const void* buffer, long count) {
-    int err = 0;
-    long shortCount = -1;
-    const bool forced = detail::takeInjectedFailure(DosOperation::Write, err, shortCount);
-    if (forced && shortCount < 0) {
-        detail::failWithErrno(err, DosOperation::Write);
-        // A full disk is not an error of the call: the count written tells it.
-        return dosLastError() == DosError::DiskFull ? 0 : -1;
-    }
+long dosWrite(const FileHandle& h, const void* buffer, long count) {
     if (count < 0) {
         detail::failWithErrno(EINVAL, DosOperation::Write);
         return -1;
     }
-    const auto* bytes = static_cast<const char*>(buffer);
-    const long wanted = forced ? std::min(count, shortCount) : count;
     long done = 0;
-    if (writeAll(h, bytes, wanted, done) < 0) {
+    if (fileSystem().write(h.descriptor(), buffer, static_cast<size_t>(count), done) < 0) {
+        // A full disk is not an error of the call: the count written tells it.
         if (errno == ENOSPC || errno == EDQUOT) {
             detail::failWith(DosError::DiskFull);
             return done;
@@ -209,28 +153,17 @@ long dosWrite(FileHandle h, const void* buffer, long count) {
         detail::failWithErrno(errno, DosOperation::Write);
         return -1;
     }
-    if (forced) return shortTransfer(done, err, DosOperation::Write);
     detail::succeed();
     return done;
 }
 
-long dosWriteAt(FileHandle h, const void* buffer, long count, long offset) {
-    int err = 0;
-    long shortCount = -1;
-    const bool forced = detail::takeInjectedFailure(DosOperation::Write, err, shortCount);
-    if (forced && shortCount < 0) {
-        detail::failWithErrno(err, DosOperation::Write);
-        return dosLastError() == DosError::DiskFull ? 0 : -1;
-    }
+long dosWriteAt(const FileHandle& h, const void* buffer, long count, long offset) {
     if (count < 0 || offset < 0) {
         detail::failWithErrno(EINVAL, DosOperation::Write);
         return -1;
     }
-    const long wanted = forced ? std::min(count, shortCount) : count;
-    ssize_t n;
-    do {
-        n = pwrite(h, buffer, static_cast<size_t>(wanted), static_cast<off_t>(offset));
-    } while (n < 0 && errno == EINTR);
+    const long n = fileSystem().writeAt(h.descriptor(), buffer, static_cast<size_t>(count),
+                                        static_cast<off_t>(offset));
     if (n < 0) {
         if (errno == ENOSPC || errno == EDQUOT) {
             detail::failWith(DosError::DiskFull);
@@ -239,14 +172,12 @@ long dosWriteAt(FileHandle h, const void* buffer, long count, long offset) {
         detail::failWithErrno(errno, DosOperation::Write);
         return -1;
     }
-    if (forced) return shortTransfer(static_cast<long>(n), err, DosOperation::Write);
     detail::succeed();
-    return static_cast<long>(n);
+    return n;
 }
 
-bool dosSync(FileHandle h) {
-    if (injected(DosOperation::Write)) return false;
-    if (fsync(h) != 0) {
+bool dosSync(const FileHandle& h) {
+    if (!fileSystem().sync(h.descriptor())) {
         detail::failWithErrno(errno, DosOperation::Write);
         return false;
     }
@@ -254,12 +185,11 @@ bool dosSync(FileHandle h) {
     return true;
 }
 
-long dosSeek(FileHandle h, long offset, SeekFrom from) {
-    if (injected(DosOperation::Seek)) return -1;
+long dosSeek(const FileHandle& h, long offset, SeekFrom from) {
     int whence = SEEK_SET;
     if (from == SeekFrom::Current) whence = SEEK_CUR;
     if (from == SeekFrom::End) whence = SEEK_END;
-    const off_t position = lseek(h, static_cast<off_t>(offset), whence);
+    const off_t position = fileSystem().seek(h.descriptor(), static_cast<off_t>(offset), whence);
     if (position < 0) {
         detail::failWithErrno(errno, DosOperation::Seek);
         return -1;
@@ -272,70 +202,52 @@ long dosSeek(FileHandle h, long offset, SeekFrom from) {
     return static_cast<long>(position);
 }
 
-long dosFileLength(FileHandle h) {
-    if (injected(DosOperation::Length)) return -1;
-    struct stat st {};
-    if (fstat(h, &st) != 0) {
+long dosFileLength(const FileHandle& h) {
+    const off_t length = fileSystem().length(h.descriptor());
+    if (length < 0) {
         detail::failWithErrno(errno, DosOperation::Length);
         return -1;
     }
     detail::succeed();
-    return static_cast<long>(st.st_size);
+    return static_cast<long>(length);
 }
 
-bool dosClose(FileHandle h) {
-    if (h == kNoFile) {
+bool dosClose(FileHandle& h) {
+    if (!h.isOpen()) {
         detail::failWithErrno(EBADF, DosOperation::Close);
         return false;
     }
-    int err = 0;
-    const bool forced = detail::takeInjectedFailure(DosOperation::Close, err);
-    // The handle is released even when the close reports a failure.
-    if (close(h) != 0 && !forced) {
-        err = errno;
-        // After EINTR the descriptor is already gone on this system.
-        if (err == EINTR) {
-            detail::succeed();
-            return true;
-        }
-        detail::failWithErrno(err, DosOperation::Close);
-        return false;
-    }
-    if (forced) {
-        detail::failWithErrno(err, DosOperation::Close);
+    if (!fileSystem().close(FileHandleAccess::release(h))) {
+        detail::failWithErrno(errno, DosOperation::Close);
         return false;
     }
     detail::succeed();
     return true;
 }
 
-bool dosFileReadOnly(FileHandle h) {
+bool dosFileReadOnly(const FileHandle& h) {
     struct stat st {};
-    if (fstat(h, &st) != 0) return true;
+    if (!fileSystem().examine(h.descriptor(), st)) return true;
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool dosGetFileTime(FileHandle h, FileTime& time) {
-    if (injected(DosOperation::FileTime)) return false;
-    struct stat st {};
-    if (fstat(h, &st) != 0) {
+bool dosGetFileTime(const FileHandle& h, FileTime& time) {
+    timespec modified{};
+    if (!fileSystem().modified(h.descriptor(), modified)) {
         detail::failWithErrno(errno, DosOperation::FileTime);
         return false;
     }
-    time.seconds = st.st_mtim.tv_sec;
-    time.nanoseconds = st.st_mtim.tv_nsec;
+    time.seconds = modified.tv_sec;
+    time.nanoseconds = modified.tv_nsec;
     detail::succeed();
     return true;
 }
 
-bool dosSetFileTime(FileHandle h, const FileTime& time) {
-    if (injected(DosOperation::FileTime)) return false;
-    struct timespec times[2]{};
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;  // the access time stays as it is
-    times[1].tv_sec = static_cast<time_t>(time.seconds);
-    times[1].tv_nsec = static_cast<long>(time.nanoseconds);
-    if (futimens(h, times) != 0) {
+bool dosSetFileTime(const FileHandle& h, const FileTime& time) {
+    timespec modified{};
+    modified.tv_sec = static_cast<time_t>(time.seconds);
+    modified.tv_nsec = static_cast<long>(time.nanoseconds);
+    if (!fileSystem().setModified(h.descriptor(), modified)) {
         detail::failWithErrno(errno, DosOperation::FileTime);
         return false;
     }
@@ -344,14 +256,14 @@ bool dosSetFileTime(FileHandle h, const FileTime& time) {
 }
 
 bool dosDelete(const std::string& name) {
-    if (injected(DosOperation::Delete)) return false;
+    FileSystem& fs = fileSystem();
     const std::string path = detail::findCaseBlind(name).value_or(name);
     struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (fs.lookAt(path, st, false) && S_ISDIR(st.st_mode)) {
         detail::failWith(DosError::AccessDenied);
         return false;
     }
-    if (unlink(path.c_str()) != 0) {
+    if (!fs.remove(path)) {
         detail::failWithErrno(errno, DosOperation::Delete);
         return false;
     }
@@ -360,26 +272,22 @@ bool dosDelete(const std::string& name) {
 }
 
 std::string dosGetCurrentDir() {
-    std::vector<char> buffer(256);
-    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE || buffer.size() > (1u << 20)) {
-            detail::failWithErrno(errno, DosOperation::Directory);
-            return std::string();
-        }
-        buffer.resize(buffer.size() * 2);
+    std::string path;
+    if (!fileSystem().currentDirectory(path)) {
+        detail::failWithErrno(errno, DosOperation::Directory);
+        return std::string();
     }
     detail::succeed();
-    return std::string(buffer.data());
+    return path;
 }
 
 bool dosSetCurrentDir(const std::string& path) {
-    if (injected(DosOperation::Directory)) return false;
     if (path.empty()) {
         detail::failWith(DosError::PathNotFound);
         return false;
     }
     const std::string target = detail::findCaseBlind(path).value_or(path);
-    if (chdir(target.c_str()) != 0) {
+    if (!fileSystem().changeDirectory(target)) {
         const int err = errno;
         detail::failWithErrno(err, DosOperation::Directory);
         if (err == ENOENT) detail::failWith(DosError::PathNotFound, err);

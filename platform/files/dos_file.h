@@ -4,6 +4,9 @@
 // by the name or the access rights) is reported through the critical-error
 // handler before the call returns its failure.
 //
+// The layer reaches the system through platform::fileSystem()
+// (file_system.h).
+//
 // All names may be bare names (looked up in the current directory) or paths;
 // only the last component of a path is matched without regard to case.
 #pragma once
@@ -14,8 +17,39 @@
 
 namespace korvex::platform {
 
-using FileHandle = int;  // -1 is no file
-constexpr FileHandle kNoFile = -1;
+// What kNoFile is: no file, to compare a handle with or to give one.
+struct NoFile {};
+inline constexpr NoFile kNoFile{};
+
+// An open file: owns its descriptor, and closes it when it goes if it is
+// still open then. That close is quiet (it records no error and raises no
+// critical error), for a file given up on; a file whose close matters (one
+// that was written) is closed with dosClose, which says whether it went well.
+class FileHandle {
+  public:
+    FileHandle() = default;
+    FileHandle(NoFile) {}  // not open
+    ~FileHandle();
+    FileHandle(FileHandle&& other) noexcept;
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    // The system's descriptor, -1 when not open.
+    int descriptor() const { return fd_; }
+
+  private:
+    friend class FileHandleAccess;
+    explicit FileHandle(int fd) : fd_(fd) {}
+    int release();
+    int fd_ = -1;
+};
+
+// h == kNoFile when h is not open.
+inline bool operator==(const FileHandle& h, NoFile) {
+    return !h.isOpen();
+}
 
 enum class OpenMode { Read, Write, ReadWrite };
 
@@ -30,40 +64,44 @@ FileHandle dosOpen(const std::string& name, OpenMode mode);
 FileHandle dosCreate(const std::string& name, bool exclusive);
 
 // Bytes transferred, or -1.
-long dosRead(FileHandle h, void* buffer, long count);
-long dosWrite(FileHandle h, const void* buffer, long count);
+long dosRead(const FileHandle& h, void* buffer, long count);
+long dosWrite(const FileHandle& h, const void* buffer, long count);
 
 // One positioned write of count bytes at offset (the file position is not
 // used and not moved): the bytes the system took, which may be fewer, or -1.
 // A full disk is reported as for dosWrite. Counts as a Write.
-long dosWriteAt(FileHandle h, const void* buffer, long count, long offset);
+long dosWriteAt(const FileHandle& h, const void* buffer, long count, long offset);
 
 // Brings the file's data written so far onto the disk. False when the
 // system cannot say they arrived. Counts as a Write.
-bool dosSync(FileHandle h);
+bool dosSync(const FileHandle& h);
 
 enum class SeekFrom { Start, Current, End };
 // New position, or -1.
-long dosSeek(FileHandle h, long offset, SeekFrom from);
+long dosSeek(const FileHandle& h, long offset, SeekFrom from);
 
 // Length in bytes, or -1. The position is unchanged.
-long dosFileLength(FileHandle h);
+long dosFileLength(const FileHandle& h);
 
-bool dosClose(FileHandle h);
+// Closes the file; h is not open afterwards, whatever the result (the
+// descriptor is released even when the close reports a failure). False for a
+// handle that is not open, or when the system reports that data written
+// could not be kept.
+bool dosClose(FileHandle& h);
 
 // True when none of the file's permission bits lets anybody write it: the
 // file is read-only, for the superuser as well, as a read-only attribute
 // would make it. Also true when the file cannot be examined. Not a call that
 // fails or counts.
-bool dosFileReadOnly(FileHandle h);
+bool dosFileReadOnly(const FileHandle& h);
 
 // Modification time, to the nanosecond where the file system keeps it.
 struct FileTime {
     int64_t seconds = 0;
     int64_t nanoseconds = 0;
 };
-bool dosGetFileTime(FileHandle h, FileTime& time);
-bool dosSetFileTime(FileHandle h, const FileTime& time);
+bool dosGetFileTime(const FileHandle& h, FileTime& time);
+bool dosSetFileTime(const FileHandle& h, const FileTime& time);
 
 // Removes a file (found without regard to case).
 bool dosDelete(const std::string& name);
@@ -110,6 +148,9 @@ DosError dosLastError();
 // The errno behind the last call's failure, for a message: 0 when the call
 // succeeded or failed without one (nothing matched, a name that exists).
 int dosLastErrno();
+// How many calls have failed in this run: a failure is a caller's own when
+// the count moved since it last looked.
+long dosFailureCount();
 
 // True when the DOS form of a name can be matched by a pattern (used by the
 // directory search, exposed for tests). A name has a DOS form when it is a
@@ -120,10 +161,9 @@ int dosLastErrno();
 // matches "A.47" and "NAME?.47G" matches "NAME.47G".
 bool dosNameMatches(const std::string& pattern, const std::string& name);
 
-// The kind of a file call, for the device-failure mapping and for injected
-// failures.
+// The kind of a file call, for the device-failure mapping.
 enum class DosOperation {
-    Any,        // injection only: the next call of any kind
+    Any,        // a call of no particular kind
     Open,       // dosOpen
     Create,     // dosCreate
     Read,       // dosRead
@@ -150,41 +190,5 @@ DosError dosErrorFromErrno(int errnoValue);
 // drive number (2 for C, the only drive), bit 8 is set for a write, bit 15 is
 // clear (a disk, not a character device).
 int16_t dosDeviceErrorWord(DosOperation operation);
-
-// Test hook: the next call of the given kind (after `skip` calls of that kind
-// have passed) fails as if the system had returned errnoValue, raising the
-// matching critical error. dosClose still releases the handle; an injected
-// ENOSPC makes dosWrite return 0 bytes written. One failure is pending at a
-// time; a new injection replaces it. The same as dosInject with atCall
-// skip + 1 and no short count.
-void dosInjectFailure(int errnoValue, DosOperation onlyOn = DosOperation::Any, int skip = 0);
-void dosClearInjectedFailure();
-
-// The general form of the test hook.
-struct DosInjection {
-    // What the call fails with. With a short count, 0 means the call simply
-    // moves fewer bytes and succeeds.
-    int errnoValue = 0;
-    DosOperation onlyOn = DosOperation::Any;
-    // The call that fails, counted from 1 over the calls of kind onlyOn (over
-    // every file call for Any) made after the injection.
-    int atCall = 1;
-    // dosRead and dosWrite only, when 0 or more: the call really moves this
-    // many bytes (at most the count asked for) and then reports errnoValue as
-    // the system would at that point: nothing for 0, the bytes moved for
-    // ENOSPC or EDQUOT (a full disk), -1 and the matching critical error for
-    // any other errno. A call of another kind fails as without a short count.
-    long shortCount = -1;
-};
-void dosInject(const DosInjection& injection);
-// True while an injected failure waits for its call: false once it has
-// fired, so that a test walking k knows when k is past an operation's calls.
-bool dosInjectionPending();
-
-// The number of file calls made since the last dosResetCallCount (every call
-// that an injection can fail counts once), so that a test can learn how many
-// calls an operation makes and then fail each of them in turn.
-long dosCallCount();
-void dosResetCallCount();
 
 }  // namespace korvex::platform

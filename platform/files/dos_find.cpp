@@ -1,7 +1,5 @@
 // Directory search. The matching names are collected when the search starts,
 // in byte order of their names, so that later calls see a stable list.
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,10 +7,12 @@
 #include <vector>
 
 #include "platform/files/dos_internal.h"
+#include "platform/files/file_system.h"
 
 namespace korvex::platform {
 
 struct FindState {
+    std::string directory;
     std::vector<FindData> matches;
     size_t next = 0;
 };
@@ -24,24 +24,14 @@ namespace {
 // cannot be read.
 bool collectMatches(const std::string& directory, const std::string& pattern,
                     std::vector<FindData>& matches) {
-    DIR* dir = opendir(directory.c_str());
-    if (dir == nullptr) return false;
-    const int dirFd = dirfd(dir);
-    for (;;) {
-        errno = 0;
-        const dirent* entry = readdir(dir);
-        if (entry == nullptr) break;
-        const std::string name = entry->d_name;
-        if (name.empty() || name[0] == '.' || !dosNameMatches(pattern, name)) continue;
-        struct stat st {};
-        if (fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-        matches.push_back(FindData{name, static_cast<long>(st.st_size)});
-    }
-    const int readError = errno;
-    closedir(dir);
-    if (readError != 0) {
-        errno = readError;
-        return false;
+    std::vector<DirectoryEntry> entries;
+    if (!fileSystem().search(directory, entries)) return false;
+    for (const DirectoryEntry& entry : entries) {
+        const std::string& name = entry.name;
+        if (name.empty() || name[0] == '.' || !entry.regular || !dosNameMatches(pattern, name)) {
+            continue;
+        }
+        matches.push_back(FindData{name, entry.size});
     }
     std::sort(matches.begin(), matches.end(),
               [](const FindData& a, const FindData& b) { return a.name < b.name; });
@@ -52,11 +42,6 @@ bool collectMatches(const std::string& directory, const std::string& pattern,
 
 bool dosFindFirst(const std::string& pattern, FindData& found, FindState*& state) {
     state = nullptr;
-    int err = 0;
-    if (detail::takeInjectedFailure(DosOperation::Find, err)) {
-        detail::failWithErrno(err, DosOperation::Find);
-        return false;
-    }
     std::string directory;
     std::string namePattern;
     detail::splitDirectory(pattern, directory, namePattern);
@@ -71,7 +56,7 @@ bool dosFindFirst(const std::string& pattern, FindData& found, FindState*& state
         detail::failWith(DosError::FileNotFound);
         return false;
     }
-    state = new FindState{std::move(matches), 1};
+    state = new FindState{directory, std::move(matches), 1};
     found = state->matches[0];
     detail::succeed();
     return true;
@@ -82,18 +67,26 @@ bool dosFindNext(FindData& found, FindState*& state) {
         detail::failWith(DosError::FileNotFound);
         return false;
     }
-    int err = 0;
-    if (detail::takeInjectedFailure(DosOperation::Find, err)) {
-        // The state is kept so that the call can be repeated.
-        detail::failWithErrno(err, DosOperation::Find);
-        return false;
-    }
     if (state->next >= state->matches.size()) {
         dosFindClose(state);
         detail::failWith(DosError::FileNotFound);
         return false;
     }
-    found = state->matches[state->next++];
+    // The match is looked at again on the disk, so that a disk that went
+    // away since the search started is noticed here; the state is then kept
+    // so that the call can be repeated. A name that is gone meanwhile is
+    // still given as it was listed: the list stays the one the search
+    // started with.
+    FindData& match = state->matches[state->next];
+    struct stat st {};
+    if (fileSystem().examineEntry(state->directory + "/" + match.name, st)) {
+        if (S_ISREG(st.st_mode)) match.size = static_cast<long>(st.st_size);
+    } else if (errno != ENOENT && errno != ENOTDIR) {
+        detail::failWithErrno(errno, DosOperation::Find);
+        return false;
+    }
+    found = match;
+    ++state->next;
     detail::succeed();
     return true;
 }

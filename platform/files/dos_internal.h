@@ -1,5 +1,5 @@
-// Shared by the parts of the file layer: the error of the last call, the
-// pending injected failure and the case-blind name lookup.
+// Shared by the parts of the file layer: the error of the last call and the
+// case-blind name lookup.
 #pragma once
 
 #include <optional>
@@ -7,14 +7,18 @@
 
 #include "platform/files/dos_file.h"
 
-namespace korvex::platform::detail {
+namespace korvex::platform {
 
-// True, with errnoValue set, when an injected failure is due for a call of
-// this kind; the failure is then consumed.
-bool takeInjectedFailure(DosOperation operation, int& errnoValue);
-// The same for dosRead and dosWrite, which also take a short count: -1 when
-// the injection gives none.
-bool takeInjectedFailure(DosOperation operation, int& errnoValue, long& shortCount);
+// Makes and takes apart handles, for the parts of the file layer only.
+class FileHandleAccess {
+  public:
+    static FileHandle adopt(int fd) { return FileHandle(fd); }
+    static int release(FileHandle& h) { return h.release(); }
+};
+
+}  // namespace korvex::platform
+
+namespace korvex::platform::detail {
 
 // Records a failed call: sets the last error and, when errno names a device
 // failure, raises the critical error.

@@ -1,6 +1,5 @@
 // DOS names on a case-sensitive file system: the 8.3 form used by pattern
 // matching, and the case-blind lookup of an existing name.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/files/dos_internal.h"
+#include "platform/files/file_system.h"
 
 namespace korvex::platform {
 
@@ -109,31 +109,31 @@ void splitDirectory(const std::string& path, std::string& directory, std::string
 
 std::optional<std::string> findCaseBlind(const std::string& name) {
     if (name.empty()) return std::nullopt;
+    FileSystem& fs = fileSystem();
+    const int savedErrno = errno;
     struct stat st {};
-    if (lstat(name.c_str(), &st) == 0) return name;
+    if (fs.lookAt(name, st, false)) return name;
 
     std::string directory;
     std::string leaf;
     splitDirectory(name, directory, leaf);
-    if (leaf.empty() || leaf == "." || leaf == "..") return std::nullopt;
-
-    const int savedErrno = errno;
-    DIR* dir = opendir(directory.c_str());
-    if (dir == nullptr) {
+    if (leaf.empty() || leaf == "." || leaf == "..") {
         errno = savedErrno;
         return std::nullopt;
     }
+
+    std::vector<std::string> names;
+    const bool listed = fs.list(directory, names);
+    errno = savedErrno;
+    if (!listed) return std::nullopt;
     // Several entries may differ only in case; take the first in byte order
     // so that the choice does not depend on the directory's order.
     std::optional<std::string> best;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string entryName = entry->d_name;
+    for (const std::string& entryName : names) {
         if (equalsIgnoringCase(entryName, leaf) && (!best || entryName < *best)) {
             best = entryName;
         }
     }
-    closedir(dir);
-    errno = savedErrno;
     if (!best) return std::nullopt;
     const size_t slash = name.rfind('/');
     return slash == std::string::npos ? *best : name.substr(0, slash + 1) + *best;

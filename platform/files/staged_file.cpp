@@ -4,7 +4,6 @@
 #include "platform/files/staged_file.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "platform/files/dos_internal.h"
+#include "platform/files/file_system.h"
 
 namespace korvex::platform {
 
@@ -45,38 +45,40 @@ int openTemporary(const std::string& target, std::string& path) {
     for (int i = 0; i < kTemporaryTries; ++i) {
         path = prefix + ".korvex-" + std::to_string(getpid()) + "-" +
                std::to_string(++g_temporaryCounter) + ".tmp";
-        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        const int fd =
+            fileSystem().create(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
     return -1;
 }
 
+// Forgets the file without touching the disk (the handle is closed already).
 void clear(StagedFile& staged) {
-    staged = StagedFile{};
+    staged.handle = kNoFile;
+    staged.temporary.clear();
+    staged.target.clear();
+    staged.placement = Placement::NewName;
+    staged.replacing = false;
 }
 
 // Removes the temporary after a failure, keeping the failure recorded.
 bool abandon(StagedFile& staged) {
     const DosError error = dosLastError();
-    const int errnoValue = dosLastErrno();
-    if (staged.handle != kNoFile) close(staged.handle);
-    if (!staged.temporary.empty()) unlink(staged.temporary.c_str());
+    const int err = dosLastErrno();
+    if (staged.handle.isOpen()) fileSystem().close(FileHandleAccess::release(staged.handle));
+    if (!staged.temporary.empty()) fileSystem().discard(staged.temporary);
     clear(staged);
-    detail::failWith(error, errnoValue);
+    detail::failWith(error, err);
     return false;
 }
 
 // Flushes and closes the temporary; a write the system kept back and could
 // not complete shows up here.
 bool closeTemporary(StagedFile& staged) {
-    int err = 0;
-    const bool forced = detail::takeInjectedFailure(DosOperation::Close, err);
-    if (!forced && fsync(staged.handle) != 0 && errno != EINVAL && errno != EROFS) err = errno;
-    const int fd = staged.handle;
-    staged.handle = kNoFile;
-    if (close(fd) != 0 && errno != EINTR && err == 0) err = errno;
-    if (err == 0) return true;
+    const int fd = FileHandleAccess::release(staged.handle);
+    if (fileSystem().syncAndClose(fd)) return true;
+    const int err = errno;
     if (err == ENOSPC || err == EDQUOT) return failWith(DosError::DiskFull);
     return failWithErrno(err, DosOperation::Close);
 }
@@ -99,8 +101,9 @@ std::optional<std::string> existingTarget(const std::string& target, Placement p
 bool placeExclusively(const StagedFile& staged) {
     if (!exactPlacement(staged.placement) && detail::findCaseBlind(staged.target))
         return failWith(DosError::FileExists);
-    if (link(staged.temporary.c_str(), staged.target.c_str()) == 0) {
-        unlink(staged.temporary.c_str());
+    FileSystem& fs = fileSystem();
+    if (fs.link(staged.temporary, staged.target)) {
+        fs.discard(staged.temporary);
         return true;
     }
     const int linkError = errno;
@@ -109,31 +112,53 @@ bool placeExclusively(const StagedFile& staged) {
         return failWithErrno(linkError, DosOperation::Place);
     }
     // A file system without hard links: the exclusive rename does the same.
-    if (renameat2(AT_FDCWD, staged.temporary.c_str(), AT_FDCWD, staged.target.c_str(),
-                  RENAME_NOREPLACE) == 0) {
-        return true;
-    }
+    if (fs.renameExclusively(staged.temporary, staged.target)) return true;
     return failWithErrno(errno == EINVAL || errno == ENOSYS ? linkError : errno,
                          DosOperation::Place);
 }
 
 }  // namespace
 
-bool dosStageFile(const std::string& target, Placement placement, StagedFile& staged) {
-    clear(staged);
-    int err = 0;
-    if (detail::takeInjectedFailure(DosOperation::Create, err)) {
-        return failWithErrno(err, DosOperation::Create);
+StagedFile::~StagedFile() {
+    if (handle.isOpen() || !temporary.empty()) abandon(*this);
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : handle(std::move(other.handle)),
+      temporary(std::move(other.temporary)),
+      target(std::move(other.target)),
+      placement(other.placement),
+      replacing(other.replacing) {
+    clear(other);
+}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+    if (this != &other) {
+        if (handle.isOpen() || !temporary.empty()) abandon(*this);
+        handle = std::move(other.handle);
+        temporary = std::move(other.temporary);
+        target = std::move(other.target);
+        placement = other.placement;
+        replacing = other.replacing;
+        clear(other);
     }
+    return *this;
+}
+
+bool dosStageFile(const std::string& target, Placement placement, StagedFile& staged) {
+    // A file still staged in staged is given up first.
+    if (staged.handle.isOpen() || !staged.temporary.empty()) abandon(staged);
+    clear(staged);
     if (target.empty()) return failWith(DosError::PathNotFound);
 
+    FileSystem& fs = fileSystem();
     staged.target = target;
     staged.placement = placement;
     struct stat existing {};
     if (const auto found = existingTarget(target, placement)) {
         // Whatever the name leads to must be a regular file; a device or a
         // FIFO would take the bytes without keeping them, or block.
-        if (stat(found->c_str(), &existing) != 0) {
+        if (!fs.lookAt(*found, existing, true)) {
             const int statError = errno;
             clear(staged);
             if (statError == ENOENT || statError == ELOOP) return failWith(DosError::AccessDenied);
@@ -149,8 +174,7 @@ bool dosStageFile(const std::string& target, Placement placement, StagedFile& st
         }
         // A read-only file stays as it is, as it would under DOS, even for a
         // user whom the system would let replace it.
-        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-            access(found->c_str(), W_OK) != 0) {
+        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || !fs.writable(*found)) {
             clear(staged);
             return failWith(DosError::AccessDenied);
         }
@@ -164,8 +188,8 @@ bool dosStageFile(const std::string& target, Placement placement, StagedFile& st
         clear(staged);
         return failWithErrno(openError, DosOperation::Create);
     }
-    if (staged.replacing) fchmod(fd, existing.st_mode & 07777);
-    staged.handle = fd;
+    if (staged.replacing) fs.setMode(fd, existing.st_mode & 07777);
+    staged.handle = FileHandleAccess::adopt(fd);
     detail::succeed();
     return true;
 }
@@ -176,13 +200,8 @@ bool dosPlaceStagedFile(StagedFile& staged) {
         return failWithErrno(EBADF, DosOperation::Close);
     }
     if (!closeTemporary(staged)) return abandon(staged);
-    int err = 0;
-    if (detail::takeInjectedFailure(DosOperation::Place, err)) {
-        failWithErrno(err, DosOperation::Place);
-        return abandon(staged);
-    }
     if (staged.replacing) {
-        if (rename(staged.temporary.c_str(), staged.target.c_str()) != 0) {
+        if (!fileSystem().rename(staged.temporary, staged.target)) {
             failWithErrno(errno, DosOperation::Place);
             return abandon(staged);
         }

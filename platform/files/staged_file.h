@@ -7,16 +7,15 @@
 //
 // The calls follow the file layer's conventions (dos_file.h): names are
 // matched without regard to case, every outcome is recorded for
-// dosLastError(), a device failure raises the critical error before the call
-// returns, and injected failures apply (staging counts as a Create, the
-// writes as Writes, closing the temporary as a Close and putting it in place
-// as a Place).
+// dosLastError(), and a device failure raises the critical error before the
+// call returns (staging counts as a Create, the writes as Writes, closing the
+// temporary as a Close and putting it in place as a Place).
 //
 // Typical use:
 //     StagedFile f;
 //     if (!dosStageFile(name, Placement::NewName, f)) { ...dosLastError()... }
 //     long n = dosWrite(f.handle, bytes, count);      // as often as needed
-//     if (n != count) { dosDiscardStagedFile(f); ... }
+//     if (n != count) return ...;                      // f is discarded
 //     if (!dosPlaceStagedFile(f)) { ...dosLastError()... }
 #pragma once
 
@@ -43,13 +42,20 @@ enum class Placement {
     ExactReplace,
 };
 
-// A file being written: the handle of the temporary and where it goes.
+// A file being written: the handle of the temporary and where it goes. One
+// still staged when it goes is discarded (dosDiscardStagedFile), so that no
+// way out of a write leaves the temporary behind.
 struct StagedFile {
-    FileHandle handle = kNoFile;
+    FileHandle handle;
     std::string temporary;  // path of the temporary file, beside the target
     std::string target;     // path the finished file is put at
     Placement placement = Placement::NewName;
     bool replacing = false;  // Replace with an existing file to replace
+
+    StagedFile() = default;
+    ~StagedFile();
+    StagedFile(StagedFile&& other) noexcept;
+    StagedFile& operator=(StagedFile&& other) noexcept;
 };
 
 // Checks the target and opens a new temporary file beside it for writing.

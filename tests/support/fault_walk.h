@@ -1,6 +1,6 @@
 // Walking injected disk failures over every file call of an operation: for
 // each kind of failure, the operation is run again and again with its 1st,
-// 2nd, ... file call failing (DosInjection), until the failure is no longer
+// 2nd, ... file call failing (faults::DosInjection), until the failure is no longer
 // reached. After every run the test's check looks at the status and at what
 // is on disk, and the walk checks that no descriptor was left open.
 //
@@ -27,12 +27,13 @@
 #include "types/link_status.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
+#include "tests/support/faulting_file_system.h"
 
 namespace korvex::testing {
 
 struct InjectedFault {
     const char* what;
-    platform::DosInjection injection;  // atCall is set by the walk
+    faults::DosInjection injection;  // atCall is set by the walk
 };
 
 // Every errno on any call, and short transfers on the reads and writes: one
@@ -86,13 +87,13 @@ inline void walkDiskFaults(FaultWalkTally& tally, const char* operation,
                          << operation << ": " << fault.what << " at call " << k);
             prepare();
             platform::criticalError = {};
-            platform::DosInjection injection = fault.injection;
+            faults::DosInjection injection = fault.injection;
             injection.atCall = k;
             const int descriptors = openDescriptors();
-            platform::dosInject(injection);
+            faults::dosInject(injection);
             const link::LinkStatus result = run();
-            const bool reached = !platform::dosInjectionPending();
-            platform::dosClearInjectedFailure();
+            const bool reached = !faults::dosInjectionPending();
+            faults::dosClearInjectedFailure();
             if (!reached) break;
             ++tried;
             const bool ok = check(fault, k, result);

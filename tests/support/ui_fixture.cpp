@@ -4,10 +4,12 @@
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
 #include "platform/terminal/video_memory.h"
+#include "tests/support/faulting_file_system.h"
 #include "ui/window.h"
 
 void UiTest::SetUp() {
     korvex::app::resetRunState();
+    korvex::faults::dosClearInjectedFailure();
     terminal_.reset();
     korvex::platform::setTerminal(&terminal_);
     korvex::ui::initDisplay();
@@ -15,6 +17,7 @@ void UiTest::SetUp() {
 
 void UiTest::TearDown() {
     korvex::app::resetRunState();
+    korvex::faults::dosClearInjectedFailure();
     korvex::platform::setTerminal(nullptr);
 }
 
