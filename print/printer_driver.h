@@ -13,12 +13,9 @@
 #include <cstdint>
 
 #include "types/link_status.h"
+#include "types/printer_kind.h"
 
 namespace korvex::print {
-
-using PrinterKind = int16_t;
-constexpr PrinterKind kEpson = 0;
-constexpr PrinterKind kLaserJet = 1;
 
 // Lines on a page: after this many, countPrintedLine ejects the page.
 constexpr uint16_t kLinesPerPage = 57;

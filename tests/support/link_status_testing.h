@@ -1,11 +1,12 @@
-// Status codes in test assertions: a LinkStatus compared with the number
-// the tables of cases hold, and printed with its word when an assertion
-// fails. Only the tests see these; the program compares codes by name.
+// Codes in test assertions: a LinkStatus or a PrinterKind compared with the
+// number the tables of cases hold, and printed when an assertion fails. Only
+// the tests see these; the program compares codes by name.
 #pragma once
 
 #include <ostream>
 
 #include "types/link_status.h"
+#include "types/printer_kind.h"
 
 namespace korvex::link {
 
@@ -33,3 +34,15 @@ inline std::ostream& operator<<(std::ostream& out, LinkStatus code) {
 }
 
 }  // namespace korvex::link
+
+namespace korvex::print {
+
+constexpr bool operator==(PrinterKind a, int b) {
+    return static_cast<int>(a) == b;
+}
+
+inline std::ostream& operator<<(std::ostream& out, PrinterKind kind) {
+    return out << static_cast<int>(kind);
+}
+
+}  // namespace korvex::print
