@@ -17,8 +17,8 @@ constexpr uint16_t kMaxSentHeaderLength = 28;
 // 0 when every variable went (or the calculator skipped one of a group file);
 // -4, -7 or 5 from reading the file (nothing sent); -9 a variable of a file
 // that is not a group file was skipped; -8 refused; -3 or -5 an unexpected
-// reply; -6 a checksum error; -1 or -2 from the line driver. Arms the abort
-// itself; the caller disarms it and releases the lines.
+// reply; -6 a checksum error; -1 or -2 from the line driver. The abort is
+// armed while the file goes; the caller releases the lines.
 LinkStatus sendFile(const std::string& path, varfile::FileKind kind);
 
 // How a send waits for the calculator's user to decide on each variable (the

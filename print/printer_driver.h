@@ -5,8 +5,9 @@
 // than kLaserJet is EPSON.
 //
 // A print job: poll printerStatus until it is kPrinterReady (the caller shows
-// its box while it is not); armAbort; resetPrinter when printerResetPending;
-// the output; endPrintJob; disarmAbort. On failure the caller sets
+// its box while it is not); the abort armed (link::ArmedAbort) around
+// resetPrinter when printerResetPending, the output and endPrintJob. On
+// failure the caller sets
 // printerResetPending and reports -2 when abortRequested, else -10.
 #pragma once
 
