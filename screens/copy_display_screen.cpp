@@ -94,9 +94,11 @@ LinkStatus copyOnce(int16_t destination, int16_t row) {
     putAt(kTypeCol, row, kTypeTexts[destination]);
     putAt(kStatusCol, row, "Receiving");
 
-    link::armAbort();
-    LinkStatus result = link::requestScreenImage();
-    link::disarmAbort();
+    LinkStatus result;
+    {
+        const link::ArmedAbort armed;
+        result = link::requestScreenImage();
+    }
     link::releaseLines();
     if (result != status::kDone) return result;
 
