@@ -297,13 +297,4 @@ bool dosSetCurrentDir(const std::string& path) {
     return true;
 }
 
-char dosGetCurrentDrive() {
-    return 'C';
-}
-
-bool dosSetCurrentDrive(int /*driveNumber*/) {
-    detail::succeed();
-    return true;
-}
-
 }  // namespace korvex::platform
