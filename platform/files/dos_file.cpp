@@ -70,19 +70,24 @@ bool keepRegularFile(int fd) {
 
 }  // namespace
 
-FileHandle dosOpen(const std::string& name, OpenMode mode) {
-    int flags = O_CLOEXEC | O_NONBLOCK;
+namespace detail {
+
+int accessFlags(OpenMode mode) {
     switch (mode) {
         case OpenMode::Read:
-            flags |= O_RDONLY;
-            break;
+            return O_RDONLY;
         case OpenMode::Write:
-            flags |= O_WRONLY;
-            break;
+            return O_WRONLY;
         case OpenMode::ReadWrite:
-            flags |= O_RDWR;
             break;
     }
+    return O_RDWR;
+}
+
+}  // namespace detail
+
+FileHandle dosOpen(const std::string& name, OpenMode mode) {
+    const int flags = O_CLOEXEC | O_NONBLOCK | detail::accessFlags(mode);
     const std::string path = detail::findCaseBlind(name).value_or(name);
     const int fd = fileSystem().open(path, flags);
     if (fd < 0 && errno == ENXIO) {
