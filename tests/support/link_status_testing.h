@@ -1,11 +1,13 @@
-// Status codes in test assertions: a LinkStatus compared with the number
-// the tables of cases hold, and printed with its word when an assertion
-// fails. Only the tests see these; the program compares codes by name.
+// Status codes and file kinds in test assertions: a LinkStatus or a
+// FileKind compared with the number the tables of cases hold, and printed
+// with its word or Type text when an assertion fails. Only the tests see
+// these; the program compares codes and kinds by name.
 #pragma once
 
 #include <ostream>
 
 #include "types/link_status.h"
+#include "types/var_types.h"
 
 namespace korvex::link {
 
@@ -33,3 +35,27 @@ inline std::ostream& operator<<(std::ostream& out, LinkStatus code) {
 }
 
 }  // namespace korvex::link
+
+namespace korvex::varfile {
+
+constexpr bool operator==(FileKind a, int b) {
+    return kindValue(a) == b;
+}
+constexpr bool operator<(FileKind a, int b) {
+    return kindValue(a) < b;
+}
+constexpr bool operator>(FileKind a, int b) {
+    return kindValue(a) > b;
+}
+constexpr bool operator<=(FileKind a, int b) {
+    return kindValue(a) <= b;
+}
+constexpr bool operator>=(FileKind a, int b) {
+    return kindValue(a) >= b;
+}
+
+inline std::ostream& operator<<(std::ostream& out, FileKind k) {
+    return out << kindValue(k) << " (" << shortName(k) << ")";
+}
+
+}  // namespace korvex::varfile
