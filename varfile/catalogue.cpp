@@ -119,7 +119,7 @@ FileKind probeKind(const uint8_t* probe, long got, long fileSize, const std::str
     const FileKind k = kindOfFile(name, probe[59]);
     // A single display image has no extension of its own and no place in a
     // list.
-    return k < kCountedKinds ? k : kind::kNone;
+    return kindValue(k) < kCountedKinds ? k : kind::kNone;
 }
 
 namespace {
@@ -202,7 +202,7 @@ int16_t scanVarFiles(ScanFilter filter) {
     const bool scanned = scanRows(filter, [&](const CatalogueRow& row) {
         fileList[count] = row.entry;
         std::memcpy(fileComments[count], row.comment, sizeof row.comment);
-        ++perKind[row.entry.kind];
+        ++perKind[kindValue(row.entry.kind)];
         ++count;
         return count < kMaxListRows;
     });
