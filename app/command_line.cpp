@@ -20,9 +20,9 @@ void applyCommandLine(int argc, const char* const* argv) {
         } else if (word == "c4") {
             appState.port = 4;
         } else if (word == "ep") {
-            appState.printer = 0;
+            appState.printer = print::kEpson;
         } else if (word == "lj") {
-            appState.printer = 1;
+            appState.printer = print::kLaserJet;
         }
     }
 }

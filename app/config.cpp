@@ -3,17 +3,17 @@
 #include <cstring>
 #include <utility>
 
-#include "state/app_state.h"
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_directory.h"
 #include "platform/files/dos_file.h"
+#include "state/app_state.h"
 
 namespace korvex::app {
 
 namespace {
 
 int16_t g_storedPort = 1;
-int16_t g_storedPrinter = 0;
+print::PrinterKind g_storedPrinter = print::kEpson;
 std::string g_storedPath;
 // The directory the record was read in, held open from start-up: the record
 // goes back into that very directory, wherever it has been moved to and
@@ -83,7 +83,7 @@ std::optional<SetupValues> parseSetupRecord(const SetupRecord& record) {
     if (!hasSignature(record)) return std::nullopt;
     SetupValues values;
     const uint8_t printer = record[kSetupPrinterOffset];
-    if (printer == 0 || printer == 1) values.printer = printer;
+    if (printer == 0 || printer == 1) values.printer = static_cast<print::PrinterKind>(printer);
     const uint8_t port = record[kSetupPortOffset];
     if (port >= 1 && port <= 4) values.port = port;
     const char* path = reinterpret_cast<const char*>(record.data() + kSetupPathOffset);
@@ -91,7 +91,7 @@ std::optional<SetupValues> parseSetupRecord(const SetupRecord& record) {
     return values;
 }
 
-bool readConfigPortAndPrinter(int16_t& port, int16_t& printer) {
+bool readConfigPortAndPrinter(int16_t& port, print::PrinterKind& printer) {
     FileHandle file = openQuietly(platform::OpenMode::Read);
     if (file == kNoFile) return false;
     SetupRecord record{};
@@ -106,7 +106,7 @@ bool readConfigPortAndPrinter(int16_t& port, int16_t& printer) {
 
 void readConfig() {
     g_storedPort = 1;
-    g_storedPrinter = 0;
+    g_storedPrinter = print::kEpson;
     g_storedPath.clear();
 
     auto held = quietly([] { return platform::dosOpenCurrentDir(); });
@@ -168,7 +168,7 @@ void writeConfig() {
     const size_t signatureLength = std::strlen(kSetupSignature);
     std::memcpy(record.data(), kSetupSignature, signatureLength + 1);
     record[kSetupPortOffset] = static_cast<uint8_t>(appState.port & 0xFF);
-    record[kSetupPrinterOffset] = static_cast<uint8_t>(appState.printer & 0xFF);
+    record[kSetupPrinterOffset] = print::printerKindValue(appState.printer);
     if (fitsPathField(appState.dataDir)) {
         std::memcpy(record.data() + kSetupPathOffset, appState.dataDir.c_str(),
                     appState.dataDir.size() + 1);
@@ -200,7 +200,7 @@ void writeConfig() {
 int16_t storedPort() {
     return g_storedPort;
 }
-int16_t storedPrinter() {
+print::PrinterKind storedPrinter() {
     return g_storedPrinter;
 }
 const std::string& storedPath() {
@@ -210,7 +210,7 @@ const std::string& storedPath() {
 void resetConfigState() {
     g_configDir.close();
     g_storedPort = 1;
-    g_storedPrinter = 0;
+    g_storedPrinter = print::kEpson;
     g_storedPath.clear();
 }
 

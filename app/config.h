@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "types/printer_kind.h"
+
 namespace korvex::app {
 
 constexpr const char* kConfigFileName = "KORVEXP.CF";
@@ -25,9 +27,9 @@ using SetupRecord = std::array<uint8_t, kSetupRecordSize>;
 
 // What a record holds, with the defaults for values out of range.
 struct SetupValues {
-    int16_t port = 1;     // 1 to 4
-    int16_t printer = 0;  // 0 or 1
-    std::string path;     // up to the first zero byte, at most 66 characters
+    int16_t port = 1;  // 1 to 4
+    print::PrinterKind printer = print::kEpson;
+    std::string path;  // up to the first zero byte, at most 66 characters
 };
 
 // The values of a record as read from the file, or nothing when it does not
@@ -44,7 +46,7 @@ void readConfig();
 // directory (the defaults for values out of range); nothing else is applied
 // and nothing remembered for writeConfig. False, with port and printer
 // unchanged, when there is no record.
-bool readConfigPortAndPrinter(int16_t& port, int16_t& printer);
+bool readConfigPortAndPrinter(int16_t& port, print::PrinterKind& printer);
 
 // Writes the record back when port, printer or dataDir differ from what was
 // read, keeping the file's modification time, into the file of the directory
@@ -58,7 +60,7 @@ void writeConfig();
 
 // The values as they came from the file (defaults 1, 0 and empty).
 int16_t storedPort();
-int16_t storedPrinter();
+print::PrinterKind storedPrinter();
 const std::string& storedPath();
 
 // Back to the defaults, for tests.

@@ -55,7 +55,7 @@ int startUp(int argc, const char* const* argv) {
 
     installDiskErrorHandling();
 
-    appState.printer = 0;
+    appState.printer = print::kEpson;
     appState.port = 1;
     readConfig();
     applyCommandLine(argc, argv);

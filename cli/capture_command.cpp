@@ -75,9 +75,11 @@ int runCaptureCommand(CommandContext& context, CommandTerminal& terminal) {
 
     CommandLink link(context, terminal);
     if (!link.open()) return kCommandNotDone;
-    link::armAbort();
-    link::LinkStatus status = link::requestScreenImage();
-    link::disarmAbort();
+    link::LinkStatus status;
+    {
+        const link::ArmedAbort armed;
+        status = link::requestScreenImage();
+    }
     link::releaseLines();
     if (status == link::status::kDone) {
         const link::ScreenImage image = link::screenImageFromFileBuffer();

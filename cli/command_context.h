@@ -10,6 +10,7 @@
 #include "cli/command_args.h"
 #include "platform/files/dos_file.h"
 #include "types/link_status.h"
+#include "types/printer_kind.h"
 #include "types/var_types.h"
 
 namespace korvex::cli {
@@ -23,9 +24,9 @@ struct CommandContext {
     std::FILE* out = stdout;  // results: rows, listings
     std::FILE* err = stderr;  // messages, progress
     CommandArgs args;
-    int16_t port = 1;           // KORVEXP.CF, then --port
-    int16_t printer = 0;        // KORVEXP.CF
-    bool showProgress = false;  // err is a terminal
+    int16_t port = 1;                            // KORVEXP.CF, then --port
+    print::PrinterKind printer = print::kEpson;  // KORVEXP.CF, then --kind
+    bool showProgress = false;                   // err is a terminal
 
     // "korvex WORD: message" and a hint at --help on err; kCommandUsage.
     int usageError(const std::string& message) const;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "types/printer_kind.h"
+
 namespace korvex::cli {
 
 bool isCommandWord(std::string_view word);
@@ -16,7 +18,7 @@ bool isCommandWord(std::string_view word);
 // caller's settings (the configuration file's, when there is one).
 struct CommandDefaults {
     int16_t port = 1;
-    int16_t printer = 0;
+    print::PrinterKind printer = print::kEpson;
 };
 
 // Runs argv[1], a command word, with the arguments behind it. Results go to

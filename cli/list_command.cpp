@@ -27,9 +27,9 @@ int runListCommand(CommandContext& context) {
                         (context.args.has("--backup") ? 1 : 0) +
                         (context.args.has("--all") ? 1 : 0);
     if (filters > 1) return context.usageError("--group, --backup and --all exclude each other");
-    const int16_t filter = context.args.has("--group")    ? varfile::kFilterGrouped
-                           : context.args.has("--backup") ? varfile::kFilterBackup
-                                                          : varfile::kFilterAll;
+    const varfile::ScanFilter filter = context.args.has("--group")    ? varfile::kFilterGrouped
+                                       : context.args.has("--backup") ? varfile::kFilterBackup
+                                                                      : varfile::kFilterAll;
     if (context.args.has("--dir") && !platform::dosSetCurrentDir(context.args.value("--dir"))) {
         context.error("cannot change to " + context.args.value("--dir") + lastFailure());
         return kCommandNotDone;

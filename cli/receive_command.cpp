@@ -114,9 +114,11 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
     CommandLink link(context, terminal);
     if (!link.open()) return kCommandNotDone;
     if (context.showProgress) std::fputs("Waiting for the calculator...\n", context.err);
-    link::armAbort();
-    const bool started = link::waitForPeer() == link::status::kDone && !commandInterrupted();
-    link::disarmAbort();
+    bool started;
+    {
+        const link::ArmedAbort armed;
+        started = link::waitForPeer() == link::status::kDone && !commandInterrupted();
+    }
 
     link::Receiver receiver(backupMode ? link::ReceiveMode::Backup : link::ReceiveMode::Group);
     bool intact = false;

@@ -60,7 +60,6 @@ int runSendCommand(CommandContext& context, CommandTerminal& terminal) {
         if (row.status == link::status::kDone) {
             link.beginProgress(row.name, row.dataLength);
             row.status = link::sendFile(path, row.kind);
-            link::disarmAbort();
             link.endProgress();
             link::releaseLines();
         }
@@ -71,9 +70,10 @@ int runSendCommand(CommandContext& context, CommandTerminal& terminal) {
         if (!link::sendGoesOn(last)) break;
     }
     if (anyReached && link::sendEndsCleanly(last)) {
-        link::armAbort();
-        link::sendEotGetAck();
-        link::disarmAbort();
+        {
+            const link::ArmedAbort armed;
+            link::sendEotGetAck();
+        }
         link::releaseLines();
     }
     return tally.exitStatus();

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (got < 68) std::abort();
     if (fileSize != readWord(probe + kDataLengthOffset) + static_cast<long>(kFileOverhead))
         std::abort();
-    if (k < 0 || k >= kind::kLcd) std::abort();
+    if (kindValue(k) < 0 || k >= kind::kLcd) std::abort();
     if (shortName(k) == nullptr) std::abort();
     return 0;
 }

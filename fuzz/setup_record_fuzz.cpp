@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (values.has_value() != signed_) std::abort();
     if (!values) return 0;
     if (values->port < 1 || values->port > 4) std::abort();
-    if (values->printer != 0 && values->printer != 1) std::abort();
+    if (values->printer != korvex::print::kEpson && values->printer != korvex::print::kLaserJet)
+        std::abort();
     if (values->path.size() > kSetupPathMax) std::abort();
     if (values->path.find('\0') != std::string::npos) std::abort();
     return 0;

@@ -50,6 +50,18 @@ void restoreBreak();
 void armAbort();
 void disarmAbort();
 bool abortRequested();
+
+// The abort armed for as long as it lives: while it is, Esc and the
+// terminating signals end a wait with -2 and every other key is thrown
+// away. A transfer or print step holds one, so that no way out of it leaves
+// the abort armed.
+class ArmedAbort {
+  public:
+    ArmedAbort() { armAbort(); }
+    ~ArmedAbort() { disarmAbort(); }
+    ArmedAbort(const ArmedAbort&) = delete;
+    ArmedAbort& operator=(const ArmedAbort&) = delete;
+};
 bool linkArmed();
 // Asks an armed transfer to stop as Esc does; a single atomic store, so a
 // signal handler may call it. Without a transfer armed it does nothing.

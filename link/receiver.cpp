@@ -37,9 +37,11 @@ bool Receiver::receive(ReceiveWatcher* watcher) {
     rows_.clear();
     size_t offset = 0;
     for (;;) {
-        armAbort();
-        const LinkStatus s = engine_.receiveStep();
-        disarmAbort();
+        LinkStatus s;
+        {
+            const ArmedAbort armed;
+            s = engine_.receiveStep();
+        }
         releaseLines();
         if (!rows_.empty()) {
             ReceivedRow& previous = rows_.back();
@@ -62,9 +64,11 @@ bool Receiver::receive(ReceiveWatcher* watcher) {
         rows_.push_back(row);
         if (watcher != nullptr) watcher->announced(rows_.size() - 1, rows_.back());
         if (refuseAnnounced()) {
-            armAbort();
-            const LinkStatus r = refuseVariable();
-            disarmAbort();
+            LinkStatus r;
+            {
+                const ArmedAbort armed;
+                r = refuseVariable();
+            }
             releaseLines();
             ReceivedRow& refused = rows_.back();
             refused.size = 0;

@@ -115,7 +115,7 @@ LinkStatus sendFile(const std::string& path, varfile::FileKind kind) {
     const uint8_t* p = varfile::varFileData(image);
     const bool backup = varfile::VarEntry(p).type() == varfile::vartype::kBackup;
     if (!headersFit(p, p + varfile::varFileDataLength(image), backup)) return status::kInvalidFile;
-    armAbort();
+    const ArmedAbort armed;
     return sendFileImage(image, kind);
 }
 

@@ -13,12 +13,13 @@ namespace korvex::link {
 // The longest entry header a variable-header packet of this program carries.
 constexpr uint16_t kMaxSentHeaderLength = 28;
 
-// Sends the file at path; kind is 17 for a group file, 0 for a backup.
+// Sends the file at path; kind is kind::kGrouped for a group file,
+// kind::kBackup for a backup.
 // 0 when every variable went (or the calculator skipped one of a group file);
 // -4, -7 or 5 from reading the file (nothing sent); -9 a variable of a file
 // that is not a group file was skipped; -8 refused; -3 or -5 an unexpected
-// reply; -6 a checksum error; -1 or -2 from the line driver. Arms the abort
-// itself; the caller disarms it and releases the lines.
+// reply; -6 a checksum error; -1 or -2 from the line driver. The abort is
+// armed while the file goes; the caller releases the lines.
 LinkStatus sendFile(const std::string& path, varfile::FileKind kind);
 
 // How a send waits for the calculator's user to decide on each variable (the

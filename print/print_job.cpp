@@ -54,7 +54,6 @@ LinkStatus PrintJob::printInto(size_t index, std::span<const uint8_t> data, size
         // A failed attempt leaves `at` where it was: a retry prints the same
         // source from its start.
         const LinkStatus result = printEntries(data, at, kind, printer_);
-        link::disarmAbort();
         settle(index, result);
         if (result != st::kPrinterError || !watcher_.retryPrinterError(index, rows_[index]))
             return result;
@@ -114,9 +113,8 @@ LinkStatus PrintJob::addReceived(std::span<const uint8_t> received, size_t& at,
     } else if (printerResetPending()) {
         // Armed, so that a printer that does not take the reset can be left
         // with Esc.
-        link::armAbort();
+        const link::ArmedAbort armed;
         if (resetPrinter(printer_) != st::kDone) result = st::kPrinterError;
-        link::disarmAbort();
     }
     if (result != st::kDone) {
         settle(index, result);
@@ -132,13 +130,15 @@ LinkStatus PrintJob::finish() {
     if (finished_) return st::kDone;
     finished_ = true;
     ended_ = true;
-    link::armAbort();
-    LinkStatus ended = endPrintJob(printer_);
-    if (ended != st::kDone) {
-        setPrinterResetPending(true);
-        ended = link::abortRequested() ? st::kUserAbort : st::kPrinterError;
+    LinkStatus ended;
+    {
+        const link::ArmedAbort armed;
+        ended = endPrintJob(printer_);
+        if (ended != st::kDone) {
+            setPrinterResetPending(true);
+            ended = link::abortRequested() ? st::kUserAbort : st::kPrinterError;
+        }
     }
-    link::disarmAbort();
     if (ended == st::kDone) return ended;
     // The last row of the job takes the failure, unless it failed already.
     for (size_t i = rows_.size(); i-- > 0;) {

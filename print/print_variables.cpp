@@ -19,9 +19,7 @@ namespace st = link::status;
 // the next output, and Esc tells a user abort from a printer failure.
 LinkStatus printFailed() {
     setPrinterResetPending(true);
-    const LinkStatus result = link::abortRequested() ? st::kUserAbort : st::kPrinterError;
-    link::disarmAbort();
-    return result;
+    return link::abortRequested() ? st::kUserAbort : st::kPrinterError;
 }
 
 LinkStatus printImage(const PrintItem& item, PrinterKind printer) {
@@ -68,7 +66,7 @@ LinkStatus printEntries(std::span<const uint8_t> data, size_t& at, varfile::File
     size_t p = std::min(at, end);
     PrintItems items;
     for (;;) {
-        link::armAbort();
+        const link::ArmedAbort armed;
         if (printerResetPending() && resetPrinter(printer) != st::kDone) return printFailed();
 
         // The next entry is found from the entry's own sizes, never from where
@@ -80,7 +78,6 @@ LinkStatus printEntries(std::span<const uint8_t> data, size_t& at, varfile::File
             // Received variables are printed one call each: the next call
             // starts behind the one that could not be printed.
             at = entry ? p + entry->size : end;
-            link::disarmAbort();
             return st::kInvalidFile;
         }
         if (printItems(items, printer) != st::kDone) return printFailed();
@@ -91,7 +88,6 @@ LinkStatus printEntries(std::span<const uint8_t> data, size_t& at, varfile::File
         // cannot take fail this source rather than pass unnoticed.
         if (deliverPrintOutput() != st::kDone) return printFailed();
         at = p;
-        link::disarmAbort();
         return st::kDone;
     }
 }

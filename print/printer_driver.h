@@ -5,20 +5,18 @@
 // than kLaserJet is EPSON.
 //
 // A print job: poll printerStatus until it is kPrinterReady (the caller shows
-// its box while it is not); armAbort; resetPrinter when printerResetPending;
-// the output; endPrintJob; disarmAbort. On failure the caller sets
+// its box while it is not); the abort armed (link::ArmedAbort) around
+// resetPrinter when printerResetPending, the output and endPrintJob. On
+// failure the caller sets
 // printerResetPending and reports -2 when abortRequested, else -10.
 #pragma once
 
 #include <cstdint>
 
 #include "types/link_status.h"
+#include "types/printer_kind.h"
 
 namespace korvex::print {
-
-using PrinterKind = int16_t;
-constexpr PrinterKind kEpson = 0;
-constexpr PrinterKind kLaserJet = 1;
 
 // Lines on a page: after this many, countPrintedLine ejects the page.
 constexpr uint16_t kLinesPerPage = 57;

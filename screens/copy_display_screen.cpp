@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "state/app_state.h"
-#include "screens/image_save_flow.h"
 #include "link/line_driver.h"
-#include "screens/link_ready_flow.h"
-#include "types/link_status.h"
 #include "link/screen_image.h"
 #include "link/screen_request.h"
-#include "platform/terminal/keyboard.h"
 #include "platform/printer/printer_backend.h"
+#include "platform/terminal/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
 #include "print/image_print.h"
 #include "print/printer_driver.h"
+#include "screens/image_save_flow.h"
+#include "screens/link_ready_flow.h"
+#include "state/app_state.h"
+#include "types/link_status.h"
 #include "ui/bars.h"
 #include "ui/input_dialogs.h"
 #include "ui/list_windows.h"
@@ -54,7 +54,7 @@ LinkStatus printPicture(int16_t scale, int16_t row, const link::ScreenImage& pic
     putAt(kStatusCol, row, "Printing ");
     print::frameImage(picture.data(), picture.size(), true);
 
-    link::armAbort();
+    const link::ArmedAbort armed;
     bool ok = true;
     if (print::printerResetPending()) ok = print::resetPrinter(kind) == status::kDone;
     if (ok) ok = print::printBlankLine(kind) == status::kDone;
@@ -62,10 +62,7 @@ LinkStatus printPicture(int16_t scale, int16_t row, const link::ScreenImage& pic
     if (ok) ok = print::formFeed(kind) == status::kDone;
     print::setPrintedLines(0);
     if (ok) ok = print::endPrintJob(kind) == status::kDone;
-    if (ok) {
-        link::disarmAbort();
-        return status::kDone;
-    }
+    if (ok) return status::kDone;
 
     // Whatever the printer was left in the middle of, the next print starts
     // with a reset.
@@ -74,7 +71,6 @@ LinkStatus printPicture(int16_t scale, int16_t row, const link::ScreenImage& pic
     print::formFeed(kind);
     print::setPrintedLines(0);
     print::endPrintJob(kind);
-    link::disarmAbort();
     return failed;
 }
 
@@ -98,9 +94,11 @@ LinkStatus copyOnce(int16_t destination, int16_t row) {
     putAt(kTypeCol, row, kTypeTexts[destination]);
     putAt(kStatusCol, row, "Receiving");
 
-    link::armAbort();
-    LinkStatus result = link::requestScreenImage();
-    link::disarmAbort();
+    LinkStatus result;
+    {
+        const link::ArmedAbort armed;
+        result = link::requestScreenImage();
+    }
     link::releaseLines();
     if (result != status::kDone) return result;
 

@@ -276,9 +276,11 @@ void runReceive(int16_t mode) {
 
     ui::ReadyForDataBox();
     platform::presentScreen();
-    armAbort();
-    const bool escaped = waitForPeer() != status::kDone;
-    disarmAbort();
+    bool escaped;
+    {
+        const ArmedAbort armed;
+        escaped = waitForPeer() != status::kDone;
+    }
     ui::hideWindow(ui::InfoBoxWindow);
 
     bool intact = false;

@@ -2,14 +2,16 @@
 
 #include <string>
 
-#include "state/app_state.h"
 #include "link/line_driver.h"
-#include "screens/link_ready_flow.h"
 #include "link/packets.h"
 #include "link/send_file.h"
 #include "link/send_policy.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
+#include "screens/file_list_screen.h"
+#include "screens/link_ready_flow.h"
+#include "state/app_state.h"
+#include "types/var_types.h"
 #include "ui/bars.h"
 #include "ui/box_windows.h"
 #include "ui/list_view.h"
@@ -22,8 +24,6 @@
 #include "ui/status_list.h"
 #include "ui/window.h"
 #include "varfile/catalogue.h"
-#include "screens/file_list_screen.h"
-#include "types/var_types.h"
 
 namespace korvex::link {
 
@@ -44,7 +44,6 @@ void transmit() {
         const int16_t visibleRow = ui::addStatusRow(row.displayName, row.kind, "Sending");
         if (visibleRow < 0) break;
         last = sendFile(row.diskName, row.kind);
-        disarmAbort();
         ui::statusList[ui::statusCount - 1].status = last;
         ui::showRowStatus(visibleRow, last);
         releaseLines();
@@ -52,9 +51,10 @@ void transmit() {
         if (!sendGoesOn(last)) break;
     }
     if (anyReached && sendEndsCleanly(last)) {
-        armAbort();
-        sendEotGetAck();
-        disarmAbort();
+        {
+            const ArmedAbort armed;
+            sendEotGetAck();
+        }
         releaseLines();
     }
 

@@ -85,7 +85,7 @@ void showPort() {
 }
 
 void showPrinter() {
-    const size_t kind = appState.printer == 1 ? 1 : 0;
+    const size_t kind = appState.printer == print::kLaserJet ? 1 : 0;
     ui::writeText(ui::ListWindow, kValueCol, kPrinterRow, ui::LIGHTGRAY, ui::BLACK,
                   kPrinterNames[kind]);
 }
@@ -131,7 +131,7 @@ void usePort(int16_t n) {
     if (link::openPort(appState.port) == link::status::kDone) appState.portReady = 1;
 }
 
-void usePrinter(int16_t kind) {
+void usePrinter(print::PrinterKind kind) {
     appState.printer = kind;
     showPrinter();
 }
@@ -166,9 +166,9 @@ bool perform(int16_t index) {
     if (index < kPortOptions) {
         usePort(static_cast<int16_t>(index + 1));
     } else if (index == kEpsonOption) {
-        usePrinter(0);
+        usePrinter(print::kEpson);
     } else if (index == kLaserJetOption) {
-        usePrinter(1);
+        usePrinter(print::kLaserJet);
     } else if (index == kPathOption) {
         modifyDataDir();
     } else {

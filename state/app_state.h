@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "types/printer_kind.h"
+
 namespace korvex::app {
 
 struct AppState {
-    int16_t port = 1;     // LPT1 to LPT4
-    int16_t printer = 0;  // 0 EPSON, 1 LASERJET
+    int16_t port = 1;  // LPT1 to LPT4
+    print::PrinterKind printer = print::kEpson;
     int16_t portReady = 0;
     std::string startDir;  // full path, not limited in length
     std::string dataDir;   // full path, not limited in length

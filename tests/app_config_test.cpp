@@ -11,9 +11,9 @@
 #include <iterator>
 #include <string>
 
-#include "state/app_state.h"
 #include "app/config.h"
 #include "platform/files/dos_file.h"
+#include "state/app_state.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 
@@ -93,7 +93,7 @@ TEST_F(ConfigTest, NoFileGivesDefaultsAndNothingIsCreated) {
     EXPECT_EQ(fs::current_path().string(), start_);
 
     appState.port = 3;
-    appState.printer = 1;
+    appState.printer = print::kLaserJet;
     exitRun();
     EXPECT_TRUE(fs::is_empty(start_));
 }
@@ -281,7 +281,7 @@ TEST_F(ConfigTest, LongDataDirectoryKeepsTheStoredPath) {
     exitRun();
     EXPECT_EQ(readFile(configPath()), old);
 
-    appState.printer = 1;
+    appState.printer = print::kLaserJet;
     exitRun();
     Bytes expected = old;
     expected[9] = 1;
@@ -442,7 +442,7 @@ TEST_F(ConfigTest, ALinkedOrForeignFileIsNeverWritten) {
         readConfig();  // reading through a link is harmless
         EXPECT_EQ(appState.port, exists ? 2 : 1);
         appState.port = 4;
-        appState.printer = 1;
+        appState.printer = print::kLaserJet;
         writeConfig();
 
         // The settings stay for this run only.

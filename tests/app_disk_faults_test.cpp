@@ -17,31 +17,31 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "app/config.h"
 #include "export/eps_writer.h"
 #include "export/tiff_writer.h"
 #include "import/ascii_import.h"
 #include "import/import_source.h"
-#include "types/link_status.h"
 #include "link/screen_image.h"
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
 #include "screens/image_save_flow.h"
 #include "screens/store_flow.h"
+#include "state/app_state.h"
 #include "tests/support/fault_walk.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/screen_rig.h"
 #include "tests/support/var_file_bytes.h"
+#include "types/link_status.h"
+#include "types/var_types.h"
 #include "ui/status_list.h"
 #include "varfile/comment_file.h"
 #include "varfile/comment_rewrite.h"
 #include "varfile/default_comment.h"
 #include "varfile/store_engine.h"
 #include "varfile/var_file.h"
-#include "types/var_types.h"
 
 namespace korvex {
 namespace {
@@ -203,7 +203,7 @@ TEST_F(DiskFaultWalk, ConfigurationWrite) {
             app::appState.dataDir = start;
             app::readConfig();
             app::appState.port = 3;
-            app::appState.printer = 1;
+            app::appState.printer = print::kLaserJet;
             app::appState.dataDir = newDir;
         };
         auto run = [&]() -> link::LinkStatus {
@@ -402,8 +402,7 @@ TEST_F(ScreenDiskFaultWalk, Import) {
             if (read != status::kDone) return read;
             const ascii_import::ImportResult parsed = reader.finish();
             if (parsed.status != status::kDone) return parsed.status;
-            return varfile::storeWithDialogs("NAME.47g", parsed.entry, varfile::kind::kGrouped,
-                                             -1)
+            return varfile::storeWithDialogs("NAME.47g", parsed.entry, varfile::kind::kGrouped, -1)
                 .status;
         });
 }

@@ -324,10 +324,6 @@ TEST_F(DosFileTest, CurrentDirectoryAndDrive) {
     EXPECT_TRUE(dosSetCurrentDir("c:\\data"));
     EXPECT_EQ(dosGetCurrentDir(), start + "/C:\\DATA");
     EXPECT_EQ(critical().occurred, 0);
-
-    EXPECT_EQ(dosGetCurrentDrive(), 'C');
-    EXPECT_TRUE(dosSetCurrentDrive(1));
-    EXPECT_EQ(dosGetCurrentDrive(), 'C');
 }
 
 TEST(DosErrorMapping, CriticalCodesByErrnoAndOperation) {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "types/link_status.h"
 #include "platform/printer/printer_stream.h"
 #include "print/calc_font.h"
 #include "print/printer_driver.h"
 #include "tests/support/printer_rig.h"
+#include "types/link_status.h"
 
 namespace korvex::print {
 namespace {
@@ -147,9 +147,10 @@ TEST_F(PrinterDriverTest, TheFirstJobResetsThePrinterAndEveryJobEndsItsPage) {
         Bytes reset;
         Bytes pageEnd;
     };
-    const Case cases[] = {{kEpson, {0x1B, 0x32, 0x0D, 0x0A}, {}},
-                          {kLaserJet, {0x1B, 0x45}, {0x0C}},
-                          {7, {0x1B, 0x32, 0x0D, 0x0A}, {}}};  // any other kind is EPSON
+    const Case cases[] = {
+        {kEpson, {0x1B, 0x32, 0x0D, 0x0A}, {}},
+        {kLaserJet, {0x1B, 0x45}, {0x0C}},
+        {static_cast<PrinterKind>(7), {0x1B, 0x32, 0x0D, 0x0A}, {}}};  // any other kind is EPSON
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         resetPrinterDriver();

@@ -13,9 +13,9 @@
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/var_file_bytes.h"
+#include "types/var_types.h"
 #include "varfile/catalogue.h"
 #include "varfile/var_file.h"
-#include "types/var_types.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ class CatalogueTest : public korvex::dialog_test::DialogTest {
 TEST_F(CatalogueTest, EveryFilterListsItsFilesInKindThenNameOrder) {
     populate();
     struct FilterCase {
-        int16_t filter;
+        ScanFilter filter;
         std::vector<Row> expected;
     };
     const std::vector<Row> all = {
@@ -143,7 +143,7 @@ TEST_F(CatalogueTest, EveryFilterListsItsFilesInKindThenNameOrder) {
         {kFilterBackup, {{"BK", "BK", kind::kBackup}}},
     };
     for (const FilterCase& c : cases) {
-        SCOPED_TRACE(c.filter);
+        SCOPED_TRACE(static_cast<int>(c.filter));
         // Marks of an earlier scan do not survive.
         for (int i = 0; i < kMaxListRows; ++i) fileList[i].include = 0xFF;
         EXPECT_EQ(scanVarFiles(c.filter), static_cast<int16_t>(c.expected.size()));

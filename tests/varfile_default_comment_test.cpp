@@ -29,13 +29,14 @@ TEST_F(DefaultComment, NamesTheKindAndTheLocalDateAndTime) {
 }
 
 TEST_F(DefaultComment, FitsThirtySixCharactersForEveryKind) {
-    for (FileKind k = 0; k <= kind::kGrouped; ++k) {
+    for (int value = 0; value <= kindValue(kind::kGrouped); ++value) {
+        const FileKind k = kindFromValue(value);
         const std::string text = defaultComment(k);
         EXPECT_LE(text.size(), 36u) << text;
         EXPECT_EQ(text.substr(text.size() - 27), " file dated 03/15/94, 14:07");
     }
     EXPECT_EQ(defaultComment(kind::kLcd), "");
-    EXPECT_EQ(defaultComment(-1), "");
+    EXPECT_EQ(defaultComment(kind::kNone), "");
 }
 
 TEST_F(DefaultComment, FieldIsTerminatedAndZeroFilled) {

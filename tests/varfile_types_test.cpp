@@ -13,7 +13,7 @@ using namespace korvex::varfile;
 TEST(KindOfVarType, FollowsTheTypeTable) {
     struct Case {
         int type;
-        FileKind kind;
+        int kind;
         char letter;
     };
     const Case cases[] = {
@@ -45,8 +45,8 @@ TEST(FileKindNames, ShortNamesAreSixByteEntriesIndexedByKind) {
         EXPECT_EQ(std::memcmp(base + 6 * k, expected[k], 6), 0) << "kind " << k;
         EXPECT_STREQ(shortName(static_cast<FileKind>(k)), expected[k]);
     }
-    EXPECT_STREQ(shortName(-1), "     ");
-    EXPECT_STREQ(shortName(23), "     ");
+    EXPECT_STREQ(shortName(kindFromValue(-1)), "     ");
+    EXPECT_STREQ(shortName(kindFromValue(23)), "     ");
 }
 
 TEST(FileKindNames, LongNamesAndExtensions) {
@@ -73,7 +73,7 @@ TEST(VarFileName, AppendsTheExtensionOfTheKind) {
     // Kinds without a file keep the bare name.
     EXPECT_EQ(varFileName("SCREEN", kind::kLcd), "SCREEN");
     EXPECT_EQ(varFileName("X", kind::kImport), "X");
-    EXPECT_EQ(varFileName("X", -1), "X");
+    EXPECT_EQ(varFileName("X", kind::kNone), "X");
 }
 
 TEST(KindOfFile, GroupExtensionWinsOverTheFirstEntry) {

@@ -7,7 +7,7 @@ namespace korvex::varfile {
 namespace {
 
 // Indexed by VarType 0-29; -1 where the code has no kind.
-constexpr std::array<FileKind, 30> kKindOfType = {
+constexpr std::array<int16_t, 30> kKindOfType = {
     6,  7,  5,  5,  4,  4,  2,  2,  9,  9,   // 0-9
     8,  -1, 16, 3,  3,  3,  3,  10, 1,  -1,  // 10-19
     18, -1, -1, 11, 12, 13, 14, 15, -1, 0,   // 20-29
@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, 18> kLongNames = {
 };
 
 bool inRange(FileKind k, int limit) {
-    return k >= 0 && k < limit;
+    return kindValue(k) >= 0 && kindValue(k) < limit;
 }
 
 char upper(char c) {
@@ -40,22 +40,22 @@ const char kShortNames[kFileKindCount][6] = {
 
 FileKind kindOfVarType(int type) {
     if (type < 0 || type >= static_cast<int>(kKindOfType.size())) return kind::kNone;
-    return kKindOfType[static_cast<size_t>(type)];
+    return kindFromValue(kKindOfType[static_cast<size_t>(type)]);
 }
 
 char extensionLetter(FileKind k) {
     if (!inRange(k, static_cast<int>(kExtensionLetters.size()))) return 0;
-    return kExtensionLetters[static_cast<size_t>(k)];
+    return kExtensionLetters[static_cast<size_t>(kindValue(k))];
 }
 
 const char* shortName(FileKind k) {
-    if (!inRange(k, kFileKindCount)) return kShortNames[kind::kSeparator];
-    return kShortNames[k];
+    if (!inRange(k, kFileKindCount)) return kShortNames[kindValue(kind::kSeparator)];
+    return kShortNames[kindValue(k)];
 }
 
 std::string_view longName(FileKind k) {
     if (!inRange(k, static_cast<int>(kLongNames.size()))) return {};
-    return kLongNames[static_cast<size_t>(k)];
+    return kLongNames[static_cast<size_t>(kindValue(k))];
 }
 
 std::string varFileName(std::string_view baseName, FileKind k) {

@@ -40,39 +40,76 @@ constexpr VarType kBackup = 29;
 }  // namespace vartype
 
 // The program's type index 0 to 22; also the sort order of file lists.
-using FileKind = int16_t;
+enum class FileKind : int16_t {
+    kNone = -1,
+    kBackup = 0,
+    kProgram = 1,
+    kMatrix = 2,
+    kGDatabase = 3,
+    kList = 4,
+    kVector = 5,
+    kReal = 6,
+    kComplex = 7,
+    kEquation = 8,
+    kConstant = 9,
+    kPicture = 10,
+    kFunctionRange = 11,
+    kPolarRange = 12,
+    kParametricRange = 13,
+    kDiffEquationRange = 14,
+    kZoomRecallRange = 15,
+    kString = 16,
+    kGrouped = 17,
+    // Kinds 18 to 22 label status-list rows only; no file has them.
+    kLcd = 18,
+    kTiff = 19,
+    kEps = 20,
+    kSeparator = 21,
+    kImport = 22,
+};
 
+// The kinds by name.
 namespace kind {
-constexpr FileKind kNone = -1;
-constexpr FileKind kBackup = 0;
-constexpr FileKind kProgram = 1;
-constexpr FileKind kMatrix = 2;
-constexpr FileKind kGDatabase = 3;
-constexpr FileKind kList = 4;
-constexpr FileKind kVector = 5;
-constexpr FileKind kReal = 6;
-constexpr FileKind kComplex = 7;
-constexpr FileKind kEquation = 8;
-constexpr FileKind kConstant = 9;
-constexpr FileKind kPicture = 10;
-constexpr FileKind kFunctionRange = 11;
-constexpr FileKind kPolarRange = 12;
-constexpr FileKind kParametricRange = 13;
-constexpr FileKind kDiffEquationRange = 14;
-constexpr FileKind kZoomRecallRange = 15;
-constexpr FileKind kString = 16;
-constexpr FileKind kGrouped = 17;
-// Kinds 18 to 22 label status-list rows only; no file has them.
-constexpr FileKind kLcd = 18;
-constexpr FileKind kTiff = 19;
-constexpr FileKind kEps = 20;
-constexpr FileKind kSeparator = 21;
-constexpr FileKind kImport = 22;
+constexpr FileKind kNone = FileKind::kNone;
+constexpr FileKind kBackup = FileKind::kBackup;
+constexpr FileKind kProgram = FileKind::kProgram;
+constexpr FileKind kMatrix = FileKind::kMatrix;
+constexpr FileKind kGDatabase = FileKind::kGDatabase;
+constexpr FileKind kList = FileKind::kList;
+constexpr FileKind kVector = FileKind::kVector;
+constexpr FileKind kReal = FileKind::kReal;
+constexpr FileKind kComplex = FileKind::kComplex;
+constexpr FileKind kEquation = FileKind::kEquation;
+constexpr FileKind kConstant = FileKind::kConstant;
+constexpr FileKind kPicture = FileKind::kPicture;
+constexpr FileKind kFunctionRange = FileKind::kFunctionRange;
+constexpr FileKind kPolarRange = FileKind::kPolarRange;
+constexpr FileKind kParametricRange = FileKind::kParametricRange;
+constexpr FileKind kDiffEquationRange = FileKind::kDiffEquationRange;
+constexpr FileKind kZoomRecallRange = FileKind::kZoomRecallRange;
+constexpr FileKind kString = FileKind::kString;
+constexpr FileKind kGrouped = FileKind::kGrouped;
+constexpr FileKind kLcd = FileKind::kLcd;
+constexpr FileKind kTiff = FileKind::kTiff;
+constexpr FileKind kEps = FileKind::kEps;
+constexpr FileKind kSeparator = FileKind::kSeparator;
+constexpr FileKind kImport = FileKind::kImport;
 }  // namespace kind
+
+// The index of a kind, 0 to 22 (-1 for kNone), as the name tables and the
+// sort order use it.
+constexpr int16_t kindValue(FileKind k) {
+    return static_cast<int16_t>(k);
+}
+
+// A kind from its index.
+constexpr FileKind kindFromValue(int value) {
+    return static_cast<FileKind>(value);
+}
 
 constexpr int kFileKindCount = 23;
 
-// The FileKind of a VarType, or -1 for a code without one (11, 19, 21, 22,
+// The FileKind of a VarType, or kNone for a code without one (11, 19, 21, 22,
 // 28, 30 and above, and anything outside 0-255).
 FileKind kindOfVarType(int type);
 
@@ -95,8 +132,8 @@ std::string_view longName(FileKind k);
 // above (and out of range) the base name alone.
 std::string varFileName(std::string_view baseName, FileKind k);
 
-// The kind of a file on disk: kind 17 when its extension is "47G" in any case,
-// otherwise the kind of the type of its first entry (-1 when it has none).
+// The kind of a file on disk: kGrouped when its extension is "47G" in any case,
+// otherwise the kind of the type of its first entry (kNone when it has none).
 FileKind kindOfFile(std::string_view fileName, int firstEntryType);
 
 }  // namespace korvex::varfile

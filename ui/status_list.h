@@ -11,7 +11,7 @@ namespace korvex::ui {
 
 struct StatusListEntry {
     link::LinkStatus status;
-    int16_t kind;  // a FileKind
+    varfile::FileKind kind;
     int16_t size;  // bytes of the item in the receive buffer, 0 elsewhere
     char name[10];
 };

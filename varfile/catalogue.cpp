@@ -119,7 +119,7 @@ FileKind probeKind(const uint8_t* probe, long got, long fileSize, const std::str
     const FileKind k = kindOfFile(name, probe[59]);
     // A single display image has no extension of its own and no place in a
     // list.
-    return k < kCountedKinds ? k : kind::kNone;
+    return kindValue(k) < kCountedKinds ? k : kind::kNone;
 }
 
 namespace {
@@ -128,7 +128,7 @@ namespace {
 // to take, with its comment, in the order the search finds them, until take
 // returns false. False when the user cancelled a disk error.
 template <typename Take>
-bool scanRows(int16_t filter, Take take) {
+bool scanRows(ScanFilter filter, Take take) {
     const char* pattern = filter == kFilterBackup    ? "*.47B"
                           : filter == kFilterGrouped ? "*.47G"
                                                      : "*.47?";
@@ -164,7 +164,9 @@ bool scanRows(int16_t filter, Take take) {
         const FileKind k = keep ? probeKind(probe, probed, found.size, found.name) : kind::kNone;
         keep = k != kind::kNone;
         if (keep) {
-            keep = filter == kFilterAll ? extensionMatchesKind(extension, k) : k == filter;
+            keep = filter == kFilterAll
+                       ? extensionMatchesKind(extension, k)
+                       : k == (filter == kFilterBackup ? kind::kBackup : kind::kGrouped);
         }
         if (keep) {
             CatalogueRow row{};
@@ -193,14 +195,14 @@ bool scanRows(int16_t filter, Take take) {
 
 }  // namespace
 
-int16_t scanVarFiles(int16_t filter) {
+int16_t scanVarFiles(ScanFilter filter) {
     int16_t perKind[kCountedKinds] = {};
     int count = 0;
     fileListCount = 0;
     const bool scanned = scanRows(filter, [&](const CatalogueRow& row) {
         fileList[count] = row.entry;
         std::memcpy(fileComments[count], row.comment, sizeof row.comment);
-        ++perKind[row.entry.kind];
+        ++perKind[kindValue(row.entry.kind)];
         ++count;
         return count < kMaxListRows;
     });
@@ -210,7 +212,7 @@ int16_t scanVarFiles(int16_t filter) {
     return fileListCount;
 }
 
-bool scanWholeCatalogue(int16_t filter, std::vector<CatalogueRow>& rows) {
+bool scanWholeCatalogue(ScanFilter filter, std::vector<CatalogueRow>& rows) {
     rows.clear();
     if (!scanRows(filter, [&](const CatalogueRow& row) {
             rows.push_back(row);

@@ -27,15 +27,20 @@ extern FileListEntry fileList[kMaxListRows];
 extern char fileComments[kMaxListRows][43];
 extern int16_t fileListCount;
 
-// Scan filters.
-constexpr int16_t kFilterBackup = 0;
-constexpr int16_t kFilterGrouped = 17;
-constexpr int16_t kFilterAll = 23;
+// Which files a scan takes: backups, group files, or every variable file.
+enum class ScanFilter : int16_t {
+    kBackup = 0,
+    kGrouped = 17,
+    kAll = 23,
+};
+constexpr ScanFilter kFilterBackup = ScanFilter::kBackup;
+constexpr ScanFilter kFilterGrouped = ScanFilter::kGrouped;
+constexpr ScanFilter kFilterAll = ScanFilter::kAll;
 
 // Fills the tables from the files that pass the filter, sorted by kind and
 // then by display name. The number of rows, or -1 when the user cancelled a
 // disk error.
-int16_t scanVarFiles(int16_t filter);
+int16_t scanVarFiles(ScanFilter filter);
 
 // One row of a whole listing: the row as the file lists hold it and its
 // comment (42 bytes and a zero).
@@ -48,7 +53,7 @@ struct CatalogueRow {
 // its limit of kMaxListRows, sorted in the same order. The tables of
 // scanVarFiles are left as they are. False when the user cancelled a disk
 // error.
-bool scanWholeCatalogue(int16_t filter, std::vector<CatalogueRow>& rows);
+bool scanWholeCatalogue(ScanFilter filter, std::vector<CatalogueRow>& rows);
 
 // The first bytes of a file as the scan judges them: probe holds the got
 // bytes read from its start (at most 69, the rest zero), fileSize is its

@@ -79,18 +79,7 @@ FileHandle dosOpenOwnFileIn(const DirectoryHandle& dir, const std::string& name,
         detail::failWith(DosError::FileNotFound);
         return kNoFile;
     }
-    int flags = O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
-    switch (mode) {
-        case OpenMode::Read:
-            flags |= O_RDONLY;
-            break;
-        case OpenMode::Write:
-            flags |= O_WRONLY;
-            break;
-        case OpenMode::ReadWrite:
-            flags |= O_RDWR;
-            break;
-    }
+    const int flags = O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | detail::accessFlags(mode);
     FileSystem& fs = fileSystem();
     const int fd = fs.openAt(dir.descriptor(), *found, flags);
     if (fd < 0) {

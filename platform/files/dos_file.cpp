@@ -70,19 +70,24 @@ bool keepRegularFile(int fd) {
 
 }  // namespace
 
-FileHandle dosOpen(const std::string& name, OpenMode mode) {
-    int flags = O_CLOEXEC | O_NONBLOCK;
+namespace detail {
+
+int accessFlags(OpenMode mode) {
     switch (mode) {
         case OpenMode::Read:
-            flags |= O_RDONLY;
-            break;
+            return O_RDONLY;
         case OpenMode::Write:
-            flags |= O_WRONLY;
-            break;
+            return O_WRONLY;
         case OpenMode::ReadWrite:
-            flags |= O_RDWR;
             break;
     }
+    return O_RDWR;
+}
+
+}  // namespace detail
+
+FileHandle dosOpen(const std::string& name, OpenMode mode) {
+    const int flags = O_CLOEXEC | O_NONBLOCK | detail::accessFlags(mode);
     const std::string path = detail::findCaseBlind(name).value_or(name);
     const int fd = fileSystem().open(path, flags);
     if (fd < 0 && errno == ENXIO) {
@@ -293,15 +298,6 @@ bool dosSetCurrentDir(const std::string& path) {
         if (err == ENOENT) detail::failWith(DosError::PathNotFound, err);
         return false;
     }
-    detail::succeed();
-    return true;
-}
-
-char dosGetCurrentDrive() {
-    return 'C';
-}
-
-bool dosSetCurrentDrive(int /*driveNumber*/) {
     detail::succeed();
     return true;
 }

@@ -110,11 +110,6 @@ bool dosDelete(const std::string& name);
 std::string dosGetCurrentDir();
 bool dosSetCurrentDir(const std::string& path);
 
-// There are no drive letters here: the current drive is always C, and setting
-// any drive succeeds and changes nothing.
-char dosGetCurrentDrive();
-bool dosSetCurrentDrive(int driveNumber);
-
 // Directory search with DOS patterns ("*.47?", "NAME.47G"), matched without
 // regard to case, over regular files only; names starting with a point are
 // hidden and never found.

@@ -40,6 +40,9 @@ std::optional<std::string> findCaseBlind(const std::string& name);
 // none) and the last component.
 void splitDirectory(const std::string& path, std::string& directory, std::string& leaf);
 
+// The open(2) access flags of a mode.
+int accessFlags(OpenMode mode);
+
 // ASCII case-blind equality, as DOS compares names.
 bool equalsIgnoringCase(const std::string& a, const std::string& b);
 
