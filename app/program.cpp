@@ -97,7 +97,7 @@ void shutDown() {
 
 void printVersion(std::FILE* out) {
     std::fputs("KORVEX 1.0\n", out);
-    std::fputs("Copyright (C) 2026 the KORVEX developers. All rights reserved.\n", out);
+    std::fputs("Copyright (C) 2026 the KORVEX authors. MIT licence: see LICENSE.\n", out);
     std::fflush(out);
 }
 

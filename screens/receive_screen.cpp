@@ -45,11 +45,6 @@ constexpr int16_t kTypeCol = 13;
 constexpr int16_t kStatusCol = 21;
 constexpr char kStoring[] = "Storing ";
 
-// A row's size is a 16-bit count of bytes in the receive buffer.
-size_t bytesOf(const ui::StatusListEntry& row) {
-    return static_cast<uint16_t>(row.size);
-}
-
 // The visible row of a list row, or -1 when it is scrolled out of view.
 int16_t visibleRowOf(int16_t index) {
     const int16_t r = static_cast<int16_t>(index - ui::listView.top);
@@ -227,22 +222,21 @@ class ReceivePrintWatcher : public print::PrintJobWatcher {
 };
 
 // Prints every variable received intact, in one job, from the receiver's
-// bytes; the row to browse from.
-int16_t printRows(std::span<const uint8_t> received) {
+// bytes at the receiver's offsets; the row to browse from.
+int16_t printRows(const Receiver& receiver) {
     ReceivePrintWatcher watcher;
     print::PrintJob job(app::appState.printer, watcher);
-    size_t at = 0;
     int16_t h = 0;
     for (; h < ui::statusCount; ++h) {
         scrollTo(h);
-        ui::StatusListEntry& row = ui::statusList[h];
+        const ReceivedRow& row = receiver.rows()[static_cast<size_t>(h)];
         if (row.status != status::kReceived) {
             ui::showRowStatus(visibleRowOf(h), row.status);
-            at += bytesOf(row);
             continue;
         }
         watcher.rowOf.push_back(h);
-        job.addReceived(received, at, row.kind, row.name);
+        size_t at = row.offset;
+        job.addReceived(receiver.receivedBytes(), at, row.kind, row.name);
         if (job.ended()) break;
     }
     job.finish();
@@ -302,7 +296,7 @@ void runReceive(int16_t mode) {
         // that arrived intact.
         browseFrom(0);
     } else if (mode == receive_mode::kPrinter) {
-        browseFrom(printRows(receiver.receivedBytes()));
+        browseFrom(printRows(receiver));
     } else {
         if (mode == receive_mode::kGroupedFile) storeGroup(receiver);
         browseFrom(disposeRows(receiver));

@@ -21,7 +21,7 @@ using korvex::platform::VideoMemory;
 namespace keys = korvex::platform::keys;
 
 const char kVersionLines[] =
-    "KORVEX 1.0\nCopyright (C) 2026 the KORVEX developers. All rights reserved.\n";
+    "KORVEX 1.0\nCopyright (C) 2026 the KORVEX authors. MIT licence: see LICENSE.\n";
 
 // Which pull-down a screen shows, by the first item below its menu-bar entry.
 std::string openPullDown(const VideoMemory& video) {

@@ -58,10 +58,15 @@ wait "$sender" || rc=$?
 e2e_stop_spawned
 
 # Files without the calculator.
-"$korvex" list --dir data </dev/null | grep -q "^DEMO      GROUP  " || e2e_fail "list shows no DEMO"
-"$korvex" show data/MATRIX.47g </dev/null | grep -qF "M         [ [ 1 2 3 ]" || e2e_fail "show"
+# Whole outputs taken first: grep -q leaving a pipe early would fail the
+# writer, and the pipeline with it.
+listed=$("$korvex" list --dir data </dev/null)
+grep -q "^DEMO      GROUP  " <<<"$listed" || e2e_fail "list shows no DEMO"
+shown=$("$korvex" show data/MATRIX.47g </dev/null)
+grep -qF "M         [ [ 1 2 3 ]" <<<"$shown" || e2e_fail "show"
 expect 2 "" show --wide data/MATRIX.47g
-"$korvex" --help | grep -q "^  receive " || e2e_fail "--help lists no receive"
+helped=$("$korvex" --help)
+grep -q "^  receive " <<<"$helped" || e2e_fail "--help lists no receive"
 # The short options say the same as the long ones, without a terminal.
 for pair in "-h --help" "-V --version"; do
   read -r short long <<<"$pair"
