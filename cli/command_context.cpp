@@ -114,10 +114,6 @@ FileCause takeFileCause(const CommandContext& context) {
     return {platform::dosLastErrno(), platform::dosLastError()};
 }
 
-std::string failureReason(std::string_view word, link::LinkStatus status, const FileCause& cause) {
-    return reasonFor(word, status, cause);
-}
-
 void reportFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,
                    const FileCause& cause) {
     if (status == st::kDone) return;

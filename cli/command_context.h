@@ -57,10 +57,6 @@ struct FileCause {
 // earlier row is never shown again.
 FileCause takeFileCause(const CommandContext& context);
 
-// The system's reason for a failed status of a command word's row: errno's
-// text where a file call failed, else a short plain reason. Empty for "Done".
-std::string failureReason(std::string_view word, link::LinkStatus status, const FileCause& cause);
-
 // "korvex: NAME: WORD (reason)" on err, for a status that is not "Done":
 // WORD is the status word without its padding. Nothing for "Done".
 void reportFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,

@@ -39,12 +39,6 @@ std::string fileRowName(const std::string& path) {
     return base.substr(0, base.find('.')).substr(0, varfile::kMaxNameLength);
 }
 
-std::string trimmedStatusWord(link::LinkStatus status) {
-    std::string word = link::statusWord(status);
-    while (!word.empty() && word.back() == ' ') word.pop_back();
-    return word;
-}
-
 int runExportCommand(CommandContext& context) {
     const CommandArgs& args = context.args;
     if (args.operands.empty()) return context.usageError("no file to export");

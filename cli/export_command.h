@@ -13,7 +13,4 @@ int runExportCommand(CommandContext& context);
 // first point, at most 8 characters.
 std::string fileRowName(const std::string& path);
 
-// The status word without its trailing blanks.
-std::string trimmedStatusWord(link::LinkStatus status);
-
 }  // namespace korvex::cli

@@ -139,12 +139,4 @@ SaveResult saveImage(ImageFormat format, const std::string& fileName,
                     });
 }
 
-SaveResult saveWholeFile(const std::string& fileName, std::span<const uint8_t> bytes,
-                         const char* renameExtension, varfile::NameConflict& conflict,
-                         bool exactName) {
-    return saveLoop(fileName, renameExtension, conflict, exactName, [&](const std::string&) {
-        return std::vector<uint8_t>(bytes.begin(), bytes.end());
-    });
-}
-
 }  // namespace korvex::display_export

@@ -24,7 +24,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -56,11 +55,5 @@ std::vector<uint8_t> imageFileBytes(ImageFormat format, const link::ScreenImage&
 varfile::SaveResult saveImage(ImageFormat format, const std::string& fileName,
                               const link::ScreenImage& picture, varfile::NameConflict& conflict,
                               const ImageSaveOptions& options = {});
-
-// Writes the bytes of a whole file as fileName, under the same rules; a
-// RENAME's base name gets renameExtension.
-varfile::SaveResult saveWholeFile(const std::string& fileName, std::span<const uint8_t> bytes,
-                                  const char* renameExtension, varfile::NameConflict& conflict,
-                                  bool exactName = false);
 
 }  // namespace korvex::display_export

@@ -67,9 +67,6 @@ bool linkArmed();
 // signal handler may call it. Without a transfer armed it does nothing.
 void requestAbort();
 
-// The tick counter: 1193182 / 65536 ticks per second, 8 bits, wrapping.
-uint8_t tickCount();
-
 // Back to the state before start-up, for tests: the port closed, the abort
 // disarmed and cleared, the keyboard hook removed, Ctrl-C and Ctrl-Break
 // handling restored.

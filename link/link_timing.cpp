@@ -7,10 +7,6 @@
 
 namespace korvex::link {
 
-uint8_t tickCount() {
-    return static_cast<uint8_t>(platform::tickNow());
-}
-
 void shortDelay(uint32_t clocks) {
     // Measured in nanoseconds, rounded up, so that the pause is never
     // shorter than asked: the calculator needs it to see each bit.

@@ -95,10 +95,6 @@ LinkStatus receivePacketData(const PacketHeader& header, uint8_t* buffer, size_t
     return status::kDone;
 }
 
-LinkStatus receivePacketDataUnchecked(const PacketHeader& header, uint8_t* buffer, size_t room) {
-    return receiveData(header, buffer, room);
-}
-
 LinkStatus receivePacketFirstByte(const PacketHeader& header, uint8_t& first) {
     if (header.length == 0) return status::kDone;
     uint8_t chunk[64];

@@ -100,10 +100,6 @@ LinkStatus receivePacketHeader(PacketHeader& header);
 // checksum-error packet and gives -6.
 LinkStatus receivePacketData(const PacketHeader& header, uint8_t* buffer, size_t room);
 
-// As receivePacketData, but the checksum is not tested (the reason of a
-// skip/refuse packet is taken as it comes).
-LinkStatus receivePacketDataUnchecked(const PacketHeader& header, uint8_t* buffer, size_t room);
-
 // Reads all the data announced by header and their checksum, whatever the
 // length, keeping only the first data byte in first (left as it is when there
 // are no data); the checksum is not tested. For the reason of a skip/refuse

@@ -88,7 +88,6 @@ class ReceiveEngine {
 
     // The announced variable's header as it came (H bytes).
     const uint8_t* pendingHeader() const { return buffer_ + pendingStart_ + 2; }
-    uint16_t pendingHeaderLength() const { return pendingHeaderLength_; }
 
     // True when the announced variable can be taken and stored whole: its
     // header makes an entry the file readers accept (a type; for a variable

@@ -17,11 +17,4 @@ constexpr size_t kScreenImageSize = 1024;
 
 using ScreenImage = std::array<uint8_t, kScreenImageSize>;
 
-// Pixel (x, y), x from 0 at the left, y from 0 at the top: bit 7 - x mod 8 of
-// byte 16 y + x / 8. True when dark.
-inline bool screenPixel(const ScreenImage& image, int x, int y) {
-    const size_t byte = static_cast<size_t>(y) * kScreenRowBytes + static_cast<size_t>(x) / 8;
-    return (image[byte] >> (7 - x % 8)) & 1;
-}
-
 }  // namespace korvex::link

@@ -166,10 +166,4 @@ void appendCalcTextUtf8(std::string& out, const uint8_t* codes, size_t count) {
     for (size_t i = 0; i < count; ++i) out += calcCodeUtf8(codes[i]);
 }
 
-std::string calcTextUtf8(const std::vector<uint8_t>& codes) {
-    std::string text;
-    appendCalcTextUtf8(text, codes.data(), codes.size());
-    return text;
-}
-
 }  // namespace korvex::print

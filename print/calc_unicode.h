@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace korvex::print {
 
@@ -18,8 +17,7 @@ namespace korvex::print {
 // with a bar or an underline).
 std::string_view calcCodeUtf8(uint8_t code);
 
-// The UTF-8 text of a line of calculator codes.
-std::string calcTextUtf8(const std::vector<uint8_t>& codes);
+// Appends the UTF-8 text of a line of calculator codes to out.
 void appendCalcTextUtf8(std::string& out, const uint8_t* codes, size_t count);
 
 }  // namespace korvex::print

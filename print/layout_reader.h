@@ -36,7 +36,6 @@ class LayoutReader {
         if (offset > data_.size() || data_.size() - offset < count) return std::nullopt;
         return data_.subspan(offset, count);
     }
-    size_t remaining() const { return data_.size() - pos_; }
     void seek(size_t offset) { pos_ = offset < data_.size() ? offset : data_.size(); }
 
   private:

@@ -24,10 +24,6 @@ CatalogueRows g_rows;
 
 }  // namespace
 
-ui::SelectionRows& catalogueRows() {
-    return g_rows;
-}
-
 void showCatalogueRows() {
     ui::setSelectionRows(&g_rows);
 }

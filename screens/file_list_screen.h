@@ -7,9 +7,6 @@
 
 namespace korvex::varfile {
 
-// The rows of the last scan; one object for the whole run.
-ui::SelectionRows& catalogueRows();
-
 // Hands the catalogue's rows to the selection list, for a screen that is
 // about to show it.
 void showCatalogueRows();

@@ -86,7 +86,8 @@ std::string shownText(const Bytes& entry) {
             text += "\n";
             continue;
         }
-        text += print::calcTextUtf8(item.codes) + "\n";
+        print::appendCalcTextUtf8(text, item.codes.data(), item.codes.size());
+        text += "\n";
         if (item.kind == print::PrintItem::Kind::Image) text += print::imageAsBlocks(item.image);
     }
     return text;

@@ -89,7 +89,7 @@ TEST_F(ImportScreenTest, ARealListIsStoredAsAGroupFileWithTheGroupedComment) {
 
     ASSERT_EQ(varfile::readVarFile("NAME.47G"), link::status::kDone);
     const uint8_t* image = varfile::fileBuffer();
-    EXPECT_EQ(varfile::varFileComment(image), "Grouped file dated 03/15/94, 14:07");
+    EXPECT_EQ(korvex::testing::varFileComment(image), "Grouped file dated 03/15/94, 14:07");
     const varfile::VarEntry entry(varfile::varFileData(image));
     EXPECT_EQ(entry.type(), 4);
     EXPECT_EQ(entry.nameText(), "NAME");

@@ -12,12 +12,11 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "types/link_status.h"
 #include "link/packets.h"
 #include "link/receive_engine.h"
+#include "platform/port/port_map.h"
 #include "platform/terminal/headless_terminal.h"
 #include "platform/terminal/keyboard.h"
-#include "platform/port/port_map.h"
 #include "platform/terminal/terminal_backend.h"
 #include "sim/calc_faults.h"
 #include "sim/calc_packet.h"
@@ -25,6 +24,7 @@
 #include "sim/calculator.h"
 #include "support/cable_view.h"
 #include "support/conversation_rig.h"
+#include "types/link_status.h"
 #include "varfile/var_file.h"
 
 namespace korvex::link {
@@ -319,9 +319,9 @@ TEST_F(LinkConversation, EmptyVariableAndASkipWithADamagedChecksum) {
     ASSERT_EQ(receivePacketHeader(answer), status::kDone);
     ASSERT_EQ(answer.command, command::kSkipRefuse);
     ASSERT_EQ(answer.length, 1);
-    uint8_t reason[3] = {};
-    ASSERT_EQ(receivePacketDataUnchecked(answer, reason, sizeof reason), status::kDone);
-    EXPECT_EQ(reason[0], kSkipReason);
+    uint8_t reason = 0;
+    ASSERT_EQ(receivePacketFirstByte(answer, reason), status::kDone);
+    EXPECT_EQ(reason, kSkipReason);
     ASSERT_EQ(sendAck(), status::kDone);
     ASSERT_EQ(sendEotGetAck(), status::kDone);
     releaseLines();

@@ -29,6 +29,12 @@ using testing::CableView;
 using testing::ScriptedPeer;
 using testing::TempCableFile;
 
+// The low 8 bits of the tick counter (1193182 / 65536 ticks per second),
+// wrapping.
+uint8_t tickCount() {
+    return static_cast<uint8_t>(platform::tickNow());
+}
+
 class LineDriverTest : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "types/link_status.h"
 #include "link/packets.h"
 #include "platform/port/port_map.h"
 #include "sim/calc_wire.h"
 #include "support/scratch_dir.h"
 #include "tests/support/packet_bytes.h"
+#include "types/link_status.h"
 
 namespace korvex::link {
 namespace {
@@ -257,7 +257,8 @@ TEST_F(PacketsTest, ReceivePacketHeaderPassesATimeOutThrough) {
 constexpr uint8_t kGuard = 0xEE;
 
 // The program's side of one incoming data packet: header, then its data into
-// a buffer of `room` bytes followed by guard bytes.
+// a buffer of `room` bytes followed by guard bytes; unchecked, only the first
+// data byte is kept, in buffer[0], as a skip/refuse reason is taken.
 struct Landing {
     LinkStatus headerResult = status::kTimeout;
     LinkStatus dataResult = status::kTimeout;
@@ -271,7 +272,7 @@ Landing landPacket(size_t room, bool checked) {
     l.headerResult = receivePacketHeader(header);
     if (l.headerResult != status::kDone) return l;
     l.dataResult = checked ? receivePacketData(header, l.buffer.data(), room)
-                           : receivePacketDataUnchecked(header, l.buffer.data(), room);
+                           : receivePacketFirstByte(header, l.buffer[0]);
     return l;
 }
 
@@ -359,6 +360,24 @@ TEST_F(PacketsTest, UncheckedDataAreTakenAsTheyComeWithNoReply) {
     EXPECT_EQ(l.dataResult, status::kDone);
     EXPECT_EQ(l.buffer[0], 2);
     EXPECT_EQ(seen, kAck);
+
+    // A reason with more data behind it than the reason's room: all of them
+    // are read, the first one kept.
+    Bytes longer = calcPacket(54, Bytes(100, 7));
+    longer[4] = 3;
+    longer[longer.size() - 1] ^= 0xFF;
+    seen.clear();
+    exchange(
+        longer,
+        [&] {
+            l = landPacket(1, false);
+            return sendAck();
+        },
+        4, seen);
+    EXPECT_EQ(l.dataResult, status::kDone);
+    EXPECT_EQ(l.buffer[0], 3);
+    EXPECT_EQ(l.buffer[1], kGuard);
+    EXPECT_EQ(seen, kAck);
 }
 
 TEST_F(PacketsTest, DataThatDoNotFitAreRefusedBeforeAnyByteIsStored) {
@@ -375,7 +394,6 @@ TEST_F(PacketsTest, DataThatDoNotFitAreRefusedBeforeAnyByteIsStored) {
         {"last data byte would not fit", 10, 9, true, kPacketTooLong},
         {"no room at all", 1, 0, true, kPacketTooLong},
         {"longest length, large buffer", 0xFFFF, 43000, true, kPacketTooLong},
-        {"unchecked, too long", 3, 4, false, kPacketTooLong},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -41,7 +41,7 @@ class DiskCallTest : public ::testing::Test {
         std::ofstream("DATA.47G") << "abcdef";
     }
     void TearDown() override {
-        resetDiskCalls();
+        setDiskErrorPrompt(nullptr);
         faults::dosClearInjectedFailure();
         resetCriticalError();
     }
@@ -131,7 +131,7 @@ TEST_F(DiskCallTest, AHandleFromAFailedAttemptIsClosed) {
 }
 
 TEST_F(DiskCallTest, WithoutAPromptEveryDeviceFailureIsCancelled) {
-    resetDiskCalls();
+    setDiskErrorPrompt(nullptr);
     faults::dosInjectFailure(ENOMEDIUM, DosOperation::Open);
     auto opened = diskOpen("DATA.47G", OpenMode::Read);
     EXPECT_TRUE(opened.cancelled);

@@ -18,6 +18,7 @@ namespace {
 
 using korvex::testing::Bytes;
 using korvex::testing::varEntry;
+using korvex::testing::varFileComment;
 using korvex::testing::varFileImage;
 
 const std::string kDefault = "Grouped file dated 03/15/94, 14:07";

@@ -15,6 +15,7 @@
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/var_file_bytes.h"
 #include "varfile/checksum.h"
 #include "varfile/var_file.h"
 #include "types/var_types.h"
@@ -23,6 +24,7 @@ namespace {
 
 using namespace korvex;
 using namespace korvex::varfile;
+using korvex::testing::varFileComment;
 using Bytes = std::vector<uint8_t>;
 namespace status = link::status;
 

@@ -71,11 +71,6 @@ constexpr LinkStatus statusFromValue(int value) {
     return static_cast<LinkStatus>(value);
 }
 
-// Failures are below 0, success 0, outcomes and progress states above.
-constexpr bool isFailure(LinkStatus code) {
-    return statusValue(code) < 0;
-}
-
 // The table of 24 words indexed by code + 10, each exactly 15 characters.
 extern const char* const kStatusWords[24];
 

@@ -103,12 +103,6 @@ int16_t buildMenu(Window*& window, MenuDef* def) {
     return 0;
 }
 
-void highlightMenuItem(Window* window, int16_t item) {
-    if (window == nullptr || window->menu == nullptr) return;
-    if (item < 0 || item >= window->menu->rows) return;
-    setHighlight(window, window->menu, item);
-}
-
 int16_t runMenu(Window* window) {
     if (window == nullptr || window->menu == nullptr) return -1;
     MenuDef* def = window->menu;

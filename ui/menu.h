@@ -57,8 +57,4 @@ int16_t buildMenu(Window*& window, MenuDef* menuDef);
 // (Left, Right, Esc) was pressed; LastMenuKey tells which.
 int16_t runMenu(Window* window);
 
-// Moves the highlight of a built pull-down to an item (ignored when out of
-// range); the screen is updated when the window is shown.
-void highlightMenuItem(Window* window, int16_t item);
-
 }  // namespace korvex::ui

@@ -31,10 +31,6 @@ void setSelectionRows(SelectionRows* rows) {
     g_rows = rows;
 }
 
-SelectionRows* selectionRows() {
-    return g_rows;
-}
-
 void writeSelectionRow(int16_t index, int16_t visibleRow) {
     if (g_rows == nullptr) return;
     const SelectionRowText text = g_rows->rowText(index);

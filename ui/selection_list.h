@@ -27,7 +27,6 @@ class SelectionRows {
 
 // The rows drawn from now on; nullptr (the start) draws an empty list.
 void setSelectionRows(SelectionRows* rows);
-SelectionRows* selectionRows();
 
 // Clears ListWindow, writes the visible rows and highlights the current one.
 void drawSelectionList();

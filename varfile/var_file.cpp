@@ -195,13 +195,6 @@ LinkStatus writeVarFile(const platform::FileHandle& handle, const uint8_t* comme
     return status::kDone;
 }
 
-std::string varFileComment(const uint8_t* image) {
-    const char* text = reinterpret_cast<const char*>(image + kCommentOffset);
-    size_t length = 0;
-    while (length < kCommentSize && text[length] != '\0') ++length;
-    return std::string(text, length);
-}
-
 const uint8_t* nextVarEntry(const uint8_t* entry) {
     return entry + VarEntry(entry).size();
 }

@@ -115,8 +115,6 @@ inline uint16_t varFileDataLength(const uint8_t* image) {
 inline const uint8_t* varFileData(const uint8_t* image) {
     return image + kDataOffset;
 }
-// The comment text: the 42 bytes up to the first zero byte.
-std::string varFileComment(const uint8_t* image);
 
 // One variable inside a data section:
 //   0  2  header length H (= 4 + n)

@@ -34,8 +34,4 @@ DiskResult<FileHandle> diskOpen(const std::string& name, OpenMode mode, OnDiskEr
         how, [&] { return dosOpen(name, mode); }, closeIfOpen);
 }
 
-void resetDiskCalls() {
-    g_prompt = nullptr;
-}
-
 }  // namespace korvex::platform

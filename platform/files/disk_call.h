@@ -106,7 +106,4 @@ auto diskCall(OnDiskError how, Call&& call) -> DiskResult<std::invoke_result_t<C
 DiskResult<FileHandle> diskOpen(const std::string& name, OpenMode mode,
                                 OnDiskError how = OnDiskError::kRetryOrCancel);
 
-// Back to the start-up state: no prompt.
-void resetDiskCalls();
-
 }  // namespace korvex::platform

@@ -89,6 +89,15 @@ inline Bytes varFileImage(const Bytes& data, const std::string& comment = "Test 
     return f;
 }
 
+// The comment of a file image: its 42-byte field after the 11-byte
+// signature, up to the first zero byte.
+inline std::string varFileComment(const uint8_t* image) {
+    const char* text = reinterpret_cast<const char*>(image + 11);
+    size_t length = 0;
+    while (length < 42 && text[length] != '\0') ++length;
+    return std::string(text, length);
+}
+
 inline bool writeBytes(const std::string& path, const Bytes& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
