@@ -15,7 +15,6 @@
 #include "ui/list_windows.h"
 #include "ui/main_menus.h"
 #include "ui/selection_list.h"
-#include "ui/status_list.h"
 #include "ui/window.h"
 #include "varfile/catalogue.h"
 #include "varfile/default_comment.h"
@@ -34,7 +33,6 @@ void resetRunState() {
     ui::resetRememberedChoices();
     ui::setSelectionRows(nullptr);
     ui::listView = ui::ListView{};
-    ui::statusCount = 0;
     resetAppState();
     installDiskErrorHandling();
     resetConfigState();

@@ -6,10 +6,11 @@
 
 #include "import/ascii_import.h"
 #include "import/import_source.h"
-#include "types/link_status.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
 #include "screens/store_flow.h"
+#include "types/link_status.h"
+#include "types/var_types.h"
 #include "ui/bars.h"
 #include "ui/choice_dialogs.h"
 #include "ui/input_dialogs.h"
@@ -18,7 +19,6 @@
 #include "ui/message_boxes.h"
 #include "ui/status_list.h"
 #include "ui/window.h"
-#include "types/var_types.h"
 
 namespace korvex::ascii_import {
 
@@ -87,15 +87,15 @@ bool askChoices(ImportChoice& choice, std::string& fileName) {
     }
 }
 
-void showRow() {
-    ui::writeStatusRow(0, 0);
+void showRow(const ui::StatusTable& rows) {
+    ui::writeStatusRow(rows, 0, 0);
     platform::presentScreen();
 }
 
 // Reads, converts and stores; the result for the row. Boxes name what went
 // wrong in the text.
-link::LinkStatus importFile(const ImportChoice& choice, const std::string& fileName,
-                            const std::string& name) {
+link::LinkStatus importFile(ui::StatusTable& rows, const ImportChoice& choice,
+                            const std::string& fileName, const std::string& name) {
     AsciiImportReader reader(choice, name);
     const link::LinkStatus read = readImportSource(fileName, reader);
     if (read != status::kDone) return read;
@@ -111,14 +111,14 @@ link::LinkStatus importFile(const ImportChoice& choice, const std::string& fileN
         return status::kDimensionError;
     }
 
-    ui::statusList[0].kind = varfile::kind::kGrouped;
-    ui::statusList[0].status = status::kStoring;
-    showRow();
+    rows[0].kind = varfile::kind::kGrouped;
+    rows[0].status = status::kStoring;
+    showRow(rows);
     const varfile::SaveResult stored =
         varfile::storeWithDialogs(varfile::varFileName(name, varfile::kind::kGrouped), parsed.entry,
                                   varfile::kind::kGrouped, 0);
     // The row is drawn again from the table: it takes a name typed on RENAME.
-    varfile::setEntryName(ui::statusList[0], stored.baseName);
+    varfile::setEntryName(rows[0], stored.baseName);
     return stored.status;
 }
 
@@ -144,12 +144,14 @@ int16_t importAsciiScreen() {
     // A name that begins with a point has no base name to name the
     // variable: it is refused like a file that cannot be opened.
     const std::optional<std::string> name = importVariableName(fileName);
-    ui::startStatusList();
+    ui::StatusTable rows;
+    ui::startStatusList(rows);
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
-    ui::addStatusRow(name ? name->c_str() : fileName.c_str(), varfile::kind::kImport, "");
-    const link::LinkStatus result = name ? importFile(choice, fileName, *name) : status::kCantOpen;
-    ui::statusList[0].status = result;
-    ui::drawStatusList();
+    ui::addStatusRow(rows, name ? name->c_str() : fileName.c_str(), varfile::kind::kImport, "");
+    const link::LinkStatus result =
+        name ? importFile(rows, choice, fileName, *name) : status::kCantOpen;
+    rows[0].status = result;
+    ui::drawStatusList(rows);
     platform::presentScreen();
     waitForEsc();
     ui::hideWindow(ui::StatusWindow);

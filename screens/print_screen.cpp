@@ -33,6 +33,8 @@ namespace st = link::status;
 // added (and shown) before the job prints it.
 class PrintScreenWatcher : public PrintJobWatcher {
   public:
+    explicit PrintScreenWatcher(ui::StatusTable& rows) : rows_(rows) {}
+
     // The visible row of each status row.
     std::vector<int16_t> visibleRows;
 
@@ -48,21 +50,24 @@ class PrintScreenWatcher : public PrintJobWatcher {
     }
 
   private:
+    ui::StatusTable& rows_;
+
     void show(size_t index, const PrintRow& row) {
-        ui::statusList[index].status = row.status;
+        rows_[static_cast<int16_t>(index)].status = row.status;
         ui::showRowStatus(visibleRows[index], row.status);
     }
 };
 
 void printMarked() {
-    PrintScreenWatcher watcher;
+    ui::StatusTable printed;
+    PrintScreenWatcher watcher(printed);
     if (!waitForPrinter(watcher)) {
         ui::drawSelectionList();
         return;
     }
     if (!ui::anyIncluded()) varfile::fileList[ui::listView.current].include = 0xFF;
     ui::saveListView();
-    ui::startStatusList();
+    ui::startStatusList(printed);
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
     ui::showCancelBar();
 
@@ -71,8 +76,8 @@ void printMarked() {
         for (int16_t i = 0; i < varfile::fileListCount && !job.ended(); ++i) {
             const varfile::FileListEntry& file = varfile::fileList[i];
             if (!file.include) continue;
-            const int16_t visibleRow =
-                ui::addStatusRow(file.displayName, file.kind, link::statusWord(st::kPrinting));
+            const int16_t visibleRow = ui::addStatusRow(printed, file.displayName, file.kind,
+                                                        link::statusWord(st::kPrinting));
             if (visibleRow < 0) break;
             watcher.visibleRows.push_back(visibleRow);
             job.addFile(file.diskName, file.displayName);
@@ -80,7 +85,7 @@ void printMarked() {
         job.finish();
     }
 
-    ui::browseStatusList();
+    ui::browseStatusList(printed);
     ui::showPrintBar();
     ui::hideWindow(ui::StatusWindow);
     ui::restoreListView();

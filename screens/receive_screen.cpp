@@ -51,8 +51,8 @@ int16_t visibleRowOf(int16_t index) {
     return r >= 0 && r < ui::kVisibleRows ? r : static_cast<int16_t>(-1);
 }
 
-void showStatus(int16_t index, LinkStatus s) {
-    ui::statusList[index].status = s;
+void showStatus(ui::StatusTable& table, int16_t index, LinkStatus s) {
+    table[index].status = s;
     const int16_t r = visibleRowOf(index);
     if (r >= 0) ui::showRowStatus(r, s);
 }
@@ -71,40 +71,43 @@ ReceiveMode modeOf(int16_t mode) {
 // The status list shows the receiver's rows as they come.
 class RowsOnScreen final : public ReceiveWatcher {
   public:
+    explicit RowsOnScreen(ui::StatusTable& table) : table_(table) {}
+
     void announced(size_t, const ReceivedRow& row) override {
-        ui::addStatusRow(row.name.c_str(), row.kind, statusWord(status::kReceiving));
+        ui::addStatusRow(table_, row.name.c_str(), row.kind, statusWord(status::kReceiving));
     }
     void finished(size_t index, const ReceivedRow& row) override {
         const auto i = static_cast<int16_t>(index);
-        ui::statusList[i].size = static_cast<int16_t>(row.size);
-        showStatus(i, row.status);
+        table_[i].size = static_cast<int16_t>(row.size);
+        showStatus(table_, i, row.status);
     }
+
+  private:
+    ui::StatusTable& table_;
 };
 
 // Appends a row to the table without drawing it.
-void appendRow(const ReceivedRow& received) {
-    ui::StatusListEntry& row = ui::statusList[ui::statusCount];
+void appendRow(ui::StatusTable& table, const ReceivedRow& received) {
+    if (table.full()) return;
+    ui::StatusListEntry& row = table.append(received.kind);
     row.status = received.status;
-    row.kind = received.kind;
-    row.size = 0;
     varfile::setEntryName(row, received.name);
-    ++ui::statusCount;
 }
 
 // The table's row index as the receiver left it: name, kind and status.
-void takeRow(const Receiver& receiver, int16_t index) {
+void takeRow(ui::StatusTable& table, const Receiver& receiver, int16_t index) {
     const ReceivedRow& received = receiver.rows()[static_cast<size_t>(index)];
-    ui::StatusListEntry& row = ui::statusList[index];
+    ui::StatusListEntry& row = table[index];
     varfile::setEntryName(row, received.name);
     row.kind = received.kind;
     row.status = received.status;
 }
 
 // The rows from the top of the list, as many as fit.
-void showFirstRows() {
-    ui::resetListView(ui::statusCount);
-    for (int16_t i = 0; i <= ui::listView.bottom && i < ui::statusCount; ++i) {
-        ui::writeStatusRow(i, i);
+void showFirstRows(const ui::StatusTable& table) {
+    ui::resetListView(table.count());
+    for (int16_t i = 0; i <= ui::listView.bottom && i < table.count(); ++i) {
+        ui::writeStatusRow(table, i, i);
     }
     platform::presentScreen();
 }
@@ -122,7 +125,7 @@ varfile::SaveResult saveImageAs(LoneImageFormat format, const std::string& fileN
 // named by the user; a print-screen image received alone is saved as a
 // TIFF or EPS file under its row's name, or skipped. The receiver's rows
 // then hold the result for every row received.
-void storeGroup(Receiver& receiver) {
+void storeGroup(ui::StatusTable& table, Receiver& receiver) {
     if (!receiver.anythingReceived()) return;
     if (receiver.loneImage()) {
         const int16_t choice = ui::PrtScrnSaveDialog();
@@ -142,19 +145,19 @@ void storeGroup(Receiver& receiver) {
     }
     // The separator and the group row join the table as received; the
     // rows loop shows what the store made of them.
-    appendRow(ReceivedRow{"        ", varfile::kind::kSeparator, 0, 0, status::kNoStatus});
-    appendRow(ReceivedRow{name, varfile::kind::kGrouped, 0, 0, status::kReceived});
+    appendRow(table, ReceivedRow{"        ", varfile::kind::kSeparator, 0, 0, status::kNoStatus});
+    appendRow(table, ReceivedRow{name, varfile::kind::kGrouped, 0, 0, status::kReceived});
     varfile::StoreDialogs dialogs;
     receiver.storeGroup(name, dialogs);
 }
 
 // Brings row index into view at the bottom when it is below the visible rows.
-void scrollTo(int16_t index) {
+void scrollTo(const ui::StatusTable& table, int16_t index) {
     if (index <= ui::listView.top + ui::kVisibleRows - 1) return;
     ui::scrollWindow(ui::StatusWindow, 1, ui::LIGHTGRAY, ui::BLACK);
     ++ui::listView.top;
     const int16_t r = static_cast<int16_t>(ui::kVisibleRows - 1);
-    const ui::StatusListEntry& row = ui::statusList[index];
+    const ui::StatusListEntry& row = table[index];
     char shown[9] = "        ";
     for (size_t c = 0; c < varfile::kMaxNameLength && row.name[c] != 0; ++c) shown[c] = row.name[c];
     ui::setCursor(ui::StatusWindow, kNameCol, r);
@@ -164,12 +167,12 @@ void scrollTo(int16_t index) {
 }
 
 // Goes through the rows, storing what was received; the row where it stopped.
-int16_t disposeRows(Receiver& receiver) {
+int16_t disposeRows(ui::StatusTable& table, Receiver& receiver) {
     const bool backup = receiver.mode() == ReceiveMode::Backup;
     int16_t h = 0;
-    for (; h < ui::statusCount; ++h) {
-        scrollTo(h);
-        ui::StatusListEntry& row = ui::statusList[h];
+    for (; h < table.count(); ++h) {
+        scrollTo(table, h);
+        ui::StatusListEntry& row = table[h];
         const int16_t r = visibleRowOf(h);
         if (row.status != status::kReceived) {
             ui::showRowStatus(r, row.status);
@@ -182,13 +185,13 @@ int16_t disposeRows(Receiver& receiver) {
             varfile::StoreDialogs dialogs(r);
             receiver.storeRow(static_cast<size_t>(h), dialogs);
         }
-        takeRow(receiver, h);
+        takeRow(table, receiver, h);
         // The whole row again: a RENAME may have changed its name.
-        ui::writeStatusRow(h, r);
+        ui::writeStatusRow(table, h, r);
         platform::presentScreen();
         if (backup && Receiver::endsRowLoop(row.status)) break;
     }
-    return std::min<int16_t>(h, static_cast<int16_t>(ui::statusCount - 1));
+    return std::min<int16_t>(h, static_cast<int16_t>(table.count() - 1));
 }
 
 // Mode " to Printer ": one row printed straight from the receive buffer, at
@@ -197,15 +200,17 @@ int16_t disposeRows(Receiver& receiver) {
 // The print job's rows on the status rows of the variables they print.
 class ReceivePrintWatcher : public print::PrintJobWatcher {
   public:
+    explicit ReceivePrintWatcher(ui::StatusTable& table) : table_(table) {}
+
     std::vector<int16_t> rowOf;
 
     bool retryNotReady() override { return ui::PrinterNotReadyBox() >= 0; }
     void printing(size_t i, const print::PrintRow&) override {
-        scrollTo(rowOf[i]);
+        scrollTo(table_, rowOf[i]);
         ui::showRowStatus(visibleRowOf(rowOf[i]), status::kPrinting);
     }
     void printed(size_t i, const print::PrintRow& row) override {
-        ui::statusList[rowOf[i]].status = row.status;
+        table_[rowOf[i]].status = row.status;
         ui::showRowStatus(visibleRowOf(rowOf[i]), row.status);
     }
     bool retryPrinterError(size_t i, const print::PrintRow& row) override {
@@ -215,20 +220,23 @@ class ReceivePrintWatcher : public print::PrintJobWatcher {
         return true;
     }
     void endFailedRow(size_t i, const print::PrintRow& row) override {
-        scrollTo(rowOf[i]);
+        scrollTo(table_, rowOf[i]);
         printed(i, row);
         if (row.status == status::kPrinterError) ui::PrinterErrorBox();
     }
+
+  private:
+    ui::StatusTable& table_;
 };
 
 // Prints every variable received intact, in one job, from the receiver's
 // bytes at the receiver's offsets; the row to browse from.
-int16_t printRows(const Receiver& receiver) {
-    ReceivePrintWatcher watcher;
+int16_t printRows(ui::StatusTable& table, const Receiver& receiver) {
+    ReceivePrintWatcher watcher(table);
     print::PrintJob job(app::appState.printer, watcher);
     int16_t h = 0;
-    for (; h < ui::statusCount; ++h) {
-        scrollTo(h);
+    for (; h < table.count(); ++h) {
+        scrollTo(table, h);
         const ReceivedRow& row = receiver.rows()[static_cast<size_t>(h)];
         if (row.status != status::kReceived) {
             ui::showRowStatus(visibleRowOf(h), row.status);
@@ -240,7 +248,7 @@ int16_t printRows(const Receiver& receiver) {
         if (job.ended()) break;
     }
     job.finish();
-    return std::min<int16_t>(h, static_cast<int16_t>(ui::statusCount - 1));
+    return std::min<int16_t>(h, static_cast<int16_t>(table.count() - 1));
 }
 
 void showNothingReceived() {
@@ -254,18 +262,19 @@ void showNothingReceived() {
 }
 
 // Browsing the finished rows with the highlight on row current.
-void browseFrom(int16_t current) {
-    ui::listView.count = ui::statusCount;
-    ui::listView.last = static_cast<int16_t>(ui::statusCount - 1);
+void browseFrom(const ui::StatusTable& table, int16_t current) {
+    ui::listView.count = table.count();
+    ui::listView.last = static_cast<int16_t>(table.count() - 1);
     ui::listView.bottom = static_cast<int16_t>(
         std::min<int>(ui::listView.top + ui::kVisibleRows - 1, ui::listView.last));
     ui::listView.current = std::clamp(current, ui::listView.top, ui::listView.bottom);
-    ui::browseStatusList();
+    ui::browseStatusList(table);
 }
 
 void runReceive(int16_t mode) {
     ui::showReceiveBar(mode);
-    ui::startStatusList();
+    ui::StatusTable table;
+    ui::startStatusList(table);
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
 
     ui::ReadyForDataBox();
@@ -282,24 +291,24 @@ void runReceive(int16_t mode) {
     if (!escaped) {
         ui::ReceivingBox();
         platform::presentScreen();
-        RowsOnScreen shown;
+        RowsOnScreen shown(table);
         intact = receiver.receive(&shown);
         ui::hideWindow(ui::InfoBoxWindow);
     }
-    const int16_t received = ui::statusCount;
-    showFirstRows();
+    const int16_t received = table.count();
+    showFirstRows(table);
 
     if (received == 0) {
         showNothingReceived();
     } else if (!intact) {
         // Nothing is stored after a failed transfer, not even the variables
         // that arrived intact.
-        browseFrom(0);
+        browseFrom(table, 0);
     } else if (mode == receive_mode::kPrinter) {
-        browseFrom(printRows(receiver));
+        browseFrom(table, printRows(table, receiver));
     } else {
-        if (mode == receive_mode::kGroupedFile) storeGroup(receiver);
-        browseFrom(disposeRows(receiver));
+        if (mode == receive_mode::kGroupedFile) storeGroup(table, receiver);
+        browseFrom(table, disposeRows(table, receiver));
     }
     ui::hideWindow(ui::StatusWindow);
     ui::showMainBar();

@@ -32,7 +32,8 @@ namespace {
 void transmit() {
     if (!ui::anyIncluded()) varfile::fileList[ui::listView.current].include = 0xFF;
     ui::saveListView();
-    ui::startStatusList();
+    ui::StatusTable sent;
+    ui::startStatusList(sent);
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
     ui::showCancelBar();
 
@@ -41,10 +42,10 @@ void transmit() {
     for (int16_t i = 0; i < varfile::fileListCount; ++i) {
         const varfile::FileListEntry& row = varfile::fileList[i];
         if (!row.include) continue;
-        const int16_t visibleRow = ui::addStatusRow(row.displayName, row.kind, "Sending");
+        const int16_t visibleRow = ui::addStatusRow(sent, row.displayName, row.kind, "Sending");
         if (visibleRow < 0) break;
         last = sendFile(row.diskName, row.kind);
-        ui::statusList[ui::statusCount - 1].status = last;
+        sent.back().status = last;
         ui::showRowStatus(visibleRow, last);
         releaseLines();
         if (sendReachedCalculator(last)) anyReached = true;
@@ -58,7 +59,7 @@ void transmit() {
         releaseLines();
     }
 
-    ui::browseStatusList();
+    ui::browseStatusList(sent);
     ui::restoreListView();
     ui::showSendBar();
     ui::hideWindow(ui::StatusWindow);

@@ -274,7 +274,7 @@ class ScreenDiskFaultWalk : public testing::ScreenRig {
         ScreenRig::SetUp();
         platform::setDiskErrorPrompt(&cancelEveryDiskError);
         varfile::setCommentClock([] { return varfile::CommentDateTime{2024, 7, 5, 9, 3}; });
-        ui::startStatusList();
+        ui::startStatusList(rows_);
         picture_.fill(0x5A);
         picture_[0] = 0x80;
     }
@@ -339,6 +339,7 @@ class ScreenDiskFaultWalk : public testing::ScreenRig {
     }
 
     link::ScreenImage picture_{};
+    ui::StatusTable rows_;  // the status list the caller shows
     const Bytes keep_ = testing::varFileImage(testing::varEntry(0, "KEEP", {1, 2}));
 };
 

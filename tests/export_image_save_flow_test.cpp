@@ -16,13 +16,13 @@
 
 #include "export/eps_writer.h"
 #include "export/tiff_writer.h"
-#include "types/link_status.h"
 #include "link/screen_image.h"
 #include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
 #include "screens/image_save_flow.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/screen_rig.h"
+#include "types/link_status.h"
 #include "ui/list_windows.h"
 #include "ui/status_list.h"
 #include "ui/window.h"
@@ -68,7 +68,7 @@ class ImageSaveFlowTest : public korvex::testing::ScreenRig {
         picture_[0] = 0x80;
         picture_[1023] = 0x0F;
         // The status list the caller shows, with its row 3 for the file.
-        ui::startStatusList();
+        ui::startStatusList(rows_);
         ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
         ui::setRowName("PRTSCRN", kRow);
     }
@@ -85,6 +85,7 @@ class ImageSaveFlowTest : public korvex::testing::ScreenRig {
 
     static constexpr int16_t kRow = 3;
     link::ScreenImage picture_{};
+    ui::StatusTable rows_;  // the status list the caller shows
 };
 
 TEST_F(ImageSaveFlowTest, NewFilesHoldExactlyTheImageFileAndAskNothing) {

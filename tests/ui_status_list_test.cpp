@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "types/link_status.h"
 #include "platform/terminal/keyboard.h"
 #include "tests/support/list_fixture.h"
+#include "types/link_status.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
 #include "ui/status_list.h"
@@ -24,8 +24,11 @@ namespace keys = platform::keys;
 
 class StatusListTest : public korvex::list_test::ListTest {
   protected:
+    // The rows of the operation under test, as a screen owns them.
+    ui::StatusTable rows_;
+
     void showEmptyStatusList() {
-        ui::startStatusList();
+        ui::startStatusList(rows_);
         ASSERT_EQ(ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1),
                   0);
     }
@@ -35,9 +38,9 @@ class StatusListTest : public korvex::list_test::ListTest {
     void fill(int n) {
         for (int i = 0; i < n; ++i) {
             const int16_t visible =
-                ui::addStatusRow(fileLabel(i).c_str(), varfile::kind::kGrouped, "Sending");
+                ui::addStatusRow(rows_, fileLabel(i).c_str(), varfile::kind::kGrouped, "Sending");
             ASSERT_EQ(visible, i < 17 ? i : 16) << i;
-            ui::statusList[ui::statusCount - 1].status = status::kDone;
+            rows_.back().status = status::kDone;
             ui::showRowStatus(visible, status::kDone);
         }
     }
@@ -49,14 +52,14 @@ TEST_F(StatusListTest, RowsAreShownWhileTheyAreAdded) {
     showEmptyStatusList();
     EXPECT_EQ(screenText(25, 6, 23), "Name     Type    Status");
     const int before = headless().presents();
-    EXPECT_EQ(ui::addStatusRow("RESULT", varfile::kind::kGrouped, "Sending"), 0);
+    EXPECT_EQ(ui::addStatusRow(rows_, "RESULT", varfile::kind::kGrouped, "Sending"), 0);
     // Presented at once: the terminal shows the progress word already.
     EXPECT_GT(headless().presents(), before);
     const std::string shown =
         dialog_test::Snapshot{headless().lastPresented()}.text(kStatusLeft, kFirstRow, 28);
     EXPECT_EQ(shown, "    RESULT   GROUP   Sending");
-    EXPECT_EQ(ui::statusList[0].size, 0);
-    EXPECT_STREQ(ui::statusList[0].name, "RESULT");
+    EXPECT_EQ(rows_[0].size, 0);
+    EXPECT_STREQ(rows_[0].name, "RESULT");
 
     // The final word covers the progress word completely, and is presented.
     ui::showRowStatus(0, status::kChecksumError);
@@ -73,7 +76,7 @@ TEST_F(StatusListTest, TheEighteenthRowScrollsTheListByOne) {
     fill(17);
     EXPECT_EQ(ui::listView.top, 0);
     EXPECT_EQ(statusName(0), "F00     ");
-    EXPECT_EQ(ui::addStatusRow("F17", varfile::kind::kBackup, "Sending"), 16);
+    EXPECT_EQ(ui::addStatusRow(rows_, "F17", varfile::kind::kBackup, "Sending"), 16);
     // Rows 2 to 18 (indexes 1 to 17) are visible, the newest at the bottom.
     EXPECT_EQ(ui::listView.top, 1);
     EXPECT_EQ(ui::listView.bottom, 17);
@@ -85,7 +88,7 @@ TEST_F(StatusListTest, TheEighteenthRowScrollsTheListByOne) {
 
 TEST_F(StatusListTest, SetRowNameOverwritesTheWholeName) {
     showEmptyStatusList();
-    ui::addStatusRow("LONGNAME", varfile::kind::kGrouped, "Storing  ");
+    ui::addStatusRow(rows_, "LONGNAME", varfile::kind::kGrouped, "Storing  ");
     ui::setRowName("AB", 0);
     EXPECT_EQ(statusName(0), "AB      ");
     EXPECT_EQ(screenText(kStatusLeft + 13, kFirstRow, 5), "GROUP");
@@ -94,9 +97,9 @@ TEST_F(StatusListTest, SetRowNameOverwritesTheWholeName) {
 TEST_F(StatusListTest, TheTableHoldsAtMost1500Rows) {
     showEmptyStatusList();
     for (int i = 0; i < ui::kMaxStatusRows; ++i)
-        ASSERT_GE(ui::addStatusRow("X", varfile::kind::kGrouped, "Sending"), 0) << i;
-    EXPECT_EQ(ui::addStatusRow("Y", varfile::kind::kGrouped, "Sending"), -1);
-    EXPECT_EQ(ui::statusCount, ui::kMaxStatusRows);
+        ASSERT_GE(ui::addStatusRow(rows_, "X", varfile::kind::kGrouped, "Sending"), 0) << i;
+    EXPECT_EQ(ui::addStatusRow(rows_, "Y", varfile::kind::kGrouped, "Sending"), -1);
+    EXPECT_EQ(rows_.count(), ui::kMaxStatusRows);
     EXPECT_EQ(ui::listView.last, ui::kMaxStatusRows - 1);
 }
 
@@ -105,7 +108,7 @@ TEST_F(StatusListTest, BrowsingTheFinishedList) {
     fill(18);
     script({keys::kUp, keys::kPgUp, keys::kDown, keys::kEnd, keys::kHome, keys::ch('x'),
             keys::kPgDn, keys::kEsc});
-    ui::browseStatusList();
+    ui::browseStatusList(rows_);
     EXPECT_EQ(keysTyped(), 8u);
     struct Seen {
         int top;      // file at visible row 0
@@ -133,7 +136,7 @@ TEST_F(StatusListTest, AnEmptyListShowsNoRowOfAnEarlierOperation) {
     fill(3);
     ui::hideWindow(ui::StatusWindow);
     showEmptyStatusList();
-    ui::drawStatusList();
+    ui::drawStatusList(rows_);
     EXPECT_EQ(statusName(0), "        ");
     EXPECT_FALSE(statusHighlighted(0));
 }
@@ -141,7 +144,7 @@ TEST_F(StatusListTest, AnEmptyListShowsNoRowOfAnEarlierOperation) {
 TEST_F(StatusListTest, BrowsingAnEmptyListEndsWithEsc) {
     showEmptyStatusList();
     script({keys::kDown, keys::kEnd, keys::kEsc});
-    ui::browseStatusList();
+    ui::browseStatusList(rows_);
     EXPECT_EQ(keysTyped(), 3u);
     EXPECT_EQ(statusName(0), "        ");
 }

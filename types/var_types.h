@@ -109,6 +109,16 @@ constexpr FileKind kindFromValue(int value) {
 
 constexpr int kFileKindCount = 23;
 
+// Which files a scan takes: backups, group files, or every variable file.
+enum class ScanFilter : int16_t {
+    kBackup = 0,
+    kGrouped = 17,
+    kAll = 23,
+};
+constexpr ScanFilter kFilterBackup = ScanFilter::kBackup;
+constexpr ScanFilter kFilterGrouped = ScanFilter::kGrouped;
+constexpr ScanFilter kFilterAll = ScanFilter::kAll;
+
 // The FileKind of a VarType, or kNone for a code without one (11, 19, 21, 22,
 // 28, 30 and above, and anything outside 0-255).
 FileKind kindOfVarType(int type);

@@ -6,7 +6,6 @@
 #include "platform/terminal/video_memory.h"
 #include "ui/list_windows.h"
 #include "ui/selection_list.h"
-#include "ui/status_list.h"
 #include "ui/window.h"
 
 namespace korvex::ui {
@@ -51,7 +50,6 @@ void moveHighlight(ListId which, int16_t to) {
 
 const ListDescriptor selectionListDescriptor{&ListWindow, 76, &writeSelectionRow,
                                              &drawSelectionList};
-const ListDescriptor statusListDescriptor{&StatusWindow, 36, &writeStatusRow, &drawStatusList};
 
 void drawListRow(ListId which, int16_t index, bool highlighted) {
     if (index < listView.top || index > listView.bottom) return;

@@ -12,9 +12,6 @@
 
 namespace korvex::ui {
 
-StatusListEntry statusList[kMaxStatusRows];
-int16_t statusCount = 0;
-
 namespace {
 
 constexpr int16_t kNameCol = 4;
@@ -32,31 +29,62 @@ void putName(const char* name, int16_t row) {
     putAt(kNameCol, row, shown);
 }
 
+// The table whose rows the list moves (list_view.h) draw: set only while
+// drawStatusList or browseStatusList runs, so that no screen's rows outlive
+// the call that shows them.
+const StatusTable* g_shown = nullptr;
+
+class Showing {
+  public:
+    explicit Showing(const StatusTable& table) : previous_(g_shown) { g_shown = &table; }
+    ~Showing() { g_shown = previous_; }
+    Showing(const Showing&) = delete;
+    Showing& operator=(const Showing&) = delete;
+
+  private:
+    const StatusTable* previous_;
+};
+
+void writeShownRow(int16_t index, int16_t visibleRow) {
+    if (g_shown != nullptr && index < g_shown->count()) writeStatusRow(*g_shown, index, visibleRow);
+}
+
+void drawShownList() {
+    if (g_shown != nullptr) drawStatusList(*g_shown);
+}
+
 }  // namespace
 
-void startStatusList() {
-    statusCount = 0;
+const ListDescriptor statusListDescriptor{&StatusWindow, 36, &writeShownRow, &drawShownList};
+
+StatusListEntry& StatusTable::append(varfile::FileKind kind) {
+    StatusListEntry& row = rows_.emplace_back();
+    row.status = link::status::kNoStatus;
+    row.kind = kind;
+    row.size = 0;
+    std::memset(row.name, 0, sizeof row.name);
+    return row;
+}
+
+void startStatusList(StatusTable& table) {
+    table.clear();
     resetListView(0);
     listView.bottom = 0;
     clearWindow(StatusWindow, &StatusWindow->ownColours, LIGHTGRAY, BLACK, -1);
 }
 
-int16_t addStatusRow(const char* name, varfile::FileKind kind, const char* progress) {
-    if (statusCount >= kMaxStatusRows) return -1;
-    const int16_t n = statusCount;
-    StatusListEntry& row = statusList[n];
-    row.status = link::status::kNoStatus;
-    row.kind = kind;
-    row.size = 0;
-    std::memset(row.name, 0, sizeof row.name);
+int16_t addStatusRow(StatusTable& table, const char* name, varfile::FileKind kind,
+                     const char* progress) {
+    if (table.full()) return -1;
+    const int16_t n = table.count();
+    StatusListEntry& row = table.append(kind);
     std::strncpy(row.name, name, 8);
-    ++statusCount;
     if (n > kVisibleRows - 1) {
         scrollWindow(StatusWindow, 1, LIGHTGRAY, BLACK);
         ++listView.top;
     }
-    listView.count = statusCount;
-    listView.last = static_cast<int16_t>(statusCount - 1);
+    listView.count = table.count();
+    listView.last = static_cast<int16_t>(table.count() - 1);
     listView.bottom =
         static_cast<int16_t>(std::min<int>(listView.top + kVisibleRows - 1, listView.last));
     listView.current = n;
@@ -68,20 +96,21 @@ int16_t addStatusRow(const char* name, varfile::FileKind kind, const char* progr
     return visibleRow;
 }
 
-void writeStatusRow(int16_t index, int16_t visibleRow) {
-    const StatusListEntry& row = statusList[index];
+void writeStatusRow(const StatusTable& table, int16_t index, int16_t visibleRow) {
+    const StatusListEntry& row = table[index];
     putName(row.name, visibleRow);
     putAt(kTypeCol, visibleRow, varfile::shortName(row.kind));
     putAt(kStatusCol, visibleRow, link::statusWord(row.status));
 }
 
-void drawStatusList() {
+void drawStatusList(const StatusTable& table) {
+    const Showing shown(table);
     clearWindow(StatusWindow, &StatusWindow->ownColours, LIGHTGRAY, BLACK, -1);
-    for (int16_t i = listView.top; i <= listView.bottom && i < statusCount; ++i)
+    for (int16_t i = listView.top; i <= listView.bottom && i < table.count(); ++i)
         drawListRow(kStatusList, i, false);
     // An empty list has no current row: the table may still hold the rows
     // of an earlier operation.
-    if (listView.current < statusCount) drawListRow(kStatusList, listView.current, true);
+    if (listView.current < table.count()) drawListRow(kStatusList, listView.current, true);
 }
 
 void showRowStatus(int16_t row, link::LinkStatus status) {
@@ -94,14 +123,15 @@ void setRowName(const char* name, int16_t row) {
     putName(name, row);
 }
 
-void browseStatusList() {
+void browseStatusList(const StatusTable& table) {
+    const Showing shown(table);
     showViewKeysBar();
-    if (statusCount > 0) drawListRow(kStatusList, listView.current, true);
+    if (table.count() > 0) drawListRow(kStatusList, listView.current, true);
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
         if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) return;
-        if (statusCount == 0) continue;
+        if (table.count() == 0) continue;
         navigateList(kStatusList, key);
     }
 }

@@ -1,8 +1,11 @@
 // The status list: the items of a running or finished operation with the
-// state of each, in StatusWindow.
+// state of each, in StatusWindow. The rows belong to the screen that runs the
+// operation: it owns a StatusTable for its run and hands it to the functions
+// here that read or change rows.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "types/link_status.h"
 #include "types/var_types.h"
@@ -17,22 +20,46 @@ struct StatusListEntry {
 };
 
 constexpr int kMaxStatusRows = 1500;
-extern StatusListEntry statusList[kMaxStatusRows];
-extern int16_t statusCount;
 
-// Starts an empty status list: the viewport at its start, StatusWindow
-// cleared.
-void startStatusList();
+// The rows of one status list, at most kMaxStatusRows.
+class StatusTable {
+  public:
+    int16_t count() const { return static_cast<int16_t>(rows_.size()); }
+    bool full() const { return rows_.size() >= kMaxStatusRows; }
 
-// Appends a row while an operation runs: scrolls so that it is the bottom
-// visible row, writes its name, Type text and progress word, and presents the
-// screen. Returns its visible row, or -1 when the table is full.
-int16_t addStatusRow(const char* name, varfile::FileKind kind, const char* progress);
+    StatusListEntry& operator[](int16_t index) { return rows_[static_cast<size_t>(index)]; }
+    const StatusListEntry& operator[](int16_t index) const {
+        return rows_[static_cast<size_t>(index)];
+    }
+    StatusListEntry& back() { return rows_.back(); }
 
-// Writes row index (its name, Type and status texts) at visible row visibleRow.
-void writeStatusRow(int16_t index, int16_t visibleRow);
+    // Appends a row of kind with no status, size 0 and an empty name; the
+    // caller checks full() first.
+    StatusListEntry& append(varfile::FileKind kind);
 
-void drawStatusList();
+    void clear() { rows_.clear(); }
+
+  private:
+    std::vector<StatusListEntry> rows_;
+};
+
+// Starts an empty status list in table: the viewport at its start,
+// StatusWindow cleared.
+void startStatusList(StatusTable& table);
+
+// Appends a row to table while an operation runs: scrolls so that it is the
+// bottom visible row, writes its name, Type text and progress word, and
+// presents the screen. Returns its visible row, or -1 when the table is full.
+int16_t addStatusRow(StatusTable& table, const char* name, varfile::FileKind kind,
+                     const char* progress);
+
+// Writes row index of table (its name, Type and status texts) at visible row
+// visibleRow.
+void writeStatusRow(const StatusTable& table, int16_t index, int16_t visibleRow);
+
+// Clears StatusWindow, writes the visible rows of table and highlights the
+// current one.
+void drawStatusList(const StatusTable& table);
 
 // The status word at column 21 of a visible row, shown at once.
 void showRowStatus(int16_t row, link::LinkStatus status);
@@ -40,7 +67,7 @@ void showRowStatus(int16_t row, link::LinkStatus status);
 // Overwrites the name of a visible row.
 void setRowName(const char* name, int16_t row);
 
-// Lets the user look through the finished list until Esc.
-void browseStatusList();
+// Lets the user look through the finished rows of table until Esc.
+void browseStatusList(const StatusTable& table);
 
 }  // namespace korvex::ui

@@ -27,16 +27,6 @@ extern FileListEntry fileList[kMaxListRows];
 extern char fileComments[kMaxListRows][43];
 extern int16_t fileListCount;
 
-// Which files a scan takes: backups, group files, or every variable file.
-enum class ScanFilter : int16_t {
-    kBackup = 0,
-    kGrouped = 17,
-    kAll = 23,
-};
-constexpr ScanFilter kFilterBackup = ScanFilter::kBackup;
-constexpr ScanFilter kFilterGrouped = ScanFilter::kGrouped;
-constexpr ScanFilter kFilterAll = ScanFilter::kAll;
-
 // Fills the tables from the files that pass the filter, sorted by kind and
 // then by display name. The number of rows, or -1 when the user cancelled a
 // disk error.
