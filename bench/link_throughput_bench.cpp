@@ -18,11 +18,7 @@
 // --parport-bytes N (default 2000), --parport-fuse PATH (default: beside
 // this program).
 
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -38,6 +34,7 @@
 #include "link/line_driver.h"
 #include "platform/port/port_map.h"
 #include "sim/calc_wire.h"
+#include "tests/support/emulated_port.h"
 
 namespace {
 
@@ -60,63 +57,6 @@ std::string ownDirectory() {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
-
-// parport_fuse mounted on a fresh directory with the cable file behind its
-// parport0, for as long as the object lives.
-class EmulatedPort {
-  public:
-    EmulatedPort(const std::string& tool, const std::string& cable) {
-        if (access(tool.c_str(), X_OK) != 0) {
-            why_ = tool + " was not built (libfuse3 not found)";
-            return;
-        }
-        char dir[] = "/tmp/korvex-bench-port-XXXXXX";
-        if (mkdtemp(dir) == nullptr) {
-            why_ = "no mount directory";
-            return;
-        }
-        mount_ = dir;
-        std::vector<std::string> args = {tool, "--cable", cable, mount_};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, tool.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-            pid_ = -1;
-            why_ = "parport_fuse did not start";
-            return;
-        }
-        struct stat st {};
-        for (int i = 0; i < 100; ++i) {
-            if (stat(device().c_str(), &st) == 0) return;
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                why_ = "FUSE cannot be mounted here";
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        why_ = "the mount did not appear";
-    }
-    ~EmulatedPort() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (!mount_.empty()) rmdir(mount_.c_str());
-    }
-    EmulatedPort(const EmulatedPort&) = delete;
-    EmulatedPort& operator=(const EmulatedPort&) = delete;
-
-    // Empty once mounted, else why not.
-    const std::string& whyNot() const { return why_; }
-    std::string device() const { return mount_ + "/parport0"; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string mount_;
-    std::string why_;
-};
 
 }  // namespace
 
@@ -230,7 +170,7 @@ int main(int argc, char** argv) {
 
     // The same cable behind the parport device path.
     {
-        EmulatedPort port(parportTool, path);
+        korvex::testing::EmulatedPort port(parportTool, {"--cable", path});
         if (!port.whyNot().empty()) {
             std::printf("sendBytes through the parport device: not measured (%s)\n",
                         port.whyNot().c_str());

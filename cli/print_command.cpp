@@ -56,7 +56,7 @@ int runPrintCommand(CommandContext& context, CommandTerminal&) {
     // The abort watch: an interruption reaches a waiting printer byte as Esc.
     link::installKeyboardHook();
     RowTally tally;
-    bool printerFailed = false;
+    bool rowSaysPrinterError = false;
     // One job over every file, as the Print screen prints the marked files: it
     // ends at a file that cannot be printed or at a failure of the printer,
     // with one form feed at its end. A name that is not there, or a backup,
@@ -68,7 +68,7 @@ int runPrintCommand(CommandContext& context, CommandTerminal&) {
             const print::PrintRow& row = job.rows()[shown];
             // The row's reason line tells why it failed: a backup, the
             // printer's own reason.
-            if (row.status == link::status::kPrinterError) printerFailed = true;
+            if (row.status == link::status::kPrinterError) rowSaysPrinterError = true;
             printStatusRow(context, row.name, row.kind, row.status);
             tally.add(row.status);
         }
@@ -81,11 +81,10 @@ int runPrintCommand(CommandContext& context, CommandTerminal&) {
     }
     const link::LinkStatus ended = job.finish();
     link::removeKeyboardHook();
-    if (ended == link::status::kPrinterError) printerFailed = true;
     if (ended != link::status::kDone) tally.add(ended);
     showRows(job.rows().size());
-    // A job that failed only at its end, with no row of its own to say so.
-    if (ended != link::status::kDone && !printerFailed) {
+    // A printer that failed at the job's end with no row of its own to say so.
+    if (ended == link::status::kPrinterError && !rowSaysPrinterError) {
         const std::string why = platform::printer().failure();
         context.error(why.empty() ? "the printer failed" : why);
     }

@@ -14,12 +14,8 @@ namespace {
 
 using korvex::testing::appendBytes;
 using korvex::testing::appendWord;
+using korvex::testing::fileBytes;
 using korvex::testing::varEntry;
-
-Bytes fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::set<std::string> filesHere() {
     std::set<std::string> names;
@@ -42,9 +38,7 @@ Bytes realOf(uint8_t flags, int e, uint8_t firstDigits) {
 
 // The data section of a variable file on disk.
 Bytes dataSection(const std::string& path) {
-    const Bytes f = fileBytes(path);
-    if (f.size() < 57) return {};
-    return Bytes(f.begin() + 55, f.end() - 2);
+    return korvex::testing::dataSection(fileBytes(path));
 }
 
 class ExportCommandTest : public CommandTest {

@@ -23,20 +23,10 @@ namespace korvex::command_test {
 namespace {
 
 using korvex::testing::appendBytes;
+using korvex::testing::dataSection;
+using korvex::testing::fileBytes;
 using korvex::testing::realBytes;
 using korvex::testing::varEntry;
-
-Bytes fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The data section of a variable file: after the 55-byte head, before the
-// checksum.
-Bytes dataSection(const Bytes& file) {
-    if (file.size() < varfile::kFileOverhead) return {};
-    return Bytes(file.begin() + varfile::kDataOffset, file.end() - 2);
-}
 
 bool exists(const std::string& path) {
     struct stat st;

@@ -27,13 +27,9 @@ namespace korvex::command_test {
 namespace {
 
 using korvex::testing::appendBytes;
+using korvex::testing::fileBytes;
 using korvex::testing::realBytes;
 using korvex::testing::varEntry;
-
-Bytes fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class PrintImportTest : public CommandTest {
   protected:

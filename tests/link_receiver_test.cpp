@@ -21,17 +21,9 @@ namespace {
 using korvex::testing::appendBytes;
 using korvex::testing::Bytes;
 using korvex::testing::ConversationRig;
+using korvex::testing::dataSection;
+using korvex::testing::fileBytes;
 using korvex::testing::varEntry;
-
-Bytes fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-Bytes dataSection(const Bytes& file) {
-    if (file.size() < varfile::kFileOverhead) return {};
-    return Bytes(file.begin() + varfile::kDataOffset, file.end() - 2);
-}
 
 // Answers RENAME with the names given, in turn, and records the questions.
 class ScriptedConflict final : public varfile::NameConflict {

@@ -28,6 +28,18 @@ struct PtyRun {
     std::string output;
 };
 
+// Appends what the child wrote to the master side within timeoutMs; false
+// when nothing came (the time ran out, or the child closed its side: EIO).
+bool readFromPty(int master, std::string& output, int timeoutMs) {
+    pollfd p = {master, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    output.append(buffer, static_cast<size_t>(n));
+    return true;
+}
+
 // Child exit codes: 0 fine, 10 start failed, 11 a check in the child failed.
 PtyRun runOnPty(int columns, int rows, const char* term, const std::function<int()>& body) {
     winsize size = {};
@@ -42,13 +54,8 @@ PtyRun runOnPty(int columns, int rows, const char* term, const std::function<int
     }
     PtyRun run;
     if (pid < 0) return run;
-    char buffer[4096];
-    for (;;) {
-        pollfd p = {master, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0) break;  // a safety net only
-        const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) break;  // EIO once the child has closed its side
-        run.output.append(buffer, static_cast<size_t>(n));
+    // The time limit is a safety net only.
+    while (readFromPty(master, run.output, 10000)) {
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -147,16 +154,9 @@ TEST(NcursesTerminalTest, KeysArriveAsBiosKeyWords) {
                                                                                            : 11);
     }
     ASSERT_GT(pid, 0);
-    char buffer[4096];
     std::string output;
-    auto readSome = [&] {
-        pollfd p = {master, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0) return false;  // a safety net only
-        const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        output.append(buffer, static_cast<size_t>(n));
-        return true;
-    };
+    // The time limit is a safety net only.
+    auto readSome = [&] { return readFromPty(master, output, 10000); };
     while (output.find("READY") == std::string::npos && readSome()) {
     }
     // F1 (xterm's SS3 P), Enter, Ctrl-C (raw mode delivers it as a key) and
@@ -201,16 +201,8 @@ TEST(NcursesTerminalTest, UnknownEscapeSequencesAreDroppedWhole) {
         _exit(n == kExpected && std::equal(got, got + n, expected) ? 0 : 11);
     }
     ASSERT_GT(pid, 0);
-    char buffer[4096];
     std::string output;
-    auto readSome = [&](int timeoutMs) {
-        pollfd p = {master, POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) <= 0) return false;
-        const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        output.append(buffer, static_cast<size_t>(n));
-        return true;
-    };
+    auto readSome = [&](int timeoutMs) { return readFromPty(master, output, timeoutMs); };
     while (output.find("READY") == std::string::npos && readSome(10000)) {
     }
     // Home as "ESC [ 1 ~", a parameterised sequence, "ESC O" with a final
@@ -273,16 +265,8 @@ TEST(NcursesTerminalTest, MarkedPastesArriveAsTextAndAreSwitchedOffOnTheWayOut) 
         _exit(ok && text.rfind(expected, 0) == 0 ? 0 : 11);
     }
     ASSERT_GT(pid, 0);
-    char buffer[4096];
     std::string output;
-    auto readSome = [&](int timeoutMs) {
-        pollfd p = {master, POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) <= 0) return false;
-        const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        output.append(buffer, static_cast<size_t>(n));
-        return true;
-    };
+    auto readSome = [&](int timeoutMs) { return readFromPty(master, output, timeoutMs); };
     while (output.find("READY") == std::string::npos && readSome(10000)) {
     }
     const size_t ready = output.find("READY");
@@ -329,16 +313,8 @@ TEST(NcursesTerminalTest, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
         _exit(got && first == 0x1C0D ? 0 : 11);
     }
     ASSERT_GT(pid, 0);
-    char buffer[4096];
     std::string output;
-    auto readSome = [&](int timeoutMs) {
-        pollfd p = {master, POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) <= 0) return false;
-        const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        output.append(buffer, static_cast<size_t>(n));
-        return true;
-    };
+    auto readSome = [&](int timeoutMs) { return readFromPty(master, output, timeoutMs); };
     while (output.find("READY") == std::string::npos && readSome(10000)) {
     }
     // F1, Enter, F1: the send keys of a screen that cannot be seen.
@@ -393,13 +369,7 @@ TEST(NcursesTerminalTest, HungUpTerminalWithoutSighupEndsTheProgram) {
     }
     ASSERT_GT(pid, 0);
     std::string output;
-    char buffer[4096];
-    while (output.find("READY") == std::string::npos) {
-        pollfd p = {master, POLLIN, 0};
-        if (poll(&p, 1, 10000) <= 0) break;
-        const ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) break;
-        output.append(buffer, static_cast<size_t>(n));
+    while (output.find("READY") == std::string::npos && readFromPty(master, output, 10000)) {
     }
     close(master);
     int status = 0;

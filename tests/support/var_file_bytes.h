@@ -105,4 +105,24 @@ inline bool writeBytes(const std::string& path, const Bytes& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
+// The whole of a file; empty when it cannot be read.
+inline Bytes fileBytes(const std::string& path) {
+    Bytes bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return bytes;
+    uint8_t buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    std::fclose(f);
+    return bytes;
+}
+
+// The data section of a variable file's bytes: after the 55-byte head,
+// before the checksum; empty for a file too short to have one.
+inline Bytes dataSection(const Bytes& file) {
+    if (file.size() < 57) return {};
+    return Bytes(file.begin() + 55, file.end() - 2);
+}
+
 }  // namespace korvex::testing
