@@ -9,6 +9,7 @@
 #include "export/image_save.h"
 #include "link/line_driver.h"
 #include "link/packets.h"
+#include "link/receive_engine.h"
 #include "link/receiver.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/staged_file.h"
@@ -95,7 +96,18 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
         return kCommandNotDone;
     }
 
-    // Names that are taken are refused before anything is received.
+    // Names that are taken are refused before anything is received: the
+    // calculator would believe a transfer delivered that is then dropped.
+    if (!overwrite && backupMode) {
+        const std::string backupFile =
+            varfile::varFileName(link::kBackupName, varfile::kind::kBackup);
+        if (!storeNameFree(backupFile)) {
+            context.error(backupFile + " exists (--overwrite replaces it)");
+            printStatusRow(context, link::kBackupName, varfile::kind::kBackup,
+                           link::status::kSkipped);
+            return kCommandNotDone;
+        }
+    }
     if (!overwrite && !backupMode) {
         const std::string groupFile = groupName + ".47g";
         if (!storeNameFree(groupFile)) {

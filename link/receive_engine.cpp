@@ -30,7 +30,7 @@ const char* fixedName(varfile::VarType type) {
         case varfile::vartype::kZoomRecallRange:
             return "ZRCL";
         case varfile::vartype::kBackup:
-            return "BACKUP";
+            return kBackupName;
         default:
             return nullptr;
     }

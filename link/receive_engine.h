@@ -35,8 +35,8 @@
 #include <string>
 
 #include "types/link_status.h"
-#include "varfile/var_file.h"
 #include "types/var_types.h"
+#include "varfile/var_file.h"
 
 namespace korvex::link {
 
@@ -51,6 +51,9 @@ static_assert(kReceiveRoom + kChecksumBytes <= varfile::kFileBufferSize);
 // is refused as malformed and shows as "Not Accepted   "; the transfer ends
 // there, and what arrived before it is kept.
 constexpr LinkStatus kMalformedVariable = status::kNotAccepted;
+
+// The name a backup is shown and stored by (BACKUP.47B).
+constexpr char kBackupName[] = "BACKUP";
 
 class ReceiveEngine {
   public:

@@ -145,6 +145,33 @@ TEST_F(ReceiveCommandTest, BackupModeRefusesVariablesAndStoresABackup) {
     EXPECT_EQ(dataSection(fileBytes("into/BACKUP.47B")), expected);
 }
 
+// A backup file already there, in any case, refuses the backup before the
+// transfer: the calculator is never given the clear to send, and the file
+// stays as it was. --overwrite replaces it.
+TEST_F(ReceiveCommandTest, AnExistingBackupIsRefusedBeforeTheTransfer) {
+    ASSERT_EQ(::mkdir("into", 0755), 0);
+    const Bytes old = korvex::testing::varFileImage(varEntry(0, "OLD", realBytes("1")));
+    ASSERT_TRUE(korvex::testing::writeBytes("into/backup.47b", old));
+    zq47::Backup backup;
+    ASSERT_EQ(calc_.makeBackup(backup), 0);
+    session_.pressSendBackup();
+    startCalculator();
+    CommandRun r = run({"receive", "--backup", "--dir", "into"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "BACKUP    BCKUP  Skipped\n");
+    EXPECT_NE(r.err.find("exists (--overwrite replaces it)"), std::string::npos) << r.err;
+    EXPECT_EQ(fileBytes("into/backup.47b"), old);
+    EXPECT_TRUE(session_.records().empty());
+
+    session_.stop();
+    session_.pressSendBackup();
+    startCalculator();
+    r = run({"receive", "--backup", "--dir", "into", "--overwrite"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "BACKUP    BCKUP  Done\n");
+    EXPECT_NE(fileBytes("into/backup.47b"), old);
+}
+
 TEST_F(ReceiveCommandTest, UsageErrors) {
     struct Case {
         const char* what;
