@@ -115,11 +115,12 @@ FileCause takeFileCause(const CommandContext& context) {
 }
 
 void reportFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,
-                   const FileCause& cause) {
+                   const FileCause& cause, std::string_view reason) {
     if (status == st::kDone) return;
-    const std::string line = "korvex: " + platform::cp437TextUtf8(name) + ": " +
-                             trimmed(link::statusWord(status)) + " (" +
-                             reasonFor(context.word, status, cause) + ")\n";
+    const std::string line =
+        "korvex: " + platform::cp437TextUtf8(name) + ": " + trimmed(link::statusWord(status)) +
+        " (" + (reason.empty() ? reasonFor(context.word, status, cause) : std::string(reason)) +
+        ")\n";
     // After the row, which is flushed: the two streams interleave in order
     // on a terminal.
     std::fputs(line.c_str(), context.err);
@@ -132,9 +133,9 @@ void printStatusRow(const CommandContext& context, std::string_view name, varfil
 }
 
 void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
-                    link::LinkStatus status, const FileCause& cause) {
+                    link::LinkStatus status, const FileCause& cause, std::string_view reason) {
     writeRow(context, name, kind, status);
-    reportFailure(context, name, status, cause);
+    reportFailure(context, name, status, cause, reason);
 }
 
 std::string baseNameOf(std::string_view path) {

@@ -59,8 +59,9 @@ FileCause takeFileCause(const CommandContext& context);
 
 // "korvex: NAME: WORD (reason)" on err, for a status that is not "Done":
 // WORD is the status word without its padding. Nothing for "Done".
+// A reason given (not empty) is said in place of the status's own.
 void reportFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,
-                   const FileCause& cause);
+                   const FileCause& cause, std::string_view reason = {});
 
 // One row as the screens' status lists show it, on one line: the name (in
 // code page 437, as the screen shows it), the five-character type and the
@@ -71,7 +72,7 @@ void reportFailure(const CommandContext& context, std::string_view name, link::L
 void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
                     link::LinkStatus status);
 void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
-                    link::LinkStatus status, const FileCause& cause);
+                    link::LinkStatus status, const FileCause& cause, std::string_view reason = {});
 
 // The exit status of a run of rows.
 class RowTally {

@@ -140,12 +140,13 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
         link.endProgress();
     } else {
         receiver.rows().push_back(
-            link::ReceivedRow{backupMode ? "BACKUP" : groupName,
+            link::ReceivedRow{backupMode ? link::kBackupName : groupName,
                               backupMode ? varfile::kind::kBackup : varfile::kind::kGrouped, 0, 0,
                               link::status::kUserAbort});
     }
 
-    // Nothing is stored after a failed transfer, not even the variables that
+    // Nothing is stored after a failed transfer (a damaged packet, one of
+    // another length than its header announced), not even the variables that
     // arrived intact. Each stored row keeps the cause of its own store.
     std::vector<FileCause> causes;
     if (intact) {
@@ -183,7 +184,8 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
         const link::ReceivedRow& row = receiver.rows()[i];
         if (row.kind == varfile::kind::kSeparator) continue;
         printStatusRow(context, row.name.substr(0, 8), row.kind, row.status,
-                       i < causes.size() ? causes[i] : FileCause{});
+                       i < causes.size() ? causes[i] : FileCause{},
+                       row.reason != nullptr ? row.reason : "");
         tally.add(row.status);
     }
     return tally.exitStatus();

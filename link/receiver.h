@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "types/link_status.h"
 #include "link/receive_engine.h"
 #include "link/screen_image.h"
+#include "types/link_status.h"
+#include "types/var_types.h"
 #include "varfile/name_conflict.h"
 #include "varfile/var_file.h"
-#include "types/var_types.h"
 
 namespace korvex::link {
 
@@ -32,6 +32,9 @@ struct ReceivedRow {
     size_t offset = 0;  // where its bytes begin in the buffer
     size_t size = 0;    // bytes in the buffer (0 for a refused variable)
     LinkStatus status = status::kReceiving;
+    // Why the transfer failed at this row, when more is known than its status
+    // says (kLengthMismatchReason); null otherwise.
+    const char* reason = nullptr;
 };
 
 // Told about the rows while the transfer runs, so that a screen can show them.

@@ -81,21 +81,28 @@ TEST_F(ReceiveCommandTest, GroupStoredByteForByte) {
     EXPECT_EQ(dataSection(fileBytes("GOT.47g")), sentSection());
 }
 
-// L1's data packet says one byte fewer than its header announced: L1 is
-// refused as malformed, A before it is stored, and the command exits 1.
-TEST_F(ReceiveCommandTest, MalformedVariableIsNotAcceptedAndTheRowsBeforeItAreStored) {
+// L1's header announces one byte fewer than its data packet carries: a
+// damaged transfer. L1 is a Transmit Error with its reason, nothing is
+// stored (not even A before it), and the command exits 1.
+TEST_F(ReceiveCommandTest, ADataPacketLongerThanAnnouncedIsATransmitErrorAndNothingIsStored) {
     zq47::Fault fault;
     std::string error;
-    ASSERT_TRUE(zq47::parseFault("length:-1,on=data,nth=2", fault, error)) << error;
+    ASSERT_TRUE(zq47::parseFault("announce:-1,nth=2", fault, error)) << error;
     calc_.faults().add(fault);
     calculatorSends();
     const CommandRun r = run({"receive", "--group", "got"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
-              "A         REAL   Done\n"
-              "L1        LIST   Not Accepted\n"
-              "GOT       GROUP  Done\n");
-    EXPECT_EQ(dataSection(fileBytes("GOT.47g")), sent_[0]);
+              "A         REAL   Received\n"
+              "L1        LIST   Transmit Error\n");
+    EXPECT_NE(r.err.find("korvex: L1: Transmit Error (the packet's length did not match its "
+                         "header)\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(exists("GOT.47g"));
+    EXPECT_FALSE(exists("got.47g"));
+    ASSERT_TRUE(session_.waitForRecords(1, 2000));
+    EXPECT_EQ(session_.records()[0].status, zq47::result::kChecksum);
 }
 
 TEST_F(ReceiveCommandTest, AnExistingFileIsReplacedOnlyWithOverwrite) {
