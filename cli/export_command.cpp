@@ -59,7 +59,7 @@ int runExportCommand(CommandContext& context) {
     if (!outputDirUsable(context)) return kCommandNotDone;
 
     RowTally tally;
-    OutputNames written;
+    OutputNames written(NameCase::Exact);
     for (const std::string& path : args.operands) {
         const link::LinkStatus read = varfile::readVarFile(path);
         if (read != link::status::kDone) {
