@@ -79,7 +79,9 @@ int runExportCommand(CommandContext& context) {
             const display_export::ExportedVariable exported = display_export::exportVariable(
                 data.data() + part.offset, data.size() - part.offset, options);
             link::LinkStatus status = exported.status;
-            if (status == link::status::kSkipped) {
+            // A variable whose numbers import would not give back has its
+            // reason on its row; a type not written in the format, a message.
+            if (status == link::status::kSkipped && exported.reason == nullptr) {
                 const std::string_view type = varfile::longName(kind);
                 context.error(name + ": " +
                               (type.empty() ? std::string("this type") : std::string(type)) +
@@ -98,7 +100,8 @@ int runExportCommand(CommandContext& context) {
                         context.error(target + " exists (--overwrite replaces it)");
                 }
             }
-            printStatusRow(context, name, kind, status);
+            printStatusRow(context, name, kind, status, takeFileCause(context),
+                           exported.reason != nullptr ? exported.reason : "");
             tally.add(status);
         }
     }

@@ -187,6 +187,20 @@ TEST_F(ExportCommandTest, NamesAreExactAndAFileDifferingInCaseIsAnotherFile) {
     EXPECT_EQ(fileBytes("l1.csv"), old);
 }
 
+// A variable holding a number import would not give back (a digit above 9)
+// is Skipped with the reason, and nothing is written for it; the others are.
+TEST_F(ExportCommandTest, ANumberImportWouldNotGiveBackSkipsItsVariable) {
+    Bytes data = varEntry(0, "A", realOf(0x00, 0, 0x50));
+    appendBytes(data, varEntry(0, "B", Bytes{0x00, 0x00, 0xFC, 0x1A, 0, 0, 0, 0, 0, 0}));
+    writeFile("G.47G", data);
+    const CommandRun r = run({"export", "G.47G"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "A         REAL   Done\nB         REAL   Skipped\n");
+    EXPECT_EQ(r.err,
+              "korvex: B: Skipped (a number holds a digit above 9, which import does not read)\n");
+    EXPECT_EQ(filesHere(), (std::set<std::string>{"G.47G", "A.csv"}));
+}
+
 TEST_F(ExportCommandTest, SplitThenJoinGivesTheVariablesBack) {
     Bytes string{3, 0, 'A', 'B', 'C'};
     Bytes data = varEntry(5, "DATA", complexList());
