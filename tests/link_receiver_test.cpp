@@ -74,7 +74,7 @@ class ReceiverTest : public ::testing::Test {
 
 TEST_F(ReceiverTest, GroupRowsAndTheGroupFileStored) {
     rig_.session.pressSend({});
-    Receiver receiver(ReceiveMode::Group);
+    Receiver receiver(rig_.line, ReceiveMode::Group);
     ASSERT_TRUE(receiver.receive());
     ASSERT_EQ(receiver.rows().size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
@@ -109,7 +109,7 @@ TEST_F(ReceiverTest, GroupRowsAndTheGroupFileStored) {
 
 TEST_F(ReceiverTest, BackupModeRefusesAVariableAndStoresNothing) {
     rig_.session.pressSend({});
-    Receiver receiver(ReceiveMode::Backup);
+    Receiver receiver(rig_.line, ReceiveMode::Backup);
     ASSERT_TRUE(receiver.receive());
     ASSERT_EQ(receiver.rows().size(), 1u);
     EXPECT_EQ(receiver.rows()[0].name, "A");
@@ -122,7 +122,7 @@ TEST_F(ReceiverTest, BackupModeRefusesAVariableAndStoresNothing) {
 
 TEST_F(ReceiverTest, ALoneImageIsSavedAsAnImageFile) {
     rig_.session.pressSendScreen();
-    Receiver receiver(ReceiveMode::Group);
+    Receiver receiver(rig_.line, ReceiveMode::Group);
     ASSERT_TRUE(receiver.receive());
     ASSERT_TRUE(receiver.loneImage());
     EXPECT_EQ(receiver.rows()[0].name, "PRTSCRN");
