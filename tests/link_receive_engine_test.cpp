@@ -36,9 +36,10 @@ using korvex::testing::ConversationRig;
 // watched for bytes written past the room.
 struct SmallReceiver {
     static constexpr uint8_t kUntouched = 0xEE;
-    explicit SmallReceiver(size_t room)
-        : buffer(room + 64, kUntouched), engine(buffer.data(), room) {}
+    SmallReceiver(ByteChannel& through, size_t room)
+        : channel(through), buffer(room + 64, kUntouched), engine(channel, buffer.data(), room) {}
 
+    ByteChannel& channel;
     Bytes buffer;
     ReceiveEngine engine;
 
@@ -46,7 +47,7 @@ struct SmallReceiver {
         armAbort();
         const LinkStatus st = engine.receiveStep();
         disarmAbort();
-        releaseLines();
+        channel.releaseLines();
         return st;
     }
     bool untouchedFrom(size_t at) const {
@@ -75,7 +76,7 @@ TEST(ReceiveEngine, BackupWithAnEmptyPartKeepsItsLengthWord) {
     ASSERT_TRUE(rig.start());
     rig.session.pressSendBackup();
 
-    SmallReceiver rx(200);
+    SmallReceiver rx(rig.line, 200);
     ASSERT_EQ(rx.step(), status::kDone);
     ASSERT_TRUE(rx.engine.pending());
     EXPECT_TRUE(rx.engine.pendingStorable());
@@ -122,7 +123,7 @@ TEST(ReceiveEngine, AnnouncedVariablesThatCannotBeStoredWhole) {
         ASSERT_TRUE(rig.start());
         rig.session.pressSend({"A", c.second.name});
 
-        SmallReceiver rx(c.room);
+        SmallReceiver rx(rig.line, c.room);
         ASSERT_EQ(rx.step(), status::kDone);
         EXPECT_TRUE(rx.engine.pendingStorable());
         ASSERT_EQ(rx.step(), status::kDone);
@@ -138,8 +139,8 @@ TEST(ReceiveEngine, AnnouncedVariablesThatCannotBeStoredWhole) {
             appendBytes(expected, entryOf(c.second.type, c.second.name, c.second.data));
             EXPECT_EQ(rx.received(), expected);
         } else {
-            EXPECT_EQ(refuseVariable(), status::kDone);
-            releaseLines();
+            EXPECT_EQ(refuseVariable(rig.line), status::kDone);
+            rig.line.releaseLines();
         }
         EXPECT_TRUE(rx.untouchedFrom(c.room + kChecksumBytes));
     }
@@ -157,13 +158,13 @@ TEST(ReceiveEngine, BackupHeaderLongerThanTheStoreKeepsIsNotStorable) {
         rig.calc.restoreBackup(foreign);
         ASSERT_TRUE(rig.start());
         rig.session.pressSendBackup();
-        SmallReceiver rx(200);
+        SmallReceiver rx(rig.line, 200);
         ASSERT_EQ(rx.step(), status::kDone);
         EXPECT_EQ(rx.engine.pendingType(), 29);
         EXPECT_EQ(rx.engine.lastName(), "BACKUP");
         EXPECT_EQ(rx.engine.pendingStorable(), length <= varfile::kMaxStoredHeaderLength);
-        EXPECT_EQ(refuseVariable(), status::kDone);
-        releaseLines();
+        EXPECT_EQ(refuseVariable(rig.line), status::kDone);
+        rig.line.releaseLines();
     }
 }
 
@@ -200,7 +201,7 @@ TEST(ReceiveEngine, PacketsLargerThanTheRoomEndTheTransfer) {
         } else {
             rig.session.pressSend({"A"});
         }
-        SmallReceiver rx(c.room);
+        SmallReceiver rx(rig.line, c.room);
         const uint32_t before = rig.programWrites();
         LinkStatus st = rx.step();
         if (st == status::kDone) st = rx.step();
@@ -222,7 +223,7 @@ TEST(ReceiveEngine, DisplayImageBehindOtherVariablesEndsTheTransfer) {
     ASSERT_TRUE(rig.start());
     rig.session.pressSend({});
 
-    korvex::testing::Receiver rx;
+    korvex::testing::Receiver rx{rig.line};
     std::vector<std::string> names;
     for (;;) {
         ASSERT_EQ(rx.step(), status::kDone);
@@ -230,7 +231,7 @@ TEST(ReceiveEngine, DisplayImageBehindOtherVariablesEndsTheTransfer) {
         names.push_back(rx.lastName());
         EXPECT_TRUE(rx.engine.pendingStorable()) << rx.lastName();
     }
-    releaseLines();
+    rig.line.releaseLines();
     EXPECT_EQ(names, (std::vector<std::string>{"A", "E", "PRTSCRN"}));
     Bytes expected = entryOf(0, "A", Bytes(10, 0x11));
     appendBytes(expected, entryOf(12, "E", {}));
@@ -244,11 +245,6 @@ TEST(ReceiveEngine, DisplayImageBehindOtherVariablesEndsTheTransfer) {
 // conversations whose packets the simulated calculator would not send.
 class QueuedTransfer : public ::testing::Test {
   protected:
-    void SetUp() override { setPacketChannel(&channel_); }
-    void TearDown() override { setPacketChannel(nullptr); }
-
-    static LinkStatus noWait() { return status::kDone; }
-
     // A variable header as the calculator sends it, announcing D data bytes.
     static Bytes headerPacket(uint8_t type, const std::string& name, size_t announced) {
         Bytes h;
@@ -268,8 +264,6 @@ class QueuedTransfer : public ::testing::Test {
                                              calcPacket(command::kAck),
                                              calcPacket(command::kData, data)});
     }
-
-    MemoryChannel channel_;
 };
 
 // A variable's data packet must carry exactly the data its header announced;
@@ -293,7 +287,6 @@ TEST_F(QueuedTransfer, DataOfAnotherLengthThanAnnouncedIsADamagedTransfer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MemoryChannel channel;
-        setPacketChannel(&channel);
         const Bytes data = korvex::testing::patternBytes(c.sent, 9);
         channel.give(wellFormed(0, "A", a));
         channel.give(headerPacket(12, "B", c.announced));
@@ -302,7 +295,7 @@ TEST_F(QueuedTransfer, DataOfAnotherLengthThanAnnouncedIsADamagedTransfer) {
         channel.give(calcPacket(command::kEot));
 
         Bytes buffer(200, 0xEE);
-        ReceiveEngine engine(buffer.data(), 200, noWait);
+        ReceiveEngine engine(channel, buffer.data(), 200);
         ASSERT_EQ(engine.receiveStep(), status::kDone);
         ASSERT_TRUE(engine.pending());
         ASSERT_EQ(engine.receiveStep(), status::kDone);
@@ -326,7 +319,6 @@ TEST_F(QueuedTransfer, DataOfAnotherLengthThanAnnouncedIsADamagedTransfer) {
         engine.reset();
         EXPECT_FALSE(engine.lengthMismatch());
     }
-    setPacketChannel(&channel_);
 }
 
 // The largest group file the readers take is 42999 bytes: a string variable
@@ -341,13 +333,12 @@ TEST_F(QueuedTransfer, ReceiveRoomReachesTheLargestReadableGroupFile) {
     for (const size_t length : {largest, largest + 1}) {
         SCOPED_TRACE(length);
         MemoryChannel channel;
-        setPacketChannel(&channel);
         const Bytes data = korvex::testing::patternBytes(length, 3);
         channel.give(wellFormed(12, "S", data));
         channel.give(calcPacket(command::kEot));
 
         std::vector<uint8_t> buffer(varfile::kFileBufferSize);
-        ReceiveEngine engine(buffer.data(), kReceiveRoom, noWait);
+        ReceiveEngine engine(channel, buffer.data(), kReceiveRoom);
         ASSERT_EQ(engine.receiveStep(), status::kDone);
         ASSERT_TRUE(engine.pending());
         const bool fits = length == largest;
@@ -364,7 +355,6 @@ TEST_F(QueuedTransfer, ReceiveRoomReachesTheLargestReadableGroupFile) {
         EXPECT_EQ(std::filesystem::file_size("BIG.47g"), 42999u);
         EXPECT_EQ(varfile::readVarFile("BIG.47g"), status::kDone);
     }
-    setPacketChannel(&channel_);
 }
 
 }  // namespace
