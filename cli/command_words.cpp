@@ -23,6 +23,7 @@
 #include "platform/files/critical_error.h"
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
+#include "platform/terminal/locale_charset.h"
 #include "state/app_state.h"
 
 namespace korvex::cli {
@@ -126,9 +127,10 @@ const char kListUsage[] =
     "  --all      every variable file (the default)\n";
 const char kShowUsage[] =
     "usage: korvex show FILE...\n"
-    "Writes the variables of each file as the printer prints them, as UTF-8\n"
-    "text: the calculator's symbols as Unicode characters, pictures and display\n"
-    "images as block characters.\n";
+    "Writes the variables of each file as the printer prints them, as text in\n"
+    "the locale's character set: the calculator's symbols as its characters, or\n"
+    "in ASCII spellings (E, ->, pi, ...) where it has none; pictures and display\n"
+    "images as block characters (in a character set without them, ASCII).\n";
 
 const char kExportUsage[] =
     "usage: korvex export [--dir DIR] [--format csv|tsv|txt|png] [--column] [--scale K]\n"
@@ -136,7 +138,8 @@ const char kExportUsage[] =
     "Writes every variable of each file as a file named after the variable:\n"
     "numbers, lists, vectors and matrices as CSV (the default), TSV or text, with\n"
     "all 14 digits, one matrix row a line, a complex element as two fields;\n"
-    "strings, equations, programs, graph databases and ranges as UTF-8 text;\n"
+    "strings, equations, programs, graph databases and ranges as text in the\n"
+    "locale's character set, as korvex show writes it;\n"
     "pictures and display images as PNG. korvex import reads the numbers back.\n"
     "  --column     a list or vector one element a line\n"
     "  --scale K    each pixel of a PNG file as K x K pixels (1 to 16)\n"
@@ -263,6 +266,8 @@ int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE*
     if (context.args.has("--port") && !parsePort(context.args.value("--port"), context.port))
         return context.usageError("--port takes 1, 2, 3 or 4");
     context.showProgress = isatty(fileno(err)) == 1;
+    context.textEncoding = print::CalcTextEncoding(
+        platform::LocaleCharset(platform::LocaleCharset::environmentCharsetName()));
 
     const platform::DiskErrorPrompt previousPrompt = platform::diskErrorPrompt();
     prepareRun();

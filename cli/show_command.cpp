@@ -55,7 +55,7 @@ int runShowCommand(CommandContext& context) {
             text = backupText(data);
         } else {
             if (status == link::status::kDone) status = layoutFile(path, items);
-            text = print::itemsAsText(items);
+            text = print::itemsAsText(items, context.textEncoding);
         }
         // Once the output fails there is no point in showing more: the run
         // ends with the reason.

@@ -1,6 +1,7 @@
 // A variable's data as a file for the PC's own tools: numbers, lists,
 // vectors and matrices as delimited text (CSV, TSV or blank-separated), texts
-// (strings, equations, programs) and graph settings as UTF-8 text, pictures
+// (strings, equations, programs) and graph settings as text (UTF-8, or the
+// character set the options name), pictures
 // and display images as PNG. Entry bytes in, file bytes out; nothing here
 // touches a file.
 //
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "print/calc_text_encoding.h"
 #include "types/link_status.h"
 #include "types/var_types.h"
 
@@ -44,6 +46,8 @@ struct ExportOptions {
     std::optional<ExportFormat> format;  // nothing: the type's default
     bool column = false;                 // a list or vector one element a line
     int scale = 1;                       // PNG: each pixel as scale x scale (1 to 16)
+    // The calculator's characters of a text file; nullptr: UTF-8.
+    const print::CalcTextEncoding* encoding = nullptr;
 };
 
 struct ExportedVariable {

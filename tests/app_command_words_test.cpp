@@ -181,6 +181,39 @@ TEST_F(CommandTest, ShowNeverWritesAControlByte) {
     }
 }
 
+TEST_F(CommandTest, ShowInTheCLocaleIsAscii) {
+    // Every kind of layout, names with every byte value and a string of every
+    // code: nothing outside printable ASCII but the line ends.
+    std::vector<Bytes> entries = oneOfEachType();
+    for (int first = 0; first < 256; first += 8) {
+        std::string name;
+        for (int b = first; b < first + 8; ++b) name.push_back(static_cast<char>(b));
+        entries.push_back(varEntry(0, name, realBytes("1E-5")));
+    }
+    Bytes all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<uint8_t>(b));
+    entries.push_back(varEntry(12, "STR", counted(all)));
+    writeFile("ALL.47G", section(entries));
+
+    useLocale("C");
+    const CommandRun r = run({"show", "ALL.47G"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (char c : r.out) {
+        ASSERT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
+    }
+    // The calculator's symbols in their ASCII spellings, the picture in ASCII.
+    EXPECT_NE(r.out.find("X         -5\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("S        \"HItheta\"\n"), std::string::npos);
+    EXPECT_NE(r.out.find("1E-5\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n+" + std::string(64, '-') + "+\n"), std::string::npos);
+
+    // The same files in UTF-8 as before.
+    useLocale("C.UTF-8");
+    const CommandRun utf8 = run({"show", "ALL.47G"});
+    EXPECT_NE(utf8.out.find("X         ⁻5\n"), std::string::npos);
+    EXPECT_NE(utf8.out.find("1ᴇ⁻5\n"), std::string::npos);
+}
+
 TEST_F(CommandTest, ListShowsNameTypeAndCommentOfEachFile) {
     writeFile("GROUP1.47G", section({varEntry(0, "A", realBytes("1"))}), "Two things");
     writeFile("X.47N", varEntry(0, "XVAL", realBytes("2")), "A real");
