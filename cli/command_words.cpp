@@ -37,8 +37,8 @@ const char kCommandWordsHelp[] =
     "                                 the calculator's display as .tif, .eps or .png\n"
     "  print [--printer DEST] [--kind ep|lj] FILE...\n"
     "                                 print variable files\n"
-    "  show FILE...                   the variables of files as text\n"
-    "  list [--dir DIR] [--group|--backup|--all]\n"
+    "  show [--json] FILE...          the variables of files as text\n"
+    "  list [--dir DIR] [--group|--backup|--all] [--json]\n"
     "                                 the variable files of a directory\n"
     "  import [--dir DIR] TEXT --name NAME (--list|--vector|--matrix RxC) [--complex]\n"
     "                                 numbers of a text file as NAME.47G\n"
@@ -79,7 +79,8 @@ constexpr CommandOption kExportOptions[] = {{"--dir", true},
 constexpr CommandOption kSplitOptions[] = {{"--dir", true}, {"--overwrite", false}};
 constexpr CommandOption kJoinOptions[] = {{"--overwrite", false}};
 constexpr CommandOption kListOptions[] = {
-    {"--dir", true}, {"--group", false}, {"--backup", false}, {"--all", false}};
+    {"--dir", true}, {"--group", false}, {"--backup", false}, {"--all", false}, {"--json", false}};
+constexpr CommandOption kShowOptions[] = {{"--json", false}};
 
 const char kSendUsage[] =
     "usage: korvex send [--port N] FILE...\n"
@@ -120,17 +121,22 @@ const char kImportUsage[] =
     "Reads the numbers of the ASCII file TEXT as one list, vector or R x C matrix\n"
     "of real (or, with --complex, complex) numbers and stores it as NAME.47G.\n";
 const char kListUsage[] =
-    "usage: korvex list [--dir DIR] [--group | --backup | --all]\n"
+    "usage: korvex list [--dir DIR] [--group | --backup | --all] [--json]\n"
     "Lists the variable files of the current directory (or DIR), one a line:\n"
     "name, type and comment.\n"
     "  --group    group files only     --backup   backup files only\n"
-    "  --all      every variable file (the default)\n";
+    "  --all      every variable file (the default)\n"
+    "  --json     one JSON array: for each file its name on disk, kind, size,\n"
+    "             comment and variables (name, type, size)\n";
 const char kShowUsage[] =
-    "usage: korvex show FILE...\n"
+    "usage: korvex show [--json] FILE...\n"
     "Writes the variables of each file as the printer prints them, as text in\n"
     "the locale's character set: the calculator's symbols as its characters, or\n"
     "in ASCII spellings (E, ->, pi, ...) where it has none; pictures and display\n"
-    "images as block characters (in a character set without them, ASCII).\n";
+    "images as block characters (in a character set without them, ASCII).\n"
+    "  --json   one JSON array: for each file its name, kind, size, comment and\n"
+    "           variables (name, type, size and value: the numbers as text as\n"
+    "           korvex export writes them, texts as UTF-8)\n";
 
 const char kExportUsage[] =
     "usage: korvex export [--dir DIR] [--format csv|tsv|txt|png] [--column] [--scale K]\n"
@@ -182,7 +188,7 @@ const std::array<CommandWord, 10> kWords = {{
     {"receive", kReceiveOptions, kReceiveUsage, runReceiveCommand},
     {"capture", kCaptureOptions, kCaptureUsage, runCaptureCommand},
     {"print", kPrintOptions, kPrintUsage, runPrintCommand},
-    {"show", {}, kShowUsage, runShow},
+    {"show", kShowOptions, kShowUsage, runShow},
     {"list", kListOptions, kListUsage, runList},
     {"import", kImportOptions, kImportUsage, runImport},
     {"export", kExportOptions, kExportUsage, runExport},

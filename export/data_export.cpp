@@ -288,6 +288,36 @@ std::string exportRealText(const uint8_t* real) {
     return text;
 }
 
+std::optional<ExportedNumbers> exportNumbers(const uint8_t* entry, size_t available) {
+    const std::optional<print::EntryView> view = print::readEntry(entry, available);
+    if (!view || classOf(view->type) != TypeClass::Numbers) return std::nullopt;
+    const auto grid = numberGrid(view->type, view->data, false);
+    if (!grid) return std::nullopt;
+    ExportedNumbers numbers;
+    numbers.complex = isComplex(view->type);
+    switch (view->type) {
+        case vt::kReal:
+        case vt::kComplex:
+        case vt::kRealConstant:
+        case vt::kComplexConstant:
+            numbers.shape = ExportedNumbers::Shape::Number;
+            break;
+        case vt::kRealMatrix:
+        case vt::kComplexMatrix:
+            numbers.shape = ExportedNumbers::Shape::Rows;
+            numbers.columns = grid->perLine;
+            break;
+        default:
+            numbers.shape = ExportedNumbers::Shape::Row;
+            break;
+    }
+    const size_t parts = numbers.complex ? 2 : 1;
+    for (size_t i = 0; i < grid->count * parts; ++i) {
+        numbers.texts.push_back(exportRealText(grid->elements + i * varfile::kRealSize));
+    }
+    return numbers;
+}
+
 ExportedVariable exportVariable(const uint8_t* entry, size_t available,
                                 const ExportOptions& options) {
     ExportedVariable result;

@@ -64,6 +64,20 @@ struct ExportedVariable {
 ExportedVariable exportVariable(const uint8_t* entry, size_t available,
                                 const ExportOptions& options);
 
+// A variable's numbers as the export writes them, in their shape, for a
+// reader that keeps it (korvex show --json).
+struct ExportedNumbers {
+    enum class Shape : uint8_t { Number, Row, Rows };
+    Shape shape = Shape::Number;  // a number; a list or vector; a matrix
+    bool complex = false;         // each element two texts: real, imaginary
+    size_t columns = 0;           // elements a row of a matrix
+    std::vector<std::string> texts;
+};
+
+// The numbers of a number, list, vector or matrix entry; nothing for another
+// type or an entry that runs past its `available` bytes.
+std::optional<ExportedNumbers> exportNumbers(const uint8_t* entry, size_t available);
+
 // The text of one 10-byte real as the export writes it: "0" when the first
 // mantissa byte is 0 (as every reader takes it), "NAN" when a mantissa nibble
 // is not a decimal digit, else the sign, the 14 digits and the exponent as
