@@ -334,6 +334,13 @@ int openEmulated(const char* path, int flags) {
         errno = err;
         return -1;
     }
+    // A serial port's driver starts with HUPCL set (a pseudo-terminal's does
+    // not): a program that keeps it has both wires pulled at its last close.
+    termios modes{};
+    if (tcgetattr(fd, &modes) == 0) {
+        modes.c_cflag |= HUPCL;
+        tcsetattr(fd, TCSANOW, &modes);
+    }
     port->fd = fd;
     port->master = master;
     port->device = device;
