@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
         }
         korvex::testing::EmulatedSerial serial(path, delay);
         korvex::platform::setPortTarget(1, serial.target());
-        if (!serial.whyNot().empty() || korvex::link::openPort(1) != korvex::link::status::kDone) {
+        if (!serial.whyNot().empty() || line.open(1) != korvex::link::status::kDone) {
             std::printf("%s: FAILED to open %s %s\n", what, serial.device().c_str(),
                         serial.whyNot().c_str());
             continue;
@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
         });
         const auto serialStart = std::chrono::steady_clock::now();
         const korvex::link::LinkStatus serialSent =
-            korvex::link::sendBytes(block.data(), static_cast<uint16_t>(n));
+            line.sendBytes(block.data(), static_cast<uint16_t>(n));
         const double serialSeconds = since(serialStart);
         const bool serialIntact = serialReceiver.get();
         const double serialRate = static_cast<double>(n) / serialSeconds;
@@ -255,9 +255,8 @@ int main(int argc, char** argv) {
             "%s: %ld bytes in %.3f s, %.0f bytes/s (the cable's: %.0f bytes/s, %.1f times as "
             "fast; the parport device's: %s), %s\n",
             what, n, serialSeconds, serialRate, rate, rate / serialRate, parportFigure.c_str(),
-            serialSent == korvex::link::status::kDone && serialIntact ? "all received"
-                                                                       : "FAILED");
-        korvex::link::closePort();
+            serialSent == korvex::link::status::kDone && serialIntact ? "all received" : "FAILED");
+        line.close();
     }
 
     calc.detach();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "link/line.h"
 #include "link/line_driver.h"
 #include "platform/port/clock.h"
 #include "platform/port/port_map.h"
@@ -231,6 +232,7 @@ class SlowSerialLineTest : public SerialPortTest {
     }
     void TearDown() override {
         calc_.stop();
+        line_.close();
         link::resetLineDriver();
         clearPortTargets();
         setTerminal(nullptr);
@@ -238,13 +240,14 @@ class SlowSerialLineTest : public SerialPortTest {
     }
     HeadlessTerminal terminal_;
     zq47::CalcWire calc_;
+    link::Line line_;
 };
 
 TEST_F(SlowSerialLineTest, BytesGoBothWaysAtOneMillisecondACall) {
     testing::EmulatedSerial port(cable_.path(), 1000);
     SKIP_UNLESS_EMULATED(port);
     setPortTarget(1, port.target());
-    ASSERT_EQ(link::openPort(1), link::status::kDone);
+    ASSERT_EQ(line_.open(1), link::status::kDone);
     ASSERT_TRUE(calc_.attach(cable_.path()));
 
     std::vector<uint8_t> out = {0x00, 0xFF, 0xA5, 0x5A, 0x01, 0x80, 0x33, 0xCC};
@@ -253,14 +256,14 @@ TEST_F(SlowSerialLineTest, BytesGoBothWaysAtOneMillisecondACall) {
         const int r = calc_.receiveBytes(got.data(), got.size());
         return r == 0 ? got : std::vector<uint8_t>{};
     });
-    EXPECT_EQ(link::sendBytes(out.data(), static_cast<uint16_t>(out.size())), link::status::kDone);
+    EXPECT_EQ(line_.sendBytes(out.data(), static_cast<uint16_t>(out.size())), link::status::kDone);
     EXPECT_EQ(taker.get(), out);
 
     std::vector<uint8_t> back = {0x7E, 0x81, 0x00, 0xFF, 0x12, 0x34};
     auto giver =
         std::async(std::launch::async, [&] { return calc_.sendBytes(back.data(), back.size()); });
     std::vector<uint8_t> got(back.size());
-    EXPECT_EQ(link::receiveBytes(got.data(), static_cast<uint16_t>(got.size())),
+    EXPECT_EQ(line_.receiveBytes(got.data(), static_cast<uint16_t>(got.size())),
               link::status::kDone);
     EXPECT_EQ(giver.get(), 0);
     EXPECT_EQ(got, back);
@@ -270,9 +273,9 @@ TEST_F(SlowSerialLineTest, ASilentCalculatorTimesOutAfter33TicksNotAfterSoManyRe
     testing::EmulatedSerial port(cable_.path(), 1000);
     SKIP_UNLESS_EMULATED(port);
     setPortTarget(1, port.target());
-    ASSERT_EQ(link::openPort(1), link::status::kDone);
+    ASSERT_EQ(line_.open(1), link::status::kDone);
     const uint64_t start = tickNow();
-    EXPECT_EQ(link::receiveByte(), link::statusValue(link::status::kTimeout));
+    EXPECT_EQ(line_.receiveByte(), link::statusValue(link::status::kTimeout));
     EXPECT_GE(tickNow() - start, 32u) << "the limit is 33 ticks from the wait's first reading";
 }
 
