@@ -20,8 +20,8 @@ int16_t checkCommandFileName(std::string& name) {
     return varfile::checkFileName(name);
 }
 
-std::string badCommandNameMessage(int16_t reason, const std::string& given) {
-    return varfile::badNameMessage(reason, shownName(given));
+std::string badCommandNameMessage(int16_t reason, const std::string& name) {
+    return varfile::badNameMessage(reason, shownName(name));
 }
 
 }  // namespace korvex::cli

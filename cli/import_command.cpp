@@ -42,7 +42,7 @@ int runImportCommand(CommandContext& context) {
         return context.usageError("one of --list, --vector and --matrix RxC is needed");
     std::string name = args.value("--name");
     const int16_t reason = checkCommandFileName(name);
-    if (reason != 0) return context.usageError(badCommandNameMessage(reason, args.value("--name")));
+    if (reason != 0) return context.usageError(badCommandNameMessage(reason, name));
 
     ascii_import::ImportChoice choice;
     choice.complex = args.has("--complex");

@@ -35,6 +35,7 @@ bool groupTarget(const std::string& out, std::string& name, std::string& target,
     }
     const int16_t reason = checkCommandFileName(name);
     if (reason != 0) {
+        // OUT's name as given: what is left of ".47G" is nothing to show.
         problem = badCommandNameMessage(reason, given);
         return false;
     }

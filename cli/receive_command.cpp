@@ -75,8 +75,7 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
     std::string groupName = args.value("--group");
     if (!backupMode) {
         const int16_t reason = checkCommandFileName(groupName);
-        if (reason != 0)
-            return context.usageError(badCommandNameMessage(reason, args.value("--group")));
+        if (reason != 0) return context.usageError(badCommandNameMessage(reason, groupName));
     }
     const std::string imageFile = args.value("--image");
     std::optional<display_export::ImageFormat> imageFormat;
