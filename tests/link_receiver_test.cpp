@@ -1,12 +1,15 @@
 // The receiver without any screen: its rows, its refusal rule and what it
-// stores, against the simulated calculator on a virtual cable.
+// stores, against the simulated calculator on a virtual cable; and two
+// receivers at once, each on an in-memory channel of its own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
+#include <latch>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "link/memory_channel.h"
@@ -77,7 +80,7 @@ class ReceiverTest : public ::testing::Test {
 
 TEST_F(ReceiverTest, GroupRowsAndTheGroupFileStored) {
     rig_.session.pressSend({});
-    Receiver receiver(ReceiveMode::Group);
+    Receiver receiver(rig_.line, ReceiveMode::Group);
     ASSERT_TRUE(receiver.receive());
     ASSERT_EQ(receiver.rows().size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
@@ -112,7 +115,7 @@ TEST_F(ReceiverTest, GroupRowsAndTheGroupFileStored) {
 
 TEST_F(ReceiverTest, BackupModeRefusesAVariableAndStoresNothing) {
     rig_.session.pressSend({});
-    Receiver receiver(ReceiveMode::Backup);
+    Receiver receiver(rig_.line, ReceiveMode::Backup);
     ASSERT_TRUE(receiver.receive());
     ASSERT_EQ(receiver.rows().size(), 1u);
     EXPECT_EQ(receiver.rows()[0].name, "A");
@@ -125,7 +128,7 @@ TEST_F(ReceiverTest, BackupModeRefusesAVariableAndStoresNothing) {
 
 TEST_F(ReceiverTest, ALoneImageIsSavedAsAnImageFile) {
     rig_.session.pressSendScreen();
-    Receiver receiver(ReceiveMode::Group);
+    Receiver receiver(rig_.line, ReceiveMode::Group);
     ASSERT_TRUE(receiver.receive());
     ASSERT_TRUE(receiver.loneImage());
     EXPECT_EQ(receiver.rows()[0].name, "PRTSCRN");
@@ -167,10 +170,8 @@ TEST(ReceiverRowsTest, TheRowOfARefusedVariableCountsAgainstTheLimit) {
         channel.give(packet(command::kData, real));
         appendBytes(kept, varEntry(varfile::vartype::kReal, name, real));
     }
-    setPacketChannel(&channel);
-    Receiver receiver(ReceiveMode::Group, [] { return status::kDone; });
+    Receiver receiver(channel, ReceiveMode::Group);
     const bool intact = receiver.receive();
-    setPacketChannel(nullptr);
     EXPECT_TRUE(intact);
     EXPECT_EQ(channel.unread(), 0u);
     ASSERT_EQ(receiver.rows().size(), announced);
@@ -180,6 +181,75 @@ TEST(ReceiverRowsTest, TheRowOfARefusedVariableCountsAgainstTheLimit) {
     EXPECT_EQ(receiver.storeGroup("GOT", conflict).status, status::kDone);
     EXPECT_EQ(receiver.rows().size(), kMaxReceivedRows);
     EXPECT_EQ(dataSection(fileBytes("GOT.47g")), kept);
+}
+
+// A channel that holds its first receive until the other receiver has
+// reached its own: both conversations are under way at the same time.
+class MeetingChannel final : public ByteChannel {
+  public:
+    explicit MeetingChannel(std::latch& meeting) : meeting_(meeting) {}
+    LinkStatus sendBytes(const uint8_t* buffer, uint16_t n) override {
+        return inner.sendBytes(buffer, n);
+    }
+    LinkStatus receiveBytes(uint8_t* buffer, uint16_t n) override {
+        if (!met_) {
+            met_ = true;
+            meeting_.arrive_and_wait();
+        }
+        return inner.receiveBytes(buffer, n);
+    }
+    MemoryChannel inner;
+
+  private:
+    std::latch& meeting_;
+    bool met_ = false;
+};
+
+// What a calculator sends for one variable and the end of transmission.
+Bytes oneVariable(const Bytes& entry) {
+    const Bytes header(entry.begin() + 2, entry.begin() + 2 + entry[0]);
+    const Bytes data(entry.begin() + 4 + entry[0], entry.end());
+    return korvex::testing::concatBytes(
+        {korvex::testing::packetBytes(machine::kCalculator, command::kVarHeader, header),
+         korvex::testing::packetBytes(machine::kCalculator, command::kAck),
+         korvex::testing::packetBytes(machine::kCalculator, command::kData, data),
+         korvex::testing::packetBytes(machine::kCalculator, command::kEot)});
+}
+
+// Two links in one process: each receiver takes what came through its own
+// channel, while the other's conversation runs on another thread.
+TEST(TwoReceivers, EachTakesItsOwnChannelsVariablesAtTheSameTime) {
+    const Bytes first = varEntry(0, "A", Bytes{0, 0x80, 0x10, 0, 0, 0, 0, 0, 0, 0});
+    const Bytes second = varEntry(12, "S", Bytes{2, 0, 'O', 'K'});
+    std::latch meeting(2);
+    MeetingChannel one(meeting);
+    MeetingChannel two(meeting);
+    one.inner.give(oneVariable(first));
+    two.inner.give(oneVariable(second));
+    Receiver fromOne(one, ReceiveMode::Group);
+    Receiver fromTwo(two, ReceiveMode::Group);
+    bool intactOne = false;
+    bool intactTwo = false;
+    std::thread other([&] { intactTwo = fromTwo.receive(); });
+    intactOne = fromOne.receive();
+    other.join();
+
+    ASSERT_TRUE(intactOne);
+    ASSERT_TRUE(intactTwo);
+    ASSERT_EQ(fromOne.rows().size(), 1u);
+    ASSERT_EQ(fromTwo.rows().size(), 1u);
+    EXPECT_EQ(fromOne.rows()[0].name, "A");
+    EXPECT_EQ(fromTwo.rows()[0].name, "S");
+    const std::span<const uint8_t> bytesOne = fromOne.receivedBytes();
+    const std::span<const uint8_t> bytesTwo = fromTwo.receivedBytes();
+    EXPECT_EQ(Bytes(bytesOne.begin(), bytesOne.end()), first);
+    EXPECT_EQ(Bytes(bytesTwo.begin(), bytesTwo.end()), second);
+    // Each channel carried its own conversation whole: everything queued was
+    // taken, and the program's answers are the same on both.
+    EXPECT_EQ(one.inner.unread(), 0u);
+    EXPECT_EQ(two.inner.unread(), 0u);
+    EXPECT_EQ(one.inner.sent(), two.inner.sent());
+    EXPECT_FALSE(one.inner.sent().empty());
 }
 
 }  // namespace
