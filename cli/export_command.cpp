@@ -84,7 +84,7 @@ int runExportCommand(CommandContext& context) {
             // reason on its row; a type not written in the format, a message.
             if (status == link::status::kSkipped && exported.reason == nullptr) {
                 const std::string_view type = varfile::longName(kind);
-                context.error(name + ": " +
+                context.error(shownName(name) + ": " +
                               (type.empty() ? std::string("this type") : std::string(type)) +
                               " is not written as " + formatName(exported.format));
             } else if (status == link::status::kDone) {
@@ -94,7 +94,8 @@ int runExportCommand(CommandContext& context) {
                                  std::string(display_export::exportExtension(exported.format)));
                 if (!written.claim(target)) {
                     status = link::status::kSkipped;
-                    context.error(name + ": " + target + " is written already by this export");
+                    context.error(shownName(name) + ": " + target +
+                                  " is written already by this export");
                 } else {
                     status = writeOutputFile(target, exported.bytes, overwrite);
                     if (status == link::status::kSkipped)
