@@ -7,10 +7,10 @@
 
 #include "app/command_line.h"
 #include "app/command_run.h"
-#include "cli/command_words.h"
 #include "app/program.h"
-#include "platform/terminal/ncurses_terminal.h"
+#include "cli/command_words.h"
 #include "platform/printer/printer_map.h"
+#include "platform/terminal/ncurses_terminal.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal_backend.h"
 

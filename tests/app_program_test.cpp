@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "app/command_line.h"
 #include "platform/terminal/keyboard.h"
+#include "state/app_state.h"
 #include "tests/support/program_fixture.h"
 #include "ui/window.h"
 

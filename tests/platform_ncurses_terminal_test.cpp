@@ -7,9 +7,8 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
 #include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -139,8 +138,8 @@ std::set<int> sgrCodes(const std::string& output) {
     for (size_t at = output.find("\x1b["); at != std::string::npos;
          at = output.find("\x1b[", at + 1)) {
         size_t end = at + 2;
-        while (end < output.size() && (std::isdigit(static_cast<unsigned char>(output[end])) ||
-                                       output[end] == ';')) {
+        while (end < output.size() &&
+               (std::isdigit(static_cast<unsigned char>(output[end])) || output[end] == ';')) {
             ++end;
         }
         if (end >= output.size() || output[end] != 'm') continue;
@@ -171,10 +170,18 @@ TEST(NcursesTerminalTest, ColoursFollowTheTerminalAndNoColor) {
     for (int c = 30; c <= 49; ++c) everyColour.insert(c);
     for (int c = 90; c <= 107; ++c) everyColour.insert(c);
     const Case cases[] = {
-        {"8 colours: bright yellow as bold yellow", "xterm", nullptr, false, {1, 33, 44, 30, 47},
+        {"8 colours: bright yellow as bold yellow",
+         "xterm",
+         nullptr,
+         false,
+         {1, 33, 44, 30, 47},
          {93}},
         {"the Linux console", "linux", nullptr, false, {1, 33, 44, 30, 47}, {}},
-        {"256 colours: bright yellow itself", "xterm-256color", nullptr, false, {93, 44, 30, 47},
+        {"256 colours: bright yellow itself",
+         "xterm-256color",
+         nullptr,
+         false,
+         {93, 44, 30, 47},
          {}},
         {"NO_COLOR empty changes nothing", "xterm", "", false, {1, 33, 44}, {}},
         {"NO_COLOR: bold and reverse only", "xterm", "1", true, {1, 7}, everyColour},

@@ -17,7 +17,8 @@ std::string terminalShortcoming() {
     // and changes none of its modes.
     if (setupterm(nullptr, STDOUT_FILENO, &result) != OK) return {};
     const char* cursorAddress = tigetstr("cup");
-    const bool addressable = cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
+    const bool addressable =
+        cursorAddress != nullptr && cursorAddress != reinterpret_cast<char*>(-1);
     del_curterm(cur_term);
     if (addressable) return {};
     const char* term = std::getenv("TERM");
