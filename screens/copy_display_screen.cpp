@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "link/line.h"
 #include "link/line_driver.h"
 #include "link/screen_image.h"
 #include "link/screen_request.h"
@@ -89,7 +90,7 @@ LinkStatus savePicture(int16_t destination, int16_t row, const link::ScreenImage
 }
 
 // One copy of the display on visible row `row`.
-LinkStatus copyOnce(int16_t destination, int16_t row) {
+LinkStatus copyOnce(link::Line& line, int16_t destination, int16_t row) {
     ui::setRowName(kDefaultName, row);
     putAt(kTypeCol, row, kTypeTexts[destination]);
     putAt(kStatusCol, row, "Receiving");
@@ -97,9 +98,9 @@ LinkStatus copyOnce(int16_t destination, int16_t row) {
     LinkStatus result;
     {
         const link::ArmedAbort armed;
-        result = link::requestScreenImage();
+        result = link::requestScreenImage(line);
     }
-    link::releaseLines();
+    line.releaseLines();
     if (result != status::kDone) return result;
 
     const link::ScreenImage picture = link::screenImageFromFileBuffer();
@@ -108,7 +109,7 @@ LinkStatus copyOnce(int16_t destination, int16_t row) {
     return savePicture(destination, row, picture);
 }
 
-void runCopies(int16_t destination) {
+void runCopies(link::Line& line, int16_t destination) {
     ui::showCopyDisplayBar(destination);
     ui::clearWindow(ui::StatusWindow, &ui::StatusWindow->ownColours, ui::LIGHTGRAY, ui::BLACK, -1);
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
@@ -124,7 +125,7 @@ void runCopies(int16_t destination) {
             ui::scrollWindow(ui::StatusWindow, 1, ui::LIGHTGRAY, ui::BLACK);
             --rows;
         }
-        const LinkStatus result = copyOnce(destination, rows);
+        const LinkStatus result = copyOnce(line, destination, rows);
         ui::showRowStatus(rows, result);
         ++rows;
     }
@@ -134,15 +135,15 @@ void runCopies(int16_t destination) {
 
 }  // namespace
 
-uint16_t copyDisplay() {
+uint16_t copyDisplay(link::Line& line) {
     print::setPrintedLines(0);
     int16_t item = -1;
     const uint16_t key = ui::openPullDown(ui::CopyDisplayMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    if (!link::linkReadyForTransfer()) return 0;
-    runCopies(item);
+    if (!link::linkReadyForTransfer(line)) return 0;
+    runCopies(line, item);
     return 0;
 }
 
