@@ -168,7 +168,7 @@ TEST_F(PasteOutsideAFieldTest, AtTheFileExistsDialogAPasteAnswersNothing) {
                }
                if (i == 7) bellsAfter = headless().bells();
            });
-    EXPECT_EQ(link::receiveScreen(), 0);
+    EXPECT_EQ(link::receiveScreen(line()), 0);
     ASSERT_EQ(keysTyped(), 9u);
     ASSERT_TRUE(wait(6).shows("DATA.47g"));
     EXPECT_TRUE(marked) << "pastes not marked while the FileExistsDialog asks";
@@ -190,7 +190,7 @@ TEST_F(PullDownPasteTest, AtTheExitPullDownAPasteAnswersNothing) {
             headless().pushPaste("my notes");
         }
     });
-    app::runMainMenu();
+    app::runMainMenu(line());
     EXPECT_TRUE(marked) << "pastes not marked while the pull-down is open";
     EXPECT_EQ(keysTyped(), 5u) << "the paste ended the program";
     EXPECT_TRUE(wait(2).shows(" Yes ")) << "the paste closed the pull-down";
