@@ -192,6 +192,10 @@ constexpr int kMaxCsiLength = 32;
 }  // namespace
 
 void KeyDecoder::feed(bool isKeyCode, uint32_t value) {
+    if (inPaste()) {
+        pasteChar(isKeyCode, value);
+        return;
+    }
     switch (state_) {
         case State::Ground:
             ground(isKeyCode, value);
@@ -233,14 +237,7 @@ void KeyDecoder::feed(bool isKeyCode, uint32_t value) {
             }
             if (csiLength_ >= kMaxCsiLength) state_ = State::Ground;
             return;
-        case State::Paste:
-        case State::PasteEsc:
-        case State::PasteCsi:
-        case State::PasteSs3:
-        case State::PasteIntermediate:
-        case State::PasteString:
-        case State::PasteStringEsc:
-            pasteChar(isKeyCode, value);
+        default:
             return;
     }
 }
@@ -368,6 +365,12 @@ void KeyDecoder::endPaste() {
 }
 
 void KeyDecoder::pause() {
+    if (inPaste()) {
+        // The text so far; a sequence cut by the pause goes on being read
+        // when the rest of it comes.
+        handOnPaste();
+        return;
+    }
     switch (state_) {
         case State::Ground:
             return;
@@ -379,16 +382,7 @@ void KeyDecoder::pause() {
         case State::Ss3:
             state_ = State::Ground;
             return;
-        case State::Paste:
-        case State::PasteEsc:
-        case State::PasteCsi:
-        case State::PasteSs3:
-        case State::PasteIntermediate:
-        case State::PasteString:
-        case State::PasteStringEsc:
-            // The text so far; a sequence cut by the pause goes on being
-            // read when the rest of it comes.
-            handOnPaste();
+        default:
             return;
     }
 }
