@@ -19,11 +19,7 @@
 #include "cli/send_command.h"
 #include "cli/show_command.h"
 #include "cli/split_command.h"
-#include "link/line_driver.h"
-#include "platform/files/critical_error.h"
-#include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
-#include "state/app_state.h"
 
 namespace korvex::cli {
 
@@ -220,18 +216,6 @@ bool parsePort(const std::string& text, int16_t& port) {
     return true;
 }
 
-// What every command shares with the interface's start-up: the directory and
-// the critical-error record.
-// The configuration's data directory is not applied. Nobody is there to
-// answer the disk-error dialog: a device failure cancels the file call, and
-// the row says "Disk Error".
-void prepareRun() {
-    app::appState.startDir = platform::dosGetCurrentDir();
-    app::appState.dataDir = app::appState.startDir;
-    platform::resetCriticalError();
-    platform::setDiskErrorPrompt(nullptr);
-}
-
 }  // namespace
 
 bool isCommandWord(std::string_view word) {
@@ -239,7 +223,7 @@ bool isCommandWord(std::string_view word) {
 }
 
 int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
-                   const CommandDefaults& defaults) {
+                   const CommandDefaults& defaults, CommandTerminal& terminal) {
     const CommandWord* word = argc >= 2 ? findWord(argv[1]) : nullptr;
     if (word == nullptr) {
         std::fprintf(err, "korvex: %s is not a command\n", argc >= 2 ? argv[1] : "nothing");
@@ -264,21 +248,9 @@ int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE*
         return context.usageError("--port takes 1, 2, 3 or 4");
     context.showProgress = isatty(fileno(err)) == 1;
 
-    const platform::DiskErrorPrompt previousPrompt = platform::diskErrorPrompt();
-    prepareRun();
-    CommandTerminal terminal;
-    platform::TerminalBackend& previous = platform::terminal();
-    platform::setTerminal(&terminal);
-    resetCommandInterrupted();
-    installInterruptHandlers();
     // A failed file call of the start-up is no row's.
     context.fileFailuresAtLastRow = platform::dosFailureCount();
-    const int status = word->run(context, terminal);
-    removeInterruptHandlers();
-    platform::setTerminal(&previous);
-    platform::setDiskErrorPrompt(previousPrompt);
-    platform::dosSetCurrentDir(app::appState.startDir);
-    return checkOutput(context, status);
+    return checkOutput(context, word->run(context, terminal));
 }
 
 }  // namespace korvex::cli
