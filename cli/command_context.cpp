@@ -92,7 +92,7 @@ std::string reasonFor(std::string_view word, link::LinkStatus status, const File
 
 void writeRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
               link::LinkStatus status) {
-    std::string line = platform::cp437TextUtf8(name);
+    std::string line = shownName(name);
     // Names are at most 8 characters: pad by characters, not bytes.
     for (size_t i = name.size(); i < 8; ++i) line += ' ';
     line += "  ";
@@ -118,7 +118,7 @@ namespace {
 
 void writeFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,
                   std::string_view reason) {
-    const std::string line = "korvex: " + platform::cp437TextUtf8(name) + ": " +
+    const std::string line = "korvex: " + shownName(name) + ": " +
                              trimmed(link::statusWord(status)) + " (" + std::string(reason) + ")\n";
     // After the row, which is flushed: the two streams interleave in order
     // on a terminal.
@@ -150,6 +150,10 @@ void printStatusRow(const CommandContext& context, std::string_view name, varfil
     takeFileCause(context);
     writeRow(context, name, kind, status);
     if (status != st::kDone) writeFailure(context, name, status, reason);
+}
+
+std::string shownName(std::string_view name) {
+    return platform::cp437TextUtf8(name);
 }
 
 std::string baseNameOf(std::string_view path) {
