@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
-#include "cli/command_terminal.h"
 #include "app/command_run.h"
+#include "cli/command_terminal.h"
 #include "cli/command_words.h"
 #include "link/line_driver.h"
 #include "platform/port/port_map.h"
 #include "sim/calc_session.h"
 #include "sim/calculator.h"
+#include "state/app_state.h"
 #include "tests/support/cable_view.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
@@ -49,7 +49,6 @@ class CommandTest : public ::testing::Test {
         ASSERT_FALSE(cable_.path().empty());
         app::resetAppState();
         cli::resetCommandInterrupted();
-        varfile::resetVarFileState();
         link::resetLineDriver();
         platform::setPortTarget(1, cable_.target());
         calc_.setPacketWaitMs(1000);
