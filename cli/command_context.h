@@ -9,6 +9,7 @@
 
 #include "cli/command_args.h"
 #include "platform/files/dos_file.h"
+#include "print/calc_text_encoding.h"
 #include "types/link_status.h"
 #include "types/printer_kind.h"
 #include "types/var_types.h"
@@ -27,6 +28,9 @@ struct CommandContext {
     int16_t port = 1;                            // KORVEXP.CF, then --port
     print::PrinterKind printer = print::kEpson;  // KORVEXP.CF, then --kind
     bool showProgress = false;                   // err is a terminal
+    // The calculator's characters in the locale's character set, for the
+    // text that show and export write.
+    print::CalcTextEncoding textEncoding;
 
     // "korvex WORD: message" and a hint at --help on err; kCommandUsage.
     int usageError(const std::string& message) const;
@@ -84,6 +88,12 @@ class RowTally {
   private:
     bool allDone_ = true;
 };
+
+// A name as every text of a command word shows it (rows, reasons, messages):
+// in code page 437 as UTF-8, glyph for glyph as the screens show it, so that
+// no byte of a variable's or a file's name reaches a terminal as a control
+// code.
+std::string shownName(std::string_view name);
 
 // The base name of a path: the characters after the last '/'.
 std::string baseNameOf(std::string_view path);

@@ -55,6 +55,7 @@ int runExportCommand(CommandContext& context) {
             return context.usageError("--scale is for PNG files");
     }
     options.column = args.has("--column");
+    options.encoding = &context.textEncoding;
     const bool overwrite = args.has("--overwrite");
     if (!outputDirUsable(context)) return kCommandNotDone;
 
@@ -81,7 +82,7 @@ int runExportCommand(CommandContext& context) {
             link::LinkStatus status = exported.status;
             if (status == link::status::kSkipped) {
                 const std::string_view type = varfile::longName(kind);
-                context.error(name + ": " +
+                context.error(shownName(name) + ": " +
                               (type.empty() ? std::string("this type") : std::string(type)) +
                               " is not written as " + formatName(exported.format));
             } else if (status == link::status::kDone) {
@@ -91,7 +92,8 @@ int runExportCommand(CommandContext& context) {
                                  std::string(display_export::exportExtension(exported.format)));
                 if (!written.claim(target)) {
                     status = link::status::kSkipped;
-                    context.error(name + ": " + target + " is written already by this export");
+                    context.error(shownName(name) + ": " + target +
+                                  " is written already by this export");
                 } else {
                     status = writeOutputFile(target, exported.bytes, overwrite);
                     if (status == link::status::kSkipped)
