@@ -87,8 +87,9 @@ TEST_F(ImportScreenTest, ARealListIsStoredAsAGroupFileWithTheGroupedComment) {
     EXPECT_EQ(result.text(25, 6, 23), "Name     Type    Status");
     EXPECT_EQ(statusRow(result), "NAME     GROUP   Done           ");
 
-    ASSERT_EQ(varfile::readVarFile("NAME.47G"), link::status::kDone);
-    const uint8_t* image = varfile::fileBuffer();
+    const varfile::VarFileBytes file = varfile::readVarFile("NAME.47G");
+    ASSERT_EQ(file.status, link::status::kDone);
+    const uint8_t* image = file.image();
     EXPECT_EQ(korvex::testing::varFileComment(image), "Grouped file dated 03/15/94, 14:07");
     const varfile::VarEntry entry(varfile::varFileData(image));
     EXPECT_EQ(entry.type(), 4);
