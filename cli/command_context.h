@@ -63,9 +63,8 @@ FileCause takeFileCause(const CommandContext& context);
 
 // "korvex: NAME: WORD (reason)" on err, for a status that is not "Done":
 // WORD is the status word without its padding. Nothing for "Done".
-// A reason given (not empty) is said in place of the status's own.
 void reportFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,
-                   const FileCause& cause, std::string_view reason = {});
+                   const FileCause& cause);
 
 // One row as the screens' status lists show it, on one line: the name (in
 // code page 437, as the screen shows it), the five-character type and the
@@ -76,7 +75,11 @@ void reportFailure(const CommandContext& context, std::string_view name, link::L
 void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
                     link::LinkStatus status);
 void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
-                    link::LinkStatus status, const FileCause& cause, std::string_view reason = {});
+                    link::LinkStatus status, const FileCause& cause);
+// A failed row whose reason is its own, not the status's (a limit with its
+// figure, say).
+void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
+                    link::LinkStatus status, std::string_view reason);
 
 // The exit status of a run of rows.
 class RowTally {
