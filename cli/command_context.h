@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/command_args.h"
+#include "link/status_reasons.h"
 #include "platform/files/dos_file.h"
 #include "types/link_status.h"
 #include "types/printer_kind.h"
@@ -39,18 +40,13 @@ struct CommandContext {
     bool writeOut(std::string_view text) const;
     mutable int outError = 0;
 
-    // The file layer's failure count when the last row was reported: a row
-    // whose work failed no file call has no file failure of its own.
-    mutable long fileFailuresAtLastRow = -1;
+    // The file failure behind each row as the rows are reported: a row whose
+    // work failed no file call has no file failure of its own.
+    mutable link::FailureWatch failures;
 };
 
-// What the file layer said about the failure behind a row: the errno of the
-// failed call (0 without one) and its kind. Taken when the row's work ends,
-// before any other file call can replace it.
-struct FileCause {
-    int errnoValue = 0;
-    platform::DosError error = platform::DosError::None;
-};
+// What the file layer said about the failure behind a row.
+using FileCause = link::FailureCause;
 
 // The file layer's last failure, when a file call was made since the
 // context's last row; an empty cause otherwise, so that the failure of an

@@ -272,7 +272,7 @@ int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE*
     resetCommandInterrupted();
     installInterruptHandlers();
     // A failed file call of the start-up is no row's.
-    context.fileFailuresAtLastRow = platform::dosFailureCount();
+    context.failures = link::FailureWatch();
     const int status = word->run(context, terminal);
     removeInterruptHandlers();
     platform::setTerminal(&previous);

@@ -5,6 +5,7 @@
 #include "link/line_driver.h"
 #include "link/screen_image.h"
 #include "link/screen_request.h"
+#include "link/status_reasons.h"
 #include "platform/printer/printer_backend.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
@@ -115,6 +116,7 @@ void runCopies(int16_t destination) {
     // The rows of this visit are kept nowhere but on the screen: the newest
     // is on the last visible row once the window is full.
     int16_t rows = 0;
+    link::FailureWatch failures;
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
@@ -124,8 +126,12 @@ void runCopies(int16_t destination) {
             ui::scrollWindow(ui::StatusWindow, 1, ui::LIGHTGRAY, ui::BLACK);
             --rows;
         }
+        ui::showRowReason("", "");
         const LinkStatus result = copyOnce(destination, rows);
         ui::showRowStatus(rows, result);
+        // The rows are not browsed: the newest copy's reason stays until the
+        // next copy starts.
+        ui::showRowReason("", link::statusReason(result, link::RowWork::kAny, failures.take()));
         ++rows;
     }
     ui::hideWindow(ui::StatusWindow);

@@ -7,6 +7,7 @@
 #include "print/print_job.h"
 #include "print/printer_driver.h"
 #include "screens/file_list_screen.h"
+#include "screens/row_reasons.h"
 #include "state/app_state.h"
 #include "types/var_types.h"
 #include "ui/bars.h"
@@ -52,8 +53,12 @@ class PrintScreenWatcher : public PrintJobWatcher {
   private:
     ui::StatusTable& rows_;
 
+    link::FailureWatch failures_;
+
     void show(size_t index, const PrintRow& row) {
-        rows_[static_cast<int16_t>(index)].status = row.status;
+        const auto i = static_cast<int16_t>(index);
+        rows_[i].status = row.status;
+        link::noteRowReason(rows_, i, link::RowWork::kPrint, failures_.take());
         ui::showRowStatus(visibleRows[index], row.status);
     }
 };

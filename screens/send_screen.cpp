@@ -10,6 +10,7 @@
 #include "platform/terminal/terminal_backend.h"
 #include "screens/file_list_screen.h"
 #include "screens/link_ready_flow.h"
+#include "screens/row_reasons.h"
 #include "state/app_state.h"
 #include "types/var_types.h"
 #include "ui/bars.h"
@@ -39,6 +40,7 @@ void transmit() {
 
     bool anyReached = false;
     LinkStatus last = status::kDone;
+    FailureWatch failures;
     for (int16_t i = 0; i < varfile::fileListCount; ++i) {
         const varfile::FileListEntry& row = varfile::fileList[i];
         if (!row.include) continue;
@@ -46,6 +48,7 @@ void transmit() {
         if (visibleRow < 0) break;
         last = sendFile(row.diskName, row.kind);
         sent.back().status = last;
+        noteRowReason(sent, static_cast<int16_t>(sent.count() - 1), RowWork::kAny, failures.take());
         ui::showRowStatus(visibleRow, last);
         releaseLines();
         if (sendReachedCalculator(last)) anyReached = true;

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
-#include "platform/terminal/keyboard.h"
 #include "platform/printer/printer_capture.h"
 #include "platform/printer/printer_map.h"
 #include "platform/printer/printer_stream.h"
-#include "screens/print_screen.h"
+#include "platform/terminal/keyboard.h"
 #include "print/printer_driver.h"
+#include "screens/print_screen.h"
+#include "state/app_state.h"
 #include "tests/support/print_items_text.h"
 #include "tests/support/printed_lines.h"
 #include "tests/support/screen_rig.h"
@@ -45,6 +45,12 @@ class PrintScreenTest : public korvex::testing::ScreenRig {
 
     static std::string statusRow(const Snapshot& s, int r) { return s.text(25, 7 + r, 32); }
     static std::string listMark(const Snapshot& s, int r) { return s.text(5, 7 + r, 1); }
+    // The header box's free row: the reason of the highlighted status row.
+    static std::string reasonLine(const Snapshot& s) {
+        std::string text = s.text(2, 2, 77);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
 
     // A group file holding one real.
     static void writeGroup(const std::string& name, const std::string& variable, bool damaged) {
@@ -66,9 +72,9 @@ TEST_F(PrintScreenTest, ADamagedFileEndsTheJobAfterTheFilesBeforeIt) {
     writeGroup("BBB.47G", "B", true);
     writeGroup("CCC.47G", "C", false);
     app::appState.printer = print::kLaserJet;
-    script({kGrouped, keys::kF3, keys::kF1, keys::kEsc, keys::kEsc});
+    script({kGrouped, keys::kF3, keys::kF1, keys::kUp, keys::kDown, keys::kEsc, keys::kEsc});
     EXPECT_EQ(print::printDataFilesScreen(), 0);
-    ASSERT_EQ(keysTyped(), 5u);
+    ASSERT_EQ(keysTyped(), 7u);
 
     const Snapshot& list = wait(1);
     EXPECT_TRUE(list.shows("Print Data Files"));
@@ -82,10 +88,16 @@ TEST_F(PrintScreenTest, ADamagedFileEndsTheJobAfterTheFilesBeforeIt) {
     EXPECT_EQ(statusRow(result, 0), "AAA      GROUP   Done           ");
     EXPECT_EQ(statusRow(result, 1), "BBB      GROUP   Invalid File   ");
     EXPECT_EQ(statusRow(result, 2), std::string(32, ' '));
+    // The reason follows the highlight: the damaged file's, none for the
+    // file printed, the damaged file's again.
+    EXPECT_EQ(reasonLine(result), "BBB: not a valid variable file");
+    EXPECT_EQ(reasonLine(wait(4)), "");
+    EXPECT_EQ(reasonLine(wait(5)), "BBB: not a valid variable file");
 
-    // Back in the list with the marks kept.
-    EXPECT_TRUE(wait(4).shows("F1-Print"));
-    EXPECT_EQ(listMark(wait(4), 1), "\xFE");
+    // Back in the list with the marks kept, and no reason left.
+    EXPECT_TRUE(wait(6).shows("F1-Print"));
+    EXPECT_EQ(listMark(wait(6), 1), "\xFE");
+    EXPECT_EQ(reasonLine(wait(6)), "");
 
     // Only the first file printed, and its page was ejected at the end.
     const platform::PrintedStream out = printed();
@@ -153,6 +165,7 @@ TEST_F(PrintScreenTest, AJobNotDeliveredAtItsEndFailsTheLastRow) {
     const Snapshot& result = wait(4);
     EXPECT_EQ(statusRow(result, 0), "AAA      GROUP   Done           ");
     EXPECT_EQ(statusRow(result, 1), "BBB      GROUP   Printer Error  ");
+    EXPECT_EQ(reasonLine(result), "BBB: the printer failed");
     EXPECT_EQ(printer_->jobEnds.size(), 1u);
     EXPECT_TRUE(print::printerResetPending());
 }
