@@ -85,6 +85,16 @@ void printStatusRow(const CommandContext& context, std::string_view name, varfil
     reportFailure(context, name, status, cause);
 }
 
+void printStatusRowSaying(const CommandContext& context, std::string_view name,
+                          varfile::FileKind kind, link::LinkStatus status,
+                          const std::string& reason) {
+    // The row's file failure, if any, is said by the reason given.
+    takeFileCause(context);
+    writeRow(context, name, kind, status);
+    context.error(reason);
+    std::fflush(context.err);
+}
+
 std::string baseNameOf(std::string_view path) {
     const size_t slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));

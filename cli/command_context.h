@@ -69,6 +69,12 @@ void printStatusRow(const CommandContext& context, std::string_view name, varfil
 void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
                     link::LinkStatus status, const FileCause& cause);
 
+// A failed row whose reason the command word gives in its own words: the row,
+// then "korvex WORD: reason" on err in place of the status's reason line.
+void printStatusRowSaying(const CommandContext& context, std::string_view name,
+                          varfile::FileKind kind, link::LinkStatus status,
+                          const std::string& reason);
+
 // The exit status of a run of rows.
 class RowTally {
   public:

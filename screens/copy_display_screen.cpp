@@ -13,6 +13,7 @@
 #include "print/printer_driver.h"
 #include "screens/image_save_flow.h"
 #include "screens/link_ready_flow.h"
+#include "screens/printer_not_ready.h"
 #include "state/app_state.h"
 #include "types/link_status.h"
 #include "ui/bars.h"
@@ -50,7 +51,7 @@ void putAt(int16_t col, int16_t row, const char* text) {
 LinkStatus printPicture(int16_t scale, int16_t row, const link::ScreenImage& picture) {
     const print::PrinterKind kind = app::appState.printer;
     while (print::printerStatus() != platform::kPrinterReady) {
-        if (ui::PrinterNotReadyBox() != 0) return status::kPrinterError;
+        if (print::printerNotReadyBox() != 0) return status::kPrinterError;
     }
     putAt(kStatusCol, row, "Printing ");
     print::frameImage(picture.data(), picture.size(), true);

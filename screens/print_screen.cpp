@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "link/line_driver.h"
+#include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
 #include "print/print_job.h"
 #include "print/printer_driver.h"
 #include "screens/file_list_screen.h"
+#include "screens/printer_not_ready.h"
 #include "screens/row_reasons.h"
 #include "state/app_state.h"
 #include "types/var_types.h"
@@ -39,7 +41,7 @@ class PrintScreenWatcher : public PrintJobWatcher {
     // The visible row of each status row.
     std::vector<int16_t> visibleRows;
 
-    bool retryNotReady() override { return ui::PrinterNotReadyBox() >= 0; }
+    bool retryNotReady() override { return printerNotReadyBox() >= 0; }
     void printing(size_t index, const PrintRow&) override {
         ui::showRowStatus(visibleRows[index], st::kPrinting);
     }
@@ -149,7 +151,7 @@ uint16_t printDataFilesScreen() {
     const int16_t count = varfile::scanVarFiles(varfile::kFilterGrouped);
     ui::hideWindow(ui::InfoBoxWindow);
     if (count <= 0) {
-        ui::NoFilesBox();
+        ui::NoFilesBox(platform::dosGetCurrentDir());
         return 0;
     }
     runList();

@@ -19,6 +19,7 @@
 #include "print/printer_driver.h"
 #include "screens/image_save_flow.h"
 #include "screens/link_ready_flow.h"
+#include "screens/printer_not_ready.h"
 #include "screens/row_reasons.h"
 #include "screens/store_flow.h"
 #include "state/app_state.h"
@@ -214,7 +215,7 @@ class ReceivePrintWatcher : public print::PrintJobWatcher {
 
     std::vector<int16_t> rowOf;
 
-    bool retryNotReady() override { return ui::PrinterNotReadyBox() >= 0; }
+    bool retryNotReady() override { return print::printerNotReadyBox() >= 0; }
     void printing(size_t i, const print::PrintRow&) override {
         scrollTo(table_, rowOf[i]);
         ui::showRowStatus(visibleRowOf(rowOf[i]), status::kPrinting);

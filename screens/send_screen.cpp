@@ -6,6 +6,7 @@
 #include "link/packets.h"
 #include "link/send_file.h"
 #include "link/send_policy.h"
+#include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
 #include "screens/file_list_screen.h"
@@ -114,7 +115,7 @@ uint16_t sendScreen() {
         varfile::scanVarFiles(item == 0 ? varfile::kFilterGrouped : varfile::kFilterBackup);
     ui::hideWindow(ui::InfoBoxWindow);
     if (count <= 0) {
-        ui::NoFilesBox();
+        ui::NoFilesBox(platform::dosGetCurrentDir());
         return 0;
     }
     runList();

@@ -170,16 +170,41 @@ TEST_F(PrintScreenTest, AJobNotDeliveredAtItsEndFailsTheLastRow) {
     EXPECT_TRUE(print::printerResetPending());
 }
 
+// Esc in the PrinterNotReadyBox prints nothing. The box's free last row
+// says how to give a printer when none is configured at all, and nothing
+// for a printer that is there but not ready.
 TEST_F(PrintScreenTest, EscWhileThePrinterIsNotReadyPrintsNothing) {
-    writeGroup("AAA.47G", "A", false);
-    printer_->readyStatus = platform::kPrinterSelected | platform::kPrinterOutOfPaper;
-    script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(print::printDataFilesScreen(), 0);
-    ASSERT_EQ(keysTyped(), 4u);
-    EXPECT_TRUE(wait(2).shows("Printer"));
-    EXPECT_TRUE(wait(3).shows("F1-Print"));
-    EXPECT_EQ(listMark(wait(3), 0), " ");
-    EXPECT_TRUE(printer_->bytes.empty());
+    struct Case {
+        const char* what;
+        bool noneConfigured;
+        std::string lastRow;  // the box's row 5, inside its border
+    };
+    const Case cases[] = {
+        {"out of paper", false, std::string(38, ' ')},
+        {"no printer at all", true, "  No printer set: KORVEX_PRINTER=DEST "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeGroup("AAA.47G", "A", false);
+        printer_->readyStatus = platform::kPrinterSelected | platform::kPrinterOutOfPaper;
+        if (c.noneConfigured) {
+            // The capture goes: the stand-in takes no byte at all.
+            platform::installPrinter(platform::openPrinterTarget(""));
+            printer_ = nullptr;
+        }
+        script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
+        EXPECT_EQ(print::printDataFilesScreen(), 0);
+        ASSERT_EQ(keysTyped(), 4u);
+        const Snapshot& box = wait(2);
+        EXPECT_EQ(box.text(24, 15, 29), "ERROR.  Printer is not ready.");
+        EXPECT_EQ(box.text(24, 18, 9), "is ready.");
+        EXPECT_EQ(box.text(21, 19, 38), c.lastRow);
+        EXPECT_TRUE(wait(3).shows("F1-Print"));
+        EXPECT_EQ(listMark(wait(3), 0), " ");
+        if (printer_ != nullptr) {
+            EXPECT_TRUE(printer_->bytes.empty());
+        }
+    }
 }
 
 TEST_F(PrintScreenTest, LeftInThePullDownComesBackAsTheKey) {
