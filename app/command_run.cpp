@@ -1,6 +1,7 @@
 #include "app/command_run.h"
 
 #include "app/config.h"
+#include "cli/command_session.h"
 #include "cli/command_words.h"
 
 namespace korvex::app {
@@ -8,7 +9,8 @@ namespace korvex::app {
 int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     cli::CommandDefaults defaults;
     readConfigPortAndPrinter(defaults.port, defaults.printer);
-    return cli::runCommandWord(argc, argv, out, err, defaults);
+    cli::CommandSession session;
+    return cli::runCommandWord(argc, argv, out, err, defaults, session.terminal());
 }
 
 }  // namespace korvex::app

@@ -1,5 +1,6 @@
 // A command word run from the shell: the settings of the configuration file
-// in the current directory, when there is one, then the command itself.
+// in the current directory, when there is one, then the command itself in
+// the session it runs in (cli/command_session.h).
 #pragma once
 
 #include <cstdio>

@@ -36,7 +36,7 @@ int createWindows() {
 
 }  // namespace
 
-int startUp(int argc, const char* const* argv) {
+int startUp(int argc, const char* const* argv, link::Line& line) {
     appState.startDir = platform::dosGetCurrentDir();
     appState.dataDir = appState.startDir;
 
@@ -61,7 +61,7 @@ int startUp(int argc, const char* const* argv) {
     applyCommandLine(argc, argv);
 
     appState.portReady = 0;
-    if (link::openPort(appState.port) == link::status::kDone) appState.portReady = 1;
+    if (line.open(appState.port) == link::status::kDone) appState.portReady = 1;
     platform::installPrinter(platform::openPrinterTarget(platform::printerTarget()));
 
     try {
@@ -72,9 +72,9 @@ int startUp(int argc, const char* const* argv) {
     return 0;
 }
 
-void shutDown() {
+void shutDown(link::Line& line) {
     if (appState.portReady) {
-        link::closePort();
+        line.close();
         appState.portReady = 0;
     }
     platform::closePrinter();
@@ -102,20 +102,21 @@ void printVersion(std::FILE* out) {
 }
 
 int runProgram(int argc, const char* const* argv, std::FILE* out) {
+    link::Line line;
     int started = -1;
     try {
-        started = startUp(argc, argv);
+        started = startUp(argc, argv, line);
     } catch (const std::bad_alloc&) {
         started = -1;
     }
     if (started < 0) {
-        shutDown();
+        shutDown(line);
         std::fputs("Not enough available memory to run program.\n\n", out);
         printVersion(out);
         return kExitOutOfMemory;
     }
-    runMainMenu();
-    shutDown();
+    runMainMenu(line);
+    shutDown(line);
     printVersion(out);
     return kExitOk;
 }

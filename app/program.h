@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "link/line.h"
+
 namespace korvex::app {
 
 constexpr int kExitOk = 0;
@@ -13,13 +15,14 @@ constexpr int kExitOutOfMemory = 255;
 // status.
 int runProgram(int argc, const char* const* argv, std::FILE* out);
 
-// Brings the machine into the state the screens rely on. 0, or -1 when memory
-// for a menu or window could not be had.
-int startUp(int argc, const char* const* argv);
+// Brings the machine into the state the screens rely on, with line open on
+// the configured port when it can be had. 0, or -1 when memory for a menu or
+// window could not be had.
+int startUp(int argc, const char* const* argv, link::Line& line);
 
-// Undoes the start-up in a fixed order; safe to call after a partial start-up
-// and more than once.
-void shutDown();
+// Undoes the start-up in a fixed order (line closed); safe to call after a
+// partial start-up and more than once.
+void shutDown(link::Line& line);
 
 // Writes the version line and the notice that ends every run.
 void printVersion(std::FILE* out);

@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/line.h"
 #include "link/line_driver.h"
 #include "platform/port/port_map.h"
 #include "sim/calc_wire.h"
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
     if (fd < 0) return 1;
     close(fd);
     korvex::platform::setPortTarget(1, std::string("cable:") + path);
-    if (korvex::link::openPort(1) != korvex::link::status::kDone) return 1;
+    korvex::link::Line line;
+    if (line.open(1) != korvex::link::status::kDone) return 1;
     zq47::CalcWire calc;
     if (!calc.attach(path)) return 1;
 
@@ -93,7 +95,7 @@ int main(int argc, char** argv) {
     });
     const auto start = std::chrono::steady_clock::now();
     const korvex::link::LinkStatus sent =
-        korvex::link::sendBytes(block.data(), static_cast<uint16_t>(bytes));
+        line.sendBytes(block.data(), static_cast<uint16_t>(bytes));
     const double seconds = since(start);
     const bool intact = receiver.get();
     const double limit = 1193182.0 / 160.0;
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
     auto last = std::chrono::steady_clock::now();
     const auto singleStart = last;
     for (size_t i = 0; i < single; ++i) {
-        singleSent = korvex::link::sendByte(block[i]) == korvex::link::status::kDone && singleSent;
+        singleSent = line.sendByte(block[i]) == korvex::link::status::kDone && singleSent;
         const auto now = std::chrono::steady_clock::now();
         byteSeconds[i] = std::chrono::duration<double>(now - last).count();
         last = now;
@@ -142,10 +144,10 @@ int main(int argc, char** argv) {
     });
     const double cpuBefore = threadCpuSeconds();
     const auto waitStart = std::chrono::steady_clock::now();
-    const korvex::link::LinkStatus peer = korvex::link::waitForPeer();
+    const korvex::link::LinkStatus peer = line.waitForPeer();
     const double waited = since(waitStart);
     const double cpu = threadCpuSeconds() - cpuBefore;
-    const int16_t got = korvex::link::receiveByte();
+    const int16_t got = line.receiveByte();
     speaker.get();
     std::printf("waitForPeer: %s after %.2f s, CPU %.3f s = %.2f%% of a core\n",
                 peer == korvex::link::status::kDone && got == 0x55 ? "returned" : "FAILED", waited,
@@ -163,10 +165,10 @@ int main(int argc, char** argv) {
                     r == -1 ? "timed out" : "FAILED", took, used, 100.0 * used / took);
     };
     silentWait("program's wait for a silent calculator",
-               [] { return static_cast<int>(korvex::link::receiveByte()); });
+               [&line] { return static_cast<int>(line.receiveByte()); });
     silentWait("calculator's wait for a silent program", [&calc] { return calc.receiveByte(); });
 
-    korvex::link::closePort();
+    line.close();
 
     // The same cable behind the parport device path.
     {
@@ -176,7 +178,7 @@ int main(int argc, char** argv) {
                         port.whyNot().c_str());
         } else {
             korvex::platform::setPortTarget(1, port.device());
-            if (korvex::link::openPort(1) != korvex::link::status::kDone) {
+            if (line.open(1) != korvex::link::status::kDone) {
                 std::printf("sendBytes through the parport device: FAILED to open %s\n",
                             port.device().c_str());
             } else {
@@ -188,7 +190,7 @@ int main(int argc, char** argv) {
                 });
                 const auto portStart = std::chrono::steady_clock::now();
                 const korvex::link::LinkStatus portSent =
-                    korvex::link::sendBytes(block.data(), static_cast<uint16_t>(parportBytes));
+                    line.sendBytes(block.data(), static_cast<uint16_t>(parportBytes));
                 const double portSeconds = since(portStart);
                 const bool portIntact = portReceiver.get();
                 const double portRate = static_cast<double>(parportBytes) / portSeconds;
@@ -198,7 +200,7 @@ int main(int argc, char** argv) {
                     parportBytes, portSeconds, portRate, rate, rate / portRate,
                     portSent == korvex::link::status::kDone && portIntact ? "all received"
                                                                           : "FAILED");
-                korvex::link::closePort();
+                line.close();
             }
         }
     }

@@ -78,9 +78,9 @@ int runCaptureCommand(CommandContext& context, CommandTerminal& terminal) {
     link::LinkStatus status;
     {
         const link::ArmedAbort armed;
-        status = link::requestScreenImage();
+        status = link::requestScreenImage(link.line());
     }
-    link::releaseLines();
+    link.line().releaseLines();
     if (status == link::status::kDone) {
         const link::ScreenImage image = link::screenImageFromFileBuffer();
         display_export::ImageSaveOptions options;

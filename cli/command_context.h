@@ -10,6 +10,7 @@
 #include "cli/command_args.h"
 #include "link/status_reasons.h"
 #include "platform/files/dos_file.h"
+#include "print/calc_text_encoding.h"
 #include "types/link_status.h"
 #include "types/printer_kind.h"
 #include "types/var_types.h"
@@ -28,6 +29,9 @@ struct CommandContext {
     int16_t port = 1;                            // KORVEXP.CF, then --port
     print::PrinterKind printer = print::kEpson;  // KORVEXP.CF, then --kind
     bool showProgress = false;                   // err is a terminal
+    // The calculator's characters in the locale's character set, for the
+    // text that show and export write.
+    print::CalcTextEncoding textEncoding;
 
     // "korvex WORD: message" and a hint at --help on err; kCommandUsage.
     int usageError(const std::string& message) const;

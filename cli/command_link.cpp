@@ -20,8 +20,8 @@ CommandLink::CommandLink(const CommandContext& context, CommandTerminal& termina
 CommandLink::~CommandLink() {
     endProgress();
     if (opened_) {
-        link::releaseLines();
-        link::closePort();
+        line_.releaseLines();
+        line_.close();
         link::removeKeyboardHook();
     }
 }
@@ -31,13 +31,13 @@ bool CommandLink::open() {
     link::startLinkTimer();
     link::installKeyboardHook();
     opened_ = true;
-    if (link::openPort(context_.port) != link::status::kDone) {
+    if (line_.open(context_.port) != link::status::kDone) {
         context_.error("COMM PORT #" + std::to_string(context_.port) + " is unavailable.");
         const platform::PortFailure cause = platform::portFailure(context_.port);
         if (cause) std::fprintf(context_.err, "korvex: %s\n", cause.text().c_str());
         return false;
     }
-    if (link::checkCable() != link::status::kDone) {
+    if (line_.checkCable() != link::status::kDone) {
         context_.error("The Interface Cable is not properly connected.");
         return false;
     }
@@ -48,7 +48,7 @@ void CommandLink::beginProgress(const std::string& name, uint32_t total) {
     if (!context_.showProgress) return;
     progressName_ = name;
     progressTotal_ = total;
-    progressStart_ = link::bytesMoved();
+    progressStart_ = line_.bytesMoved();
     nextDraw_ = 0;
     terminal_.setPollObserver([this] { drawProgress(); });
 }
@@ -68,7 +68,7 @@ void CommandLink::drawProgress() {
     const uint64_t now = platform::clockNow();
     if (now < nextDraw_) return;
     nextDraw_ = now + kProgressInterval;
-    uint32_t moved = link::bytesMoved() - progressStart_;
+    uint32_t moved = line_.bytesMoved() - progressStart_;
     if (drawn_ && moved == lastDrawn_) return;
     lastDrawn_ = moved;
     if (progressTotal_ != 0) {

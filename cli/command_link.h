@@ -1,9 +1,9 @@
 // The link of one command word: the start-up steps of the interface that
 // the conversations rely on (the link timer, the tick counter, the keyboard
-// hook that turns Esc into the abort), the port opened and the cable
-// checked as the link screens check them; all given back when the object
-// goes. A progress figure on the error stream while a transfer runs, when
-// that stream is a terminal.
+// hook that turns Esc into the abort), the port opened as a Line and the
+// cable checked as the link screens check them; all given back when the
+// object goes (the Line releases the wires and closes the port). A progress figure on the error
+// stream while a transfer runs, when that stream is a terminal.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "cli/command_context.h"
 #include "cli/command_terminal.h"
+#include "link/line.h"
 
 namespace korvex::cli {
 
@@ -24,6 +25,8 @@ class CommandLink {
     // Opens context.port and checks the cable. False after writing the
     // message of the box the link screens show.
     bool open();
+    // The link the conversations of the command go through.
+    link::Line& line() { return line_; }
 
     // Shows "name: N of TOTAL bytes" (or "name: N bytes" without a total)
     // while the link moves bytes, until endProgress.
@@ -36,6 +39,7 @@ class CommandLink {
     const CommandContext& context_;
     CommandTerminal& terminal_;
     bool opened_ = false;
+    link::Line line_;
     std::string progressName_;
     uint32_t progressTotal_ = 0;
     uint32_t progressStart_ = 0;

@@ -19,11 +19,8 @@
 #include "cli/send_command.h"
 #include "cli/show_command.h"
 #include "cli/split_command.h"
-#include "link/line_driver.h"
-#include "platform/files/critical_error.h"
-#include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
-#include "state/app_state.h"
+#include "platform/terminal/locale_charset.h"
 
 namespace korvex::cli {
 
@@ -36,8 +33,8 @@ const char kCommandWordsHelp[] =
     "                                 the calculator's display as .tif, .eps or .png\n"
     "  print [--printer DEST] [--kind ep|lj] FILE...\n"
     "                                 print variable files\n"
-    "  show FILE...                   the variables of files as text\n"
-    "  list [--dir DIR] [--group|--backup|--all]\n"
+    "  show [--json] FILE...          the variables of files as text\n"
+    "  list [--dir DIR] [--group|--backup|--all] [--json]\n"
     "                                 the variable files of a directory\n"
     "  import [--dir DIR] TEXT --name NAME (--list|--vector|--matrix RxC) [--complex]\n"
     "                                 numbers of a text file as NAME.47G\n"
@@ -78,7 +75,8 @@ constexpr CommandOption kExportOptions[] = {{"--dir", true},
 constexpr CommandOption kSplitOptions[] = {{"--dir", true}, {"--overwrite", false}};
 constexpr CommandOption kJoinOptions[] = {{"--overwrite", false}};
 constexpr CommandOption kListOptions[] = {
-    {"--dir", true}, {"--group", false}, {"--backup", false}, {"--all", false}};
+    {"--dir", true}, {"--group", false}, {"--backup", false}, {"--all", false}, {"--json", false}};
+constexpr CommandOption kShowOptions[] = {{"--json", false}};
 
 const char kSendUsage[] =
     "usage: korvex send [--port N] FILE...\n"
@@ -119,16 +117,22 @@ const char kImportUsage[] =
     "Reads the numbers of the ASCII file TEXT as one list, vector or R x C matrix\n"
     "of real (or, with --complex, complex) numbers and stores it as NAME.47G.\n";
 const char kListUsage[] =
-    "usage: korvex list [--dir DIR] [--group | --backup | --all]\n"
+    "usage: korvex list [--dir DIR] [--group | --backup | --all] [--json]\n"
     "Lists the variable files of the current directory (or DIR), one a line:\n"
     "name, type and comment.\n"
     "  --group    group files only     --backup   backup files only\n"
-    "  --all      every variable file (the default)\n";
+    "  --all      every variable file (the default)\n"
+    "  --json     one JSON array: for each file its name on disk, kind, size,\n"
+    "             comment and variables (name, type, size)\n";
 const char kShowUsage[] =
-    "usage: korvex show FILE...\n"
-    "Writes the variables of each file as the printer prints them, as UTF-8\n"
-    "text: the calculator's symbols as Unicode characters, pictures and display\n"
-    "images as block characters.\n";
+    "usage: korvex show [--json] FILE...\n"
+    "Writes the variables of each file as the printer prints them, as text in\n"
+    "the locale's character set: the calculator's symbols as its characters, or\n"
+    "in ASCII spellings (E, ->, pi, ...) where it has none; pictures and display\n"
+    "images as block characters (in a character set without them, ASCII).\n"
+    "  --json   one JSON array: for each file its name, kind, size, comment and\n"
+    "           variables (name, type, size and value: the numbers as text as\n"
+    "           korvex export writes them, texts as UTF-8)\n";
 
 const char kExportUsage[] =
     "usage: korvex export [--dir DIR] [--format csv|tsv|txt|png] [--column] [--scale K]\n"
@@ -136,7 +140,8 @@ const char kExportUsage[] =
     "Writes every variable of each file as a file named after the variable:\n"
     "numbers, lists, vectors and matrices as CSV (the default), TSV or text, with\n"
     "all 14 digits, one matrix row a line, a complex element as two fields;\n"
-    "strings, equations, programs, graph databases and ranges as UTF-8 text;\n"
+    "strings, equations, programs, graph databases and ranges as text in the\n"
+    "locale's character set, as korvex show writes it;\n"
     "pictures and display images as PNG. korvex import reads the numbers back.\n"
     "  --column     a list or vector one element a line\n"
     "  --scale K    each pixel of a PNG file as K x K pixels (1 to 16)\n"
@@ -179,7 +184,7 @@ const std::array<CommandWord, 10> kWords = {{
     {"receive", kReceiveOptions, kReceiveUsage, runReceiveCommand},
     {"capture", kCaptureOptions, kCaptureUsage, runCaptureCommand},
     {"print", kPrintOptions, kPrintUsage, runPrintCommand},
-    {"show", {}, kShowUsage, runShow},
+    {"show", kShowOptions, kShowUsage, runShow},
     {"list", kListOptions, kListUsage, runList},
     {"import", kImportOptions, kImportUsage, runImport},
     {"export", kExportOptions, kExportUsage, runExport},
@@ -220,18 +225,6 @@ bool parsePort(const std::string& text, int16_t& port) {
     return true;
 }
 
-// What every command shares with the interface's start-up: the directory and
-// the critical-error record.
-// The configuration's data directory is not applied. Nobody is there to
-// answer the disk-error dialog: a device failure cancels the file call, and
-// the row says "Disk Error".
-void prepareRun() {
-    app::appState.startDir = platform::dosGetCurrentDir();
-    app::appState.dataDir = app::appState.startDir;
-    platform::resetCriticalError();
-    platform::setDiskErrorPrompt(nullptr);
-}
-
 }  // namespace
 
 bool isCommandWord(std::string_view word) {
@@ -239,7 +232,7 @@ bool isCommandWord(std::string_view word) {
 }
 
 int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
-                   const CommandDefaults& defaults) {
+                   const CommandDefaults& defaults, CommandTerminal& terminal) {
     const CommandWord* word = argc >= 2 ? findWord(argv[1]) : nullptr;
     if (word == nullptr) {
         std::fprintf(err, "korvex: %s is not a command\n", argc >= 2 ? argv[1] : "nothing");
@@ -263,22 +256,12 @@ int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE*
     if (context.args.has("--port") && !parsePort(context.args.value("--port"), context.port))
         return context.usageError("--port takes 1, 2, 3 or 4");
     context.showProgress = isatty(fileno(err)) == 1;
+    context.textEncoding = print::CalcTextEncoding(
+        platform::LocaleCharset(platform::LocaleCharset::environmentCharsetName()));
 
-    const platform::DiskErrorPrompt previousPrompt = platform::diskErrorPrompt();
-    prepareRun();
-    CommandTerminal terminal;
-    platform::TerminalBackend& previous = platform::terminal();
-    platform::setTerminal(&terminal);
-    resetCommandInterrupted();
-    installInterruptHandlers();
     // A failed file call of the start-up is no row's.
     context.failures = link::FailureWatch();
-    const int status = word->run(context, terminal);
-    removeInterruptHandlers();
-    platform::setTerminal(&previous);
-    platform::setDiskErrorPrompt(previousPrompt);
-    platform::dosSetCurrentDir(app::appState.startDir);
-    return checkOutput(context, status);
+    return checkOutput(context, word->run(context, terminal));
 }
 
 }  // namespace korvex::cli

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "cli/command_terminal.h"
 #include "types/printer_kind.h"
 
 namespace korvex::cli {
@@ -21,11 +22,12 @@ struct CommandDefaults {
     print::PrinterKind printer = print::kEpson;
 };
 
-// Runs argv[1], a command word, with the arguments behind it. Results go to
-// out, messages and progress to err. The exit status: 0 when every row is
-// "Done", 1 when any is not, 2 for a usage error.
+// Runs argv[1], a command word, with the arguments behind it, on terminal
+// (the one a CommandSession, command_session.h, set up around the run).
+// Results go to out, messages and progress to err. The exit status: 0 when
+// every row is "Done", 1 when any is not, 2 for a usage error.
 int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
-                   const CommandDefaults& defaults);
+                   const CommandDefaults& defaults, CommandTerminal& terminal);
 
 // The summary of the command words that "korvex --help" shows.
 extern const char kCommandWordsHelp[];

@@ -55,6 +55,7 @@ int runExportCommand(CommandContext& context) {
             return context.usageError("--scale is for PNG files");
     }
     options.column = args.has("--column");
+    options.encoding = &context.textEncoding;
     const bool overwrite = args.has("--overwrite");
     if (!outputDirUsable(context)) return kCommandNotDone;
 

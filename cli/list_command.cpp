@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/variable_json.h"
 #include "platform/files/dos_file.h"
 #include "platform/terminal/cp437_text.h"
 #include "varfile/catalogue.h"
+#include "varfile/var_file.h"
 
 namespace korvex::cli {
 
@@ -16,6 +18,41 @@ namespace {
 std::string lastFailure() {
     const int error = platform::dosLastErrno();
     return error != 0 ? std::string(": ") + std::strerror(error) : std::string();
+}
+
+// The rows as one JSON array: each file's object with its variables, read
+// from the file; a file that cannot be read has none and says why.
+nlohmann::ordered_json catalogueJson(const std::vector<varfile::CatalogueRow>& rows) {
+    nlohmann::ordered_json files = nlohmann::ordered_json::array();
+    std::vector<uint8_t> buffer(varfile::kFileBufferSize);
+    const std::span<uint8_t, varfile::kFileBufferSize> image(buffer.data(), buffer.size());
+    for (const varfile::CatalogueRow& row : rows) {
+        const link::LinkStatus read = varfile::readVarFile(row.entry.diskName, image);
+        if (read != link::status::kDone) {
+            files.push_back(unreadFileJson(row.entry.diskName, row.entry.kind, row.comment, read));
+            continue;
+        }
+        const size_t length = varfile::kFileOverhead + varfile::varFileDataLength(buffer.data());
+        files.push_back(
+            variableFileJson(row.entry.diskName, row.entry.kind, buffer.data(), length, false));
+    }
+    return files;
+}
+
+// The rows one a line: name, type and comment.
+bool writeRows(const CommandContext& context, const std::vector<varfile::CatalogueRow>& rows) {
+    for (const varfile::CatalogueRow& row : rows) {
+        std::string line = platform::cp437TextUtf8(row.entry.displayName);
+        for (size_t n = std::string_view(row.entry.displayName).size(); n < 8; ++n) line += ' ';
+        line += "  ";
+        line += varfile::shortName(row.entry.kind);
+        line += "  ";
+        line += platform::cp437TextUtf8(row.comment);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        line += '\n';
+        if (!context.writeOut(line)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -43,17 +80,10 @@ int runListCommand(CommandContext& context) {
         context.error("the directory could not be read" + lastFailure());
         return kCommandNotDone;
     }
-    for (const varfile::CatalogueRow& row : rows) {
-        std::string line = platform::cp437TextUtf8(row.entry.displayName);
-        for (size_t n = std::string_view(row.entry.displayName).size(); n < 8; ++n) line += ' ';
-        line += "  ";
-        line += varfile::shortName(row.entry.kind);
-        line += "  ";
-        line += platform::cp437TextUtf8(row.comment);
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        line += '\n';
-        if (!context.writeOut(line)) return kCommandNotDone;
-    }
+    const bool written = context.args.has("--json")
+                             ? context.writeOut(jsonDocument(catalogueJson(rows)))
+                             : writeRows(context, rows);
+    if (!written) return kCommandNotDone;
     if (rows.size() > static_cast<size_t>(varfile::kMaxListRows)) {
         context.error("the full-screen list shows " + std::to_string(varfile::kMaxListRows) +
                       " of these " + std::to_string(rows.size()) + " files; " +

@@ -64,6 +64,23 @@ link::LoneImageFormat loneFormat(display_export::ImageFormat format) {
     return link::LoneImageFormat::Png;
 }
 
+// The progress figure from the calculator's first byte; an interrupt that
+// came during the first wait ends the receive before it.
+class ProgressWhileReceiving final : public link::ReceiveWatcher {
+  public:
+    explicit ProgressWhileReceiving(CommandLink& link) : link_(link) {}
+    bool started() override {
+        if (commandInterrupted()) return false;
+        link_.beginProgress("receiving", 0);
+        return true;
+    }
+    void announced(size_t, const link::ReceivedRow&) override {}
+    void finished(size_t, const link::ReceivedRow&) override {}
+
+  private:
+    CommandLink& link_;
+};
+
 }  // namespace
 
 int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
@@ -114,19 +131,12 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
     CommandLink link(context, terminal);
     if (!link.open()) return kCommandNotDone;
     if (context.showProgress) std::fputs("Waiting for the calculator...\n", context.err);
-    bool started;
-    {
-        const link::ArmedAbort armed;
-        started = link::waitForPeer() == link::status::kDone && !commandInterrupted();
-    }
-
-    link::Receiver receiver(backupMode ? link::ReceiveMode::Backup : link::ReceiveMode::Group);
-    bool intact = false;
-    if (started) {
-        link.beginProgress("receiving", 0);
-        intact = receiver.receive();
-        link.endProgress();
-    } else {
+    link::Receiver receiver(link.line(),
+                            backupMode ? link::ReceiveMode::Backup : link::ReceiveMode::Group);
+    ProgressWhileReceiving progress(link);
+    const bool intact = receiver.receive(&progress);
+    link.endProgress();
+    if (!receiver.started()) {
         receiver.rows().push_back(
             link::ReceivedRow{backupMode ? "BACKUP" : groupName,
                               backupMode ? varfile::kind::kBackup : varfile::kind::kGrouped, 0, 0,

@@ -1,12 +1,10 @@
 #include "cli/send_command.h"
 
 #include <string>
+#include <vector>
 
 #include "cli/command_link.h"
-#include "link/line_driver.h"
-#include "link/packets.h"
-#include "link/send_file.h"
-#include "link/send_policy.h"
+#include "link/sender.h"
 #include "varfile/catalogue.h"
 #include "varfile/var_file.h"
 
@@ -43,6 +41,36 @@ FileRow examine(const std::string& path) {
     return row;
 }
 
+// Each file's row on standard output once it ended, with the progress
+// figure while it goes.
+class RowsOnOutput final : public link::SendWatcher {
+  public:
+    RowsOnOutput(CommandContext& context, CommandLink& link) : context_(context), link_(link) {}
+
+    bool begin(size_t, link::FileToSend& file, link::LinkStatus& result) override {
+        row_ = examine(file.path);
+        const FileRow& row = row_;
+        file.kind = row.kind;
+        result = row.status;
+        if (result == link::status::kDone && commandInterrupted())
+            result = link::status::kUserAbort;
+        if (result == link::status::kDone) link_.beginProgress(row.name, row.dataLength);
+        return true;
+    }
+    void end(size_t, link::LinkStatus result) override {
+        link_.endProgress();
+        printStatusRow(context_, row_.name, row_.kind, result);
+        tally_.add(result);
+    }
+    int exitStatus() const { return tally_.exitStatus(); }
+
+  private:
+    CommandContext& context_;
+    CommandLink& link_;
+    FileRow row_;
+    RowTally tally_;
+};
+
 }  // namespace
 
 int runSendCommand(CommandContext& context, CommandTerminal& terminal) {
@@ -50,33 +78,11 @@ int runSendCommand(CommandContext& context, CommandTerminal& terminal) {
     CommandLink link(context, terminal);
     if (!link.open()) return kCommandNotDone;
 
-    RowTally tally;
-    bool anyReached = false;
-    link::LinkStatus last = link::status::kDone;
-    for (const std::string& path : context.args.operands) {
-        FileRow row = examine(path);
-        if (row.status == link::status::kDone && commandInterrupted())
-            row.status = link::status::kUserAbort;
-        if (row.status == link::status::kDone) {
-            link.beginProgress(row.name, row.dataLength);
-            row.status = link::sendFile(path, row.kind);
-            link.endProgress();
-            link::releaseLines();
-        }
-        last = row.status;
-        printStatusRow(context, row.name, row.kind, last);
-        tally.add(last);
-        if (link::sendReachedCalculator(last)) anyReached = true;
-        if (!link::sendGoesOn(last)) break;
-    }
-    if (anyReached && link::sendEndsCleanly(last)) {
-        {
-            const link::ArmedAbort armed;
-            link::sendEotGetAck();
-        }
-        link::releaseLines();
-    }
-    return tally.exitStatus();
+    std::vector<link::FileToSend> files;
+    for (const std::string& path : context.args.operands) files.push_back(link::FileToSend{path});
+    RowsOnOutput shown(context, link);
+    link::Sender(link.line()).send(files, shown);
+    return shown.exitStatus();
 }
 
 }  // namespace korvex::cli

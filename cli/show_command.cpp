@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/variable_json.h"
 #include "print/items_as_text.h"
 #include "print/variable_layouts.h"
 #include "varfile/var_file.h"
@@ -40,10 +41,39 @@ std::string backupText(const uint8_t* entry) {
     return text;
 }
 
+// show --json: one array of the files' objects, with their variables'
+// values; a file that cannot be read is an object with its error, and its
+// reason on err as in the text.
+int showJson(CommandContext& context) {
+    RowTally tally;
+    nlohmann::ordered_json files = nlohmann::ordered_json::array();
+    std::vector<uint8_t> buffer(varfile::kFileBufferSize);
+    const std::span<uint8_t, varfile::kFileBufferSize> image(buffer.data(), buffer.size());
+    for (const std::string& path : context.args.operands) {
+        const link::LinkStatus status = varfile::readVarFile(path, image);
+        reportFailure(context, path, status, takeFileCause(context));
+        tally.add(status);
+        if (status != link::status::kDone) {
+            const std::string comment;
+            files.push_back(
+                unreadFileJson(path, varfile::kindOfFile(baseNameOf(path), -1), comment, status));
+            continue;
+        }
+        const uint8_t* data = varfile::varFileData(buffer.data());
+        const varfile::FileKind kind =
+            varfile::kindOfFile(baseNameOf(path), varfile::VarEntry(data).type());
+        const size_t length = varfile::kFileOverhead + varfile::varFileDataLength(buffer.data());
+        files.push_back(variableFileJson(path, kind, buffer.data(), length, true));
+    }
+    if (!context.writeOut(jsonDocument(files))) return kCommandNotDone;
+    return tally.exitStatus();
+}
+
 }  // namespace
 
 int runShowCommand(CommandContext& context) {
     if (context.args.operands.empty()) return context.usageError("no file to show");
+    if (context.args.has("--json")) return showJson(context);
     RowTally tally;
     for (const std::string& path : context.args.operands) {
         link::LinkStatus status = varfile::readVarFile(path);
@@ -55,7 +85,7 @@ int runShowCommand(CommandContext& context) {
             text = backupText(data);
         } else {
             if (status == link::status::kDone) status = layoutFile(path, items);
-            text = print::itemsAsText(items);
+            text = print::itemsAsText(items, context.textEncoding);
         }
         // Once the output fails there is no point in showing more: the run
         // ends with the reason.

@@ -4,7 +4,6 @@
 
 #include "export/png_writer.h"
 #include "print/calc_codes.h"
-#include "print/calc_unicode.h"
 #include "print/detokenizer.h"
 #include "print/items_as_text.h"
 #include "print/variable_layouts.h"
@@ -143,14 +142,14 @@ Bytes numbersFile(varfile::VarType type, const NumberGrid& grid, ExportFormat fo
 }
 
 // Calculator text, one line for each line break marker's line.
-Bytes linesFile(std::span<const uint8_t> text) {
+Bytes linesFile(std::span<const uint8_t> text, const print::CalcTextEncoding& encoding) {
     Bytes out;
     std::string line;
     size_t start = 0;
     for (size_t i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != print::calc::kLineBreak) continue;
         line.clear();
-        print::appendCalcTextUtf8(line, text.data() + start, i - start);
+        encoding.append(line, text.data() + start, i - start);
         appendText(out, line);
         out.push_back('\n');
         start = i + 1;
@@ -166,13 +165,14 @@ std::optional<std::span<const uint8_t>> countedBytes(std::span<const uint8_t> da
     return data.subspan(2, m);
 }
 
-std::optional<Bytes> textFile(varfile::VarType type, std::span<const uint8_t> data) {
+std::optional<Bytes> textFile(varfile::VarType type, std::span<const uint8_t> data,
+                              const print::CalcTextEncoding& encoding) {
     const auto content = countedBytes(data);
     if (!content) return std::nullopt;
     if (type == vt::kString) {
         // A string has no line structure of its own: its characters as they are.
         std::string text;
-        print::appendCalcTextUtf8(text, content->data(), content->size());
+        encoding.append(text, content->data(), content->size());
         Bytes out(text.begin(), text.end());
         out.push_back('\n');
         return out;
@@ -185,16 +185,17 @@ std::optional<Bytes> textFile(varfile::VarType type, std::span<const uint8_t> da
             text = print::detokenize(content->data(), content->data() + content->size());
         }
     }
-    return linesFile(text);
+    return linesFile(text, encoding);
 }
 
-std::optional<Bytes> settingsFile(const print::EntryView& entry) {
+std::optional<Bytes> settingsFile(const print::EntryView& entry,
+                                  const print::CalcTextEncoding& encoding) {
     print::PrintItems items;
     if (print::layoutEntry(entry, items) != link::status::kDone) return std::nullopt;
     while (!items.empty() && items.back().kind == print::PrintItem::Kind::BlankLine) {
         items.pop_back();
     }
-    const std::string text = print::itemsAsText(items);
+    const std::string text = print::itemsAsText(items, encoding);
     return Bytes(text.begin(), text.end());
 }
 
@@ -287,6 +288,36 @@ std::string exportRealText(const uint8_t* real) {
     return text;
 }
 
+std::optional<ExportedNumbers> exportNumbers(const uint8_t* entry, size_t available) {
+    const std::optional<print::EntryView> view = print::readEntry(entry, available);
+    if (!view || classOf(view->type) != TypeClass::Numbers) return std::nullopt;
+    const auto grid = numberGrid(view->type, view->data, false);
+    if (!grid) return std::nullopt;
+    ExportedNumbers numbers;
+    numbers.complex = isComplex(view->type);
+    switch (view->type) {
+        case vt::kReal:
+        case vt::kComplex:
+        case vt::kRealConstant:
+        case vt::kComplexConstant:
+            numbers.shape = ExportedNumbers::Shape::Number;
+            break;
+        case vt::kRealMatrix:
+        case vt::kComplexMatrix:
+            numbers.shape = ExportedNumbers::Shape::Rows;
+            numbers.columns = grid->perLine;
+            break;
+        default:
+            numbers.shape = ExportedNumbers::Shape::Row;
+            break;
+    }
+    const size_t parts = numbers.complex ? 2 : 1;
+    for (size_t i = 0; i < grid->count * parts; ++i) {
+        numbers.texts.push_back(exportRealText(grid->elements + i * varfile::kRealSize));
+    }
+    return numbers;
+}
+
 ExportedVariable exportVariable(const uint8_t* entry, size_t available,
                                 const ExportOptions& options) {
     ExportedVariable result;
@@ -302,6 +333,8 @@ ExportedVariable exportVariable(const uint8_t* entry, size_t available,
         result.status = link::status::kSkipped;
         return result;
     }
+    const print::CalcTextEncoding& encoding =
+        options.encoding != nullptr ? *options.encoding : print::CalcTextEncoding::utf8();
     std::optional<Bytes> bytes;
     switch (classOf(view->type)) {
         case TypeClass::Numbers: {
@@ -310,10 +343,10 @@ ExportedVariable exportVariable(const uint8_t* entry, size_t available,
             break;
         }
         case TypeClass::Text:
-            bytes = textFile(view->type, view->data);
+            bytes = textFile(view->type, view->data, encoding);
             break;
         case TypeClass::Settings:
-            bytes = settingsFile(*view);
+            bytes = settingsFile(*view, encoding);
             break;
         case TypeClass::Image:
             bytes = imageFile(view->type, view->data, options.scale);

@@ -1,6 +1,7 @@
 // A variable's data as a file for the PC's own tools: numbers, lists,
 // vectors and matrices as delimited text (CSV, TSV or blank-separated), texts
-// (strings, equations, programs) and graph settings as UTF-8 text, pictures
+// (strings, equations, programs) and graph settings as text (UTF-8, or the
+// character set the options name), pictures
 // and display images as PNG. Entry bytes in, file bytes out; nothing here
 // touches a file.
 //
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "print/calc_text_encoding.h"
 #include "types/link_status.h"
 #include "types/var_types.h"
 
@@ -44,6 +46,8 @@ struct ExportOptions {
     std::optional<ExportFormat> format;  // nothing: the type's default
     bool column = false;                 // a list or vector one element a line
     int scale = 1;                       // PNG: each pixel as scale x scale (1 to 16)
+    // The calculator's characters of a text file; nullptr: UTF-8.
+    const print::CalcTextEncoding* encoding = nullptr;
 };
 
 struct ExportedVariable {
@@ -59,6 +63,20 @@ struct ExportedVariable {
 // from there to the end of its data section.
 ExportedVariable exportVariable(const uint8_t* entry, size_t available,
                                 const ExportOptions& options);
+
+// A variable's numbers as the export writes them, in their shape, for a
+// reader that keeps it (korvex show --json).
+struct ExportedNumbers {
+    enum class Shape : uint8_t { Number, Row, Rows };
+    Shape shape = Shape::Number;  // a number; a list or vector; a matrix
+    bool complex = false;         // each element two texts: real, imaginary
+    size_t columns = 0;           // elements a row of a matrix
+    std::vector<std::string> texts;
+};
+
+// The numbers of a number, list, vector or matrix entry; nothing for another
+// type or an entry that runs past its `available` bytes.
+std::optional<ExportedNumbers> exportNumbers(const uint8_t* entry, size_t available);
 
 // The text of one 10-byte real as the export writes it: "0" when the first
 // mantissa byte is 0 (as every reader takes it), "NAN" when a mantissa nibble

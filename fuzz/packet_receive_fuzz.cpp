@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "link/byte_channel.h"
-#include "types/link_status.h"
 #include "link/memory_channel.h"
 #include "link/packets.h"
+#include "types/link_status.h"
 #include "varfile/checksum.h"
 
 namespace {
@@ -26,20 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t room = static_cast<size_t>(data[0]) * 2;
     link::MemoryChannel channel;
     channel.give(data + 1, size - 1);
-    link::setPacketChannel(&channel);
 
     // Packets one after the other, as a conversation takes them, until the
     // bytes run out or one is refused.
     for (;;) {
         link::PacketHeader header;
-        link::LinkStatus result = link::receivePacketHeader(header);
+        link::LinkStatus result = receivePacketHeader(channel, header);
         if (result == status::kTimeout) break;
         if (result != status::kDone && result != status::kBadMachineId) std::abort();
         if (result != status::kDone) break;
         // Exactly the room, on the heap, so that a write past it is caught.
         std::vector<uint8_t> buffer(room);
         const size_t sentBefore = channel.sent().size();
-        result = link::receivePacketData(header, buffer.data(), room);
+        result = receivePacketData(channel, header, buffer.data(), room);
         if (result == status::kDone && header.length > 0) {
             if (header.length + 2u > room) std::abort();
             if (varfile::checkVarFileChecksum(buffer.data(), header.length) != 0) std::abort();
@@ -56,6 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (result != status::kDone) break;
         if (channel.sent().size() != sentBefore) std::abort();
     }
-    link::setPacketChannel(nullptr);
     return 0;
 }

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "link/byte_channel.h"
-#include "types/link_status.h"
 #include "link/memory_channel.h"
 #include "link/packets.h"
 #include "link/receive_engine.h"
-#include "varfile/var_file.h"
+#include "types/link_status.h"
 #include "types/var_types.h"
+#include "varfile/var_file.h"
 
 namespace {
 
@@ -26,10 +26,6 @@ namespace status = link::status;
 constexpr uint8_t kCanary = 0xA5;
 constexpr size_t kCanaryBytes = 64;
 
-link::LinkStatus noWait() {
-    return status::kDone;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,17 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t room = (static_cast<size_t>(data[0]) + 1) * 64;
     link::MemoryChannel channel;
     channel.give(data + 1, size - 1);
-    link::setPacketChannel(&channel);
 
     std::vector<uint8_t> buffer(room + kCanaryBytes, kCanary);
-    link::ReceiveEngine engine(buffer.data(), room, noWait);
+    link::ReceiveEngine engine(channel, buffer.data(), room);
     bool refused = false;
     link::LinkStatus result = status::kDone;
     for (;;) {
         result = engine.receiveStep();
         if (result != status::kDone || !engine.pending()) break;
         if (engine.pendingType() == varfile::vartype::kBackup || !engine.pendingStorable()) {
-            link::refuseVariable();
+            refuseVariable(channel);
             refused = true;
             break;
         }
@@ -64,6 +59,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         !varfile::checkEntryChain(buffer.data(), engine.writePos())) {
         std::abort();
     }
-    link::setPacketChannel(nullptr);
     return 0;
 }

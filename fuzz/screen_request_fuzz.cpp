@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "link/byte_channel.h"
-#include "types/link_status.h"
 #include "link/memory_channel.h"
 #include "link/packets.h"
 #include "link/screen_image.h"
 #include "link/screen_request.h"
+#include "types/link_status.h"
 #include "varfile/var_file.h"
 
 namespace {
@@ -40,9 +40,7 @@ bool knownResult(link::LinkStatus s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     link::MemoryChannel channel;
     channel.give(data, size);
-    link::setPacketChannel(&channel);
-    const link::LinkStatus result = link::requestScreenImage();
-    link::setPacketChannel(nullptr);
+    const link::LinkStatus result = requestScreenImage(channel);
 
     if (!knownResult(result)) std::abort();
     const std::vector<uint8_t>& sent = channel.sent();

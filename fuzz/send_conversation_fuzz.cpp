@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "link/byte_channel.h"
-#include "types/link_status.h"
 #include "link/memory_channel.h"
 #include "link/packets.h"
 #include "link/send_file.h"
+#include "types/link_status.h"
+#include "types/var_types.h"
 #include "varfile/checksum.h"
 #include "varfile/var_file.h"
-#include "types/var_types.h"
 
 namespace {
 
@@ -73,10 +73,6 @@ Bytes backupFile() {
         s.insert(s.end(), part.begin(), part.end());
     }
     return framed(s);
-}
-
-link::LinkStatus noWait() {
-    return status::kDone;
 }
 
 bool knownResult(link::LinkStatus s) {
@@ -139,9 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     link::MemoryChannel channel;
     channel.give(data + 1, size - 1);
-    link::setPacketChannel(&channel);
-    const link::LinkStatus result = link::sendFileImage(varfile::fileBuffer(), kind, noWait);
-    link::setPacketChannel(nullptr);
+    const link::LinkStatus result = sendFileImage(channel, varfile::fileBuffer(), kind);
 
     if (!knownResult(result)) std::abort();
     // A skip ends a send only when the file is not a group file.

@@ -2,9 +2,9 @@
 // (packets.h) send and receive through, so that packets and whole
 // conversations can be tested and fuzzed without the wire's timing.
 //
-// The line driver is the channel of the running program (lineChannel); an
-// in-memory pipe (memory_channel.h) is the other. Both keep the line
-// driver's contract: all n bytes or the first failure (-1 time-out, -2 Esc).
+// A Line (line.h) is the channel of a port; an in-memory pipe
+// (memory_channel.h) is the other. Both keep the line's contract: all n
+// bytes or the first failure (-1 time-out, -2 Esc).
 #pragma once
 
 #include <cstdint>
@@ -21,14 +21,13 @@ class ByteChannel {
     // 0 when n bytes arrived in buffer, else the first failure; the bytes
     // before it are in buffer.
     virtual LinkStatus receiveBytes(uint8_t* buffer, uint16_t n) = 0;
+    // Waits with no time limit until the other end starts to send (its user
+    // decides): 0, or the failure that ended the wait. A channel whose bytes
+    // are all there already has nothing to wait for.
+    virtual LinkStatus waitForPeer() { return status::kDone; }
+    // Leaves the wires idle after a step of a conversation, whatever its
+    // result. A channel without wires has nothing to release.
+    virtual void releaseLines() {}
 };
-
-// The line driver's sendBytes and receiveBytes as a channel.
-ByteChannel& lineChannel();
-
-// The channel the packet operations use: the line driver unless another was
-// set. nullptr puts the line driver back.
-void setPacketChannel(ByteChannel* channel);
-ByteChannel& packetChannel();
 
 }  // namespace korvex::link

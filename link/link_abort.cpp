@@ -94,4 +94,10 @@ void resetAbortState() {
 
 }  // namespace detail
 
+void resetLineDriver() {
+    detail::resetAbortState();
+    removeKeyboardHook();
+    restoreBreak();
+}
+
 }  // namespace korvex::link

@@ -7,12 +7,9 @@ namespace korvex::link {
 
 namespace {
 
-// One block for a variable-header packet: prefix, length, header, checksum.
-uint8_t varHeaderBlock[kMaxVarHeaderLength + 6];
-
-LinkStatus sendShortPacket(uint8_t cmd) {
+LinkStatus sendShortPacket(ByteChannel& channel, uint8_t cmd) {
     const uint8_t packet[4] = {machine::kProgram, cmd, 0, 0};
-    return packetChannel().sendBytes(packet, 4);
+    return channel.sendBytes(packet, 4);
 }
 
 void putWord(uint8_t* at, uint16_t value) {
@@ -20,36 +17,37 @@ void putWord(uint8_t* at, uint16_t value) {
     at[1] = static_cast<uint8_t>(value >> 8);
 }
 
-LinkStatus receiveData(const PacketHeader& header, uint8_t* buffer, size_t room) {
+LinkStatus receiveData(ByteChannel& channel, const PacketHeader& header, uint8_t* buffer,
+                       size_t room) {
     const size_t length = header.length;
     if (length == 0) return status::kDone;
     // The data and their checksum must fit before a single byte is read.
     if (length + 2 > room) return kPacketTooLong;
-    return packetChannel().receiveBytes(buffer, static_cast<uint16_t>(length + 2));
+    return channel.receiveBytes(buffer, static_cast<uint16_t>(length + 2));
 }
 
 }  // namespace
 
-LinkStatus sendScreenRequest() {
-    return packetChannel().sendBytes(kScreenRequest.data(), 4);
+LinkStatus sendScreenRequest(ByteChannel& channel) {
+    return channel.sendBytes(kScreenRequest.data(), 4);
 }
 
-LinkStatus sendAck() {
-    return sendShortPacket(command::kAck);
+LinkStatus sendAck(ByteChannel& channel) {
+    return sendShortPacket(channel, command::kAck);
 }
-LinkStatus sendCts() {
-    return sendShortPacket(command::kClearToSend);
+LinkStatus sendCts(ByteChannel& channel) {
+    return sendShortPacket(channel, command::kClearToSend);
 }
-LinkStatus sendEot() {
-    return sendShortPacket(command::kEot);
+LinkStatus sendEot(ByteChannel& channel) {
+    return sendShortPacket(channel, command::kEot);
 }
-LinkStatus sendChecksumError() {
-    return sendShortPacket(command::kChecksumError);
+LinkStatus sendChecksumError(ByteChannel& channel) {
+    return sendShortPacket(channel, command::kChecksumError);
 }
 
-LinkStatus getAck() {
+LinkStatus getAck(ByteChannel& channel) {
     PacketHeader reply;
-    const LinkStatus result = receivePacketHeader(reply);
+    const LinkStatus result = receivePacketHeader(channel, reply);
     if (result != status::kDone) return result;
     // The length field of the reply is not looked at: nothing follows.
     if (reply.command == command::kAck) return status::kDone;
@@ -57,22 +55,22 @@ LinkStatus getAck() {
     return status::kWrongCommand;
 }
 
-LinkStatus sendEotGetAck() {
-    const LinkStatus result = sendEot();
+LinkStatus sendEotGetAck(ByteChannel& channel) {
+    const LinkStatus result = sendEot(channel);
     if (result != status::kDone) return result;
-    return getAck();
+    return getAck(channel);
 }
 
-LinkStatus refuseVariable() {
+LinkStatus refuseVariable(ByteChannel& channel) {
     const uint8_t packet[7] = {machine::kProgram, command::kSkipRefuse, 1, 0, kRefuseReason, 1, 0};
-    const LinkStatus result = packetChannel().sendBytes(packet, 7);
+    const LinkStatus result = channel.sendBytes(packet, 7);
     if (result != status::kDone) return result;
-    return getAck();
+    return getAck(channel);
 }
 
-LinkStatus receivePacketHeader(PacketHeader& header) {
+LinkStatus receivePacketHeader(ByteChannel& channel, PacketHeader& header) {
     uint8_t bytes[4];
-    const LinkStatus result = packetChannel().receiveBytes(bytes, 4);
+    const LinkStatus result = channel.receiveBytes(bytes, 4);
     if (result != status::kDone) return result;
     header.machineId = bytes[0];
     header.command = bytes[1];
@@ -83,26 +81,28 @@ LinkStatus receivePacketHeader(PacketHeader& header) {
     return status::kDone;
 }
 
-LinkStatus receivePacketData(const PacketHeader& header, uint8_t* buffer, size_t room) {
-    const LinkStatus result = receiveData(header, buffer, room);
+LinkStatus receivePacketData(ByteChannel& channel, const PacketHeader& header, uint8_t* buffer,
+                             size_t room) {
+    const LinkStatus result = receiveData(channel, header, buffer, room);
     if (result != status::kDone || header.length == 0) return result;
     if (varfile::checkVarFileChecksum(buffer, header.length) != 0) {
         // The damage ends the conversation whether or not the reply gets
         // through; the checksum error is what the screen shows.
-        sendChecksumError();
+        sendChecksumError(channel);
         return status::kChecksumError;
     }
     return status::kDone;
 }
 
-LinkStatus receivePacketFirstByte(const PacketHeader& header, uint8_t& first) {
+LinkStatus receivePacketFirstByte(ByteChannel& channel, const PacketHeader& header,
+                                  uint8_t& first) {
     if (header.length == 0) return status::kDone;
     uint8_t chunk[64];
     size_t left = static_cast<size_t>(header.length) + 2;  // the data and the checksum
     bool atStart = true;
     while (left > 0) {
         const size_t n = left < sizeof chunk ? left : sizeof chunk;
-        const LinkStatus result = packetChannel().receiveBytes(chunk, static_cast<uint16_t>(n));
+        const LinkStatus result = channel.receiveBytes(chunk, static_cast<uint16_t>(n));
         if (result != status::kDone) return result;
         if (atStart) first = chunk[0];
         atStart = false;
@@ -111,28 +111,29 @@ LinkStatus receivePacketFirstByte(const PacketHeader& header, uint8_t& first) {
     return status::kDone;
 }
 
-LinkStatus sendVarHeader(const uint8_t* header, uint16_t length) {
+LinkStatus sendVarHeader(ByteChannel& channel, const uint8_t* header, uint16_t length) {
     if (length > kMaxVarHeaderLength) return status::kInvalidFile;
-    uint8_t* block = varHeaderBlock;
+    // One block: prefix, length, header, checksum.
+    uint8_t block[kMaxVarHeaderLength + 6];
     block[0] = kVarHeaderPrefix[0];
     block[1] = kVarHeaderPrefix[1];
     putWord(block + 2, length);
-    if (length == 0) return packetChannel().sendBytes(block, 4);
+    if (length == 0) return channel.sendBytes(block, 4);
     for (uint16_t i = 0; i < length; ++i) block[4 + i] = header[i];
     putWord(block + 4 + length, varfile::varFileChecksum(header, length));
-    return packetChannel().sendBytes(block, static_cast<uint16_t>(length + 6));
+    return channel.sendBytes(block, static_cast<uint16_t>(length + 6));
 }
 
-LinkStatus sendDataPacket(const uint8_t* data, uint16_t length) {
+LinkStatus sendDataPacket(ByteChannel& channel, const uint8_t* data, uint16_t length) {
     uint8_t head[4] = {machine::kProgram, command::kData, 0, 0};
     putWord(head + 2, length);
-    LinkStatus result = packetChannel().sendBytes(head, 4);
+    LinkStatus result = channel.sendBytes(head, 4);
     if (result != status::kDone || length == 0) return result;
-    result = packetChannel().sendBytes(data, length);
+    result = channel.sendBytes(data, length);
     if (result != status::kDone) return result;
     uint8_t sum[2];
     putWord(sum, varfile::varFileChecksum(data, length));
-    return packetChannel().sendBytes(sum, 2);
+    return channel.sendBytes(sum, 2);
 }
 
 }  // namespace korvex::link

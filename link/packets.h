@@ -4,8 +4,8 @@
 // and check packets; the conversations made of them live in the send,
 // receive and display-request engines.
 //
-// The bytes go through packetChannel() (byte_channel.h): the line driver in
-// the program, an in-memory pipe in tests and fuzz targets.
+// The bytes go through the channel each operation is handed (byte_channel.h):
+// a Line in the program, an in-memory pipe in tests and fuzz targets.
 //
 // Every operation ends at its first failure and returns its LinkStatus;
 // nothing is ever sent again. Line-driver failures (-1 time-out, -2 Esc)
@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "link/byte_channel.h"
 #include "types/link_status.h"
 
 namespace korvex::link {
@@ -66,31 +67,31 @@ constexpr std::array<uint8_t, 2> kVarHeaderPrefix = {machine::kProgram, command:
 constexpr std::array<uint8_t, 4> kScreenRequest = {machine::kProgram, command::kScreenRequest, 0,
                                                    0};
 // Sends the screen request as one block.
-LinkStatus sendScreenRequest();
+LinkStatus sendScreenRequest(ByteChannel& channel);
 
 // The 4-byte packets without data, each sent as one block.
-LinkStatus sendAck();            // 5, 86, 0, 0
-LinkStatus sendCts();            // 5, 9, 0, 0
-LinkStatus sendEot();            // 5, 146, 0, 0
-LinkStatus sendChecksumError();  // 5, 90, 0, 0
+LinkStatus sendAck(ByteChannel& channel);            // 5, 86, 0, 0
+LinkStatus sendCts(ByteChannel& channel);            // 5, 9, 0, 0
+LinkStatus sendEot(ByteChannel& channel);            // 5, 146, 0, 0
+LinkStatus sendChecksumError(ByteChannel& channel);  // 5, 90, 0, 0
 
 // Receives the 4 bytes of a reply and reads nothing more, whatever its length
 // field says: 0 for an acknowledgement, -6 for a checksum error, -3 for any
 // other command, -5 for a machine id other than 133 or 5, or the receive
 // status.
-LinkStatus getAck();
+LinkStatus getAck(ByteChannel& channel);
 
 // sendEot, then getAck when the send went through.
-LinkStatus sendEotGetAck();
+LinkStatus sendEotGetAck(ByteChannel& channel);
 
 // Refuses an announced variable: sends 5, 54, 1, 0, 1, 1, 0 (length 1, reason
 // 1, checksum 1) as one block, then getAck when the send went through.
-LinkStatus refuseVariable();
+LinkStatus refuseVariable(ByteChannel& channel);
 
 // Receives the 4 header bytes into header: 0 when the machine id is 133 or 5,
 // else -5 (header is filled in either case); or the receive status. The
 // caller tests the command.
-LinkStatus receivePacketHeader(PacketHeader& header);
+LinkStatus receivePacketHeader(ByteChannel& channel, PacketHeader& header);
 
 // Receives the data announced by header into buffer, which has room bytes
 // free. For a length L of 0 nothing is read (no data, no checksum) and the
@@ -98,23 +99,24 @@ LinkStatus receivePacketHeader(PacketHeader& header);
 // them land at buffer[0 .. L+1]; when L + 2 exceeds room the result is
 // kPacketTooLong before anything is read. A damaged checksum sends a
 // checksum-error packet and gives -6.
-LinkStatus receivePacketData(const PacketHeader& header, uint8_t* buffer, size_t room);
+LinkStatus receivePacketData(ByteChannel& channel, const PacketHeader& header, uint8_t* buffer,
+                             size_t room);
 
 // Reads all the data announced by header and their checksum, whatever the
 // length, keeping only the first data byte in first (left as it is when there
 // are no data); the checksum is not tested. For the reason of a skip/refuse
 // packet, which a calculator may send with more data behind it.
-LinkStatus receivePacketFirstByte(const PacketHeader& header, uint8_t& first);
+LinkStatus receivePacketFirstByte(ByteChannel& channel, const PacketHeader& header, uint8_t& first);
 
 // Sends a variable-header packet as one block of H + 6 bytes: 5, 6, H (2
 // bytes), the H header bytes and their checksum. A header of length 0 goes
 // out as the 4 bytes 5, 6, 0, 0 with no checksum. A header longer than
 // kMaxVarHeaderLength gives -7 and nothing is sent.
-LinkStatus sendVarHeader(const uint8_t* header, uint16_t length);
+LinkStatus sendVarHeader(ByteChannel& channel, const uint8_t* header, uint16_t length);
 
 // Sends a data packet as three blocks: 5, 21, L (2 bytes); the L data bytes;
 // their checksum (2 bytes). With L = 0 only the first block goes out, since a
 // packet without data carries no checksum. The first non-zero status, else 0.
-LinkStatus sendDataPacket(const uint8_t* data, uint16_t length);
+LinkStatus sendDataPacket(ByteChannel& channel, const uint8_t* data, uint16_t length);
 
 }  // namespace korvex::link

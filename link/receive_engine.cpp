@@ -1,6 +1,5 @@
 #include "link/receive_engine.h"
 
-#include "link/line_driver.h"
 #include "link/packets.h"
 #include "varfile/store_engine.h"
 
@@ -60,7 +59,7 @@ LinkStatus ReceiveEngine::takeBlock(uint16_t length) {
     PacketHeader header;
     header.length = length;
     const LinkStatus result =
-        receivePacketData(header, buffer_ + writePos_ + 2, left - 2 + kChecksumBytes);
+        receivePacketData(channel_, header, buffer_ + writePos_ + 2, left - 2 + kChecksumBytes);
     if (result != status::kDone) return result;
     varfile::writeWord(buffer_ + writePos_, length);
     writePos_ += 2 + static_cast<size_t>(length);
@@ -73,19 +72,19 @@ LinkStatus ReceiveEngine::takeBlock(uint16_t length) {
 // otherwise refused as malformed before a byte of its data is read.
 LinkStatus ReceiveEngine::takeDataPacket(size_t announced, bool exact) {
     PacketHeader header;
-    LinkStatus result = receivePacketHeader(header);
+    LinkStatus result = receivePacketHeader(channel_, header);
     if (result != status::kDone) return result;
     if (header.command != command::kData) return status::kWrongCommand;
     if (exact && header.length != announced) return kMalformedVariable;
     if (header.length > announced) return kPacketTooLong;
     result = takeBlock(header.length);
     if (result != status::kDone) return result;
-    return sendAck();
+    return sendAck(channel_);
 }
 
 LinkStatus ReceiveEngine::takePending() {
-    LinkStatus result = sendCts();
-    if (result == status::kDone) result = getAck();
+    LinkStatus result = sendCts(channel_);
+    if (result == status::kDone) result = getAck(channel_);
     if (result != status::kDone) return result;
     if (pendingType_ == varfile::vartype::kBackup) {
         // The parts' lengths are the backup's own business: only the room
@@ -133,12 +132,12 @@ void ReceiveEngine::nameAnnounced() {
 
 LinkStatus ReceiveEngine::takeHeader() {
     pending_ = false;
-    LinkStatus result = waitForPeer_ != nullptr ? waitForPeer_() : waitForPeer();
+    LinkStatus result = channel_.waitForPeer();
     if (result != status::kDone) return result;
     PacketHeader header;
-    result = receivePacketHeader(header);
+    result = receivePacketHeader(channel_, header);
     if (result != status::kDone) return result;
-    if (header.command == command::kEot) return sendAck();
+    if (header.command == command::kEot) return sendAck(channel_);
     if (header.command != command::kVarHeader) return status::kWrongCommand;
 
     const size_t start = writePos_;
@@ -147,7 +146,7 @@ LinkStatus ReceiveEngine::takeHeader() {
     pendingStart_ = start;
     pendingHeaderLength_ = header.length;
     pendingType_ = header.length >= kHeaderWithType ? pendingHeader()[2] : kNoType;
-    result = sendAck();
+    result = sendAck(channel_);
     if (result != status::kDone) return result;
     pending_ = true;
     nameAnnounced();

@@ -34,9 +34,10 @@
 #include <cstdint>
 #include <string>
 
+#include "link/byte_channel.h"
 #include "types/link_status.h"
-#include "varfile/var_file.h"
 #include "types/var_types.h"
+#include "varfile/var_file.h"
 
 namespace korvex::link {
 
@@ -54,16 +55,12 @@ constexpr LinkStatus kMalformedVariable = status::kNotAccepted;
 
 class ReceiveEngine {
   public:
-    // How the engine waits, without a time limit, for the calculator before
-    // each header: waitForPeer of the line driver, unless the bytes come from
-    // elsewhere (a test's channel, where they are all there already).
-    using PeerWait = LinkStatus (*)();
-
-    // Receives entries into the first room bytes of buffer, which must hold
-    // room + kChecksumBytes bytes: the checksum of the last packet may land
-    // behind the entries.
-    ReceiveEngine(uint8_t* buffer, size_t room, PeerWait waitForPeer = nullptr)
-        : buffer_(buffer), room_(room), waitForPeer_(waitForPeer) {}
+    // Receives through channel entries into the first room bytes of buffer,
+    // which must hold room + kChecksumBytes bytes: the checksum of the last
+    // packet may land behind the entries. Before each header the engine waits
+    // for the calculator without a time limit (channel.waitForPeer).
+    ReceiveEngine(ByteChannel& channel, uint8_t* buffer, size_t room)
+        : channel_(channel), buffer_(buffer), room_(room) {}
 
     // Back to waiting for a first header, with nothing announced.
     void reset();
@@ -107,9 +104,9 @@ class ReceiveEngine {
     LinkStatus takeBlock(uint16_t length);
     void nameAnnounced();
 
+    ByteChannel& channel_;
     uint8_t* buffer_;
     size_t room_;
-    PeerWait waitForPeer_;
     bool pending_ = false;
     size_t writePos_ = 0;
     uint16_t partSize_ = 0;

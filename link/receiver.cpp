@@ -15,10 +15,11 @@ constexpr char kSeparatorName[] = "        ";
 
 }  // namespace
 
-Receiver::Receiver(ReceiveMode mode, ReceiveEngine::PeerWait waitForPeer)
-    : mode_(mode),
+Receiver::Receiver(ByteChannel& channel, ReceiveMode mode)
+    : channel_(channel),
+      mode_(mode),
       buffer_(varfile::kFileBufferSize),
-      engine_(buffer_.data(), kReceiveRoom, waitForPeer) {}
+      engine_(channel, buffer_.data(), kReceiveRoom) {}
 
 // A backup is taken only in the backup mode and is the only thing taken
 // there; and nothing is taken that could not be stored whole, or that would
@@ -35,6 +36,15 @@ bool Receiver::refuseAnnounced() const {
 bool Receiver::receive(ReceiveWatcher* watcher) {
     engine_.reset();
     rows_.clear();
+    started_ = false;
+    LinkStatus waited;
+    {
+        const ArmedAbort armed;
+        waited = channel_.waitForPeer();
+    }
+    if (waited != status::kDone) return false;
+    if (watcher != nullptr && !watcher->started()) return false;
+    started_ = true;
     size_t offset = 0;
     for (;;) {
         LinkStatus s;
@@ -42,7 +52,7 @@ bool Receiver::receive(ReceiveWatcher* watcher) {
             const ArmedAbort armed;
             s = engine_.receiveStep();
         }
-        releaseLines();
+        channel_.releaseLines();
         if (!rows_.empty()) {
             ReceivedRow& previous = rows_.back();
             previous.size = engine_.lastSize();
@@ -67,9 +77,9 @@ bool Receiver::receive(ReceiveWatcher* watcher) {
             LinkStatus r;
             {
                 const ArmedAbort armed;
-                r = refuseVariable();
+                r = refuseVariable(channel_);
             }
-            releaseLines();
+            channel_.releaseLines();
             ReceivedRow& refused = rows_.back();
             refused.size = 0;
             refused.status = r != status::kDone ? r : status::kNotAccepted;

@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "types/link_status.h"
+#include "link/byte_channel.h"
 #include "link/receive_engine.h"
 #include "link/screen_image.h"
+#include "types/link_status.h"
+#include "types/var_types.h"
 #include "varfile/name_conflict.h"
 #include "varfile/var_file.h"
-#include "types/var_types.h"
 
 namespace korvex::link {
 
@@ -38,6 +39,9 @@ struct ReceivedRow {
 class ReceiveWatcher {
   public:
     virtual ~ReceiveWatcher() = default;
+    // The calculator started to send after the first wait. False ends the
+    // receive there, as Esc during the wait does, before a byte is taken.
+    virtual bool started() { return true; }
     // Row index was announced (its status is kReceiving).
     virtual void announced(size_t index, const ReceivedRow& row) = 0;
     // Row index has its final status from the transfer.
@@ -53,15 +57,21 @@ using LoneImageSave = varfile::SaveResult (*)(LoneImageFormat format, const std:
 
 class Receiver {
   public:
-    explicit Receiver(ReceiveMode mode, ReceiveEngine::PeerWait waitForPeer = nullptr);
+    // Receives through channel (a Line, or a test's channel) in mode.
+    Receiver(ByteChannel& channel, ReceiveMode mode);
     Receiver(const Receiver&) = delete;
     Receiver& operator=(const Receiver&) = delete;
 
-    // The transfer, one engine step at a time, each armed for the abort and
-    // followed by releasing the lines. A row is added for every variable
-    // announced; a variable that is refused ends the transfer. True when it
-    // ended without a failure; after a failure nothing may be stored.
+    // The transfer: first the wait, armed for the abort and without a time
+    // limit, for the calculator's user to start sending; then one engine step
+    // at a time, each armed for the abort and followed by releasing the
+    // lines. A row is added for every variable announced; a variable that is
+    // refused ends the transfer. True when it ended without a failure; after
+    // a failure nothing may be stored.
     bool receive(ReceiveWatcher* watcher = nullptr);
+    // False when the last receive ended in its first wait (Esc, a lost
+    // port, or the watcher said no): nothing was received.
+    bool started() const { return started_; }
 
     ReceiveMode mode() const { return mode_; }
     const std::vector<ReceivedRow>& rows() const { return rows_; }
@@ -104,7 +114,9 @@ class Receiver {
   private:
     bool refuseAnnounced() const;
 
+    ByteChannel& channel_;
     ReceiveMode mode_;
+    bool started_ = false;
     std::vector<uint8_t> buffer_;
     ReceiveEngine engine_;
     std::vector<ReceivedRow> rows_;

@@ -10,25 +10,25 @@ namespace korvex::link {
 static_assert(varfile::kFileBufferSize >= kScreenImageSize + 2,
               "the file buffer holds an image and its checksum");
 
-LinkStatus requestScreenImage() {
-    LinkStatus result = sendScreenRequest();
+LinkStatus requestScreenImage(ByteChannel& channel) {
+    LinkStatus result = sendScreenRequest(channel);
     if (result != status::kDone) return result;
-    result = getAck();
+    result = getAck(channel);
     if (result != status::kDone) return result;
 
     PacketHeader header;
-    result = receivePacketHeader(header);
+    result = receivePacketHeader(channel, header);
     if (result != status::kDone) return result;
     if (header.command != command::kData) return status::kWrongCommand;
 
     uint8_t* buffer = varfile::fileBuffer();
-    result = receivePacketData(header, buffer, varfile::kFileBufferSize);
+    result = receivePacketData(channel, header, buffer, varfile::kFileBufferSize);
     if (result != status::kDone) return result;
     // A short image is completed with light pixels; this also clears the
     // checksum bytes that landed right behind its data.
     if (header.length < kScreenImageSize)
         std::memset(buffer + header.length, 0, kScreenImageSize - header.length);
-    return sendAck();
+    return sendAck(channel);
 }
 
 ScreenImage screenImageFromFileBuffer() {

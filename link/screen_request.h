@@ -3,12 +3,13 @@
 // program's acknowledgement.
 #pragma once
 
-#include "types/link_status.h"
+#include "link/byte_channel.h"
 #include "link/screen_image.h"
+#include "types/link_status.h"
 
 namespace korvex::link {
 
-// Fetches the display image into the first 1024 bytes of the file buffer
+// Fetches through channel the display image into the first 1024 bytes of the file buffer
 // (varfile::fileBuffer()). The data packet is received at once: the
 // calculator answers within the handshake time limit, without its user.
 //
@@ -25,7 +26,7 @@ namespace korvex::link {
 // The caller arms the abort before, and disarms it and releases the lines
 // after, whatever the result. On any failure the file buffer holds nothing
 // usable.
-LinkStatus requestScreenImage();
+LinkStatus requestScreenImage(ByteChannel& channel);
 
 // The first 1024 bytes of the file buffer, where requestScreenImage leaves
 // the image.

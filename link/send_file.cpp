@@ -21,70 +21,70 @@ bool headersFit(const uint8_t* p, const uint8_t* end, bool backup) {
 
 // The header of an entry, then the calculator's acknowledgement, then its
 // answer once its user has decided.
-LinkStatus announce(const uint8_t* entry, PacketHeader& reply, SendPeerWait wait) {
+LinkStatus announce(ByteChannel& channel, const uint8_t* entry, PacketHeader& reply) {
     const uint16_t h = varfile::readWord(entry);
-    LinkStatus s = sendVarHeader(entry + 2, h);
+    LinkStatus s = sendVarHeader(channel, entry + 2, h);
     if (s != status::kDone) return s;
-    s = getAck();
+    s = getAck(channel);
     if (s != status::kDone) return s;
-    s = wait != nullptr ? wait() : waitForPeer();
+    s = channel.waitForPeer();
     if (s != status::kDone) return s;
-    return receivePacketHeader(reply);
+    return receivePacketHeader(channel, reply);
 }
 
 // Reads the data of a skip/refuse reply, however many, and acknowledges it.
 // The reason byte (the first), or a negative status.
-int16_t takeRefusal(const PacketHeader& reply) {
+int16_t takeRefusal(ByteChannel& channel, const PacketHeader& reply) {
     // A reply without data carries no reason; it cannot be a skip.
     uint8_t reason = kRefuseReason;
-    LinkStatus s = receivePacketFirstByte(reply, reason);
+    LinkStatus s = receivePacketFirstByte(channel, reply, reason);
     if (s != status::kDone) return statusValue(s);
-    s = sendAck();
+    s = sendAck(channel);
     if (s != status::kDone) return statusValue(s);
     return reason;
 }
 
-LinkStatus sendBackup(const uint8_t* entry, const uint8_t* end, SendPeerWait wait) {
+LinkStatus sendBackup(ByteChannel& channel, const uint8_t* entry, const uint8_t* end) {
     PacketHeader reply;
-    LinkStatus s = announce(entry, reply, wait);
+    LinkStatus s = announce(channel, entry, reply);
     if (s != status::kDone) return s;
     if (reply.command == command::kClearToSend) {
-        s = sendAck();
+        s = sendAck(channel);
         if (s != status::kDone) return s;
         const uint8_t* p = entry + 2 + varfile::readWord(entry);
         while (p < end) {
             const uint16_t length = varfile::readWord(p);
-            s = sendDataPacket(p + 2, length);
+            s = sendDataPacket(channel, p + 2, length);
             if (s != status::kDone) return s;
-            s = getAck();
+            s = getAck(channel);
             if (s != status::kDone) return s;
             p += 2 + length;
         }
         return status::kDone;
     }
     if (reply.command == command::kSkipRefuse) {
-        const int16_t reason = takeRefusal(reply);
+        const int16_t reason = takeRefusal(channel, reply);
         return reason < 0 ? statusFromValue(reason) : status::kNotAccepted;
     }
     return status::kWrongCommand;
 }
 
-LinkStatus sendVariables(const uint8_t* p, const uint8_t* end, varfile::FileKind kind,
-                         SendPeerWait wait) {
+LinkStatus sendVariables(ByteChannel& channel, const uint8_t* p, const uint8_t* end,
+                         varfile::FileKind kind) {
     while (p < end) {
         const varfile::VarEntry entry(p);
         PacketHeader reply;
-        LinkStatus s = announce(p, reply, wait);
+        LinkStatus s = announce(channel, p, reply);
         if (s != status::kDone) return s;
         if (reply.command == command::kClearToSend) {
-            s = sendAck();
+            s = sendAck(channel);
             if (s != status::kDone) return s;
-            s = sendDataPacket(entry.data(), entry.dataLength());
+            s = sendDataPacket(channel, entry.data(), entry.dataLength());
             if (s != status::kDone) return s;
-            s = getAck();
+            s = getAck(channel);
             if (s != status::kDone) return s;
         } else if (reply.command == command::kSkipRefuse) {
-            const int16_t reason = takeRefusal(reply);
+            const int16_t reason = takeRefusal(channel, reply);
             if (reason < 0) return statusFromValue(reason);
             if (reason != kSkipReason) return status::kNotAccepted;
             if (kind != varfile::kind::kGrouped) return status::kSkipped;
@@ -98,15 +98,15 @@ LinkStatus sendVariables(const uint8_t* p, const uint8_t* end, varfile::FileKind
 
 }  // namespace
 
-LinkStatus sendFileImage(const uint8_t* image, varfile::FileKind kind, SendPeerWait waitForPeer) {
+LinkStatus sendFileImage(ByteChannel& channel, const uint8_t* image, varfile::FileKind kind) {
     const uint8_t* p = varfile::varFileData(image);
     const uint8_t* end = p + varfile::varFileDataLength(image);
     const bool backup = varfile::VarEntry(p).type() == varfile::vartype::kBackup;
     if (!headersFit(p, end, backup)) return status::kInvalidFile;
-    return backup ? sendBackup(p, end, waitForPeer) : sendVariables(p, end, kind, waitForPeer);
+    return backup ? sendBackup(channel, p, end) : sendVariables(channel, p, end, kind);
 }
 
-LinkStatus sendFile(const std::string& path, varfile::FileKind kind) {
+LinkStatus sendFile(ByteChannel& channel, const std::string& path, varfile::FileKind kind) {
     const LinkStatus read = varfile::readVarFile(path);
     if (read != status::kDone) return read;
     // The headers are checked before the abort is armed, as before anything
@@ -116,7 +116,7 @@ LinkStatus sendFile(const std::string& path, varfile::FileKind kind) {
     const bool backup = varfile::VarEntry(p).type() == varfile::vartype::kBackup;
     if (!headersFit(p, p + varfile::varFileDataLength(image), backup)) return status::kInvalidFile;
     const ArmedAbort armed;
-    return sendFileImage(image, kind);
+    return sendFileImage(channel, image, kind);
 }
 
 }  // namespace korvex::link

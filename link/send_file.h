@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "link/byte_channel.h"
 #include "types/link_status.h"
 #include "types/var_types.h"
 
@@ -13,25 +14,20 @@ namespace korvex::link {
 // The longest entry header a variable-header packet of this program carries.
 constexpr uint16_t kMaxSentHeaderLength = 28;
 
-// Sends the file at path; kind is kind::kGrouped for a group file,
+// Sends the file at path through channel; kind is kind::kGrouped for a group file,
 // kind::kBackup for a backup.
 // 0 when every variable went (or the calculator skipped one of a group file);
 // -4, -7 or 5 from reading the file (nothing sent); -9 a variable of a file
 // that is not a group file was skipped; -8 refused; -3 or -5 an unexpected
 // reply; -6 a checksum error; -1 or -2 from the line driver. The abort is
 // armed while the file goes; the caller releases the lines.
-LinkStatus sendFile(const std::string& path, varfile::FileKind kind);
-
-// How a send waits for the calculator's user to decide on each variable (the
-// line driver's waitForPeer unless given).
-using SendPeerWait = LinkStatus (*)();
+LinkStatus sendFile(ByteChannel& channel, const std::string& path, varfile::FileKind kind);
 
 // The conversation of sendFile on a file image already in memory that
 // checkVarFileImage accepted (the file buffer, after readVarFile): -7 for a
 // header too long for the packet, else the results of the conversation as
 // above. The abort is neither armed nor disarmed here. For sendFile and for
 // driving the conversation from bytes in memory.
-LinkStatus sendFileImage(const uint8_t* image, varfile::FileKind kind,
-                         SendPeerWait waitForPeer = nullptr);
+LinkStatus sendFileImage(ByteChannel& channel, const uint8_t* image, varfile::FileKind kind);
 
 }  // namespace korvex::link

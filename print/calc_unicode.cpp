@@ -153,7 +153,41 @@ constexpr std::array<char, 2 * 95> kAscii = [] {
     return chars;
 }();
 
+// The ASCII spellings of codes 0x00 to 0x1F.
+constexpr std::array<std::string_view, 32> kLowAscii = {
+    "?",  "b",  "o",  "d",  "h", ">",    "^",   "v",  "integral", "*",   "A",
+    "B",  "C",  "D",  "E",  "F", "sqrt", "^-1", "^2", "/_",       "deg", "^r",
+    "^T", "<=", "!=", ">=", "-", "E",    "->",  "10", "^",        "v",
+};
+
+// The ASCII spellings of codes 0x7F to 0xE0, in the order of kHighCodes.
+constexpr std::array<std::string_view, 0xE1 - 0x7F> kHighAscii = {
+    "=",                                                                          // 7F
+    "0",      "1",    "2",     "3",     "4",     "5",       "6",     "7",   "8",  // 80-88
+    "9",                                                                          // 89
+    "A",      "A",    "A",     "A",     "a",     "a",       "a",     "a",         // 8A-91
+    "E",      "E",    "E",     "E",     "e",     "e",       "e",     "e",         // 92-99
+    "I",      "I",    "I",     "I",     "i",     "i",       "i",     "i",         // 9A-A1
+    "O",      "O",    "O",     "O",     "o",     "o",       "o",     "o",         // A2-A9
+    "U",      "U",    "U",     "U",     "u",     "u",       "u",     "u",         // AA-B1
+    "C",      "c",    "N",     "n",                                               // B2-B5
+    "'",      "`",    "\"",    "?",     "!",                                      // B6-BA
+    "alpha",  "beta", "gamma", "Delta", "delta", "epsilon", "theta",              // BB-C1
+    "lambda", "mu",   "pi",    "rho",   "Sigma", "sigma",   "tau",   "phi",       // C2-C9
+    "Omega",                                                                      // CA
+    "xbar",   "ybar", "^x",    "...",   "<",     "#",       "/",     "-",         // CB-D2
+    "^2",     "^o",   "^3",    " ",     ">",     "#",       "^",     "A",   "a",  // D3-DB
+    "_",      "^",    "A",     "a",     "#",                                      // DC-E0
+};
+
 }  // namespace
+
+std::string_view calcCodeAscii(uint8_t code) {
+    if (code < 0x20) return kLowAscii[code];
+    if (code < 0x7F) return std::string_view(&kAscii[static_cast<size_t>(2 * (code - 0x20))], 1);
+    if (code <= 0xE0) return kHighAscii[static_cast<size_t>(code - 0x7F)];
+    return "?";
+}
 
 std::string_view calcCodeUtf8(uint8_t code) {
     if (code < 0x20) return kLowCodes[code];

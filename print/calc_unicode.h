@@ -20,4 +20,15 @@ std::string_view calcCodeUtf8(uint8_t code);
 // Appends the UTF-8 text of a line of calculator codes to out.
 void appendCalcTextUtf8(std::string& out, const uint8_t* codes, size_t count);
 
+// The ASCII spelling of one calculator code, for a reader whose character set
+// lacks the code's character: ASCII codes as themselves; "E" for the exponent
+// mark, "->" for the store arrow, "-" for the negative sign, "<=" ">=" "!="
+// for the comparisons, "sqrt", "integral", "^-1" "^2" "^3" "^T" "^r" for the
+// raised forms, "/_" for the angle, "deg" for the degree sign, subscript
+// digits as digits, accented letters as the bare letter, Greek letters by
+// their names ("pi", "theta", "Sigma"), "xbar" and "ybar", "..." for the
+// ellipsis, arrows and triangles as "^" "v" "<" ">", bold and inverse letters
+// as the letter, filled cells as "#", and "?" for a code without a glyph.
+std::string_view calcCodeAscii(uint8_t code);
+
 }  // namespace korvex::print

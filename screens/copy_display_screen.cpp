@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "link/line.h"
 #include "link/line_driver.h"
 #include "link/screen_image.h"
 #include "link/screen_request.h"
@@ -91,7 +92,7 @@ LinkStatus savePicture(int16_t destination, int16_t row, const link::ScreenImage
 }
 
 // One copy of the display on visible row `row`.
-LinkStatus copyOnce(int16_t destination, int16_t row) {
+LinkStatus copyOnce(link::Line& line, int16_t destination, int16_t row) {
     ui::setRowName(kDefaultName, row);
     putAt(kTypeCol, row, kTypeTexts[destination]);
     putAt(kStatusCol, row, "Receiving");
@@ -99,9 +100,9 @@ LinkStatus copyOnce(int16_t destination, int16_t row) {
     LinkStatus result;
     {
         const link::ArmedAbort armed;
-        result = link::requestScreenImage();
+        result = link::requestScreenImage(line);
     }
-    link::releaseLines();
+    line.releaseLines();
     if (result != status::kDone) return result;
 
     const link::ScreenImage picture = link::screenImageFromFileBuffer();
@@ -110,7 +111,7 @@ LinkStatus copyOnce(int16_t destination, int16_t row) {
     return savePicture(destination, row, picture);
 }
 
-void runCopies(int16_t destination) {
+void runCopies(link::Line& line, int16_t destination) {
     ui::showCopyDisplayBar(destination);
     ui::clearWindow(ui::StatusWindow, &ui::StatusWindow->ownColours, ui::LIGHTGRAY, ui::BLACK, -1);
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
@@ -128,7 +129,7 @@ void runCopies(int16_t destination) {
             --rows;
         }
         ui::showRowReason("", "");
-        const LinkStatus result = copyOnce(destination, rows);
+        const LinkStatus result = copyOnce(line, destination, rows);
         ui::showRowStatus(rows, result);
         // The rows are not browsed: the newest copy's reason stays until the
         // next copy starts.
@@ -141,15 +142,15 @@ void runCopies(int16_t destination) {
 
 }  // namespace
 
-uint16_t copyDisplay() {
+uint16_t copyDisplay(link::Line& line) {
     print::setPrintedLines(0);
     int16_t item = -1;
     const uint16_t key = ui::openPullDown(ui::CopyDisplayMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    if (!link::linkReadyForTransfer()) return 0;
-    runCopies(item);
+    if (!link::linkReadyForTransfer(line)) return 0;
+    runCopies(line, item);
     return 0;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "link/line.h"
+
 namespace korvex::display_export {
 
 // Destinations, the items of the CopyDisplay pull-down. For the printer the
@@ -15,6 +17,6 @@ constexpr int16_t kToTiffFile = 2;
 constexpr int16_t kToEpsFile = 3;
 
 // 0, or the Left or Right key that left the CopyDisplay pull-down.
-uint16_t copyDisplay();
+uint16_t copyDisplay(link::Line& line);
 
 }  // namespace korvex::display_export

@@ -1,17 +1,16 @@
 #include "screens/link_ready_flow.h"
 
-#include "link/line_driver.h"
 #include "state/app_state.h"
 #include "ui/message_boxes.h"
 
 namespace korvex::link {
 
-bool linkReadyForTransfer() {
-    if (!app::appState.portReady || reopenLostPort() != link::status::kDone) {
+bool linkReadyForTransfer(Line& line) {
+    if (!app::appState.portReady || line.reopenIfLost() != link::status::kDone) {
         ui::PortUnavailableBox(app::appState.port);
         return false;
     }
-    if (checkCable() != link::status::kDone) {
+    if (line.checkCable() != link::status::kDone) {
         ui::CableErrorBox();
         return false;
     }

@@ -3,9 +3,11 @@
 // the PortUnavailableBox or the CableErrorBox when not.
 #pragma once
 
+#include "link/line.h"
+
 namespace korvex::link {
 
-// True when a transfer may start.
-bool linkReadyForTransfer();
+// True when a transfer may start on line.
+bool linkReadyForTransfer(Line& line);
 
 }  // namespace korvex::link

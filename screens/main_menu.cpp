@@ -1,8 +1,8 @@
 #include "screens/main_menu.h"
 
-#include "state/app_state.h"
-#include "screens/menu_commands.h"
 #include "platform/terminal/keyboard.h"
+#include "screens/menu_commands.h"
+#include "state/app_state.h"
 
 namespace korvex::app {
 
@@ -21,8 +21,9 @@ constexpr MenuKeyEntry kMenuKeys[kMenuCommands] = {
 
 }  // namespace
 
-MenuCommand menuCommands[kMenuCommands] = {&sendCommand,  &receiveCommand,   &copyDisplayCommand,
-                                           &printCommand, &utilitiesCommand, &exitCommand};
+const MenuCommand menuCommands[kMenuCommands] = {&sendCommand,        &receiveCommand,
+                                                 &copyDisplayCommand, &printCommand,
+                                                 &utilitiesCommand,   &exitCommand};
 
 int menuIndexForKey(uint16_t key) {
     for (int i = 0; i < kMenuCommands; ++i) {
@@ -31,7 +32,7 @@ int menuIndexForKey(uint16_t key) {
     return -1;
 }
 
-void runMainMenu() {
+void runMainMenu(link::Line& line) {
     appState.exitRequested = 0;
     for (;;) {
         const uint16_t key = platform::readScreenKey();
@@ -44,7 +45,7 @@ void runMainMenu() {
         int index = menuIndexForKey(key);
         if (index < 0) continue;
         for (;;) {
-            const uint16_t result = menuCommands[index]();
+            const uint16_t result = menuCommands[index](line);
             if (result == 0) break;
             if (result == platform::keys::kRight) {
                 index = (index + 1) % kMenuCommands;

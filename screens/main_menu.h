@@ -4,21 +4,24 @@
 
 #include <cstdint>
 
+#include "link/line.h"
+
 namespace korvex::app {
 
 // A command of the menu bar: 0 when it ran or was cancelled, 0x4D00 when its
 // pull-down was left to the right, any other non-zero value to the left.
-using MenuCommand = uint16_t (*)();
+using MenuCommand = uint16_t (*)(link::Line& line);
 
 // The six commands in ring order: Send, Receive, CopyDisplay, Print,
 // Utilities, Exit.
 constexpr int kMenuCommands = 6;
-extern MenuCommand menuCommands[kMenuCommands];
+extern const MenuCommand menuCommands[kMenuCommands];
 
 // The ring index of the command a key opens, or -1 (the key is ignored).
 int menuIndexForKey(uint16_t key);
 
-// Runs the loop until exitRequested is set after a command.
-void runMainMenu();
+// Runs the loop until exitRequested is set after a command; the commands
+// work on line.
+void runMainMenu(link::Line& line);
 
 }  // namespace korvex::app

@@ -1,38 +1,38 @@
 #include "screens/menu_commands.h"
 
-#include "state/app_state.h"
-#include "screens/setup_screen.h"
+#include "platform/terminal/keyboard.h"
+#include "screens/comment_screen.h"
 #include "screens/copy_display_screen.h"
 #include "screens/import_screen.h"
+#include "screens/print_screen.h"
 #include "screens/receive_screen.h"
 #include "screens/send_screen.h"
-#include "platform/terminal/keyboard.h"
-#include "screens/print_screen.h"
+#include "screens/setup_screen.h"
+#include "state/app_state.h"
 #include "ui/bars.h"
 #include "ui/main_menus.h"
 #include "ui/pull_down.h"
 #include "ui/window.h"
-#include "screens/comment_screen.h"
 
 namespace korvex::app {
 
-uint16_t sendCommand() {
-    return link::sendScreen();
+uint16_t sendCommand(link::Line& line) {
+    return link::sendScreen(line);
 }
 
-uint16_t receiveCommand() {
-    return link::receiveScreen();
+uint16_t receiveCommand(link::Line& line) {
+    return link::receiveScreen(line);
 }
 
-uint16_t copyDisplayCommand() {
-    return display_export::copyDisplay();
+uint16_t copyDisplayCommand(link::Line& line) {
+    return display_export::copyDisplay(line);
 }
 
-uint16_t printCommand() {
+uint16_t printCommand(link::Line&) {
     return print::printDataFilesScreen();
 }
 
-uint16_t utilitiesCommand() {
+uint16_t utilitiesCommand(link::Line& line) {
     int16_t item = -1;
     const uint16_t key = ui::openPullDown(ui::UtilitiesMenu, item);
     if (key != 0) return key;
@@ -40,12 +40,12 @@ uint16_t utilitiesCommand() {
     // whatever they return.
     if (item == 0) varfile::modifyCommentScreen();
     if (item == 1) ascii_import::importAsciiScreen();
-    if (item == 2) setupScreen();
+    if (item == 2) setupScreen(line);
     if (item >= 0) ui::showMainBar();
     return 0;
 }
 
-uint16_t exitCommand() {
+uint16_t exitCommand(link::Line&) {
     int16_t item = -1;
     const uint16_t key = ui::openPullDown(ui::ExitMenu, item);
     if (key != 0) return key;

@@ -5,13 +5,16 @@
 
 #include <cstdint>
 
+#include "link/line.h"
+
 namespace korvex::app {
 
-uint16_t sendCommand();
-uint16_t receiveCommand();
-uint16_t copyDisplayCommand();
-uint16_t printCommand();
-uint16_t utilitiesCommand();
-uint16_t exitCommand();
+// The link commands and System Setup (which opens another port) work on line.
+uint16_t sendCommand(link::Line& line);
+uint16_t receiveCommand(link::Line& line);
+uint16_t copyDisplayCommand(link::Line& line);
+uint16_t printCommand(link::Line& line);
+uint16_t utilitiesCommand(link::Line& line);
+uint16_t exitCommand(link::Line& line);
 
 }  // namespace korvex::app

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "export/image_save.h"
-#include "link/line_driver.h"
-#include "link/packets.h"
+#include "link/line.h"
 #include "link/receive_engine.h"
 #include "link/receiver.h"
 #include "link/screen_image_entry.h"
@@ -75,6 +74,13 @@ class RowsOnScreen final : public ReceiveWatcher {
   public:
     RowsOnScreen(ui::StatusTable& table, FailureWatch& failures)
         : table_(table), failures_(failures) {}
+
+    bool started() override {
+        ui::hideWindow(ui::InfoBoxWindow);
+        ui::ReceivingBox();
+        platform::presentScreen();
+        return true;
+    }
 
     void announced(size_t, const ReceivedRow& row) override {
         ui::addStatusRow(table_, row.name.c_str(), row.kind, statusWord(status::kReceiving));
@@ -285,7 +291,7 @@ void browseFrom(ui::StatusTable& table, int16_t current) {
     ui::browseStatusList(table);
 }
 
-void runReceive(int16_t mode) {
+void runReceive(Line& line, int16_t mode) {
     ui::showReceiveBar(mode);
     ui::StatusTable table;
     ui::startStatusList(table);
@@ -293,23 +299,11 @@ void runReceive(int16_t mode) {
 
     ui::ReadyForDataBox();
     platform::presentScreen();
-    bool escaped;
-    {
-        const ArmedAbort armed;
-        escaped = waitForPeer() != status::kDone;
-    }
-    ui::hideWindow(ui::InfoBoxWindow);
-
-    bool intact = false;
-    Receiver receiver(modeOf(mode));
+    Receiver receiver(line, modeOf(mode));
     FailureWatch failures;
-    if (!escaped) {
-        ui::ReceivingBox();
-        platform::presentScreen();
-        RowsOnScreen shown(table, failures);
-        intact = receiver.receive(&shown);
-        ui::hideWindow(ui::InfoBoxWindow);
-    }
+    RowsOnScreen shown(table, failures);
+    const bool intact = receiver.receive(&shown);
+    ui::hideWindow(ui::InfoBoxWindow);
     const int16_t received = table.count();
     showFirstRows(table);
 
@@ -333,15 +327,15 @@ void runReceive(int16_t mode) {
 
 }  // namespace
 
-uint16_t receiveScreen() {
+uint16_t receiveScreen(Line& line) {
     print::setPrintedLines(0);
     int16_t mode = -1;
     const uint16_t key = ui::openPullDown(ui::ReceiveMenu, mode);
     if (key != 0) return key;
     if (mode < 0) return 0;
 
-    if (!linkReadyForTransfer()) return 0;
-    runReceive(mode);
+    if (!linkReadyForTransfer(line)) return 0;
+    runReceive(line, mode);
     return 0;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "link/line.h"
+
 namespace korvex::link {
 
 // The modes of ReceiveMenu, in its order.
@@ -15,6 +17,6 @@ constexpr int16_t kBackupFile = 2;
 }  // namespace receive_mode
 
 // 0, or the Left or Right key that left the Receive pull-down.
-uint16_t receiveScreen();
+uint16_t receiveScreen(Line& line);
 
 }  // namespace korvex::link

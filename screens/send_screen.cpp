@@ -1,11 +1,10 @@
 #include "screens/send_screen.h"
 
 #include <string>
+#include <vector>
 
-#include "link/line_driver.h"
-#include "link/packets.h"
-#include "link/send_file.h"
-#include "link/send_policy.h"
+#include "link/line.h"
+#include "link/sender.h"
 #include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
@@ -31,7 +30,32 @@ namespace korvex::link {
 
 namespace {
 
-void transmit() {
+// Each marked file gets its row as it goes, and its status once sent.
+class RowsOnScreen final : public SendWatcher {
+  public:
+    RowsOnScreen(ui::StatusTable& table, const std::vector<int16_t>& catalogueRows)
+        : table_(table), catalogueRows_(catalogueRows) {}
+
+    bool begin(size_t index, FileToSend&, LinkStatus&) override {
+        const varfile::FileListEntry& row = varfile::fileList[catalogueRows_[index]];
+        visibleRow_ = ui::addStatusRow(table_, row.displayName, row.kind, "Sending");
+        return visibleRow_ >= 0;
+    }
+    void end(size_t, LinkStatus result) override {
+        table_.back().status = result;
+        noteRowReason(table_, static_cast<int16_t>(table_.count() - 1), RowWork::kAny,
+                      failures_.take());
+        ui::showRowStatus(visibleRow_, result);
+    }
+
+  private:
+    FailureWatch failures_;
+    ui::StatusTable& table_;
+    const std::vector<int16_t>& catalogueRows_;
+    int16_t visibleRow_ = -1;
+};
+
+void transmit(ByteChannel& channel) {
     if (!ui::anyIncluded()) varfile::fileList[ui::listView.current].include = 0xFF;
     ui::saveListView();
     ui::StatusTable sent;
@@ -39,29 +63,16 @@ void transmit() {
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
     ui::showCancelBar();
 
-    bool anyReached = false;
-    LinkStatus last = status::kDone;
-    FailureWatch failures;
+    std::vector<FileToSend> files;
+    std::vector<int16_t> catalogueRows;
     for (int16_t i = 0; i < varfile::fileListCount; ++i) {
         const varfile::FileListEntry& row = varfile::fileList[i];
         if (!row.include) continue;
-        const int16_t visibleRow = ui::addStatusRow(sent, row.displayName, row.kind, "Sending");
-        if (visibleRow < 0) break;
-        last = sendFile(row.diskName, row.kind);
-        sent.back().status = last;
-        noteRowReason(sent, static_cast<int16_t>(sent.count() - 1), RowWork::kAny, failures.take());
-        ui::showRowStatus(visibleRow, last);
-        releaseLines();
-        if (sendReachedCalculator(last)) anyReached = true;
-        if (!sendGoesOn(last)) break;
+        files.push_back(FileToSend{row.diskName, row.kind});
+        catalogueRows.push_back(i);
     }
-    if (anyReached && sendEndsCleanly(last)) {
-        {
-            const ArmedAbort armed;
-            sendEotGetAck();
-        }
-        releaseLines();
-    }
+    RowsOnScreen shown(sent, catalogueRows);
+    Sender(channel).send(files, shown);
 
     ui::browseStatusList(sent);
     ui::restoreListView();
@@ -70,7 +81,7 @@ void transmit() {
     ui::drawSelectionList();
 }
 
-void runList() {
+void runList(ByteChannel& channel) {
     ui::showSendBar();
     varfile::showCatalogueRows();
     ui::resetListView(varfile::fileListCount);
@@ -87,7 +98,7 @@ void runList() {
                 break;
             case 'X':
             case platform::keys::kF1:
-                transmit();
+                transmit(channel);
                 break;
             case platform::screen_keys::kEsc:
             case platform::keys::kTerminateKey:
@@ -103,13 +114,13 @@ void runList() {
 
 }  // namespace
 
-uint16_t sendScreen() {
+uint16_t sendScreen(Line& line) {
     int16_t item = -1;
     const uint16_t key = ui::openPullDown(ui::SendMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    if (!linkReadyForTransfer()) return 0;
+    if (!linkReadyForTransfer(line)) return 0;
     ui::SearchingBox();
     const int16_t count =
         varfile::scanVarFiles(item == 0 ? varfile::kFilterGrouped : varfile::kFilterBackup);
@@ -118,7 +129,7 @@ uint16_t sendScreen() {
         ui::NoFilesBox(platform::dosGetCurrentDir());
         return 0;
     }
-    runList();
+    runList(line);
     return 0;
 }
 

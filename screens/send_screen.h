@@ -3,9 +3,12 @@
 
 #include <cstdint>
 
+#include "link/line.h"
+
 namespace korvex::link {
 
-// 0, or the Left or Right key that left the Send pull-down.
-uint16_t sendScreen();
+// 0, or the Left or Right key that left the Send pull-down. The files go
+// through line.
+uint16_t sendScreen(Line& line);
 
 }  // namespace korvex::link

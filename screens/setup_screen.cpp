@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "link/line_driver.h"
+#include "link/line.h"
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
@@ -116,19 +116,19 @@ void drawScreen() {
 
 // The port in use is given back before the new one is opened; when the new
 // one cannot be had, the previous one is taken again.
-void usePort(int16_t n) {
+void usePort(link::Line& line, int16_t n) {
     if (appState.portReady) {
-        link::closePort();
+        line.close();
         appState.portReady = 0;
     }
-    if (link::openPort(n) == link::status::kDone) {
+    if (line.open(n) == link::status::kDone) {
         appState.port = n;
         appState.portReady = 1;
         showPort();
         return;
     }
     ui::PortUnavailableBox(n);
-    if (link::openPort(appState.port) == link::status::kDone) appState.portReady = 1;
+    if (line.open(appState.port) == link::status::kDone) appState.portReady = 1;
 }
 
 void usePrinter(print::PrinterKind kind) {
@@ -162,9 +162,9 @@ void modifyDataDir() {
 }
 
 // False when the option leaves the screen.
-bool perform(int16_t index) {
+bool perform(link::Line& line, int16_t index) {
     if (index < kPortOptions) {
-        usePort(static_cast<int16_t>(index + 1));
+        usePort(line, static_cast<int16_t>(index + 1));
     } else if (index == kEpsonOption) {
         usePrinter(print::kEpson);
     } else if (index == kLaserJetOption) {
@@ -186,7 +186,7 @@ int16_t optionForKey(uint16_t key) {
 
 }  // namespace
 
-void setupScreen() {
+void setupScreen(link::Line& line) {
     g_highlighted = 0;
     ui::showSetupBar();
     drawScreen();
@@ -207,7 +207,7 @@ void setupScreen() {
             chosen = optionForKey(key);
             if (chosen >= 0) highlight(chosen);
         }
-        if (chosen >= 0 && !perform(chosen)) break;
+        if (chosen >= 0 && !perform(line, chosen)) break;
     }
     ui::hideWindow(ui::ListWindow);
     ui::showMainBar();

@@ -3,9 +3,11 @@
 // effect at once in appState; the configuration file gets them at exit.
 #pragma once
 
+#include "link/line.h"
+
 namespace korvex::app {
 
 // Runs the screen until the user leaves it (Esc or the Exit option).
-void setupScreen();
+void setupScreen(link::Line& line);
 
 }  // namespace korvex::app

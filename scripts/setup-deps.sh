@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libpng-dev libgtest-dev libgmock-dev man-db tmux clang libclang-rt-dev
-  libtiff-tools ghostscript python3 libfuse3-dev fuse3)
+  libtiff-tools ghostscript python3 libfuse3-dev fuse3 nlohmann-json3-dev)
 missing=()
 packages+=(lintian) # checks the Debian package of scripts/package.sh
 for p in "${packages[@]}"; do

@@ -85,6 +85,31 @@ TEST_F(ExportCommandTest, EveryVariableOfAGroupAsItsOwnFile) {
     EXPECT_EQ(csv, "1.2122334455667E+3,-9.8122334455667E-999,9.9122334455667E+999,0\n");
 }
 
+TEST_F(ExportCommandTest, TextFilesInTheLocalesCharacterSet) {
+    // A string "θ→é" and a program line "2ᴇ⁻3→X".
+    Bytes data = varEntry(12, "S", Bytes{3, 0, 0xC1, 0x1C, 0x96});
+    appendBytes(data, varEntry(18, "P", Bytes{7, 0, 0, '2', 0x1B, 0x1A, '3', 0x1C, 'X'}));
+    writeFile("TEXT.47G", data);
+    struct Case {
+        const char* locale;
+        std::string string;
+        std::string program;
+    } cases[] = {
+        {"C.UTF-8", "θ→é\n", "2ᴇ⁻3→X\n"},
+        {"C", "theta->e\n", "2E-3->X\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        useLocale(c.locale);
+        const CommandRun r = run({"export", "--overwrite", "TEXT.47G"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const Bytes string = fileBytes("S.txt");
+        const Bytes program = fileBytes("P.txt");
+        EXPECT_EQ(std::string(string.begin(), string.end()), c.string);
+        EXPECT_EQ(std::string(program.begin(), program.end()), c.program);
+    }
+}
+
 TEST_F(ExportCommandTest, ImportOfTheExportIsTheVariableByteForByte) {
     Bytes vector{1, 3};
     for (int i = 0; i < 3; ++i)

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "platform/files/dos_file.h"
@@ -181,6 +182,39 @@ TEST_F(CommandTest, ShowNeverWritesAControlByte) {
     }
 }
 
+TEST_F(CommandTest, ShowInTheCLocaleIsAscii) {
+    // Every kind of layout, names with every byte value and a string of every
+    // code: nothing outside printable ASCII but the line ends.
+    std::vector<Bytes> entries = oneOfEachType();
+    for (int first = 0; first < 256; first += 8) {
+        std::string name;
+        for (int b = first; b < first + 8; ++b) name.push_back(static_cast<char>(b));
+        entries.push_back(varEntry(0, name, realBytes("1E-5")));
+    }
+    Bytes all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<uint8_t>(b));
+    entries.push_back(varEntry(12, "STR", counted(all)));
+    writeFile("ALL.47G", section(entries));
+
+    useLocale("C");
+    const CommandRun r = run({"show", "ALL.47G"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (char c : r.out) {
+        ASSERT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
+    }
+    // The calculator's symbols in their ASCII spellings, the picture in ASCII.
+    EXPECT_NE(r.out.find("X         -5\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("S        \"HItheta\"\n"), std::string::npos);
+    EXPECT_NE(r.out.find("1E-5\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n+" + std::string(64, '-') + "+\n"), std::string::npos);
+
+    // The same files in UTF-8 as before.
+    useLocale("C.UTF-8");
+    const CommandRun utf8 = run({"show", "ALL.47G"});
+    EXPECT_NE(utf8.out.find("X         ⁻5\n"), std::string::npos);
+    EXPECT_NE(utf8.out.find("1ᴇ⁻5\n"), std::string::npos);
+}
+
 TEST_F(CommandTest, ListShowsNameTypeAndCommentOfEachFile) {
     writeFile("GROUP1.47G", section({varEntry(0, "A", realBytes("1"))}), "Two things");
     writeFile("X.47N", varEntry(0, "XVAL", realBytes("2")), "A real");
@@ -208,6 +242,118 @@ TEST_F(CommandTest, ListShowsNameTypeAndCommentOfEachFile) {
     r = run({"list", "--dir", "no-such-dir"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "korvex list: cannot change to no-such-dir: No such file or directory\n");
+}
+
+TEST_F(CommandTest, ListJsonIsOneArrayThatAJsonReaderReadsBack) {
+    writeFile("GROUP1.47G",
+              section({varEntry(0, "A", realBytes("1")), varEntry(4, "L\xC1", counted({}))}),
+              "Caf\x82 list");
+    writeFile("X.47N", varEntry(0, "XVAL", realBytes("2")), "A real");
+    writeFile("MEM.47B", korvex::testing::backupEntry({Bytes{1}, Bytes{2}, Bytes{3}}), "Memory");
+    // A group file whose checksum does not match: listed, but unread.
+    Bytes damaged = korvex::testing::varFileImage(varEntry(0, "B", realBytes("3")), "Damaged");
+    damaged.back() ^= 0xFF;
+    ASSERT_TRUE(korvex::testing::writeBytes("BAD.47G", damaged));
+
+    useLocale("C");  // JSON is UTF-8 whatever the locale
+    const CommandRun r = run({"list", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const nlohmann::json files = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(files.is_discarded()) << r.out;
+    ASSERT_TRUE(files.is_array());
+    ASSERT_EQ(files.size(), 4u) << r.out;
+    // In the order of the text listing.
+    EXPECT_EQ(files[0]["file"], "MEM.47B");
+    EXPECT_EQ(files[0]["kind"], "BCKUP");
+    EXPECT_EQ(files[1]["file"], "X.47N");
+    EXPECT_EQ(files[1]["kind"], "REAL");
+    EXPECT_EQ(files[1]["comment"], "A real");
+    EXPECT_EQ(files[1]["size"], korvex::testing::fileBytes("X.47N").size());
+    EXPECT_EQ(files[1]["variables"],
+              nlohmann::json::parse(R"([{"name": "XVAL", "type": "REAL", "size": 10}])"));
+
+    const nlohmann::json* group = nullptr;
+    const nlohmann::json* bad = nullptr;
+    for (const nlohmann::json& f : files) {
+        if (f["file"] == "GROUP1.47G") group = &f;
+        if (f["file"] == "BAD.47G") bad = &f;
+    }
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ((*group)["kind"], "GROUP");
+    EXPECT_EQ((*group)["comment"], "Café list");
+    EXPECT_EQ((*group)["variables"],
+              nlohmann::json::parse(R"([{"name": "A", "type": "REAL", "size": 10},
+                                        {"name": "Lθ", "type": "LIST", "size": 2}])"));
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ((*bad)["variables"], nlohmann::json::array());
+    EXPECT_EQ((*bad)["error"], "Invalid File");
+
+    // The filters and --dir as for the text listing.
+    const nlohmann::json backups = nlohmann::json::parse(run({"list", "--backup", "--json"}).out);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups[0]["file"], "MEM.47B");
+    ASSERT_EQ(::mkdir("empty", 0755), 0);
+    EXPECT_EQ(run({"list", "--dir", "empty", "--json"}).out, "[]\n");
+}
+
+TEST_F(CommandTest, ShowJsonGivesEachVariablesValueAsTheExportWritesIt) {
+    const std::vector<Bytes> entries = oneOfEachType();
+    writeFile("ALL.47G", section(entries), "Every type");
+    writeFile("MEM.47B", korvex::testing::backupEntry({Bytes{1}, Bytes{2, 3}, Bytes{4}}), "Memory");
+
+    useLocale("C");
+    const CommandRun r = run({"show", "--json", "ALL.47G", "NONE.47G", "MEM.47B"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "korvex: NONE.47G: Can't open file (No such file or directory)\n");
+    const nlohmann::json files = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(files.is_discarded()) << r.out;
+    ASSERT_EQ(files.size(), 3u);
+
+    const nlohmann::json& all = files[0];
+    EXPECT_EQ(all["file"], "ALL.47G");
+    EXPECT_EQ(all["kind"], "GROUP");
+    EXPECT_EQ(all["comment"], "Every type");
+    const nlohmann::json& vars = all["variables"];
+    ASSERT_EQ(vars.size(), entries.size());
+    struct Case {
+        size_t index;
+        const char* name;
+        const char* type;
+        const char* value;  // JSON
+    } cases[] = {
+        {0, "X", "REAL", R"("-5.0000000000000E+0")"},
+        {1, "Z", "CPLX", R"(["1.0000000000000E+0", "-2.0000000000000E+0"])"},
+        {2, "L1", "LIST",
+         R"(["1.0000000000000E+0", "-2.5000000000000E+0", "1.0000000000000E-20"])"},
+        {3, "V", "VECTR", R"(["3.0000000000000E+0", "4.0000000000000E+0"])"},
+        {4, "M", "MATRX",
+         R"([["1.0000000000000E+0", "2.0000000000000E+0"],
+             ["3.0000000000000E+0", "4.0000000000000E+0"]])"},
+        {5, "S", "STRNG", R"("HIθ")"},
+        {7, "PROG", "PRGM", R"("A\nB")"},
+        {10, "Pic1", "PIC", "null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const nlohmann::json& v = vars[c.index];
+        EXPECT_EQ(v["name"], c.name);
+        EXPECT_EQ(v["type"], c.type);
+        EXPECT_EQ(v["value"], nlohmann::json::parse(c.value)) << v.dump();
+        EXPECT_TRUE(v["size"].is_number_unsigned());
+    }
+    // The number texts are the export's very own.
+    useLocale("C.UTF-8");
+    const CommandRun exportRun = run({"export", "ALL.47G"});
+    ASSERT_EQ(exportRun.status, 0) << exportRun.err;
+    const Bytes exported = korvex::testing::fileBytes("X.csv");
+    EXPECT_EQ(std::string(exported.begin(), exported.end()),
+              vars[0]["value"].get<std::string>() + "\n");
+
+    EXPECT_EQ(files[1]["file"], "NONE.47G");
+    EXPECT_EQ(files[1]["error"], "Can't open file");
+    EXPECT_EQ(files[2]["variables"][0]["type"], "BCKUP");
+    EXPECT_EQ(files[2]["variables"][0]["parts"], nlohmann::json::parse("[1, 2, 1]"));
 }
 
 // A directory that cannot be searched is no empty directory: the reason is

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "link/line.h"
 #include "link/line_driver.h"
 #include "platform/port/port_map.h"
 #include "platform/terminal/error_beep.h"
@@ -32,10 +33,11 @@ class LinkAbortTest : public ::testing::Test {
         resetLineDriver();
         installKeyboardHook();
         platform::setPortTarget(1, cable_.target());
-        ASSERT_EQ(openPort(1), status::kDone);
+        ASSERT_EQ(line_.open(1), status::kDone);
     }
     void TearDown() override {
         calc_.stop();
+        line_.close();
         resetLineDriver();
         platform::clearPortTargets();
         platform::setTerminal(nullptr);
@@ -49,6 +51,7 @@ class LinkAbortTest : public ::testing::Test {
     testing::TempCableFile cable_;
     platform::HeadlessTerminal terminal_;
     zq47::CalcWire calc_;
+    Line line_;
 };
 
 // The peer stays silent, so only Esc can end these waits early.
@@ -56,11 +59,11 @@ TEST_F(LinkAbortTest, EscWhileArmedAbortsEveryWaitAndTheTypedKeysAreGone) {
     uint8_t buffer[4] = {1, 2, 3, 4};
     // Each result as a number: receiveByte gives a byte or a code.
     const std::vector<std::pair<std::string, std::function<int()>>> operations = {
-        {"receiveByte", [] { return int{receiveByte()}; }},
-        {"sendByte", [] { return int{statusValue(sendByte(0x0F))}; }},
-        {"receiveBytes", [&] { return int{statusValue(receiveBytes(buffer, 4))}; }},
-        {"sendBytes", [&] { return int{statusValue(sendBytes(buffer, 4))}; }},
-        {"waitForPeer", [] { return int{statusValue(waitForPeer())}; }},
+        {"receiveByte", [this] { return int{line_.receiveByte()}; }},
+        {"sendByte", [this] { return int{statusValue(line_.sendByte(0x0F))}; }},
+        {"receiveBytes", [&] { return int{statusValue(line_.receiveBytes(buffer, 4))}; }},
+        {"sendBytes", [&] { return int{statusValue(line_.sendBytes(buffer, 4))}; }},
+        {"waitForPeer", [this] { return int{statusValue(line_.waitForPeer())}; }},
     };
     for (const auto& [name, operation] : operations) {
         armAbort();
@@ -68,7 +71,7 @@ TEST_F(LinkAbortTest, EscWhileArmedAbortsEveryWaitAndTheTypedKeysAreGone) {
         EXPECT_EQ(operation(), status::kUserAbort) << name;
         EXPECT_TRUE(abortRequested()) << name;
         disarmAbort();
-        releaseLines();
+        line_.releaseLines();
         EXPECT_FALSE(abortRequested()) << name;
         EXPECT_EQ(platform::keyAvailable(), 0) << name << ": the typed keys were taken";
     }
@@ -93,9 +96,9 @@ TEST_F(LinkAbortTest, EscDuringABlockEndsItBeforeTheNextByte) {
     armAbort();
     // Long enough (about 27 ms) for the key buffer to be pumped many times.
     std::vector<uint8_t> block(200, 0x5A);
-    EXPECT_EQ(sendBytes(block.data(), 200), status::kUserAbort);
+    EXPECT_EQ(line_.sendBytes(block.data(), 200), status::kUserAbort);
     disarmAbort();
-    releaseLines();
+    line_.releaseLines();
     EXPECT_TRUE(typed);
     calc_.stop();
     EXPECT_LT(calc.get(), 0) << "the calculator did not get the whole block";
@@ -107,7 +110,7 @@ TEST_F(LinkAbortTest, KeysTypedWhileArmedAreSwallowedWithoutAborting) {
     armAbort();
     // 0x1A1B carries character 27 but is not the Esc key.
     typeNow({ch('x'), platform::keys::kEnter, platform::keys::kF1, 0x1A1B});
-    EXPECT_EQ(receiveByte(), 0x5A);
+    EXPECT_EQ(line_.receiveByte(), 0x5A);
     EXPECT_EQ(calc.get(), 0);
     platform::pumpKeyboard();
     disarmAbort();
@@ -119,7 +122,7 @@ TEST_F(LinkAbortTest, EscWhileNotArmedStaysInTheBuffer) {
     ASSERT_TRUE(calc_.attach(cable_.path()));
     auto calc = std::async(std::launch::async, [this] { return calc_.sendByte(0xC3); });
     typeNow({kEsc});
-    EXPECT_EQ(receiveByte(), 0xC3);
+    EXPECT_EQ(line_.receiveByte(), 0xC3);
     EXPECT_EQ(calc.get(), 0);
     EXPECT_FALSE(abortRequested());
     uint8_t scan = 0;

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "link/byte_channel.h"
-#include "types/link_status.h"
 #include "link/memory_channel.h"
 #include "link/packets.h"
+#include "types/link_status.h"
 
 namespace korvex::link {
 namespace {
@@ -15,15 +15,13 @@ using Bytes = std::vector<uint8_t>;
 
 class ByteChannelTest : public ::testing::Test {
   protected:
-    void SetUp() override { setPacketChannel(&channel_); }
-    void TearDown() override { setPacketChannel(nullptr); }
     MemoryChannel channel_;
 };
 
 TEST_F(ByteChannelTest, PacketsGoOutThroughTheChannel) {
     const uint8_t data[] = {1, 2, 3};
-    ASSERT_EQ(sendDataPacket(data, 3), status::kDone);
-    ASSERT_EQ(sendAck(), status::kDone);
+    ASSERT_EQ(sendDataPacket(channel_, data, 3), status::kDone);
+    ASSERT_EQ(sendAck(channel_), status::kDone);
     EXPECT_EQ(channel_.sent(), (Bytes{5, 21, 3, 0, 1, 2, 3, 6, 0, 5, 86, 0, 0}));
 }
 
@@ -43,9 +41,8 @@ TEST_F(ByteChannelTest, RepliesComeInThroughTheChannel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MemoryChannel channel;
-        setPacketChannel(&channel);
         channel.give(c.reply);
-        EXPECT_EQ(getAck(), c.result);
+        EXPECT_EQ(getAck(channel), c.result);
         EXPECT_EQ(channel.unread(), 0u);
     }
 }
@@ -53,9 +50,9 @@ TEST_F(ByteChannelTest, RepliesComeInThroughTheChannel) {
 TEST_F(ByteChannelTest, DamagedDataAreAnsweredWithAChecksumError) {
     channel_.give(Bytes{133, 21, 2, 0, 7, 8, 0, 0});
     PacketHeader header;
-    ASSERT_EQ(receivePacketHeader(header), status::kDone);
+    ASSERT_EQ(receivePacketHeader(channel_, header), status::kDone);
     uint8_t buffer[8];
-    EXPECT_EQ(receivePacketData(header, buffer, sizeof buffer), status::kChecksumError);
+    EXPECT_EQ(receivePacketData(channel_, header, buffer, sizeof buffer), status::kChecksumError);
     EXPECT_EQ(channel_.sent(), (Bytes{5, 90, 0, 0}));
 }
 

@@ -88,7 +88,7 @@ TEST_F(LinkConversation, VariablesFromTheCalculatorArriveAsItsMemoryHoldsThem) {
     ASSERT_TRUE(rig_.start());
     rig_.session.pressSend({});
 
-    Receiver rx;
+    Receiver rx{rig_.line};
     std::vector<std::string> names;
     ASSERT_EQ(rx.receiveAll(&names), status::kDone);
     EXPECT_FALSE(rx.pending());
@@ -139,16 +139,16 @@ TEST(LinkConversationRefusal, RefusedVariableEndsTheTransfer) {
         if (c.press == Press::Backup) rig.session.pressSendBackup();
         if (c.press == Press::Screen) rig.session.pressSendScreen();
 
-        Receiver rx;
+        Receiver rx{rig.line};
         ASSERT_EQ(rx.step(), status::kDone);
         for (size_t i = 0; i < c.accepted; ++i) ASSERT_EQ(rx.step(), status::kDone);
         ASSERT_TRUE(rx.pending());
 
         const uint32_t before = rig.programWrites();
-        EXPECT_EQ(refuseVariable(), status::kDone);
+        EXPECT_EQ(refuseVariable(rig.line), status::kDone);
         // Seven bytes out, the four of the acknowledgement in, nothing more.
         EXPECT_EQ(rig.programWrites() - before, 11 * kWritesPerByte);
-        releaseLines();
+        rig.line.releaseLines();
 
         zq47::ConversationRecord rec;
         ASSERT_TRUE(rig.firstRecord(rec));
@@ -176,7 +176,7 @@ TEST_F(LinkConversation, BackupArrivesInThreePartsWithoutEndOfTransmission) {
     ASSERT_TRUE(rig_.start());
     rig_.session.pressSendBackup();
 
-    Receiver rx;
+    Receiver rx{rig_.line};
     ASSERT_EQ(rx.step(), status::kDone);
     ASSERT_TRUE(rx.pending());
     EXPECT_EQ(rx.pendingType(), 29);
@@ -212,7 +212,7 @@ TEST_F(LinkConversation, PrintScreenImageArrivesAsAType20VariableBehindItsEntryH
     ASSERT_TRUE(rig_.start());
     rig_.session.pressSendScreen();
 
-    Receiver rx;
+    Receiver rx{rig_.line};
     ASSERT_EQ(rx.step(), status::kDone);
     ASSERT_TRUE(rx.pending());
     EXPECT_EQ(rx.pendingType(), 20);
@@ -240,19 +240,19 @@ TEST_F(LinkConversation, PrintScreenImageArrivesAsAType20VariableBehindItsEntryH
 // Screen request, acknowledgement, the image's data packet (without
 // waitForPeer: the calculator answers at once), acknowledgement. The image
 // lands at the start of buffer.
-LinkStatus requestImage(Bytes& buffer, PacketHeader* dataHeader = nullptr) {
+LinkStatus requestImage(ByteChannel& line, Bytes& buffer, PacketHeader* dataHeader = nullptr) {
     buffer.assign(varfile::kFileBufferSize, 0);
-    LinkStatus st = sendScreenRequest();
-    if (st == status::kDone) st = getAck();
+    LinkStatus st = sendScreenRequest(line);
+    if (st == status::kDone) st = getAck(line);
     if (st != status::kDone) return st;
     PacketHeader header;
-    st = receivePacketHeader(header);
+    st = receivePacketHeader(line, header);
     if (st != status::kDone) return st;
     if (dataHeader) *dataHeader = header;
     if (header.command != command::kData) return status::kWrongCommand;
-    st = receivePacketData(header, buffer.data(), buffer.size());
+    st = receivePacketData(line, header, buffer.data(), buffer.size());
     if (st != status::kDone) return st;
-    return sendAck();
+    return sendAck(line);
 }
 
 TEST_F(LinkConversation, ScreenRequestBringsTheCalculatorsDisplay) {
@@ -264,8 +264,8 @@ TEST_F(LinkConversation, ScreenRequestBringsTheCalculatorsDisplay) {
 
     Bytes buffer;
     PacketHeader header;
-    ASSERT_EQ(requestImage(buffer, &header), status::kDone);
-    releaseLines();
+    ASSERT_EQ(requestImage(rig_.line, buffer, &header), status::kDone);
+    rig_.line.releaseLines();
     EXPECT_EQ(header.machineId, machine::kCalculator);
     EXPECT_EQ(header.length, zq47::kDisplayBytes);
     EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + zq47::kDisplayBytes),
@@ -287,16 +287,18 @@ Bytes smallHeader(const std::string& name, size_t dataLength) {
 // The program's part of sending one variable: header, acknowledgement, the
 // calculator's answer after waitForPeer, and on clear to send the
 // acknowledgement, the data and their acknowledgement.
-LinkStatus sendVariable(const Bytes& header, const Bytes& data, PacketHeader& answer) {
-    LinkStatus st = sendVarHeader(header.data(), static_cast<uint16_t>(header.size()));
-    if (st == status::kDone) st = getAck();
-    if (st == status::kDone) st = waitForPeer();
-    if (st == status::kDone) st = receivePacketHeader(answer);
+LinkStatus sendVariable(ByteChannel& line, const Bytes& header, const Bytes& data,
+                        PacketHeader& answer) {
+    LinkStatus st = sendVarHeader(line, header.data(), static_cast<uint16_t>(header.size()));
+    if (st == status::kDone) st = getAck(line);
+    if (st == status::kDone) st = line.waitForPeer();
+    if (st == status::kDone) st = receivePacketHeader(line, answer);
     if (st != status::kDone) return st;
     if (answer.command != command::kClearToSend) return status::kWrongCommand;
-    st = sendAck();
-    if (st == status::kDone) st = sendDataPacket(data.data(), static_cast<uint16_t>(data.size()));
-    if (st == status::kDone) st = getAck();
+    st = sendAck(line);
+    if (st == status::kDone)
+        st = sendDataPacket(line, data.data(), static_cast<uint16_t>(data.size()));
+    if (st == status::kDone) st = getAck(line);
     return st;
 }
 
@@ -310,21 +312,22 @@ TEST_F(LinkConversation, EmptyVariableAndASkipWithADamagedChecksum) {
 
     PacketHeader answer;
     const Bytes none;
-    ASSERT_EQ(sendVariable(smallHeader("E", 0), none, answer), status::kDone);
+    ASSERT_EQ(sendVariable(rig_.line, smallHeader("E", 0), none, answer), status::kDone);
 
     const Bytes header = smallHeader("S", 2);
-    ASSERT_EQ(sendVarHeader(header.data(), static_cast<uint16_t>(header.size())), status::kDone);
-    ASSERT_EQ(getAck(), status::kDone);
-    ASSERT_EQ(waitForPeer(), status::kDone);
-    ASSERT_EQ(receivePacketHeader(answer), status::kDone);
+    ASSERT_EQ(sendVarHeader(rig_.line, header.data(), static_cast<uint16_t>(header.size())),
+              status::kDone);
+    ASSERT_EQ(getAck(rig_.line), status::kDone);
+    ASSERT_EQ(rig_.line.waitForPeer(), status::kDone);
+    ASSERT_EQ(receivePacketHeader(rig_.line, answer), status::kDone);
     ASSERT_EQ(answer.command, command::kSkipRefuse);
     ASSERT_EQ(answer.length, 1);
     uint8_t reason = 0;
-    ASSERT_EQ(receivePacketFirstByte(answer, reason), status::kDone);
+    ASSERT_EQ(receivePacketFirstByte(rig_.line, answer, reason), status::kDone);
     EXPECT_EQ(reason, kSkipReason);
-    ASSERT_EQ(sendAck(), status::kDone);
-    ASSERT_EQ(sendEotGetAck(), status::kDone);
-    releaseLines();
+    ASSERT_EQ(sendAck(rig_.line), status::kDone);
+    ASSERT_EQ(sendEotGetAck(rig_.line), status::kDone);
+    rig_.line.releaseLines();
 
     zq47::ConversationRecord rec;
     ASSERT_TRUE(rig_.firstRecord(rec));
@@ -356,10 +359,10 @@ TEST(LinkConversationPause, WaitsBeforeAHeaderOrItsAnswerHaveNoLimit) {
         ASSERT_TRUE(rig.start());
         const auto t0 = std::chrono::steady_clock::now();
         PacketHeader answer;
-        ASSERT_EQ(sendVariable(smallHeader("P", 3), {7, 7, 7}, answer), status::kDone);
+        ASSERT_EQ(sendVariable(rig.line, smallHeader("P", 3), {7, 7, 7}, answer), status::kDone);
         EXPECT_GE(std::chrono::steady_clock::now() - t0, kPause);
-        ASSERT_EQ(sendEotGetAck(), status::kDone);
-        releaseLines();
+        ASSERT_EQ(sendEotGetAck(rig.line), status::kDone);
+        rig.line.releaseLines();
         zq47::ConversationRecord rec;
         ASSERT_TRUE(rig.firstRecord(rec));
         EXPECT_EQ(rec.status, 0);
@@ -374,7 +377,7 @@ TEST(LinkConversationPause, WaitsBeforeAHeaderOrItsAnswerHaveNoLimit) {
         ASSERT_TRUE(rig.start());
         const auto t0 = std::chrono::steady_clock::now();
         rig.session.pressSend({"A", "B"});
-        Receiver rx;
+        Receiver rx{rig.line};
         std::vector<std::string> names;
         ASSERT_EQ(rx.receiveAll(&names), status::kDone);
         EXPECT_GE(std::chrono::steady_clock::now() - t0, kPause);
@@ -398,7 +401,7 @@ LinkStatus play(Rig& rig, Direction direction) {
     switch (direction) {
         case Direction::Receive: {
             rig.session.pressSend({"A"});
-            Receiver rx;
+            Receiver rx{rig.line};
             LinkStatus st;
             do {
                 st = rx.step();
@@ -407,12 +410,12 @@ LinkStatus play(Rig& rig, Direction direction) {
         }
         case Direction::Send: {
             PacketHeader answer;
-            const LinkStatus st = sendVariable(smallHeader("A", kA.size()), kA, answer);
-            return st != status::kDone ? st : sendEotGetAck();
+            const LinkStatus st = sendVariable(rig.line, smallHeader("A", kA.size()), kA, answer);
+            return st != status::kDone ? st : sendEotGetAck(rig.line);
         }
         case Direction::Screen: {
             Bytes buffer;
-            return requestImage(buffer);
+            return requestImage(rig.line, buffer);
         }
     }
     return status::kDone;
@@ -502,7 +505,7 @@ TEST(LinkConversationFaults, EachFaultGivesItsStatusAndNothingIsSentAfterIt) {
         const uint32_t writes = rig.programWrites() - before;
         EXPECT_EQ(writes % kWritesPerByte, 0u) << "a bit left half done";
         EXPECT_EQ(writes / kWritesPerByte, c.bytesMoved);
-        releaseLines();
+        rig.line.releaseLines();
         if (c.calculatorStatus != kUnchecked) {
             zq47::ConversationRecord rec;
             ASSERT_TRUE(rig.firstRecord(rec));

@@ -309,7 +309,7 @@ class HostileCalculatorSoak : public korvex::send_test::SendTest {
             }
             return true;
         });
-        EXPECT_EQ(link::receiveScreen(), 0);
+        EXPECT_EQ(link::receiveScreen(line()), 0);
         headless().setFeeder(nullptr);
         return lastScreen;
     }
@@ -320,14 +320,14 @@ class HostileCalculatorSoak : public korvex::send_test::SendTest {
         link::LinkStatus result = status::kNoStatus;
         if (mode == Mode::Screen) {
             link::armAbort();
-            result = link::requestScreenImage();
+            result = requestScreenImage(line());
         } else {
-            result = link::sendFile(
-                mode == Mode::SendGroup ? "GROUP.47G" : "MEMORY.47B",
+            result = sendFile(
+                line(), mode == Mode::SendGroup ? "GROUP.47G" : "MEMORY.47B",
                 mode == Mode::SendGroup ? varfile::kind::kGrouped : varfile::kind::kBackup);
         }
         link::disarmAbort();
-        link::releaseLines();
+        line().releaseLines();
         return result;
     }
 

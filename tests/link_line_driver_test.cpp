@@ -12,15 +12,16 @@
 #include <numeric>
 #include <vector>
 
+#include "link/line.h"
 #include "link/line_driver.h"
-#include "types/link_status.h"
 #include "platform/port/clock.h"
+#include "platform/port/port_map.h"
 #include "platform/terminal/headless_terminal.h"
 #include "platform/terminal/keyboard.h"
-#include "platform/port/port_map.h"
 #include "platform/terminal/terminal_backend.h"
 #include "sim/calc_wire.h"
 #include "tests/support/cable_view.h"
+#include "types/link_status.h"
 
 namespace korvex::link {
 namespace {
@@ -47,6 +48,7 @@ class LineDriverTest : public ::testing::Test {
     }
     void TearDown() override {
         calc_.stop();
+        line_.close();
         resetLineDriver();
         platform::clearPortTargets();
         platform::setTerminal(nullptr);
@@ -55,17 +57,18 @@ class LineDriverTest : public ::testing::Test {
 
     // Opens LPT1 on the cable and attaches the simulated calculator to it.
     void openWithCalculator() {
-        ASSERT_EQ(openPort(1), status::kDone);
+        ASSERT_EQ(line_.open(1), status::kDone);
         ASSERT_TRUE(calc_.attach(cable_.path()));
     }
 
     TempCableFile cable_;
     platform::HeadlessTerminal terminal_;
     zq47::CalcWire calc_;
+    Line line_;
 };
 
 TEST_F(LineDriverTest, A5GoesOutLowestBitFirstAndComesBack) {
-    ASSERT_EQ(openPort(1), status::kDone);
+    ASSERT_EQ(line_.open(1), status::kDone);
     CableView view(cable_.path());
     ASSERT_TRUE(view.ok());
     auto peer = std::async(std::launch::async, [&view] {
@@ -77,8 +80,8 @@ TEST_F(LineDriverTest, A5GoesOutLowestBitFirstAndComesBack) {
         }
         return seen;
     });
-    EXPECT_EQ(sendByte(0xA5), status::kDone);
-    EXPECT_EQ(receiveByte(), 0xA5);
+    EXPECT_EQ(line_.sendByte(0xA5), status::kDone);
+    EXPECT_EQ(line_.receiveByte(), 0xA5);
     EXPECT_EQ(peer.get(), (std::vector<int>{1, 0, 1, 0, 0, 1, 0, 1}));
     EXPECT_EQ(view.pcData(), 3);
 }
@@ -97,19 +100,19 @@ TEST_F(LineDriverTest, EveryByteBothWaysWithTheCalculator) {
         got.push_back(last);
         return got;
     });
-    ASSERT_EQ(sendBytes(all.data(), 256), status::kDone);
+    ASSERT_EQ(line_.sendBytes(all.data(), 256), status::kDone);
     std::vector<uint8_t> back(256);
-    ASSERT_EQ(receiveBytes(back.data(), 256), status::kDone);
+    ASSERT_EQ(line_.receiveBytes(back.data(), 256), status::kDone);
     EXPECT_EQ(back, std::vector<uint8_t>(all.rbegin(), all.rend()));
     const uint8_t last = 0x77;
-    ASSERT_EQ(sendBytes(&last, 1), status::kDone);
+    ASSERT_EQ(line_.sendBytes(&last, 1), status::kDone);
     std::vector<uint8_t> expected = all;
     expected.push_back(last);
     EXPECT_EQ(calc.get(), expected);
 }
 
 TEST_F(LineDriverTest, BothWiresLowAtABitStartIsAZeroAcknowledgedOnWire0) {
-    ASSERT_EQ(openPort(1), status::kDone);
+    ASSERT_EQ(line_.open(1), status::kDone);
     CableView view(cable_.path());
     ASSERT_TRUE(view.ok());
     auto peer = std::async(std::launch::async, [&view] {
@@ -125,7 +128,7 @@ TEST_F(LineDriverTest, BothWiresLowAtABitStartIsAZeroAcknowledgedOnWire0) {
         }
         return ack;
     });
-    EXPECT_EQ(receiveByte(), 0xFE);
+    EXPECT_EQ(line_.receiveByte(), 0xFE);
     EXPECT_EQ(peer.get(), 2) << "the acknowledgement pulls wire 0";
 }
 
@@ -133,7 +136,7 @@ TEST_F(LineDriverTest, BothWiresLowAtABitStartIsAZeroAcknowledgedOnWire0) {
 // wire again at once, starting its reply: the program must still see that
 // release (the write counts tell it) and then read the reply.
 TEST_F(LineDriverTest, ReleaseFollowedAtOnceByAPullIsNotMissed) {
-    ASSERT_EQ(openPort(1), status::kDone);
+    ASSERT_EQ(line_.open(1), status::kDone);
     CableView view(cable_.path());
     ASSERT_TRUE(view.ok());
     auto peer = std::async(std::launch::async, [&view] {
@@ -152,8 +155,8 @@ TEST_F(LineDriverTest, ReleaseFollowedAtOnceByAPullIsNotMissed) {
         }
         return received;
     });
-    EXPECT_EQ(sendByte(0x80), status::kDone);
-    EXPECT_EQ(receiveByte(), 0x5A);
+    EXPECT_EQ(line_.sendByte(0x80), status::kDone);
+    EXPECT_EQ(line_.receiveByte(), 0x5A);
     EXPECT_EQ(peer.get(), 0x80);
 }
 
@@ -164,7 +167,7 @@ TEST_F(LineDriverTest, ReleaseFollowedAtOnceByAPullIsNotMissed) {
 // acknowledgement (the release can only follow it) to just after it sees the
 // next pull, which can only make the gap look longer.
 TEST_F(LineDriverTest, WiresStayReleasedAWholePauseBeforeTheNextBit) {
-    ASSERT_EQ(openPort(1), status::kDone);
+    ASSERT_EQ(line_.open(1), status::kDone);
     CableView view(cable_.path());
     ASSERT_TRUE(view.ok());
     const uint64_t pauseNs = platform::clocksToNanos(20);
@@ -190,7 +193,7 @@ TEST_F(LineDriverTest, WiresStayReleasedAWholePauseBeforeTheNextBit) {
             }
             return std::make_pair(bits, gaps);
         });
-        EXPECT_EQ(sendByte(0xA5), status::kDone);
+        EXPECT_EQ(line_.sendByte(0xA5), status::kDone);
         const auto [bits, gaps] = peer.get();
         EXPECT_EQ(bits, (std::vector<int>{1, 0, 1, 0, 0, 1, 0, 1}));
         ASSERT_EQ(gaps.size(), 7u);
@@ -199,10 +202,10 @@ TEST_F(LineDriverTest, WiresStayReleasedAWholePauseBeforeTheNextBit) {
 }
 
 TEST_F(LineDriverTest, SilentPeerTimesOutAfter33Ticks) {
-    ASSERT_EQ(openPort(1), status::kDone);
+    ASSERT_EQ(line_.open(1), status::kDone);
     CableView view(cable_.path());
     const uint8_t before = tickCount();
-    EXPECT_EQ(receiveByte(), status::kTimeout);
+    EXPECT_EQ(line_.receiveByte(), status::kTimeout);
     EXPECT_GE(static_cast<uint8_t>(tickCount() - before), 32);
     EXPECT_EQ(view.pcData(), 3) << "nothing was pulled while waiting for a bit";
 }
@@ -210,13 +213,13 @@ TEST_F(LineDriverTest, SilentPeerTimesOutAfter33Ticks) {
 // The limit is 33 ticks, not one more: a wait begun just after a tick ends as
 // the 33rd tick after it begins, more than half a tick before the 34th.
 TEST_F(LineDriverTest, TimeOutIsNoLongerThan33Ticks) {
-    ASSERT_EQ(openPort(1), status::kDone);
+    ASSERT_EQ(line_.open(1), status::kDone);
     const uint8_t previous = tickCount();
     while (tickCount() == previous) {
     }
     const uint8_t before = tickCount();
     const uint64_t start = platform::clockNow();
-    EXPECT_EQ(receiveByte(), status::kTimeout);
+    EXPECT_EQ(line_.receiveByte(), status::kTimeout);
     const uint64_t waited = platform::clockNow() - start;
     EXPECT_EQ(static_cast<uint8_t>(tickCount() - before), 33);
     EXPECT_LT(waited, uint64_t{33} * platform::kClocksPerTick + platform::kClocksPerTick / 2);
@@ -226,7 +229,7 @@ TEST_F(LineDriverTest, TimeOutIsNoLongerThan33Ticks) {
 // called, also right behind another block: the calculator must see the last
 // release of whatever went before it.
 TEST_F(LineDriverTest, BlockStartsAfterItsPause) {
-    ASSERT_EQ(openPort(1), status::kDone);
+    ASSERT_EQ(line_.open(1), status::kDone);
     CableView view(cable_.path());
     ScriptedPeer peer(view);
     const uint64_t pauseNs = platform::clocksToNanos(90);
@@ -239,7 +242,7 @@ TEST_F(LineDriverTest, BlockStartsAfterItsPause) {
             while (block > 0 && !taken.exchange(false)) {
             }
             called = platform::monotonicNanos();
-            result = sendBytes(&b, 1);
+            result = line_.sendBytes(&b, 1);
         }
         return result;
     });
@@ -257,20 +260,20 @@ TEST_F(LineDriverTest, BlockStartsAfterItsPause) {
 }
 
 TEST_F(LineDriverTest, UnacknowledgedBitTimesOutAndLeavesTheWirePulled) {
-    ASSERT_EQ(openPort(1), status::kDone);
+    ASSERT_EQ(line_.open(1), status::kDone);
     CableView view(cable_.path());
-    EXPECT_EQ(sendByte(0x01), status::kTimeout);
+    EXPECT_EQ(line_.sendByte(0x01), status::kTimeout);
     EXPECT_EQ(view.pcData(), 2) << "wire 0 stays pulled until the caller releases";
-    releaseLines();
+    line_.releaseLines();
     EXPECT_EQ(view.pcData(), 3);
 }
 
 TEST_F(LineDriverTest, SendBytesOfNothingSendsNothing) {
-    ASSERT_EQ(openPort(1), status::kDone);
+    ASSERT_EQ(line_.open(1), status::kDone);
     CableView view(cable_.path());
     const uint32_t writes = view.pcCount();
     uint8_t unused = 0;
-    EXPECT_EQ(sendBytes(&unused, 0), status::kDone);
+    EXPECT_EQ(line_.sendBytes(&unused, 0), status::kDone);
     EXPECT_EQ(view.pcCount(), writes);
     EXPECT_EQ(view.pcData(), 3);
 }
@@ -281,11 +284,11 @@ TEST_F(LineDriverTest, OpenAndCloseLeaveTheCableReleased) {
     for (uint8_t found : {uint8_t{0x5C}, uint8_t{2}, uint8_t{3}}) {
         SCOPED_TRACE(static_cast<int>(found));
         ASSERT_TRUE(cable_.write(TempCableFile::image(found, 3)));
-        ASSERT_EQ(openPort(1), status::kDone);
+        ASSERT_EQ(line_.open(1), status::kDone);
         CableView view(cable_.path());
         EXPECT_EQ(view.pcData(), 3);
         EXPECT_EQ(view.pcCount(), 1u);
-        closePort();
+        line_.close();
         EXPECT_EQ(view.pcData(), 3);
         EXPECT_EQ(view.pcCount(), 2u);
     }
@@ -303,40 +306,40 @@ TEST_F(LineDriverTest, OpenPortFailsWithoutTouchingAnyPort) {
     const std::vector<uint8_t> text = {'b', 'u', 'y', ' ', 'm', 'i', 'l', 'k', '\n'};
     ASSERT_TRUE(notes.write(text));
 
-    ASSERT_EQ(openPort(1), status::kDone);
+    ASSERT_EQ(line_.open(1), status::kDone);
     CableView view(cable_.path());
     const uint32_t writes = view.pcCount();
     for (int16_t n : std::initializer_list<int16_t>{0, 2, 3, 4, 5, -1}) {
-        EXPECT_EQ(openPort(n), status::kTimeout) << "LPT" << n;
+        EXPECT_EQ(line_.open(n), status::kTimeout) << "LPT" << n;
     }
     EXPECT_EQ(notACable.read(), foreign);
     // A text file named as the cable is no cable and is never written.
     platform::setPortTarget(3, notes.target());
-    EXPECT_EQ(openPort(3), status::kTimeout);
+    EXPECT_EQ(line_.open(3), status::kTimeout);
     EXPECT_EQ(notes.read(), text);
     // LPT1 was given back, released, before the first of them was tried, and
     // no port is open now.
     EXPECT_EQ(view.pcCount(), writes + 1);
     EXPECT_EQ(view.pcData(), 3);
-    EXPECT_EQ(sendByte(1), status::kTimeout);
-    closePort();
+    EXPECT_EQ(line_.sendByte(1), status::kTimeout);
+    line_.close();
     EXPECT_EQ(view.pcCount(), writes + 1);
 }
 
 TEST_F(LineDriverTest, WithNoPortEveryTransferFailsAtOnce) {
     uint8_t b = 0;
-    EXPECT_EQ(sendByte(1), status::kTimeout);
-    EXPECT_EQ(receiveByte(), status::kTimeout);
-    EXPECT_EQ(sendBytes(&b, 1), status::kTimeout);
-    EXPECT_EQ(receiveBytes(&b, 1), status::kTimeout);
-    EXPECT_EQ(waitForPeer(), status::kTimeout);
-    EXPECT_NE(checkCable(), status::kDone);
-    releaseLines();
-    closePort();
+    EXPECT_EQ(line_.sendByte(1), status::kTimeout);
+    EXPECT_EQ(line_.receiveByte(), status::kTimeout);
+    EXPECT_EQ(line_.sendBytes(&b, 1), status::kTimeout);
+    EXPECT_EQ(line_.receiveBytes(&b, 1), status::kTimeout);
+    EXPECT_EQ(line_.waitForPeer(), status::kTimeout);
+    EXPECT_NE(line_.checkCable(), status::kDone);
+    line_.releaseLines();
+    line_.close();
 }
 
 TEST_F(LineDriverTest, CheckCableRefusesOnlyBothWiresHeldLow) {
-    ASSERT_EQ(openPort(1), status::kDone);
+    ASSERT_EQ(line_.open(1), status::kDone);
     CableView view(cable_.path());
     struct Case {
         uint8_t calc;
@@ -344,9 +347,9 @@ TEST_F(LineDriverTest, CheckCableRefusesOnlyBothWiresHeldLow) {
     };
     for (Case c : {Case{3, true}, Case{2, true}, Case{1, true}, Case{0, false}}) {
         view.setCalc(3);  // a pull always follows a release
-        EXPECT_EQ(checkCable(), status::kDone);
+        EXPECT_EQ(line_.checkCable(), status::kDone);
         view.setCalc(c.calc);
-        EXPECT_EQ(checkCable() == status::kDone, c.ok) << "calculator byte " << int(c.calc);
+        EXPECT_EQ(line_.checkCable() == status::kDone, c.ok) << "calculator byte " << int(c.calc);
     }
 }
 
@@ -359,15 +362,15 @@ TEST_F(LineDriverTest, WaitForPeerReturnsWhenTheCalculatorPulls) {
         const uint8_t b = 0x42;
         return calc_.sendBytes(&b, 1);
     });
-    EXPECT_EQ(waitForPeer(), status::kDone);
-    EXPECT_EQ(receiveByte(), 0x42);
+    EXPECT_EQ(line_.waitForPeer(), status::kDone);
+    EXPECT_EQ(line_.receiveByte(), 0x42);
     EXPECT_EQ(calc.get(), 0);
     EXPECT_EQ(terminal_.presents(), presentsBefore + 1)
         << "the screen is shown once before waiting";
 }
 
 TEST_F(LineDriverTest, CalculatorInAnotherProcess) {
-    ASSERT_EQ(openPort(1), status::kDone);
+    ASSERT_EQ(line_.open(1), status::kDone);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -380,9 +383,9 @@ TEST_F(LineDriverTest, CalculatorInAnotherProcess) {
         _exit(wire.sendBytes(reply, 2) == 0 ? 0 : 12);
     }
     const uint8_t out[2] = {0x3C, 0x81};
-    EXPECT_EQ(sendBytes(out, 2), status::kDone);
+    EXPECT_EQ(line_.sendBytes(out, 2), status::kDone);
     uint8_t back[2] = {};
-    EXPECT_EQ(receiveBytes(back, 2), status::kDone);
+    EXPECT_EQ(line_.receiveBytes(back, 2), status::kDone);
     EXPECT_EQ(back[0], 0x7E);
     EXPECT_EQ(back[1], 0xC3);
     int wstatus = 0;

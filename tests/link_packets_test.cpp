@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/line.h"
 #include "link/line_driver.h"
 #include "link/packets.h"
 #include "platform/port/port_map.h"
@@ -50,7 +51,7 @@ class PacketsTest : public ::testing::Test {
         ASSERT_TRUE(dir_.ok());
         const std::string cable = dir_.path() + "/cable";
         platform::setPortTarget(1, std::string(platform::kCablePrefix) + cable);
-        ASSERT_EQ(openPort(1), status::kDone);
+        ASSERT_EQ(line_.open(1), status::kDone);
         ASSERT_TRUE(calc_.attach(cable));
     }
 
@@ -60,6 +61,7 @@ class PacketsTest : public ::testing::Test {
             peer_.join();
         }
         calc_.detach();
+        line_.close();
         resetLineDriver();
         platform::clearPortTargets();
     }
@@ -70,7 +72,7 @@ class PacketsTest : public ::testing::Test {
     }
     void join() {
         if (peer_.joinable()) peer_.join();
-        releaseLines();
+        line_.releaseLines();
     }
 
     // The calculator's end takes n bytes; empty when they did not all come.
@@ -98,12 +100,13 @@ class PacketsTest : public ::testing::Test {
     korvex::testing::ScratchDir dir_;
     zq47::CalcWire calc_;
     std::thread peer_;
+    Line line_;
 };
 
 TEST_F(PacketsTest, FixedPacketsGoOutByteForByte) {
     struct Case {
         const char* name;
-        LinkStatus (*op)();
+        LinkStatus (*op)(ByteChannel&);
         Bytes wire;
     };
     const Case cases[] = {
@@ -117,7 +120,7 @@ TEST_F(PacketsTest, FixedPacketsGoOutByteForByte) {
         SCOPED_TRACE(c.name);
         Bytes seen;
         calculator([&](zq47::CalcWire& wire) { seen = take(wire, c.wire.size()); });
-        EXPECT_EQ(c.op(), status::kDone);
+        EXPECT_EQ(c.op(line_), status::kDone);
         join();
         EXPECT_EQ(seen, c.wire);
     }
@@ -153,8 +156,8 @@ TEST_F(PacketsTest, GetAckJudgesTheFourReplyBytesAndReadsNoMore) {
         const LinkStatus result = exchange(
             c.reply,
             [&] {
-                const LinkStatus r = getAck();
-                next = sendCts();
+                const LinkStatus r = getAck(line_);
+                next = sendCts(line_);
                 return r;
             },
             4, seen);
@@ -168,7 +171,9 @@ TEST_F(PacketsTest, GetAckTimesOutOnASilentOrCutOffReply) {
     for (const Bytes& part : {Bytes{}, Bytes{133, 86}}) {
         SCOPED_TRACE(part.size());
         Bytes seen;
-        EXPECT_EQ(exchange(part, getAck, 0, seen), status::kTimeout);
+        EXPECT_EQ(exchange(
+                      part, [this] { return getAck(line_); }, 0, seen),
+                  status::kTimeout);
     }
 }
 
@@ -189,14 +194,14 @@ TEST_F(PacketsTest, SendEotGetAckSendsTheEndThenJudgesTheReply) {
             seen = take(wire, 4);
             give(wire, c.reply);
         });
-        EXPECT_EQ(sendEotGetAck(), c.expected);
+        EXPECT_EQ(sendEotGetAck(line_), c.expected);
         join();
         EXPECT_EQ(seen, Bytes({5, 146, 0, 0}));
     }
 }
 
 TEST_F(PacketsTest, SendEotGetAckFailsWhenTheEndIsNotTaken) {
-    EXPECT_EQ(sendEotGetAck(), status::kTimeout);
+    EXPECT_EQ(sendEotGetAck(line_), status::kTimeout);
 }
 
 TEST_F(PacketsTest, RefuseVariableSendsTheSevenBytesThenTakesTheReply) {
@@ -216,7 +221,7 @@ TEST_F(PacketsTest, RefuseVariableSendsTheSevenBytesThenTakesTheReply) {
             seen = take(wire, 7);
             give(wire, c.reply);
         });
-        EXPECT_EQ(refuseVariable(), c.expected);
+        EXPECT_EQ(refuseVariable(line_), c.expected);
         join();
         EXPECT_EQ(seen, Bytes({5, 54, 1, 0, 1, 1, 0}));
     }
@@ -241,7 +246,7 @@ TEST_F(PacketsTest, ReceivePacketHeaderTestsTheMachineIdAndExposesTheFields) {
         PacketHeader header;
         Bytes seen;
         EXPECT_EQ(exchange(
-                      c.bytes, [&] { return receivePacketHeader(header); }, 0, seen),
+                      c.bytes, [&] { return receivePacketHeader(line_, header); }, 0, seen),
                   c.expected);
         EXPECT_EQ(header.machineId, c.bytes[0]);
         EXPECT_EQ(header.command, c.bytes[1]);
@@ -251,7 +256,7 @@ TEST_F(PacketsTest, ReceivePacketHeaderTestsTheMachineIdAndExposesTheFields) {
 
 TEST_F(PacketsTest, ReceivePacketHeaderPassesATimeOutThrough) {
     PacketHeader header;
-    EXPECT_EQ(receivePacketHeader(header), status::kTimeout);
+    EXPECT_EQ(receivePacketHeader(line_, header), status::kTimeout);
 }
 
 constexpr uint8_t kGuard = 0xEE;
@@ -265,14 +270,14 @@ struct Landing {
     Bytes buffer;
 };
 
-Landing landPacket(size_t room, bool checked) {
+Landing landPacket(ByteChannel& line, size_t room, bool checked) {
     Landing l;
     l.buffer.assign(room + 8, kGuard);
     PacketHeader header;
-    l.headerResult = receivePacketHeader(header);
+    l.headerResult = receivePacketHeader(line, header);
     if (l.headerResult != status::kDone) return l;
-    l.dataResult = checked ? receivePacketData(header, l.buffer.data(), room)
-                           : receivePacketFirstByte(header, l.buffer[0]);
+    l.dataResult = checked ? receivePacketData(line, header, l.buffer.data(), room)
+                           : receivePacketFirstByte(line, header, l.buffer[0]);
     return l;
 }
 
@@ -283,8 +288,8 @@ TEST_F(PacketsTest, IntactDataLandWithTheirChecksumAndNothingBeyond) {
     exchange(
         calcPacket(21, data),
         [&] {
-            l = landPacket(16, true);
-            return sendAck();
+            l = landPacket(line_, 16, true);
+            return sendAck(line_);
         },
         4, seen);
     ASSERT_EQ(l.headerResult, status::kDone);
@@ -302,8 +307,8 @@ TEST_F(PacketsTest, ZeroLengthDataPacketHasNoChecksum) {
     exchange(
         {133, 21, 0, 0},
         [&] {
-            l = landPacket(0, true);
-            return sendAck();
+            l = landPacket(line_, 0, true);
+            return sendAck(line_);
         },
         4, seen);
     EXPECT_EQ(l.headerResult, status::kDone);
@@ -335,7 +340,7 @@ TEST_F(PacketsTest, OneDamagedByteBringsAChecksumErrorPacket) {
         exchange(
             bad,
             [&] {
-                l = landPacket(64, true);
+                l = landPacket(line_, 64, true);
                 return status::kDone;
             },
             4, seen);
@@ -353,8 +358,8 @@ TEST_F(PacketsTest, UncheckedDataAreTakenAsTheyComeWithNoReply) {
     exchange(
         bad,
         [&] {
-            l = landPacket(3, false);
-            return sendAck();
+            l = landPacket(line_, 3, false);
+            return sendAck(line_);
         },
         4, seen);
     EXPECT_EQ(l.dataResult, status::kDone);
@@ -370,8 +375,8 @@ TEST_F(PacketsTest, UncheckedDataAreTakenAsTheyComeWithNoReply) {
     exchange(
         longer,
         [&] {
-            l = landPacket(1, false);
-            return sendAck();
+            l = landPacket(line_, 1, false);
+            return sendAck(line_);
         },
         4, seen);
     EXPECT_EQ(l.dataResult, status::kDone);
@@ -409,7 +414,7 @@ TEST_F(PacketsTest, DataThatDoNotFitAreRefusedBeforeAnyByteIsStored) {
         exchange(
             sent,
             [&] {
-                l = landPacket(c.room, c.checked);
+                l = landPacket(line_, c.room, c.checked);
                 return status::kDone;
             },
             0, seen);
@@ -446,7 +451,7 @@ TEST_F(PacketsTest, SendVarHeaderSendsPrefixLengthHeaderAndChecksum) {
         SCOPED_TRACE(c.name);
         Bytes seen;
         calculator([&](zq47::CalcWire& wire) { seen = take(wire, c.wire.size()); });
-        EXPECT_EQ(sendVarHeader(c.header.data(), static_cast<uint16_t>(c.header.size())),
+        EXPECT_EQ(sendVarHeader(line_, c.header.data(), static_cast<uint16_t>(c.header.size())),
                   status::kDone);
         join();
         EXPECT_EQ(seen, c.wire);
@@ -458,17 +463,17 @@ TEST_F(PacketsTest, SendVarHeaderEdgeLengths) {
     // the 4 bytes at once.
     Bytes seen;
     calculator([&](zq47::CalcWire& wire) { seen = take(wire, 8); });
-    EXPECT_EQ(sendVarHeader(nullptr, 0), status::kDone);
-    EXPECT_EQ(sendAck(), status::kDone);
+    EXPECT_EQ(sendVarHeader(line_, nullptr, 0), status::kDone);
+    EXPECT_EQ(sendAck(line_), status::kDone);
     join();
     EXPECT_EQ(seen, concat({5, 6, 0, 0}, kAck));
 
     // A header too long for one block is refused before anything is sent.
     const Bytes tooLong(kMaxVarHeaderLength + 1, 1);
     calculator([&](zq47::CalcWire& wire) { seen = take(wire, 4); });
-    EXPECT_EQ(sendVarHeader(tooLong.data(), static_cast<uint16_t>(tooLong.size())),
+    EXPECT_EQ(sendVarHeader(line_, tooLong.data(), static_cast<uint16_t>(tooLong.size())),
               status::kInvalidFile);
-    EXPECT_EQ(sendAck(), status::kDone);
+    EXPECT_EQ(sendAck(line_), status::kDone);
     join();
     EXPECT_EQ(seen, kAck);
 }
@@ -490,10 +495,10 @@ TEST_F(PacketsTest, SendDataPacketSendsHeaderDataAndChecksum) {
         SCOPED_TRACE(c.name);
         Bytes seen;
         calculator([&](zq47::CalcWire& wire) { seen = take(wire, c.wire.size()); });
-        EXPECT_EQ(sendDataPacket(c.data.data(), static_cast<uint16_t>(c.data.size())),
+        EXPECT_EQ(sendDataPacket(line_, c.data.data(), static_cast<uint16_t>(c.data.size())),
                   status::kDone);
         if (c.data.empty()) {
-            EXPECT_EQ(sendAck(), status::kDone);
+            EXPECT_EQ(sendAck(line_), status::kDone);
         }
         join();
         EXPECT_EQ(seen, c.wire);
@@ -505,7 +510,7 @@ TEST_F(PacketsTest, SendDataPacketStopsAtTheFirstFailure) {
     const Bytes data = {1, 2, 3};
     Bytes seen;
     calculator([&](zq47::CalcWire& wire) { seen = take(wire, 4); });
-    EXPECT_EQ(sendDataPacket(data.data(), 3), status::kTimeout);
+    EXPECT_EQ(sendDataPacket(line_, data.data(), 3), status::kTimeout);
     join();
     EXPECT_EQ(seen, Bytes({5, 21, 3, 0}));
 }

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "link/byte_channel.h"
 #include "link/line_driver.h"
-#include "types/link_status.h"
 #include "link/memory_channel.h"
 #include "link/packets.h"
 #include "link/receive_engine.h"
 #include "sim/calculator.h"
+#include "state/app_state.h"
 #include "tests/support/conversation_rig.h"
 #include "tests/support/packet_bytes.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
+#include "types/link_status.h"
 #include "varfile/store_engine.h"
 #include "varfile/var_file.h"
 
@@ -35,9 +35,10 @@ using korvex::testing::ConversationRig;
 // watched for bytes written past the room.
 struct SmallReceiver {
     static constexpr uint8_t kUntouched = 0xEE;
-    explicit SmallReceiver(size_t room)
-        : buffer(room + 64, kUntouched), engine(buffer.data(), room) {}
+    SmallReceiver(ByteChannel& through, size_t room)
+        : channel(through), buffer(room + 64, kUntouched), engine(channel, buffer.data(), room) {}
 
+    ByteChannel& channel;
     Bytes buffer;
     ReceiveEngine engine;
 
@@ -45,7 +46,7 @@ struct SmallReceiver {
         armAbort();
         const LinkStatus st = engine.receiveStep();
         disarmAbort();
-        releaseLines();
+        channel.releaseLines();
         return st;
     }
     bool untouchedFrom(size_t at) const {
@@ -74,7 +75,7 @@ TEST(ReceiveEngine, BackupWithAnEmptyPartKeepsItsLengthWord) {
     ASSERT_TRUE(rig.start());
     rig.session.pressSendBackup();
 
-    SmallReceiver rx(200);
+    SmallReceiver rx(rig.line, 200);
     ASSERT_EQ(rx.step(), status::kDone);
     ASSERT_TRUE(rx.engine.pending());
     EXPECT_TRUE(rx.engine.pendingStorable());
@@ -121,7 +122,7 @@ TEST(ReceiveEngine, AnnouncedVariablesThatCannotBeStoredWhole) {
         ASSERT_TRUE(rig.start());
         rig.session.pressSend({"A", c.second.name});
 
-        SmallReceiver rx(c.room);
+        SmallReceiver rx(rig.line, c.room);
         ASSERT_EQ(rx.step(), status::kDone);
         EXPECT_TRUE(rx.engine.pendingStorable());
         ASSERT_EQ(rx.step(), status::kDone);
@@ -137,8 +138,8 @@ TEST(ReceiveEngine, AnnouncedVariablesThatCannotBeStoredWhole) {
             appendBytes(expected, entryOf(c.second.type, c.second.name, c.second.data));
             EXPECT_EQ(rx.received(), expected);
         } else {
-            EXPECT_EQ(refuseVariable(), status::kDone);
-            releaseLines();
+            EXPECT_EQ(refuseVariable(rig.line), status::kDone);
+            rig.line.releaseLines();
         }
         EXPECT_TRUE(rx.untouchedFrom(c.room + kChecksumBytes));
     }
@@ -156,13 +157,13 @@ TEST(ReceiveEngine, BackupHeaderLongerThanTheStoreKeepsIsNotStorable) {
         rig.calc.restoreBackup(foreign);
         ASSERT_TRUE(rig.start());
         rig.session.pressSendBackup();
-        SmallReceiver rx(200);
+        SmallReceiver rx(rig.line, 200);
         ASSERT_EQ(rx.step(), status::kDone);
         EXPECT_EQ(rx.engine.pendingType(), 29);
         EXPECT_EQ(rx.engine.lastName(), "BACKUP");
         EXPECT_EQ(rx.engine.pendingStorable(), length <= varfile::kMaxStoredHeaderLength);
-        EXPECT_EQ(refuseVariable(), status::kDone);
-        releaseLines();
+        EXPECT_EQ(refuseVariable(rig.line), status::kDone);
+        rig.line.releaseLines();
     }
 }
 
@@ -199,7 +200,7 @@ TEST(ReceiveEngine, PacketsLargerThanTheRoomEndTheTransfer) {
         } else {
             rig.session.pressSend({"A"});
         }
-        SmallReceiver rx(c.room);
+        SmallReceiver rx(rig.line, c.room);
         const uint32_t before = rig.programWrites();
         LinkStatus st = rx.step();
         if (st == status::kDone) st = rx.step();
@@ -221,7 +222,7 @@ TEST(ReceiveEngine, DisplayImageBehindOtherVariablesEndsTheTransfer) {
     ASSERT_TRUE(rig.start());
     rig.session.pressSend({});
 
-    korvex::testing::Receiver rx;
+    korvex::testing::Receiver rx{rig.line};
     std::vector<std::string> names;
     for (;;) {
         ASSERT_EQ(rx.step(), status::kDone);
@@ -229,7 +230,7 @@ TEST(ReceiveEngine, DisplayImageBehindOtherVariablesEndsTheTransfer) {
         names.push_back(rx.lastName());
         EXPECT_TRUE(rx.engine.pendingStorable()) << rx.lastName();
     }
-    releaseLines();
+    rig.line.releaseLines();
     EXPECT_EQ(names, (std::vector<std::string>{"A", "E", "PRTSCRN"}));
     Bytes expected = entryOf(0, "A", Bytes(10, 0x11));
     appendBytes(expected, entryOf(12, "E", {}));
@@ -243,11 +244,6 @@ TEST(ReceiveEngine, DisplayImageBehindOtherVariablesEndsTheTransfer) {
 // conversations whose packets the simulated calculator would not send.
 class QueuedTransfer : public ::testing::Test {
   protected:
-    void SetUp() override { setPacketChannel(&channel_); }
-    void TearDown() override { setPacketChannel(nullptr); }
-
-    static LinkStatus noWait() { return status::kDone; }
-
     // A variable header as the calculator sends it, announcing D data bytes.
     static Bytes headerPacket(uint8_t type, const std::string& name, size_t announced) {
         Bytes h;
@@ -267,8 +263,6 @@ class QueuedTransfer : public ::testing::Test {
                                              calcPacket(command::kAck),
                                              calcPacket(command::kData, data)});
     }
-
-    MemoryChannel channel_;
 };
 
 // A variable is kept only when its data packet carries exactly the data its
@@ -290,7 +284,6 @@ TEST_F(QueuedTransfer, DataOfAnotherLengthThanAnnouncedRefuseTheVariable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MemoryChannel channel;
-        setPacketChannel(&channel);
         const Bytes data = korvex::testing::patternBytes(c.sent, 9);
         channel.give(wellFormed(0, "A", a));
         channel.give(headerPacket(12, "B", c.announced));
@@ -299,7 +292,7 @@ TEST_F(QueuedTransfer, DataOfAnotherLengthThanAnnouncedRefuseTheVariable) {
         channel.give(calcPacket(command::kEot));
 
         Bytes buffer(200, 0xEE);
-        ReceiveEngine engine(buffer.data(), 200, noWait);
+        ReceiveEngine engine(channel, buffer.data(), 200);
         ASSERT_EQ(engine.receiveStep(), status::kDone);
         ASSERT_TRUE(engine.pending());
         ASSERT_EQ(engine.receiveStep(), status::kDone);
@@ -323,7 +316,6 @@ TEST_F(QueuedTransfer, DataOfAnotherLengthThanAnnouncedRefuseTheVariable) {
         EXPECT_EQ(Bytes(sent.end() - 4, sent.end()),
                   korvex::testing::packetBytes(machine::kProgram, command::kClearToSend));
     }
-    setPacketChannel(&channel_);
 }
 
 // The largest group file the readers take is 42999 bytes: a string variable
@@ -338,13 +330,12 @@ TEST_F(QueuedTransfer, ReceiveRoomReachesTheLargestReadableGroupFile) {
     for (const size_t length : {largest, largest + 1}) {
         SCOPED_TRACE(length);
         MemoryChannel channel;
-        setPacketChannel(&channel);
         const Bytes data = korvex::testing::patternBytes(length, 3);
         channel.give(wellFormed(12, "S", data));
         channel.give(calcPacket(command::kEot));
 
         std::vector<uint8_t> buffer(varfile::kFileBufferSize);
-        ReceiveEngine engine(buffer.data(), kReceiveRoom, noWait);
+        ReceiveEngine engine(channel, buffer.data(), kReceiveRoom);
         ASSERT_EQ(engine.receiveStep(), status::kDone);
         ASSERT_TRUE(engine.pending());
         const bool fits = length == largest;
@@ -361,7 +352,6 @@ TEST_F(QueuedTransfer, ReceiveRoomReachesTheLargestReadableGroupFile) {
         EXPECT_EQ(std::filesystem::file_size("BIG.47g"), 42999u);
         EXPECT_EQ(varfile::readVarFile("BIG.47g"), status::kDone);
     }
-    setPacketChannel(&channel_);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 
 #include "export/eps_writer.h"
 #include "export/tiff_writer.h"
-#include "screens/receive_screen.h"
 #include "link/screen_image.h"
 #include "platform/terminal/keyboard.h"
+#include "screens/receive_screen.h"
 #include "sim/calculator.h"
 #include "tests/support/send_fixture.h"
 #include "tests/support/var_file_bytes.h"
@@ -73,7 +73,7 @@ class ReceivePrintScreenTest : public korvex::send_test::SendTest {
         startCalculator();
         session_.pressSendScreen();
         script(Keys{keys::ch('G')} + keys, std::move(onWait));
-        EXPECT_EQ(link::receiveScreen(), 0);
+        EXPECT_EQ(link::receiveScreen(line()), 0);
         EXPECT_EQ(keysTyped(), keys.size() + 1);
     }
     const Snapshot& last() const { return wait(waits() - 1); }

@@ -1,16 +1,22 @@
 // The receiver without any screen: its rows, its refusal rule and what it
-// stores, against the simulated calculator on a virtual cable.
+// stores, against the simulated calculator on a virtual cable; and two
+// receivers at once, each on an in-memory channel of its own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
+#include <latch>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "link/memory_channel.h"
+#include "link/packets.h"
 #include "link/receiver.h"
 #include "tests/support/conversation_rig.h"
+#include "tests/support/packet_bytes.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/name_conflict.h"
@@ -74,7 +80,7 @@ class ReceiverTest : public ::testing::Test {
 
 TEST_F(ReceiverTest, GroupRowsAndTheGroupFileStored) {
     rig_.session.pressSend({});
-    Receiver receiver(ReceiveMode::Group);
+    Receiver receiver(rig_.line, ReceiveMode::Group);
     ASSERT_TRUE(receiver.receive());
     ASSERT_EQ(receiver.rows().size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
@@ -109,7 +115,7 @@ TEST_F(ReceiverTest, GroupRowsAndTheGroupFileStored) {
 
 TEST_F(ReceiverTest, BackupModeRefusesAVariableAndStoresNothing) {
     rig_.session.pressSend({});
-    Receiver receiver(ReceiveMode::Backup);
+    Receiver receiver(rig_.line, ReceiveMode::Backup);
     ASSERT_TRUE(receiver.receive());
     ASSERT_EQ(receiver.rows().size(), 1u);
     EXPECT_EQ(receiver.rows()[0].name, "A");
@@ -122,7 +128,7 @@ TEST_F(ReceiverTest, BackupModeRefusesAVariableAndStoresNothing) {
 
 TEST_F(ReceiverTest, ALoneImageIsSavedAsAnImageFile) {
     rig_.session.pressSendScreen();
-    Receiver receiver(ReceiveMode::Group);
+    Receiver receiver(rig_.line, ReceiveMode::Group);
     ASSERT_TRUE(receiver.receive());
     ASSERT_TRUE(receiver.loneImage());
     EXPECT_EQ(receiver.rows()[0].name, "PRTSCRN");
@@ -134,6 +140,75 @@ TEST_F(ReceiverTest, ALoneImageIsSavedAsAnImageFile) {
     EXPECT_EQ(receiver.storeLoneImage(LoneImageFormat::Eps, save, conflict), status::kDone);
     EXPECT_EQ(receiver.rows()[0].kind, varfile::kind::kEps);
     EXPECT_EQ(receiver.rows()[0].status, status::kDone);
+}
+
+// A channel that holds its first receive until the other receiver has
+// reached its own: both conversations are under way at the same time.
+class MeetingChannel final : public ByteChannel {
+  public:
+    explicit MeetingChannel(std::latch& meeting) : meeting_(meeting) {}
+    LinkStatus sendBytes(const uint8_t* buffer, uint16_t n) override {
+        return inner.sendBytes(buffer, n);
+    }
+    LinkStatus receiveBytes(uint8_t* buffer, uint16_t n) override {
+        if (!met_) {
+            met_ = true;
+            meeting_.arrive_and_wait();
+        }
+        return inner.receiveBytes(buffer, n);
+    }
+    MemoryChannel inner;
+
+  private:
+    std::latch& meeting_;
+    bool met_ = false;
+};
+
+// What a calculator sends for one variable and the end of transmission.
+Bytes oneVariable(const Bytes& entry) {
+    const Bytes header(entry.begin() + 2, entry.begin() + 2 + entry[0]);
+    const Bytes data(entry.begin() + 4 + entry[0], entry.end());
+    return korvex::testing::concatBytes(
+        {korvex::testing::packetBytes(machine::kCalculator, command::kVarHeader, header),
+         korvex::testing::packetBytes(machine::kCalculator, command::kAck),
+         korvex::testing::packetBytes(machine::kCalculator, command::kData, data),
+         korvex::testing::packetBytes(machine::kCalculator, command::kEot)});
+}
+
+// Two links in one process: each receiver takes what came through its own
+// channel, while the other's conversation runs on another thread.
+TEST(TwoReceivers, EachTakesItsOwnChannelsVariablesAtTheSameTime) {
+    const Bytes first = varEntry(0, "A", Bytes{0, 0x80, 0x10, 0, 0, 0, 0, 0, 0, 0});
+    const Bytes second = varEntry(12, "S", Bytes{2, 0, 'O', 'K'});
+    std::latch meeting(2);
+    MeetingChannel one(meeting);
+    MeetingChannel two(meeting);
+    one.inner.give(oneVariable(first));
+    two.inner.give(oneVariable(second));
+    Receiver fromOne(one, ReceiveMode::Group);
+    Receiver fromTwo(two, ReceiveMode::Group);
+    bool intactOne = false;
+    bool intactTwo = false;
+    std::thread other([&] { intactTwo = fromTwo.receive(); });
+    intactOne = fromOne.receive();
+    other.join();
+
+    ASSERT_TRUE(intactOne);
+    ASSERT_TRUE(intactTwo);
+    ASSERT_EQ(fromOne.rows().size(), 1u);
+    ASSERT_EQ(fromTwo.rows().size(), 1u);
+    EXPECT_EQ(fromOne.rows()[0].name, "A");
+    EXPECT_EQ(fromTwo.rows()[0].name, "S");
+    const std::span<const uint8_t> bytesOne = fromOne.receivedBytes();
+    const std::span<const uint8_t> bytesTwo = fromTwo.receivedBytes();
+    EXPECT_EQ(Bytes(bytesOne.begin(), bytesOne.end()), first);
+    EXPECT_EQ(Bytes(bytesTwo.begin(), bytesTwo.end()), second);
+    // Each channel carried its own conversation whole: everything queued was
+    // taken, and the program's answers are the same on both.
+    EXPECT_EQ(one.inner.unread(), 0u);
+    EXPECT_EQ(two.inner.unread(), 0u);
+    EXPECT_EQ(one.inner.sent(), two.inner.sent());
+    EXPECT_FALSE(one.inner.sent().empty());
 }
 
 }  // namespace

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "link/line.h"
 #include "link/line_driver.h"
-#include "types/link_status.h"
 #include "link/packets.h"
 #include "link/screen_request.h"
+#include "platform/port/port_map.h"
 #include "platform/terminal/headless_terminal.h"
 #include "platform/terminal/keyboard.h"
-#include "platform/port/port_map.h"
 #include "platform/terminal/terminal_backend.h"
 #include "sim/calc_faults.h"
 #include "sim/calc_session.h"
@@ -24,6 +24,7 @@
 #include "sim/calculator.h"
 #include "support/cable_view.h"
 #include "support/packet_bytes.h"
+#include "types/link_status.h"
 #include "varfile/var_file.h"
 
 namespace korvex::link {
@@ -44,6 +45,7 @@ struct Rig {
     zq47::CalcSession session{calc};
     zq47::CalcWire wire;
     std::unique_ptr<testing::CableView> view;
+    Line line;
 
     Rig() {
         platform::resetKeyboard();
@@ -58,6 +60,7 @@ struct Rig {
         session.stop();
         wire.stop();
         view.reset();
+        line.close();
         resetLineDriver();
         platform::clearPortTargets();
         platform::setTerminal(nullptr);
@@ -70,7 +73,7 @@ struct Rig {
     bool open() {
         if (cable.path().empty()) return false;
         platform::setPortTarget(1, cable.target());
-        if (openPort(1) != status::kDone) return false;
+        if (line.open(1) != status::kDone) return false;
         view = std::make_unique<testing::CableView>(cable.path());
         return view->ok();
     }
@@ -90,10 +93,10 @@ struct Rig {
     LinkStatus request() {
         const uint32_t before = view->pcCount();
         armAbort();
-        const LinkStatus result = requestScreenImage();
+        const LinkStatus result = requestScreenImage(line);
         writes = view->pcCount() - before;
         disarmAbort();
-        releaseLines();
+        line.releaseLines();
         return result;
     }
     uint32_t writes = 0;

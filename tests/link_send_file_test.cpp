@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "types/link_status.h"
 #include "link/send_file.h"
 #include "sim/calc_faults.h"
 #include "sim/calculator.h"
 #include "tests/support/send_fixture.h"
 #include "tests/support/var_file_bytes.h"
+#include "types/link_status.h"
 #include "types/var_types.h"
 
 namespace {
@@ -76,9 +76,9 @@ class SendFileTest : public korvex::send_test::SendTest {
     }
 
     link::LinkStatus send(const std::string& name, varfile::FileKind kind) {
-        const link::LinkStatus s = link::sendFile(name, kind);
+        const link::LinkStatus s = sendFile(line(), name, kind);
         link::disarmAbort();
-        link::releaseLines();
+        line().releaseLines();
         return s;
     }
 

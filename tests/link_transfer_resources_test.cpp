@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "link/line_driver.h"
-#include "types/link_status.h"
 #include "link/send_file.h"
 #include "tests/support/conversation_rig.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
+#include "types/link_status.h"
 #include "types/var_types.h"
 
 namespace {
@@ -63,13 +63,13 @@ TEST(TransferResources, AThousandTransfersLeaveDescriptorsAndMemoryWhereTheyWere
             heap = heapInUse();
         }
         if (i % 2 == 0) {
-            ASSERT_EQ(link::sendFile("GROUP.47G", varfile::kind::kGrouped), status::kDone);
-            ASSERT_EQ(link::sendEotGetAck(), status::kDone);
+            ASSERT_EQ(sendFile(rig.line, "GROUP.47G", varfile::kind::kGrouped), status::kDone);
+            ASSERT_EQ(sendEotGetAck(rig.line), status::kDone);
             link::disarmAbort();
-            link::releaseLines();
+            rig.line.releaseLines();
         } else {
             rig.session.pressSend({});
-            korvex::testing::Receiver rx;
+            korvex::testing::Receiver rx{rig.line};
             std::vector<std::string> names;
             ASSERT_EQ(rx.receiveAll(&names), status::kDone);
             ASSERT_EQ(names.size(), 2u);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "link/line.h"
 #include "link/line_driver.h"
 #include "platform/port/port_map.h"
 #include "platform/terminal/headless_terminal.h"
@@ -135,26 +136,27 @@ class SimOnCable : public ::testing::Test {
         korvex::link::installKeyboardHook();
         ASSERT_FALSE(cable_.path().empty());
         korvex::platform::setPortTarget(1, cable_.target());
-        ASSERT_EQ(korvex::link::openPort(1), 0);
+        ASSERT_EQ(line_.open(1), 0);
         calc_.setPacketWaitMs(3000);
         calc_.store({0, "A", kA});
         ASSERT_TRUE(session_.start(cable_.path()));
     }
     void TearDown() override {
         session_.stop();
+        line_.close();
         korvex::link::resetLineDriver();
         korvex::platform::clearPortTargets();
         korvex::platform::setTerminal(nullptr);
         korvex::platform::resetKeyboard();
     }
 
-    static int send(const Bytes& b) {
+    int send(const Bytes& b) {
         return korvex::link::statusValue(
-            korvex::link::sendBytes(b.data(), static_cast<uint16_t>(b.size())));
+            line_.sendBytes(b.data(), static_cast<uint16_t>(b.size())));
     }
-    static Bytes receive(size_t n) {
+    Bytes receive(size_t n) {
         Bytes b(n);
-        if (korvex::link::receiveBytes(b.data(), static_cast<uint16_t>(n)) != 0) b.clear();
+        if (line_.receiveBytes(b.data(), static_cast<uint16_t>(n)) != 0) b.clear();
         return b;
     }
 
@@ -162,20 +164,21 @@ class SimOnCable : public ::testing::Test {
     korvex::platform::HeadlessTerminal terminal_;
     Calculator calc_;
     CalcSession session_{calc_};
+    korvex::link::Line line_;
 };
 
 TEST_F(SimOnCable, ProgramSendsAVariable) {
     const Bytes data = {9, 8, 7, 6};
     ASSERT_EQ(send(packet(5, 6, {4, 0, 4, 2, 'L', '1'})), 0);
     EXPECT_EQ(receive(4), kCAck);
-    ASSERT_EQ(korvex::link::waitForPeer(), 0);
+    ASSERT_EQ(line_.waitForPeer(), 0);
     EXPECT_EQ(receive(4), kCCts);
     ASSERT_EQ(send(kPAck), 0);
     ASSERT_EQ(send(packet(5, 21, data)), 0);
     EXPECT_EQ(receive(4), kCAck);
     ASSERT_EQ(send(kPEot), 0);
     EXPECT_EQ(receive(4), kCAck);
-    korvex::link::releaseLines();
+    line_.releaseLines();
     ASSERT_TRUE(session_.waitForRecords(1, 20000));
     auto recs = session_.records();
     EXPECT_EQ(recs[0].status, 0);
@@ -187,18 +190,18 @@ TEST_F(SimOnCable, ProgramSendsAVariable) {
 TEST_F(SimOnCable, CalculatorSendsWhenItsUserPressesSend) {
     korvex::link::armAbort();
     session_.pressSend({"A"});
-    ASSERT_EQ(korvex::link::waitForPeer(), 0);
+    ASSERT_EQ(line_.waitForPeer(), 0);
     EXPECT_EQ(receive(11), packet(133, 6, kAHeader));
     ASSERT_EQ(send(kPAck), 0);
     ASSERT_EQ(send(kPCts), 0);
     EXPECT_EQ(receive(4), kCAck);
     EXPECT_EQ(receive(9), packet(133, 21, kA));
     ASSERT_EQ(send(kPAck), 0);
-    ASSERT_EQ(korvex::link::waitForPeer(), 0);
+    ASSERT_EQ(line_.waitForPeer(), 0);
     EXPECT_EQ(receive(4), (Bytes{133, 146, 0, 0}));
     ASSERT_EQ(send(kPAck), 0);
     korvex::link::disarmAbort();
-    korvex::link::releaseLines();
+    line_.releaseLines();
     ASSERT_TRUE(session_.waitForRecords(1, 20000));
     EXPECT_EQ(session_.records()[0].status, 0);
     EXPECT_TRUE(session_.records()[0].endOfTransmission);
@@ -211,7 +214,7 @@ TEST_F(SimOnCable, ScreenRequestBringsTheDisplay) {
     const DisplayImage& d = calc_.display();
     EXPECT_EQ(image, packet(133, 21, Bytes(d.begin(), d.end())));
     ASSERT_EQ(send(kPAck), 0);
-    korvex::link::releaseLines();
+    line_.releaseLines();
     ASSERT_TRUE(session_.waitForRecords(1, 20000));
     EXPECT_EQ(session_.records()[0].kind, ConversationRecord::Kind::ScreenRequest);
     EXPECT_EQ(session_.records()[0].status, 0);

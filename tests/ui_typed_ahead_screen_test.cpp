@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "platform/terminal/headless_terminal.h"
 #include "platform/terminal/keyboard.h"
 #include "screens/receive_screen.h"
 #include "screens/setup_screen.h"
+#include "state/app_state.h"
 #include "tests/support/send_fixture.h"
 
 namespace {
@@ -58,7 +58,7 @@ class ReceiveNameTest : public korvex::send_test::SendTest {
         script({keys::ch('G'), keys::kF1, keys::kEnter, keys::kEsc}, [&](size_t i) {
             if (i == 1) deliver(headless());
         });
-        EXPECT_EQ(link::receiveScreen(), 0);
+        EXPECT_EQ(link::receiveScreen(line()), 0);
         ASSERT_GE(waits(), 3u);
         ASSERT_TRUE(wait(1).shows("Please enter the filename in the"));
         // Sixteen characters into the eight-character field: as typed, the
@@ -102,7 +102,7 @@ class SetupPasteTest : public korvex::testing::ScreenRig {
                 deliver(headless(), path);
             }
         });
-        app::setupScreen();
+        app::setupScreen(line());
         ASSERT_EQ(keysTyped(), 5u);
         EXPECT_TRUE(onDuringField) << "marked pastes not asked for while the path is edited";
         EXPECT_EQ(pathField(wait(3)), (path + std::string(63, ' ')).substr(0, 63));
@@ -130,7 +130,7 @@ TEST_F(SetupPasteTest, APathTypedInOneBurstIsTakenWhole) {
 TEST_F(SetupPasteTest, TheOptionsMenuStillDropsKeysTypedAhead) {
     script({keys::kEsc});
     headless().pushTypedText("l");
-    app::setupScreen();
+    app::setupScreen(line());
     EXPECT_EQ(keysTyped(), 1u);
     EXPECT_EQ(app::appState.printer, 0);
 }

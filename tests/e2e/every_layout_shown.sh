@@ -235,11 +235,22 @@ for locale in C.UTF-8 C; do
   set -e
   [[ $status == 0 ]] || { cat show.err >&2; e2e_fail "$locale: korvex show exit status $status"; }
   [[ ! -s show.err ]] || { cat show.err >&2; e2e_fail "$locale: korvex show wrote messages"; }
+  # The image frame in box-drawing lines where the locale has them, in ASCII
+  # in the C locale, whose output is ASCII through and through.
+  frame="┌"
+  [[ $locale == C ]] && frame="+----"
   for text in "Func Graph Database" "Pol Graph Database" "Param Graph Database" \
-    "DifEq Graph Database" "PROGRAM:" "PrtScrn" "┌" "ZRCL" "DifEq" "Initial Conditions" "[ [" "HELLO FROM KORVEX"; do
+    "DifEq Graph Database" "PROGRAM:" "PrtScrn" "$frame" "ZRCL" "DifEq" "Initial Conditions" "[ [" "HELLO FROM KORVEX"; do
     grep -qF -- "$text" show.out || e2e_fail "$locale: \"$text\" missing from the output"
   done
   [[ -z ${E2E_SHOW:-} ]] || cat show.out >&2
   check_stream show.out || e2e_fail "$locale: raw control bytes in the output of korvex show"
+  if [[ $locale == C ]]; then
+    LC_ALL=C grep -q -P '[^\x00-\x7f]' show.out && e2e_fail "C: korvex show wrote bytes outside ASCII: $(LC_ALL=C grep -m 3 -n -P '[^\x00-\x7f]' show.out)"
+    # The calculator's own symbols in their ASCII spellings.
+    for text in "->" "E-"; do
+      grep -qF -- "$text" show.out || e2e_fail "C: \"$text\" missing from the output"
+    done
+  fi
 done
 echo "every_layout_shown: ok"

@@ -48,7 +48,7 @@ expect 0 "FULL      GROUP  Done" "" full.txt --name FULL --list
 sparse ended.txt '(1,2) (3,-4)\r\n\x1a'
 expect 0 "V         GROUP  Done" "" ended.txt --name V --vector --complex
 # The variable is named as its file; its minus is the calculator's.
-[[ $("$korvex" show V.47G </dev/null) == "V         [ (1,2) (3,⁻4) ]" ]] ||
-  e2e_fail "V.47G holds $("$korvex" show V.47G)"
+[[ $(LC_ALL=C.UTF-8 "$korvex" show V.47G </dev/null) == "V         [ (1,2) (3,⁻4) ]" ]] ||
+  e2e_fail "V.47G holds $(LC_ALL=C.UTF-8 "$korvex" show V.47G)"
 
 echo "import_in_bounded_memory: ok"

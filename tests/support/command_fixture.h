@@ -7,17 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
-#include "cli/command_terminal.h"
 #include "app/command_run.h"
+#include "cli/command_terminal.h"
 #include "cli/command_words.h"
 #include "link/line_driver.h"
 #include "platform/port/port_map.h"
 #include "sim/calc_session.h"
 #include "sim/calculator.h"
+#include "state/app_state.h"
 #include "tests/support/cable_view.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
@@ -53,15 +54,29 @@ class CommandTest : public ::testing::Test {
         link::resetLineDriver();
         platform::setPortTarget(1, cable_.target());
         calc_.setPacketWaitMs(1000);
+        // The command words write text in the locale's character set: UTF-8
+        // here, whatever the environment, unless a test uses another.
+        const char* locale = std::getenv("LC_ALL");
+        hadLocale_ = locale != nullptr;
+        if (hadLocale_) savedLocale_ = locale;
+        useLocale("C.UTF-8");
     }
 
     void TearDown() override {
+        if (hadLocale_) {
+            setenv("LC_ALL", savedLocale_.c_str(), 1);
+        } else {
+            unsetenv("LC_ALL");
+        }
         session_.stop();
         link::resetLineDriver();
         platform::clearPortTargets();
     }
 
     void startCalculator() { ASSERT_TRUE(session_.start(cable_.path())); }
+
+    // LC_ALL for the command words run from now on.
+    static void useLocale(const char* locale) { setenv("LC_ALL", locale, 1); }
 
     // "korvex" followed by the arguments.
     static CommandRun run(const std::vector<std::string>& args) {
@@ -88,6 +103,10 @@ class CommandTest : public ::testing::Test {
     korvex::testing::TempCableFile cable_;
     zq47::Calculator calc_;
     zq47::CalcSession session_{calc_};
+
+  private:
+    bool hadLocale_ = false;
+    std::string savedLocale_;
 };
 
 }  // namespace korvex::command_test

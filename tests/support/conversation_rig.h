@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "link/line.h"
 #include "link/line_driver.h"
 #include "link/packets.h"
 #include "link/receive_engine.h"
+#include "platform/port/port_map.h"
 #include "platform/terminal/headless_terminal.h"
 #include "platform/terminal/keyboard.h"
-#include "platform/port/port_map.h"
 #include "platform/terminal/terminal_backend.h"
 #include "sim/calc_faults.h"
 #include "sim/calc_session.h"
@@ -31,6 +32,7 @@ struct ConversationRig {
     zq47::Calculator calc;
     zq47::CalcSession session{calc};
     std::unique_ptr<korvex::testing::CableView> view;
+    link::Line line;  // the program's end, LPT1
 
     ConversationRig() {
         platform::resetKeyboard();
@@ -44,6 +46,7 @@ struct ConversationRig {
     ~ConversationRig() {
         session.stop();
         view.reset();
+        line.close();
         link::resetLineDriver();
         platform::clearPortTargets();
         platform::setTerminal(nullptr);
@@ -56,7 +59,7 @@ struct ConversationRig {
     bool start() {
         if (cable.path().empty()) return false;
         platform::setPortTarget(1, cable.target());
-        if (link::openPort(1) != link::status::kDone) return false;
+        if (line.open(1) != link::status::kDone) return false;
         view = std::make_unique<korvex::testing::CableView>(cable.path());
         return view->ok() && session.start(cable.path());
     }
@@ -78,11 +81,13 @@ struct ConversationRig {
     }
 };
 
-// The receive engine on a buffer of its own, with the steps a whole
-// transfer takes.
+// The receive engine on a buffer of its own, through a channel (the rig's
+// line), with the steps a whole transfer takes.
 struct Receiver {
+    explicit Receiver(link::ByteChannel& through) : channel(through) {}
+    link::ByteChannel& channel;
     std::vector<uint8_t> buffer = std::vector<uint8_t>(varfile::kFileBufferSize);
-    link::ReceiveEngine engine{buffer.data(), link::kReceiveRoom};
+    link::ReceiveEngine engine{channel, buffer.data(), link::kReceiveRoom};
 
     link::LinkStatus step() { return engine.receiveStep(); }
     bool pending() const { return engine.pending(); }
@@ -104,7 +109,7 @@ struct Receiver {
             link::armAbort();
             const link::LinkStatus st = step();
             link::disarmAbort();
-            link::releaseLines();
+            channel.releaseLines();
             if (st != link::status::kDone || !pending()) return st;
             if (names) names->push_back(lastName());
         }

@@ -31,6 +31,7 @@
 //   keysTyped()                 waits there were, how many keys were typed
 //   startScreen()               the screen as start-up left it
 //   dir(), cablePath()          the data directory; the cable file
+//   line()                      the link start-up opened, for the link screens
 //   screenText(), attrAt(),     the screen model now, and the headless
 //   headless()                  terminal (ui_fixture.h)
 //
@@ -47,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "link/line.h"
 #include "tests/support/cable_view.h"
 #include "tests/support/key_script.h"
 #include "tests/support/scratch_dir.h"
@@ -76,9 +78,12 @@ class ScreenRig : public UiTest {
     const Snapshot& startScreen() const { return startScreen_; }
 
     const ScratchDir& dir() const { return dir_; }
+    // The link start-up opened (LPT1), for the link screens.
+    link::Line& line() { return line_; }
     const std::string& cablePath() const { return cable_.path(); }
 
   private:
+    link::Line line_;
     ScratchDir dir_;
     TempCableFile cable_;
     bool wantCable_ = false;

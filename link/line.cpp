@@ -2,13 +2,14 @@
 // wait is a loop on the status register, timed against the tick counter; a
 // wait that sees no change for a while sleeps between its readings.
 
-#include "link/line_driver.h"
+#include "link/line.h"
 
 #include <sched.h>
 #include <time.h>
 
 #include <memory>
 
+#include "link/line_driver.h"
 #include "link/link_abort_watch.h"
 #include "platform/port/clock.h"
 #include "platform/port/port_backend.h"
@@ -53,18 +54,8 @@ void sleepNanos(long nanos) {
     nanosleep(&step, nullptr);
 }
 
-std::unique_ptr<platform::PortBackend> g_port;
-int16_t g_portNumber = 0;  // the LPT number g_port was opened as
-// Bytes moved either way since the start of the run, for progress figures.
-uint32_t g_bytesMoved = 0;
-uint8_t g_savedData = kReleaseBoth;
-
-uint8_t wires() {
-    return g_port->readStatus() & kWireMask;
-}
-
-void writeData(uint8_t value) {
-    g_port->writeData(value);
+uint8_t wires(platform::PortBackend& port) {
+    return port.readStatus() & kWireMask;
 }
 
 // Waits until accept(masked status) holds. 0 with the satisfying reading in
@@ -81,15 +72,15 @@ void writeData(uint8_t value) {
 // sleeps 100 microseconds between readings, which costs a small share of a
 // core and answers a calculator that comes back within about one step.
 template <class Accept>
-LinkStatus waitFor(Accept accept, uint8_t& seen) {
-    seen = wires();
+LinkStatus waitFor(platform::PortBackend& port, Accept accept, uint8_t& seen) {
+    seen = wires(port);
     if (accept(seen)) return status::kDone;
     const uint64_t begin = platform::clockNow();
     const uint8_t start = static_cast<uint8_t>(begin / platform::kClocksPerTick);
     uint64_t changed = begin;
     uint8_t last = seen;
     for (;;) {
-        seen = wires();
+        seen = wires(port);
         if (accept(seen)) return status::kDone;
         const uint64_t now = platform::clockNow();
         if (seen != last) {
@@ -103,16 +94,16 @@ LinkStatus waitFor(Accept accept, uint8_t& seen) {
         }
         detail::watchKeyboard(now);
         if (abortRequested()) return status::kUserAbort;
-        if (g_port->lost()) return status::kTimeout;
+        if (port.lost()) return status::kTimeout;
         const uint8_t ticks = static_cast<uint8_t>(now / platform::kClocksPerTick);
         if (static_cast<uint8_t>(ticks - start) >= kTimeoutTicks) return status::kTimeout;
     }
 }
 
 template <class Accept>
-LinkStatus waitFor(Accept accept) {
+LinkStatus waitFor(platform::PortBackend& port, Accept accept) {
     uint8_t seen = 0;
-    return waitFor(accept, seen);
+    return waitFor(port, accept, seen);
 }
 
 auto bothHigh = [](uint8_t s) { return s == kBothHigh; };
@@ -129,19 +120,19 @@ auto wire1Low = [](uint8_t s) { return (s & kWire1High) == 0; };
 // calculator's release, which must also come before that pull, is waited for
 // within the pause instead of ahead of it, which keeps its two hand-overs
 // between the ends out of the time every bit takes.
-LinkStatus sendBit(bool one) {
-    LinkStatus st = waitFor(bothHigh);
+LinkStatus sendBit(platform::PortBackend& port, bool one) {
+    LinkStatus st = waitFor(port, bothHigh);
     if (st != status::kDone) return st;
     if (one) {
-        writeData(kPullWire0);
-        if ((st = waitFor(wire1Low)) != status::kDone) return st;
+        port.writeData(kPullWire0);
+        if ((st = waitFor(port, wire1Low)) != status::kDone) return st;
     } else {
-        writeData(kPullWire1);
-        if ((st = waitFor(wire0Low)) != status::kDone) return st;
+        port.writeData(kPullWire1);
+        if ((st = waitFor(port, wire0Low)) != status::kDone) return st;
     }
-    writeData(kReleaseBoth);
+    port.writeData(kReleaseBoth);
     const uint64_t pauseEnd = platform::monotonicNanos() + platform::clocksToNanos(kBitPause);
-    st = one ? waitFor(wire1High) : waitFor(wire0High);
+    st = one ? waitFor(port, wire1High) : waitFor(port, wire0High);
     if (st != status::kDone) return st;
     while (platform::monotonicNanos() < pauseEnd) {
     }
@@ -149,85 +140,89 @@ LinkStatus sendBit(bool one) {
 }
 
 // 0 or 1, or -1 / -2.
-int receiveBit() {
+int receiveBit(platform::PortBackend& port) {
     uint8_t seen = 0;
-    LinkStatus st = waitFor(anyLow, seen);
+    LinkStatus st = waitFor(port, anyLow, seen);
     if (st != status::kDone) return statusValue(st);
     int bit;
     // Only wire 0 low is a 1; wire 1 low, or both low, is a 0.
     if (seen == kWire1High) {
         bit = 1;
-        writeData(kPullWire1);
-        if ((st = waitFor(wire0High)) != status::kDone) return statusValue(st);
+        port.writeData(kPullWire1);
+        if ((st = waitFor(port, wire0High)) != status::kDone) return statusValue(st);
     } else {
         bit = 0;
-        writeData(kPullWire0);
-        if ((st = waitFor(wire1High)) != status::kDone) return statusValue(st);
+        port.writeData(kPullWire0);
+        if ((st = waitFor(port, wire1High)) != status::kDone) return statusValue(st);
     }
-    writeData(kReleaseBoth);
+    port.writeData(kReleaseBoth);
     shortDelay(kBitPause);
     return bit;
 }
 
 }  // namespace
 
-LinkStatus openPort(int16_t n) {
+static_assert(kReleaseBoth == 3, "a line closed before any open leaves both wires released");
+
+Line::~Line() {
+    releaseLines();
+    close();
+}
+
+LinkStatus Line::open(int16_t n) {
     // The port in use is given back first: a device this program still
     // holds could not be claimed again.
-    closePort();
+    close();
     auto backend = platform::openPortBackend(n);
     if (!backend) return status::kTimeout;
-    g_savedData = backend->readData();
-    g_port = std::move(backend);
-    g_portNumber = n;
+    savedData_ = backend->readData();
+    port_ = std::move(backend);
+    portNumber_ = n;
     releaseLines();
     return status::kDone;
 }
 
-void closePort() {
-    if (!g_port) return;
-    if (!g_port->lost()) g_port->writeData(g_port->dataAtClose(g_savedData));
-    g_port->close();
-    g_port.reset();
+void Line::close() {
+    if (!port_) return;
+    if (!port_->lost()) port_->writeData(port_->dataAtClose(savedData_));
+    port_->close();
+    port_.reset();
 }
 
-LinkStatus reopenLostPort() {
-    if (g_port && !g_port->lost() && !g_port->replaced()) return status::kDone;
-    if (g_portNumber == 0) return status::kTimeout;
-    return openPort(g_portNumber);
+LinkStatus Line::reopenIfLost() {
+    if (port_ && !port_->lost() && !port_->replaced()) return status::kDone;
+    if (portNumber_ == 0) return status::kTimeout;
+    return open(portNumber_);
 }
 
-void releaseLines() {
-    if (g_port) writeData(kReleaseBoth);
+void Line::releaseLines() {
+    if (port_) port_->writeData(kReleaseBoth);
 }
 
-// With no port open every transfer fails at once with -1: there is no peer
-// that could answer.
-
-LinkStatus sendByte(uint8_t b) {
-    if (!g_port) return status::kTimeout;
+LinkStatus Line::sendByte(uint8_t b) {
+    if (!port_) return status::kTimeout;
     for (int i = 0; i < 8; ++i) {
-        LinkStatus st = sendBit(((b >> i) & 1) != 0);
+        LinkStatus st = sendBit(*port_, ((b >> i) & 1) != 0);
         if (st != status::kDone) return st;
     }
-    ++g_bytesMoved;
+    ++bytesMoved_;
     return status::kDone;
 }
 
-int16_t receiveByte() {
-    if (!g_port) return statusValue(status::kTimeout);
+int16_t Line::receiveByte() {
+    if (!port_) return statusValue(status::kTimeout);
     int value = 0;
     for (int i = 0; i < 8; ++i) {
-        int bit = receiveBit();
+        int bit = receiveBit(*port_);
         if (bit < 0) return static_cast<int16_t>(bit);
         value |= bit << i;
     }
-    ++g_bytesMoved;
+    ++bytesMoved_;
     return static_cast<int16_t>(value);
 }
 
-LinkStatus sendBytes(const uint8_t* buffer, uint16_t n) {
-    if (!g_port) return status::kTimeout;
+LinkStatus Line::sendBytes(const uint8_t* buffer, uint16_t n) {
+    if (!port_) return status::kTimeout;
     shortDelay(kBlockPause);
     for (uint16_t i = 0; i < n; ++i) {
         if (abortRequested()) return status::kUserAbort;
@@ -237,8 +232,8 @@ LinkStatus sendBytes(const uint8_t* buffer, uint16_t n) {
     return status::kDone;
 }
 
-LinkStatus receiveBytes(uint8_t* buffer, uint16_t n) {
-    if (!g_port) return status::kTimeout;
+LinkStatus Line::receiveBytes(uint8_t* buffer, uint16_t n) {
+    if (!port_) return status::kTimeout;
     for (uint16_t i = 0; i < n; ++i) {
         if (abortRequested()) return status::kUserAbort;
         int16_t b = receiveByte();
@@ -248,19 +243,15 @@ LinkStatus receiveBytes(uint8_t* buffer, uint16_t n) {
     return status::kDone;
 }
 
-uint32_t bytesMoved() {
-    return g_bytesMoved;
-}
-
-LinkStatus waitForPeer() {
-    if (!g_port) return status::kTimeout;
-    if (wires() != kBothHigh) return status::kDone;
+LinkStatus Line::waitForPeer() {
+    if (!port_) return status::kTimeout;
+    if (wires(*port_) != kBothHigh) return status::kDone;
     // The calculator's user may take minutes: show the screen as it is now,
     // spin a little, then sleep between readings so as not to hold a core.
     platform::presentScreen();
     const uint64_t start = platform::clockNow();
     for (;;) {
-        if (wires() != kBothHigh) return status::kDone;
+        if (wires(*port_) != kBothHigh) return status::kDone;
         const uint64_t now = platform::clockNow();
         if (now - start < kPeerSpinClocks) {
             detail::watchKeyboard(now);
@@ -268,7 +259,7 @@ LinkStatus waitForPeer() {
             detail::pumpKeyboardNow(now);
         }
         if (abortRequested()) return status::kUserAbort;
-        if (g_port->lost()) return status::kTimeout;
+        if (port_->lost()) return status::kTimeout;
         if (now - start >= kPeerSpinClocks) sleepNanos(kPeerSleepNanos);
     }
 }
@@ -278,25 +269,16 @@ LinkStatus waitForPeer() {
 // one wire at a time, so only a short or a miswired cable holds both low.
 // Every other reading lets the transfer start (a missing cable cannot be told
 // from an idle calculator, both read high).
-LinkStatus checkCable() {
-    if (!g_port) return status::kTimeout;
-    const bool released = (g_port->readData() & kReleaseBoth) == kReleaseBoth;
+LinkStatus Line::checkCable() {
+    if (!port_) return status::kTimeout;
+    const bool released = (port_->readData() & kReleaseBoth) == kReleaseBoth;
     const uint64_t end = platform::monotonicNanos() + platform::clocksToNanos(kBlockPause);
     bool bothLow = true;
     do {
-        if (wires() != 0) bothLow = false;
+        if (wires(*port_) != 0) bothLow = false;
     } while (platform::monotonicNanos() < end);
     if (released && bothLow) return status::kTimeout;
     return status::kDone;
-}
-
-void resetLineDriver() {
-    closePort();
-    g_portNumber = 0;
-    g_savedData = kReleaseBoth;
-    detail::resetAbortState();
-    removeKeyboardHook();
-    restoreBreak();
 }
 
 }  // namespace korvex::link

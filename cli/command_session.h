@@ -1,0 +1,33 @@
+// What the run of a command word needs around it, set up once by its caller
+// (app/, as the program's start-up sets up the screens) and put back when
+// it goes: the command terminal as the terminal; nobody to answer the
+// disk-error dialog (a device failure cancels the file call, and the row
+// says "Disk Error"); the handlers of the signals that interrupt a command,
+// with no interruption remembered; the critical-error record cleared; and
+// the directory the run started in, its start and data directory, made
+// current again at the end. The configuration's data directory is not
+// applied.
+#pragma once
+
+#include "cli/command_terminal.h"
+#include "platform/files/disk_call.h"
+#include "platform/terminal/terminal_backend.h"
+
+namespace korvex::cli {
+
+class CommandSession {
+  public:
+    CommandSession();
+    ~CommandSession();
+    CommandSession(const CommandSession&) = delete;
+    CommandSession& operator=(const CommandSession&) = delete;
+
+    CommandTerminal& terminal() { return terminal_; }
+
+  private:
+    CommandTerminal terminal_;
+    platform::TerminalBackend& previousTerminal_;
+    platform::DiskErrorPrompt previousPrompt_;
+};
+
+}  // namespace korvex::cli
