@@ -44,7 +44,7 @@ link::RowWork rowWorkOf(std::string_view word) {
 
 void writeRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
               link::LinkStatus status) {
-    std::string line = platform::cp437TextUtf8(name);
+    std::string line = shownName(name);
     // Names are at most 8 characters: pad by characters, not bytes.
     for (size_t i = name.size(); i < 8; ++i) line += ' ';
     line += "  ";
@@ -65,7 +65,7 @@ FileCause takeFileCause(const CommandContext& context) {
 void reportFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,
                    const FileCause& cause) {
     if (status == link::status::kDone) return;
-    const std::string line = "korvex: " + platform::cp437TextUtf8(name) + ": " +
+    const std::string line = "korvex: " + shownName(name) + ": " +
                              trimmed(link::statusWord(status)) + " (" +
                              link::statusReason(status, rowWorkOf(context.word), cause) + ")\n";
     // After the row, which is flushed: the two streams interleave in order
@@ -93,6 +93,10 @@ void printStatusRowSaying(const CommandContext& context, std::string_view name,
     writeRow(context, name, kind, status);
     context.error(reason);
     std::fflush(context.err);
+}
+
+std::string shownName(std::string_view name) {
+    return platform::cp437TextUtf8(name);
 }
 
 std::string baseNameOf(std::string_view path) {

@@ -85,7 +85,7 @@ int runExportCommand(CommandContext& context) {
             std::string skippedBecause;
             if (status == link::status::kSkipped) {
                 const std::string_view type = varfile::longName(kind);
-                skippedBecause = name + ": " +
+                skippedBecause = shownName(name) + ": " +
                                  (type.empty() ? std::string("this type") : std::string(type)) +
                                  " is not written as " + formatName(exported.format);
             } else if (status == link::status::kDone) {
@@ -95,7 +95,8 @@ int runExportCommand(CommandContext& context) {
                                  std::string(display_export::exportExtension(exported.format)));
                 if (!written.claim(target)) {
                     status = link::status::kSkipped;
-                    skippedBecause = name + ": " + target + " is written already by this export";
+                    skippedBecause =
+                        shownName(name) + ": " + target + " is written already by this export";
                 } else {
                     status = writeOutputFile(target, exported.bytes, overwrite);
                     if (status == link::status::kSkipped)
