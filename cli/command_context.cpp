@@ -62,16 +62,24 @@ FileCause takeFileCause(const CommandContext& context) {
     return context.failures.take();
 }
 
-void reportFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,
-                   const FileCause& cause) {
-    if (status == link::status::kDone) return;
+namespace {
+
+void writeFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,
+                  std::string_view reason) {
     const std::string line = "korvex: " + shownName(name) + ": " +
-                             trimmed(link::statusWord(status)) + " (" +
-                             link::statusReason(status, rowWorkOf(context.word), cause) + ")\n";
+                             trimmed(link::statusWord(status)) + " (" + std::string(reason) + ")\n";
     // After the row, which is flushed: the two streams interleave in order
     // on a terminal.
     std::fputs(line.c_str(), context.err);
     std::fflush(context.err);
+}
+
+}  // namespace
+
+void reportFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,
+                   const FileCause& cause) {
+    if (status == link::status::kDone) return;
+    writeFailure(context, name, status, link::statusReason(status, rowWorkOf(context.word), cause));
 }
 
 void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
@@ -83,6 +91,13 @@ void printStatusRow(const CommandContext& context, std::string_view name, varfil
                     link::LinkStatus status, const FileCause& cause) {
     writeRow(context, name, kind, status);
     reportFailure(context, name, status, cause);
+}
+
+void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
+                    link::LinkStatus status, std::string_view reason) {
+    takeFileCause(context);
+    writeRow(context, name, kind, status);
+    if (status != link::status::kDone) writeFailure(context, name, status, reason);
 }
 
 void printStatusRowSaying(const CommandContext& context, std::string_view name,
