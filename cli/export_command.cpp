@@ -80,13 +80,15 @@ int runExportCommand(CommandContext& context) {
             const display_export::ExportedVariable exported = display_export::exportVariable(
                 data.data() + part.offset, data.size() - part.offset, options);
             link::LinkStatus status = exported.status;
-            // A variable whose numbers import would not give back has its
-            // reason on its row; a type not written in the format, a message.
+            // A row skipped here is said in its own words, the one line of
+            // its reason; a variable whose numbers import would not give back
+            // has the export's reason on its row.
+            std::string skippedBecause;
             if (status == link::status::kSkipped && exported.reason == nullptr) {
                 const std::string_view type = varfile::longName(kind);
-                context.error(shownName(name) + ": " +
-                              (type.empty() ? std::string("this type") : std::string(type)) +
-                              " is not written as " + formatName(exported.format));
+                skippedBecause = shownName(name) + ": " +
+                                 (type.empty() ? std::string("this type") : std::string(type)) +
+                                 " is not written as " + formatName(exported.format);
             } else if (status == link::status::kDone) {
                 const auto* codes = reinterpret_cast<const uint8_t*>(name.data());
                 const std::string target = outputPath(
@@ -94,18 +96,20 @@ int runExportCommand(CommandContext& context) {
                                  std::string(display_export::exportExtension(exported.format)));
                 if (!written.claim(target)) {
                     status = link::status::kSkipped;
-                    context.error(shownName(name) + ": " + target +
-                                  " is written already by this export");
+                    skippedBecause =
+                        shownName(name) + ": " + target + " is written already by this export";
                 } else {
                     status = writeOutputFile(target, exported.bytes, overwrite);
                     if (status == link::status::kSkipped)
-                        context.error(target + " exists (--overwrite replaces it)");
+                        skippedBecause = target + " exists (--overwrite replaces it)";
                 }
             }
             if (exported.reason != nullptr) {
                 printStatusRow(context, name, kind, status, std::string_view(exported.reason));
-            } else {
+            } else if (skippedBecause.empty()) {
                 printStatusRow(context, name, kind, status);
+            } else {
+                printStatusRowSaying(context, name, kind, status, skippedBecause);
             }
             tally.add(status);
         }
