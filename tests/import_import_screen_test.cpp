@@ -169,6 +169,40 @@ TEST_F(ImportScreenTest, AVectorWithoutNumbersIsADimensionError) {
     EXPECT_EQ(directoryNames(), std::vector<std::string>{"EMPTY.TXT"});
 }
 
+// A text holding more numbers than the shape takes: the numbers that fit are
+// stored, and then a box over the stored row says that the rest of the file
+// was not read.
+TEST_F(ImportScreenTest, MoreNumbersThanAListTakesAreStoredUpToTheLimitAndTheBoxSaysSo) {
+    std::string text;
+    for (int i = 1; i <= 3000; ++i) text += std::to_string(i % 10) + (i % 20 == 0 ? "\r\n" : " ");
+    writeText("BIG.TXT", text);
+    script(Keys{keys::ch('L'), keys::ch('R')} + typed("BIG.TXT") +
+           Keys{keys::kEnter, keys::kEnter, keys::kEsc});
+    EXPECT_EQ(ascii_import::importAsciiScreen(), 0);
+    ASSERT_EQ(keysTyped(), 12u);
+    const Snapshot& box = wait(10);
+    EXPECT_TRUE(box.shows("Only the first 2800 numbers were"));
+    EXPECT_TRUE(box.shows("stored; the rest of the file was"));
+    EXPECT_TRUE(box.shows("not read."));
+    EXPECT_EQ(statusRow(box), "BIG      GROUP   Done           ");
+    EXPECT_EQ(statusRow(wait(11)), "BIG      GROUP   Done           ");
+    EXPECT_FALSE(wait(11).shows("not read."));
+
+    const varfile::VarFileBytes file = varfile::readVarFile("BIG.47G");
+    ASSERT_EQ(file.status, link::status::kDone);
+    const varfile::VarEntry entry(varfile::varFileData(file.image()));
+    EXPECT_EQ(entry.dataLength(), 2 + 10 * 2800);
+    EXPECT_EQ(Bytes(entry.data(), entry.data() + 2), (Bytes{2800 & 0xFF, 2800 >> 8}));
+
+    // Exactly the limit, delimiters behind it: no box.
+    writeText("FULL.TXT", text.substr(0, 2 * 2800) + " \r\n\r\n");
+    script(Keys{keys::ch('L'), keys::ch('R')} + typed("FULL.TXT") + Keys{keys::kEnter, keys::kEsc});
+    EXPECT_EQ(ascii_import::importAsciiScreen(), 0);
+    ASSERT_EQ(keysTyped(), 12u);
+    EXPECT_EQ(statusRow(wait(11)), "FULL     GROUP   Done           ");
+    EXPECT_FALSE(wait(11).shows("not read."));
+}
+
 // Sources that are never read into a variable: the row says why, and no
 // file is stored.
 TEST_F(ImportScreenTest, SourcesThatCannotBeImportedStoreNothing) {
