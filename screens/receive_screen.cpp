@@ -18,6 +18,7 @@
 #include "print/printer_driver.h"
 #include "screens/image_save_flow.h"
 #include "screens/link_ready_flow.h"
+#include "screens/moved_bytes_figure.h"
 #include "screens/store_flow.h"
 #include "state/app_state.h"
 #include "types/var_types.h"
@@ -67,10 +68,12 @@ ReceiveMode modeOf(int16_t mode) {
     }
 }
 
-// The status list shows the receiver's rows as they come.
+// The status list shows the receiver's rows as they come, and the bytes
+// moved while a row's variable moves.
 class RowsOnScreen final : public ReceiveWatcher {
   public:
-    explicit RowsOnScreen(ui::StatusTable& table) : table_(table) {}
+    RowsOnScreen(ui::StatusTable& table, MovedBytesFigure& figure)
+        : table_(table), figure_(figure) {}
 
     bool started() override {
         ui::hideWindow(ui::InfoBoxWindow);
@@ -81,8 +84,10 @@ class RowsOnScreen final : public ReceiveWatcher {
 
     void announced(size_t, const ReceivedRow& row) override {
         ui::addStatusRow(table_, row.name.c_str(), row.kind, statusWord(status::kReceiving));
+        figure_.start();
     }
     void finished(size_t index, const ReceivedRow& row) override {
+        figure_.stop();
         const auto i = static_cast<int16_t>(index);
         table_[i].size = static_cast<int16_t>(row.size);
         showStatus(table_, i, row.status);
@@ -90,6 +95,7 @@ class RowsOnScreen final : public ReceiveWatcher {
 
   private:
     ui::StatusTable& table_;
+    MovedBytesFigure& figure_;
 };
 
 // Appends a row to the table without drawing it.
@@ -286,8 +292,10 @@ void runReceive(Line& line, int16_t mode) {
     ui::ReadyForDataBox();
     platform::presentScreen();
     Receiver receiver(line, modeOf(mode));
-    RowsOnScreen shown(table);
+    MovedBytesFigure figure(line, ui::TransferBar::Receive);
+    RowsOnScreen shown(table, figure);
     const bool intact = receiver.receive(&shown);
+    figure.stop();
     ui::hideWindow(ui::InfoBoxWindow);
     const int16_t received = table.count();
     showFirstRows(table);

@@ -9,6 +9,7 @@
 #include "platform/terminal/terminal_backend.h"
 #include "screens/file_list_screen.h"
 #include "screens/link_ready_flow.h"
+#include "screens/moved_bytes_figure.h"
 #include "state/app_state.h"
 #include "types/var_types.h"
 #include "ui/bars.h"
@@ -28,18 +29,23 @@ namespace korvex::link {
 
 namespace {
 
-// Each marked file gets its row as it goes, and its status once sent.
+// Each marked file gets its row as it goes, the bytes moved while it moves,
+// and its status once sent.
 class RowsOnScreen final : public SendWatcher {
   public:
-    RowsOnScreen(ui::StatusTable& table, const std::vector<int16_t>& catalogueRows)
-        : table_(table), catalogueRows_(catalogueRows) {}
+    RowsOnScreen(ui::StatusTable& table, const std::vector<int16_t>& catalogueRows,
+                 MovedBytesFigure& figure)
+        : table_(table), catalogueRows_(catalogueRows), figure_(figure) {}
 
     bool begin(size_t index, FileToSend&, LinkStatus&) override {
         const varfile::FileListEntry& row = varfile::fileList[catalogueRows_[index]];
         visibleRow_ = ui::addStatusRow(table_, row.displayName, row.kind, "Sending");
-        return visibleRow_ >= 0;
+        if (visibleRow_ < 0) return false;
+        figure_.start();
+        return true;
     }
     void end(size_t, LinkStatus result) override {
+        figure_.stop();
         table_.back().status = result;
         ui::showRowStatus(visibleRow_, result);
     }
@@ -47,10 +53,11 @@ class RowsOnScreen final : public SendWatcher {
   private:
     ui::StatusTable& table_;
     const std::vector<int16_t>& catalogueRows_;
+    MovedBytesFigure& figure_;
     int16_t visibleRow_ = -1;
 };
 
-void transmit(ByteChannel& channel) {
+void transmit(Line& line) {
     if (!ui::anyIncluded()) varfile::fileList[ui::listView.current].include = 0xFF;
     ui::saveListView();
     ui::StatusTable sent;
@@ -66,8 +73,10 @@ void transmit(ByteChannel& channel) {
         files.push_back(FileToSend{row.diskName, row.kind});
         catalogueRows.push_back(i);
     }
-    RowsOnScreen shown(sent, catalogueRows);
-    Sender(channel).send(files, shown);
+    MovedBytesFigure figure(line, ui::TransferBar::Cancel);
+    RowsOnScreen shown(sent, catalogueRows, figure);
+    Sender(line).send(files, shown);
+    figure.stop();
 
     ui::browseStatusList(sent);
     ui::restoreListView();
@@ -76,7 +85,7 @@ void transmit(ByteChannel& channel) {
     ui::drawSelectionList();
 }
 
-void runList(ByteChannel& channel) {
+void runList(Line& line) {
     ui::showSendBar();
     varfile::showCatalogueRows();
     ui::resetListView(varfile::fileListCount);
@@ -93,7 +102,7 @@ void runList(ByteChannel& channel) {
                 break;
             case 'X':
             case platform::keys::kF1:
-                transmit(channel);
+                transmit(line);
                 break;
             case platform::screen_keys::kEsc:
             case platform::keys::kTerminateKey:

@@ -24,4 +24,12 @@ void showCopyDisplayBar(int16_t kind);
 void showViewKeysBar();
 void showCancelBar();
 
+// The key bars a transfer runs under.
+enum class TransferBar { Cancel, Receive };
+// The bytes moved of the file in transfer, "N bytes", right-aligned on the
+// key row: at the row's end on the cancel bar, just before ESC-Exit on the
+// receive bar. clearMovedBytes blanks that place again.
+void showMovedBytes(TransferBar bar, uint32_t bytes);
+void clearMovedBytes(TransferBar bar);
+
 }  // namespace korvex::ui
