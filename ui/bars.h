@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace korvex::ui {
 
@@ -31,5 +32,11 @@ enum class TransferBar { Cancel, Receive };
 // receive bar. clearMovedBytes blanks that place again.
 void showMovedBytes(TransferBar bar, uint32_t bytes);
 void clearMovedBytes(TransferBar bar);
+
+// The reason a status-list row failed, on the header box's free row between
+// the title and the key bar: "NAME: reason" (the reason alone for an empty
+// name) from column 2, cut at the box's inside edge. An empty reason blanks
+// the row.
+void showRowReason(const char* name, const std::string& reason);
 
 }  // namespace korvex::ui
