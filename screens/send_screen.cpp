@@ -35,12 +35,12 @@ namespace {
 // and its status once sent.
 class RowsOnScreen final : public SendWatcher {
   public:
-    RowsOnScreen(ui::StatusTable& table, const std::vector<int16_t>& catalogueRows,
+    RowsOnScreen(ui::StatusTable& table, const std::vector<const varfile::FileListEntry*>& rows,
                  MovedBytesFigure& figure)
-        : table_(table), catalogueRows_(catalogueRows), figure_(figure) {}
+        : table_(table), rows_(rows), figure_(figure) {}
 
     bool begin(size_t index, FileToSend&, LinkStatus&) override {
-        const varfile::FileListEntry& row = varfile::fileList[catalogueRows_[index]];
+        const varfile::FileListEntry& row = *rows_[index];
         visibleRow_ = ui::addStatusRow(table_, row.displayName, row.kind, "Sending");
         if (visibleRow_ < 0) return false;
         figure_.start();
@@ -57,13 +57,14 @@ class RowsOnScreen final : public SendWatcher {
   private:
     FailureWatch failures_;
     ui::StatusTable& table_;
-    const std::vector<int16_t>& catalogueRows_;
+    const std::vector<const varfile::FileListEntry*>& rows_;
     MovedBytesFigure& figure_;
     int16_t visibleRow_ = -1;
 };
 
-void transmit(Line& line) {
-    if (!ui::anyIncluded()) varfile::fileList[ui::listView.current].include = 0xFF;
+void transmit(Line& line, varfile::Catalogue& catalogue) {
+    if (!ui::anyIncluded())
+        catalogue[static_cast<size_t>(ui::listView.current)].entry.include = 0xFF;
     ui::saveListView();
     ui::StatusTable sent;
     ui::startStatusList(sent);
@@ -71,15 +72,15 @@ void transmit(Line& line) {
     ui::showCancelBar();
 
     std::vector<FileToSend> files;
-    std::vector<int16_t> catalogueRows;
-    for (int16_t i = 0; i < varfile::fileListCount; ++i) {
-        const varfile::FileListEntry& row = varfile::fileList[i];
+    std::vector<const varfile::FileListEntry*> marked;
+    for (const varfile::CatalogueRow& listed : catalogue) {
+        const varfile::FileListEntry& row = listed.entry;
         if (!row.include) continue;
         files.push_back(FileToSend{row.diskName, row.kind});
-        catalogueRows.push_back(i);
+        marked.push_back(&row);
     }
     MovedBytesFigure figure(line, ui::TransferBar::Cancel);
-    RowsOnScreen shown(sent, catalogueRows, figure);
+    RowsOnScreen shown(sent, marked, figure);
     Sender(line).send(files, shown);
     figure.stop();
 
@@ -90,10 +91,11 @@ void transmit(Line& line) {
     ui::drawSelectionList();
 }
 
-void runList(Line& line) {
+void runList(Line& line, varfile::Catalogue& catalogue) {
     ui::showSendBar();
-    varfile::showCatalogueRows();
-    ui::resetListView(varfile::fileListCount);
+    varfile::CatalogueList list(catalogue);
+    list.show();
+    ui::resetListView(list.rowCount());
     ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
     ui::drawSelectionList();
     for (;;) {
@@ -107,7 +109,7 @@ void runList(Line& line) {
                 break;
             case 'X':
             case platform::keys::kF1:
-                transmit(line);
+                transmit(line, catalogue);
                 break;
             case platform::screen_keys::kEsc:
             case platform::keys::kTerminateKey:
@@ -131,14 +133,15 @@ uint16_t sendScreen(Line& line) {
 
     if (!linkReadyForTransfer(line)) return 0;
     ui::SearchingBox();
-    const int16_t count =
-        varfile::scanVarFiles(item == 0 ? varfile::kFilterGrouped : varfile::kFilterBackup);
+    varfile::Catalogue catalogue;
+    const int16_t count = varfile::scanVarFiles(
+        item == 0 ? varfile::kFilterGrouped : varfile::kFilterBackup, catalogue);
     ui::hideWindow(ui::InfoBoxWindow);
     if (count <= 0) {
         ui::NoFilesBox(platform::dosGetCurrentDir());
         return 0;
     }
-    runList(line);
+    runList(line, catalogue);
     return 0;
 }
 
