@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "types/link_status.h"
 #include "platform/terminal/keyboard.h"
+#include "screens/file_list_screen.h"
+#include "types/link_status.h"
 #include "ui/bars.h"
 #include "ui/box_windows.h"
 #include "ui/input_dialogs.h"
@@ -18,7 +19,6 @@
 #include "varfile/catalogue.h"
 #include "varfile/comment_file.h"
 #include "varfile/comment_rewrite.h"
-#include "screens/file_list_screen.h"
 
 namespace korvex::varfile {
 
@@ -28,7 +28,7 @@ namespace status = link::status;
 
 // Edits the comment of the current row and writes it into its file.
 void editCurrentComment() {
-    const int16_t index = ui::listView.current;
+    const int index = ui::listView.current;
     std::string typed;
     const std::string_view current(fileComments[index], strnlen(fileComments[index], kCommentSize));
     if (ui::CommentDialog(current, typed) != 0) return;

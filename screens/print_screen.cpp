@@ -36,7 +36,7 @@ class PrintScreenWatcher : public PrintJobWatcher {
     explicit PrintScreenWatcher(ui::StatusTable& rows) : rows_(rows) {}
 
     // The visible row of each status row.
-    std::vector<int16_t> visibleRows;
+    std::vector<int> visibleRows;
 
     bool retryNotReady() override { return ui::PrinterNotReadyBox() >= 0; }
     void printing(size_t index, const PrintRow&) override {
@@ -76,8 +76,8 @@ void printMarked() {
         for (int16_t i = 0; i < varfile::fileListCount && !job.ended(); ++i) {
             const varfile::FileListEntry& file = varfile::fileList[i];
             if (!file.include) continue;
-            const int16_t visibleRow = ui::addStatusRow(printed, file.displayName, file.kind,
-                                                        link::statusWord(st::kPrinting));
+            const int visibleRow = ui::addStatusRow(printed, file.displayName, file.kind,
+                                                    link::statusWord(st::kPrinting));
             if (visibleRow < 0) break;
             watcher.visibleRows.push_back(visibleRow);
             job.addFile(file.diskName, file.displayName);
@@ -135,7 +135,7 @@ void runList() {
 
 uint16_t printDataFilesScreen() {
     setPrintedLines(0);
-    int16_t item = -1;
+    int item = -1;
     const uint16_t key = ui::openPullDown(ui::PrintMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;

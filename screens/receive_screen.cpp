@@ -56,7 +56,7 @@ void showStatus(ui::StatusTable& table, int16_t index, LinkStatus s) {
     if (r >= 0) ui::showRowStatus(r, s);
 }
 
-ReceiveMode modeOf(int16_t mode) {
+ReceiveMode modeOf(int mode) {
     switch (mode) {
         case receive_mode::kBackupFile:
             return ReceiveMode::Backup;
@@ -131,17 +131,18 @@ varfile::SaveResult saveImageAs(LoneImageFormat format, const std::string& fileN
 // named by the user; a print-screen image received alone is saved as a
 // TIFF or EPS file under its row's name, or skipped. The receiver's rows
 // then hold the result for every row received.
-void storeGroup(ui::StatusTable& table, Receiver& receiver) {
+void storeGroup(ui::StatusTable& table, Receiver& receiver, ui::RememberedChoices& remembered) {
     if (!receiver.anythingReceived()) return;
     if (receiver.loneImage()) {
-        const int16_t choice = ui::PrtScrnSaveDialog();
-        if (choice != 0 && choice != 1) {
+        const ui::PrtScrnChoice choice = ui::PrtScrnSaveDialog(remembered.prtScrnSave);
+        if (choice == ui::PrtScrnChoice::Skip) {
             receiver.skipStore();
             return;
         }
-        display_export::ImageSaveDialogs dialogs(visibleRowOf(0));
-        receiver.storeLoneImage(choice == 0 ? LoneImageFormat::Tiff : LoneImageFormat::Eps,
-                                &saveImageAs, dialogs);
+        display_export::ImageSaveDialogs dialogs(remembered, visibleRowOf(0));
+        receiver.storeLoneImage(
+            choice == ui::PrtScrnChoice::Tiff ? LoneImageFormat::Tiff : LoneImageFormat::Eps,
+            &saveImageAs, dialogs);
         return;
     }
     std::string name;
@@ -153,7 +154,7 @@ void storeGroup(ui::StatusTable& table, Receiver& receiver) {
     // rows loop shows what the store made of them.
     appendRow(table, ReceivedRow{"        ", varfile::kind::kSeparator, 0, 0, status::kNoStatus});
     appendRow(table, ReceivedRow{name, varfile::kind::kGrouped, 0, 0, status::kReceived});
-    varfile::StoreDialogs dialogs;
+    varfile::StoreDialogs dialogs(remembered);
     receiver.storeGroup(name, dialogs);
 }
 
@@ -173,7 +174,7 @@ void scrollTo(const ui::StatusTable& table, int16_t index) {
 }
 
 // Goes through the rows, storing what was received; the row where it stopped.
-int16_t disposeRows(ui::StatusTable& table, Receiver& receiver) {
+int16_t disposeRows(ui::StatusTable& table, Receiver& receiver, ui::RememberedChoices& remembered) {
     const bool backup = receiver.mode() == ReceiveMode::Backup;
     int16_t h = 0;
     for (; h < table.count(); ++h) {
@@ -188,7 +189,7 @@ int16_t disposeRows(ui::StatusTable& table, Receiver& receiver) {
         ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, kStoring);
         platform::presentScreen();
         if (backup) {
-            varfile::StoreDialogs dialogs(r);
+            varfile::StoreDialogs dialogs(remembered, r);
             receiver.storeRow(static_cast<size_t>(h), dialogs);
         }
         takeRow(table, receiver, h);
@@ -268,7 +269,7 @@ void showNothingReceived() {
 }
 
 // Browsing the finished rows with the highlight on row current.
-void browseFrom(const ui::StatusTable& table, int16_t current) {
+void browseFrom(const ui::StatusTable& table, int current) {
     ui::listView.count = table.count();
     ui::listView.last = static_cast<int16_t>(table.count() - 1);
     ui::listView.bottom = static_cast<int16_t>(
@@ -277,7 +278,7 @@ void browseFrom(const ui::StatusTable& table, int16_t current) {
     ui::browseStatusList(table);
 }
 
-void runReceive(Line& line, int16_t mode) {
+void runReceive(Line& line, int mode) {
     ui::showReceiveBar(mode);
     ui::StatusTable table;
     ui::startStatusList(table);
@@ -289,7 +290,7 @@ void runReceive(Line& line, int16_t mode) {
     RowsOnScreen shown(table);
     const bool intact = receiver.receive(&shown);
     ui::hideWindow(ui::InfoBoxWindow);
-    const int16_t received = table.count();
+    const int received = table.count();
     showFirstRows(table);
 
     if (received == 0) {
@@ -301,8 +302,10 @@ void runReceive(Line& line, int16_t mode) {
     } else if (mode == receive_mode::kPrinter) {
         browseFrom(table, printRows(table, receiver));
     } else {
-        if (mode == receive_mode::kGroupedFile) storeGroup(table, receiver);
-        browseFrom(table, disposeRows(table, receiver));
+        // The dialogs of this visit offer first what was chosen last in it.
+        ui::RememberedChoices remembered;
+        if (mode == receive_mode::kGroupedFile) storeGroup(table, receiver, remembered);
+        browseFrom(table, disposeRows(table, receiver, remembered));
     }
     ui::hideWindow(ui::StatusWindow);
     ui::showMainBar();
@@ -312,7 +315,7 @@ void runReceive(Line& line, int16_t mode) {
 
 uint16_t receiveScreen(Line& line) {
     print::setPrintedLines(0);
-    int16_t mode = -1;
+    int mode = -1;
     const uint16_t key = ui::openPullDown(ui::ReceiveMenu, mode);
     if (key != 0) return key;
     if (mode < 0) return 0;

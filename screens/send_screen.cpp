@@ -47,7 +47,7 @@ class RowsOnScreen final : public SendWatcher {
   private:
     ui::StatusTable& table_;
     const std::vector<int16_t>& catalogueRows_;
-    int16_t visibleRow_ = -1;
+    int visibleRow_ = -1;
 };
 
 void transmit(ByteChannel& channel) {
@@ -110,7 +110,7 @@ void runList(ByteChannel& channel) {
 }  // namespace
 
 uint16_t sendScreen(Line& line) {
-    int16_t item = -1;
+    int item = -1;
     const uint16_t key = ui::openPullDown(ui::SendMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;

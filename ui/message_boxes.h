@@ -8,24 +8,24 @@
 
 namespace korvex::ui {
 
-int16_t NoFilesBox();
+int NoFilesBox();
 // port: the port number shown, 1-4.
-int16_t PortUnavailableBox(int16_t port);
-int16_t CableErrorBox();
-int16_t PrinterNotReadyBox();  // -1 Esc, else 0
-int16_t PrinterErrorBox();     // -1 Esc, else 0
-int16_t PathNotFoundBox();
-int16_t MatrixTooLargeBox();  // -1 Esc, else 0
+int PortUnavailableBox(int port);
+int CableErrorBox();
+int PrinterNotReadyBox();  // -1 Esc, else 0
+int PrinterErrorBox();     // -1 Esc, else 0
+int PathNotFoundBox();
+int MatrixTooLargeBox();  // -1 Esc, else 0
 
 // Kinds of ImportErrorBox.
 namespace import_error {
-constexpr int16_t kSyntax = 0;        // syntax error on the given line
-constexpr int16_t kElementCount = 1;  // wrong number of elements in the file
-constexpr int16_t kElementRange = 2;  // a typed size outside 1 to 255
+constexpr int kSyntax = 0;        // syntax error on the given line
+constexpr int kElementCount = 1;  // wrong number of elements in the file
+constexpr int kElementRange = 2;  // a typed size outside 1 to 255
 }  // namespace import_error
 
 // line is shown for kind 0 only.
-int16_t ImportErrorBox(int16_t kind, int16_t line);
-int16_t CommentFileErrorBox(const char* fileName);
+int ImportErrorBox(int kind, int line);
+int CommentFileErrorBox(const char* fileName);
 
 }  // namespace korvex::ui
