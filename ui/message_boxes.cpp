@@ -143,6 +143,17 @@ int ImportErrorBox(int kind, int line) {
     return 0;
 }
 
+int ImportRestNotReadBox(int numbers) {
+    if (ErrorBoxWindow == nullptr) return 0;
+    beginErrorBox();
+    // printBoxText counts from the interior: outer (3, 1).
+    printBoxText(ErrorBoxWindow, 2, 0, WHITE, RED, "Only the first %d numbers were", numbers);
+    writeLines(
+        {{3, 2, "stored; the rest of the file was"}, {3, 3, "not read."}, {4, 5, kPressAnyKey}});
+    awaitKey();
+    return 0;
+}
+
 int CommentFileErrorBox(const char* fileName) {
     return simpleBox({{3, 1, "A FILE ERROR occurred updating the"},
                       {4, 2, "comment in"},

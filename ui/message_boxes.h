@@ -27,5 +27,9 @@ constexpr int kElementRange = 2;  // a typed size outside 1 to 255
 // line is shown for kind 0 only.
 int ImportErrorBox(int kind, int line);
 int CommentFileErrorBox(const char* fileName);
+// After an import that stored the first numbers of a text holding more than
+// its shape takes: says that only those were stored and the rest of the file
+// was not read.
+int ImportRestNotReadBox(int numbers);
 
 }  // namespace korvex::ui
