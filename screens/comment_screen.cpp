@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
 #include "screens/file_list_screen.h"
 #include "types/link_status.h"
@@ -53,7 +54,7 @@ int16_t modifyCommentScreen() {
     const int16_t count = scanVarFiles(kFilterAll);
     ui::hideWindow(ui::InfoBoxWindow);
     if (count <= 0) {
-        ui::NoFilesBox();
+        ui::NoFilesBox(platform::dosGetCurrentDir());
         return 0;
     }
 

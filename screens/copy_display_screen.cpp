@@ -6,6 +6,7 @@
 #include "link/line_driver.h"
 #include "link/screen_image.h"
 #include "link/screen_request.h"
+#include "link/status_reasons.h"
 #include "platform/printer/printer_backend.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
@@ -13,6 +14,7 @@
 #include "print/printer_driver.h"
 #include "screens/image_save_flow.h"
 #include "screens/link_ready_flow.h"
+#include "screens/printer_not_ready.h"
 #include "state/app_state.h"
 #include "types/link_status.h"
 #include "ui/bars.h"
@@ -50,7 +52,7 @@ void putAt(int col, int row, const char* text) {
 LinkStatus printPicture(int scale, int row, const link::ScreenImage& picture) {
     const print::PrinterKind kind = app::appState.printer;
     while (print::printerStatus() != platform::kPrinterReady) {
-        if (ui::PrinterNotReadyBox() != 0) return status::kPrinterError;
+        if (print::printerNotReadyBox() != 0) return status::kPrinterError;
     }
     putAt(kStatusCol, row, "Printing ");
     print::frameImage(picture.data(), picture.size(), true);
@@ -118,6 +120,7 @@ void runCopies(link::Line& line, int destination) {
     // is on the last visible row once the window is full.
     int rows = 0;
     ui::RememberedChoices remembered;
+    link::FailureWatch failures;
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
@@ -127,8 +130,12 @@ void runCopies(link::Line& line, int destination) {
             ui::scrollWindow(ui::StatusWindow, 1, ui::LIGHTGRAY, ui::BLACK);
             --rows;
         }
+        ui::showRowReason("", "");
         const LinkStatus result = copyOnce(line, destination, rows, remembered);
         ui::showRowStatus(rows, result);
+        // The rows are not browsed: the newest copy's reason stays until the
+        // next copy starts.
+        ui::showRowReason("", link::statusReason(result, link::RowWork::kAny, failures.take()));
         ++rows;
     }
     ui::hideWindow(ui::StatusWindow);

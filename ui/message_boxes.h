@@ -5,15 +5,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace korvex::ui {
 
-int NoFilesBox();
+// directory, when given, is named on the free row under the message: where
+// the search looked (the end of a long path).
+int NoFilesBox(const std::string& directory = {});
 // port: the port number shown, 1-4.
 int PortUnavailableBox(int port);
 int CableErrorBox();
-int PrinterNotReadyBox();  // -1 Esc, else 0
-int PrinterErrorBox();     // -1 Esc, else 0
+// hint, when given, goes on the free last row (at most 35 characters): what
+// to do about a printer that is not there at all.
+int PrinterNotReadyBox(const char* hint = nullptr);  // -1 Esc, else 0
+int PrinterErrorBox();                               // -1 Esc, else 0
 int PathNotFoundBox();
 int MatrixTooLargeBox();  // -1 Esc, else 0
 
