@@ -1,31 +1,21 @@
 #include "screens/file_list_screen.h"
 
 #include "types/var_types.h"
-#include "varfile/catalogue.h"
 
 namespace korvex::varfile {
 
-namespace {
+CatalogueList::~CatalogueList() {
+    if (shown_) ui::setSelectionRows(nullptr);
+}
 
-class CatalogueRows final : public ui::SelectionRows {
-  public:
-    int rowCount() const override { return fileListCount; }
-    ui::SelectionRowText rowText(int index) const override {
-        const FileListEntry& row = fileList[index];
-        return {row.displayName, shortName(row.kind), fileComments[index]};
-    }
-    bool included(int index) const override { return fileList[index].include != 0; }
-    void setIncluded(int index, bool include) override {
-        fileList[index].include = include ? 0xFF : 0;
-    }
-};
+void CatalogueList::show() {
+    ui::setSelectionRows(this);
+    shown_ = true;
+}
 
-CatalogueRows g_rows;
-
-}  // namespace
-
-void showCatalogueRows() {
-    ui::setSelectionRows(&g_rows);
+ui::SelectionRowText CatalogueList::rowText(int index) const {
+    const CatalogueRow& r = row(index);
+    return {r.entry.displayName, shortName(r.entry.kind), r.comment};
 }
 
 }  // namespace korvex::varfile

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "types/link_status.h"
+#include "types/list_rows.h"
 #include "types/var_types.h"
 
 namespace korvex::ui {
@@ -16,26 +17,25 @@ namespace korvex::ui {
 struct StatusListEntry {
     link::LinkStatus status;
     varfile::FileKind kind;
-    int16_t size;  // bytes of the item in the receive buffer, 0 elsewhere
     char name[10];
 };
 
-constexpr int kMaxStatusRows = 1500;
-
-// The rows of one status list, at most kMaxStatusRows, each with the reason
+// The rows of one status list, at most kMaxListRows, each with the reason
 // of its failure in words (empty for a row that did not fail), which the
 // browse shows for the highlighted row.
 class StatusTable {
   public:
     int count() const { return static_cast<int>(rows_.size()); }
-    bool full() const { return rows_.size() >= kMaxStatusRows; }
+    bool full() const { return rows_.size() >= static_cast<size_t>(kMaxListRows); }
 
     StatusListEntry& operator[](int index) { return rows_[static_cast<size_t>(index)]; }
-    const StatusListEntry& operator[](int index) const { return rows_[static_cast<size_t>(index)]; }
+    const StatusListEntry& operator[](int index) const {
+        return rows_[static_cast<size_t>(index)];
+    }
     StatusListEntry& back() { return rows_.back(); }
 
-    // Appends a row of kind with no status, size 0, an empty name and no
-    // reason; the caller checks full() first.
+    // Appends a row of kind with no status, an empty name and no reason; the
+    // caller checks full() first.
     StatusListEntry& append(varfile::FileKind kind);
 
     const std::string& reason(int index) const { return reasons_[static_cast<size_t>(index)]; }
@@ -61,7 +61,7 @@ void startStatusList(StatusTable& table);
 // bottom visible row, writes its name, Type text and progress word, and
 // presents the screen. Returns its visible row, or -1 when the table is full.
 int addStatusRow(StatusTable& table, const char* name, varfile::FileKind kind,
-                 const char* progress);
+                     const char* progress);
 
 // Writes row index of table (its name, Type and status texts) at visible row
 // visibleRow.
