@@ -122,13 +122,9 @@ void showFirstRows(const ui::StatusTable& table) {
     platform::presentScreen();
 }
 
-varfile::SaveResult saveImageAs(LoneImageFormat format, const std::string& fileName,
+varfile::SaveResult saveImageAs(ImageFormat format, const std::string& fileName,
                                 const ScreenImage& picture, varfile::NameConflict& conflict) {
-    const display_export::ImageFormat as =
-        format == LoneImageFormat::Tiff  ? display_export::ImageFormat::Tiff
-        : format == LoneImageFormat::Eps ? display_export::ImageFormat::Eps
-                                         : display_export::ImageFormat::Png;
-    return display_export::saveImage(as, fileName, picture, conflict);
+    return display_export::saveImage(format, fileName, picture, conflict);
 }
 
 // Mode " to Grouped File ": everything received goes into one group file,
@@ -145,8 +141,8 @@ FailureCause storeGroup(ui::StatusTable& table, Receiver& receiver, FailureWatch
             return {};
         }
         display_export::ImageSaveDialogs dialogs(visibleRowOf(0));
-        receiver.storeLoneImage(choice == 0 ? LoneImageFormat::Tiff : LoneImageFormat::Eps,
-                                &saveImageAs, dialogs);
+        receiver.storeLoneImage(choice == 0 ? ImageFormat::Tiff : ImageFormat::Eps, &saveImageAs,
+                                dialogs);
         return failures.take();
     }
     std::string name;
