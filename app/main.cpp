@@ -5,18 +5,19 @@
 #include <string>
 
 #include "app/command_run.h"
-#include "cli/command_words.h"
+#include "app/demo.h"
+#include "app/full_screen.h"
 #include "app/program.h"
-#include "platform/terminal/ncurses_terminal.h"
+#include "cli/command_words.h"
 #include "platform/printer/printer_map.h"
-#include "platform/terminal/signals.h"
-#include "platform/terminal/terminal_backend.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: korvex [c1|c2|c3|c4] [ep|lj]\n"
     "       korvex COMMAND [options] [FILE...]\n"
+    "       korvex demo [--keep DIR] [ep|lj]   the full screen on the simulated\n"
+    "                                          calculator ('korvex demo --help')\n"
     "\n"
     "  c1 .. c4   the parallel port (LPT1 to LPT4) of the link cable\n"
     "  ep         an EPSON compatible printer\n"
@@ -38,16 +39,10 @@ const char kUsage[] =
     "                               each job as PNG pages in DIR\n"
     "\n";
 
-// The ncurses terminal, given back as part of the program's own shut-down so
-// that the version line lands on the restored terminal.
-class ProgramTerminal : public korvex::platform::NcursesTerminal {
-  public:
-    void restore() override { stop(); }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "demo") == 0) return korvex::app::runDemo(argc, argv);
     if (argc >= 2 && korvex::cli::isCommandWord(argv[1])) {
         const int status = korvex::app::runCommandWord(argc, argv, stdout, stderr);
         korvex::platform::closePrinter();
@@ -64,21 +59,5 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    if (!korvex::platform::stdioAreTerminals()) {
-        std::fputs("korvex: standard input and output must be a terminal\n", stderr);
-        return 1;
-    }
-    ProgramTerminal terminal;
-    std::string error;
-    if (!terminal.start(error)) {
-        std::fprintf(stderr, "korvex: %s\n", error.c_str());
-        return 1;
-    }
-    korvex::platform::setTerminal(&terminal);
-    korvex::platform::installSignalHandlers();
-    const int status = korvex::app::runProgram(argc, argv, stdout);
-    terminal.stop();
-    korvex::platform::removeSignalHandlers();
-    korvex::platform::setTerminal(nullptr);
-    return status;
+    return korvex::app::runFullScreen(argc, argv);
 }
