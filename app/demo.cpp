@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/full_screen.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/ncurses_terminal.h"
@@ -58,14 +59,6 @@ int usageError(const std::string& message) {
     demoError(message);
     std::fputs("Try 'korvex demo --help'.\n", stderr);
     return 2;
-}
-
-// An argument of the full-screen program: c1 .. c4, ep or lj in any case.
-bool isProgramArgument(std::string_view arg) {
-    if (arg.size() != 2) return false;
-    const char a = static_cast<char>(arg[0] | 0x20);
-    const char b = static_cast<char>(arg[1] | 0x20);
-    return (a == 'c' && b >= '1' && b <= '4') || (a == 'e' && b == 'p') || (a == 'l' && b == 'j');
 }
 
 // A program of the package: beside korvex itself, else on PATH; empty when
@@ -294,7 +287,7 @@ int parseDemoArgs(int argc, const char* const* argv, DemoOptions& options, bool&
             options.dir = argv[++i];
             continue;
         }
-        if (!isProgramArgument(arg)) {
+        if (!isProgramWord(arg)) {
             return usageError("unknown argument '" + std::string(arg) + "'");
         }
         options.programArgs.emplace_back(arg);
@@ -434,9 +427,10 @@ int runDemo(int argc, const char* const* argv) {
     std::printf("  calculator:     %s (its memory)\n", calc.c_str());
     std::printf("  printed pages:  %s (%zu)\n", printout.c_str(), pages);
     if (!options.keep) {
-        std::printf("The demo directory is kept for what was saved or printed; remove it with\n"
-                    "  rm -r %s\n",
-                    dir.c_str());
+        std::printf(
+            "The demo directory is kept for what was saved or printed; remove it with\n"
+            "  rm -r %s\n",
+            dir.c_str());
     }
     return status;
 }

@@ -1,12 +1,14 @@
 #include "app/program.h"
 
 #include <new>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/config.h"
 #include "app/run_state.h"
 #include "link/line_driver.h"
 #include "platform/files/dos_file.h"
+#include "platform/files/install_paths.h"
 #include "platform/printer/printer_map.h"
 #include "platform/terminal/terminal_backend.h"
 #include "screens/main_menu.h"
@@ -97,7 +99,10 @@ void shutDown(link::Line& line) {
 
 void printVersion(std::FILE* out) {
     std::fputs("KORVEX 1.0\n", out);
-    std::fputs("Copyright (C) 2026 the KORVEX authors. MIT licence: see LICENSE.\n", out);
+    // The licence is where the package installed it, or in the source tree.
+    const std::string licence = platform::installedDocFile("copyright");
+    std::fprintf(out, "Copyright (C) 2026 the KORVEX authors. MIT licence: see %s.\n",
+                 licence.empty() ? "LICENSE" : licence.c_str());
     std::fflush(out);
 }
 

@@ -58,6 +58,8 @@ int runCaptureCommand(CommandContext& context, CommandTerminal& terminal) {
 
     const std::string base = baseNameOf(path);
     const std::string name = base.substr(0, base.rfind('.')).substr(0, 8);
+    // ".png" alone would be a hidden file with a row of no name.
+    if (name.empty()) return context.usageError("FILE needs a name before its extension");
     const bool overwrite = args.has("--overwrite");
     // The name exactly as given: a file whose name differs only in case is
     // another file. A taken name is refused before the display is fetched.

@@ -92,7 +92,7 @@ std::string reasonFor(std::string_view word, link::LinkStatus status, const File
 
 void writeRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
               link::LinkStatus status) {
-    std::string line = platform::cp437TextUtf8(name);
+    std::string line = shownName(name);
     // Names are at most 8 characters: pad by characters, not bytes.
     for (size_t i = name.size(); i < 8; ++i) line += ' ';
     line += "  ";
@@ -117,7 +117,7 @@ FileCause takeFileCause(const CommandContext& context) {
 void reportFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,
                    const FileCause& cause) {
     if (status == st::kDone) return;
-    const std::string line = "korvex: " + platform::cp437TextUtf8(name) + ": " +
+    const std::string line = "korvex: " + shownName(name) + ": " +
                              trimmed(link::statusWord(status)) + " (" +
                              reasonFor(context.word, status, cause) + ")\n";
     // After the row, which is flushed: the two streams interleave in order
@@ -135,6 +135,10 @@ void printStatusRow(const CommandContext& context, std::string_view name, varfil
                     link::LinkStatus status, const FileCause& cause) {
     writeRow(context, name, kind, status);
     reportFailure(context, name, status, cause);
+}
+
+std::string shownName(std::string_view name) {
+    return platform::cp437TextUtf8(name);
 }
 
 std::string baseNameOf(std::string_view path) {

@@ -89,6 +89,12 @@ class RowTally {
     bool allDone_ = true;
 };
 
+// A name as every text of a command word shows it (rows, reasons, messages):
+// in code page 437 as UTF-8, glyph for glyph as the screens show it, so that
+// no byte of a variable's or a file's name reaches a terminal as a control
+// code.
+std::string shownName(std::string_view name);
+
 // The base name of a path: the characters after the last '/'.
 std::string baseNameOf(std::string_view path);
 

@@ -46,7 +46,7 @@ bool CommandLink::open() {
 
 void CommandLink::beginProgress(const std::string& name, uint32_t total) {
     if (!context_.showProgress) return;
-    progressName_ = name;
+    progressName_ = shownName(name);
     progressTotal_ = total;
     progressStart_ = line_.bytesMoved();
     nextDraw_ = 0;

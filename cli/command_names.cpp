@@ -1,5 +1,6 @@
 #include "cli/command_names.h"
 
+#include "cli/command_context.h"
 #include "types/name_check.h"
 #include "varfile/reserved_names.h"
 #include "varfile/var_file.h"
@@ -17,6 +18,10 @@ int16_t checkCommandFileName(std::string& name) {
         }
     }
     return varfile::checkFileName(name);
+}
+
+std::string badCommandNameMessage(int16_t reason, const std::string& name) {
+    return varfile::badNameMessage(reason, shownName(name));
 }
 
 }  // namespace korvex::cli

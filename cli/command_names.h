@@ -12,4 +12,8 @@ namespace korvex::cli {
 // BadFilenameDialog shows (varfile/name_check.h).
 int16_t checkCommandFileName(std::string& name);
 
+// The reason's text on one line, naming the name (shown as every name is,
+// shownName).
+std::string badCommandNameMessage(int16_t reason, const std::string& name);
+
 }  // namespace korvex::cli

@@ -82,7 +82,7 @@ int runExportCommand(CommandContext& context) {
             link::LinkStatus status = exported.status;
             if (status == link::status::kSkipped) {
                 const std::string_view type = varfile::longName(kind);
-                context.error(name + ": " +
+                context.error(shownName(name) + ": " +
                               (type.empty() ? std::string("this type") : std::string(type)) +
                               " is not written as " + formatName(exported.format));
             } else if (status == link::status::kDone) {
@@ -92,7 +92,8 @@ int runExportCommand(CommandContext& context) {
                                  std::string(display_export::exportExtension(exported.format)));
                 if (!written.claim(target)) {
                     status = link::status::kSkipped;
-                    context.error(name + ": " + target + " is written already by this export");
+                    context.error(shownName(name) + ": " + target +
+                                  " is written already by this export");
                 } else {
                     status = writeOutputFile(target, exported.bytes, overwrite);
                     if (status == link::status::kSkipped)

@@ -7,7 +7,6 @@
 #include "import/ascii_import.h"
 #include "import/import_source.h"
 #include "platform/files/dos_file.h"
-#include "types/name_check.h"
 #include "varfile/store_engine.h"
 #include "varfile/var_file.h"
 
@@ -43,7 +42,7 @@ int runImportCommand(CommandContext& context) {
         return context.usageError("one of --list, --vector and --matrix RxC is needed");
     std::string name = args.value("--name");
     const int16_t reason = checkCommandFileName(name);
-    if (reason != 0) return context.usageError(varfile::badNameMessage(reason, name));
+    if (reason != 0) return context.usageError(badCommandNameMessage(reason, name));
 
     ascii_import::ImportChoice choice;
     choice.complex = args.has("--complex");

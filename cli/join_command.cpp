@@ -6,8 +6,6 @@
 #include "cli/command_names.h"
 #include "cli/command_output.h"
 #include "cli/export_command.h"
-#include "platform/terminal/cp437_text.h"
-#include "types/name_check.h"
 #include "varfile/split_join.h"
 #include "varfile/store_engine.h"
 #include "varfile/var_file.h"
@@ -21,7 +19,8 @@ bool groupTarget(const std::string& out, std::string& name, std::string& target,
                  std::string& problem) {
     const size_t slash = out.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : out.substr(0, slash + 1);
-    name = out.substr(dir.size());
+    const std::string given = out.substr(dir.size());
+    name = given;
     const size_t point = name.find('.');
     if (point != std::string::npos) {
         std::string extension = name.substr(point);
@@ -36,7 +35,8 @@ bool groupTarget(const std::string& out, std::string& name, std::string& target,
     }
     const int16_t reason = checkCommandFileName(name);
     if (reason != 0) {
-        problem = varfile::badNameMessage(reason, name);
+        // OUT's name as given: what is left of ".47G" is nothing to show.
+        problem = badCommandNameMessage(reason, given);
         return false;
     }
     target = dir + varfile::varFileName(name, varfile::kind::kGrouped);
@@ -87,7 +87,7 @@ int runJoinCommand(CommandContext& context) {
             break;
         case varfile::JoinProblem::NameTwice:
             status = link::status::kNotAccepted;
-            context.error("the name " + platform::cp437TextUtf8(joined.name) +
+            context.error("the name " + shownName(joined.name) +
                           " is given twice; a group holds each name once");
             break;
         case varfile::JoinProblem::TooManyVariables:

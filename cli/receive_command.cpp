@@ -12,7 +12,6 @@
 #include "link/receiver.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/staged_file.h"
-#include "types/name_check.h"
 #include "varfile/store_engine.h"
 #include "varfile/var_file.h"
 
@@ -93,7 +92,7 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
     std::string groupName = args.value("--group");
     if (!backupMode) {
         const int16_t reason = checkCommandFileName(groupName);
-        if (reason != 0) return context.usageError(varfile::badNameMessage(reason, groupName));
+        if (reason != 0) return context.usageError(badCommandNameMessage(reason, groupName));
     }
     const std::string imageFile = args.value("--image");
     std::optional<display_export::ImageFormat> imageFormat;

@@ -44,10 +44,10 @@ int runSplitCommand(CommandContext& context) {
         const std::string fileName = varfile::singleFileName(part);
         link::LinkStatus status = link::status::kSkipped;
         if (fileName.empty()) {
-            context.error(name + ": this type has no single-variable file");
+            context.error(shownName(name) + ": this type has no single-variable file");
         } else if (const std::string target = outputPath(context, fileName);
                    !written.claim(target)) {
-            context.error(name + ": " + target + " is written already by this split");
+            context.error(shownName(name) + ": " + target + " is written already by this split");
         } else {
             status = varfile::storeWithoutAsking(target, kind, data.data() + part.offset, part.size,
                                                  overwrite);

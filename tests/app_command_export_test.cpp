@@ -167,6 +167,7 @@ TEST_F(ExportCommandTest, RefusalsLeaveNothingBehind) {
     EXPECT_NE(r.err.find("not written as PNG"), std::string::npos) << r.err;
     EXPECT_EQ(run({"export", "--format", "xls", "L.47G"}).status, 2);
     EXPECT_EQ(run({"export", "--format", "csv", "--scale", "2", "L.47G"}).status, 2);
+    EXPECT_EQ(run({"export", "--scale", "17", "L.47G"}).status, 2);
 
     // A damaged file: one checksum byte wrong.
     Bytes damaged = korvex::testing::varFileImage(varEntry(4, "L2", list));
@@ -177,6 +178,15 @@ TEST_F(ExportCommandTest, RefusalsLeaveNothingBehind) {
     EXPECT_EQ(r.out, "BAD       GROUP  Invalid File\n");
     EXPECT_EQ(r.err, "korvex: BAD: Invalid File (not a valid variable file)\n");
     EXPECT_EQ(filesHere(), (std::set<std::string>{"L.47G", "BAD.47G"}));
+
+    // The largest scale there is writes.
+    Bytes picture;
+    appendWord(picture, 1008);
+    appendBytes(picture, Bytes(1008, 0x81));
+    writeFile("P.47G", varEntry(17, "Pic1", picture));
+    r = run({"export", "--scale", "16", "P.47G"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Pic1      PIC    Done\n");
 }
 
 TEST_F(ExportCommandTest, SplitThenJoinGivesTheVariablesBack) {
@@ -221,6 +231,15 @@ TEST_F(ExportCommandTest, JoinRefusesNamesTwiceAndGroupsTooLarge) {
     EXPECT_EQ(r.out, "OUT       GROUP  Not Accepted\n");
     EXPECT_NE(r.err.find("X is given twice"), std::string::npos);
 
+    // Print-screen images have no name: two of them are not one name twice.
+    writeFile("I1.47G", varEntry(20, "", Bytes(1024, 0x0F)));
+    writeFile("I2.47G", varEntry(20, "", Bytes(1024, 0xF0)));
+    r = run({"join", "SHOTS.47G", "I1.47G", "I2.47G"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    Bytes shots = varEntry(20, "", Bytes(1024, 0x0F));
+    appendBytes(shots, varEntry(20, "", Bytes(1024, 0xF0)));
+    EXPECT_EQ(dataSection("SHOTS.47G"), shots);
+
     // 749 variables a file: two files hold 1498, one more than a group takes.
     auto many = [](char prefix, size_t count) {
         Bytes d;
@@ -250,6 +269,34 @@ TEST_F(ExportCommandTest, JoinRefusesNamesTwiceAndGroupsTooLarge) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("43000 bytes or more"), std::string::npos);
     EXPECT_FALSE(filesHere().count("OUT.47G"));
+
+    // Two strings that make a file of exactly 43000 bytes are refused; one
+    // byte less is joined.
+    const auto string = [](size_t length) {
+        Bytes s;
+        appendWord(s, length);
+        appendBytes(s, Bytes(length, 'a'));
+        return s;
+    };
+    const size_t firstLength = 20000;
+    const size_t entryOverhead = varEntry(12, "S", string(0)).size();
+    const size_t secondLength =
+        varfile::kFileBufferSize - varfile::kFileOverhead - 2 * entryOverhead - firstLength;
+    writeFile("S1.47G", varEntry(12, "S", string(firstLength)));
+    for (const size_t less : {size_t{0}, size_t{1}}) {
+        SCOPED_TRACE(less);
+        writeFile("S2.47G", varEntry(12, "T", string(secondLength - less)));
+        r = run({"join", "OUT.47G", "S1.47G", "S2.47G"});
+        if (less == 0) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find("43000 bytes or more"), std::string::npos) << r.err;
+            EXPECT_FALSE(filesHere().count("OUT.47G"));
+        } else {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(fileBytes("OUT.47G").size(), varfile::kFileBufferSize - 1);
+        }
+    }
+    std::remove("OUT.47G");
 
     // Split refuses a group of more than 1497 variables.
     writeFile("G.47G", many('G', 1498));

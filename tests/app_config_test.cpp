@@ -384,9 +384,11 @@ TEST_F(ConfigTest, TheRecordGoesBackOnlyIntoTheStartDirectoryItself) {
 
 // Only the configuration file itself is updated: a name that leads to
 // another file (a symbolic link, a second name of it, a file of another
-// user) is left alone, and so is that file, byte for byte and by its time.
+// user) is left alone, and so is that file, byte for byte and by its time;
+// and a device in the file's place is not even opened (the file system
+// reports the file as a character device, by its name or once opened).
 TEST_F(ConfigTest, ALinkedOrForeignFileIsNeverWritten) {
-    enum class Made { Symlink, HardLink, AnotherOwner, DanglingSymlink };
+    enum class Made { Symlink, HardLink, AnotherOwner, DanglingSymlink, Device, SwappedForDevice };
     struct Case {
         const char* what;
         Made made;
@@ -396,6 +398,8 @@ TEST_F(ConfigTest, ALinkedOrForeignFileIsNeverWritten) {
         {"second name of another file", Made::HardLink},
         {"file of another user", Made::AnotherOwner},
         {"symbolic link to nothing", Made::DanglingSymlink},
+        {"character device", Made::Device},
+        {"character device once opened", Made::SwappedForDevice},
     };
     const std::string startDir = start_ + "/start";
     const std::string victim = start_ + "/victim";
@@ -431,8 +435,14 @@ TEST_F(ConfigTest, ALinkedOrForeignFileIsNeverWritten) {
             case Made::DanglingSymlink:
                 ASSERT_EQ(symlink("../victim", name.c_str()), 0);
                 break;
+            case Made::Device:
+            case Made::SwappedForDevice:
+                config(victimBytes, "start/" + std::string(kConfigFileName));
+                break;
         }
-        const std::string file = c.made == Made::AnotherOwner ? name : victim;
+        const bool inPlace = c.made == Made::AnotherOwner || c.made == Made::Device ||
+                             c.made == Made::SwappedForDevice;
+        const std::string file = inPlace ? name : victim;
         const bool exists = c.made != Made::DanglingSymlink;
         const struct timespec before = exists ? modificationTime(file) : timespec{};
 
@@ -443,7 +453,14 @@ TEST_F(ConfigTest, ALinkedOrForeignFileIsNeverWritten) {
         EXPECT_EQ(appState.port, exists ? 2 : 1);
         appState.port = 4;
         appState.printer = print::kLaserJet;
+        if (c.made == Made::Device) faults::dosReportKind(S_IFCHR, S_IFCHR);
+        if (c.made == Made::SwappedForDevice) faults::dosReportKind(0, S_IFCHR);
+        faults::dosResetCallCount();
         writeConfig();
+        if (c.made == Made::Device) {
+            EXPECT_EQ(faults::dosCallCount(), 0) << "nothing opened";
+        }
+        faults::dosClearInjectedFailure();
 
         // The settings stay for this run only.
         EXPECT_EQ(appState.port, 4);

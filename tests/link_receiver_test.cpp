@@ -142,6 +142,47 @@ TEST_F(ReceiverTest, ALoneImageIsSavedAsAnImageFile) {
     EXPECT_EQ(receiver.rows()[0].status, status::kDone);
 }
 
+// The rows hold the variables, the row of one refused behind them, the
+// separator and the group row: of 1498 variables announced, the 1498th is
+// refused and the group holds the 1497 before it. The calculator's side is
+// queued in memory.
+TEST(ReceiverRowsTest, TheRowOfARefusedVariableCountsAgainstTheLimit) {
+    korvex::testing::ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const auto packet = [](uint8_t command, const Bytes& data = {}) {
+        return korvex::testing::packetBytes(machine::kCalculator, command, data);
+    };
+    const Bytes real{0, 0x80, 0x10, 0, 0, 0, 0, 0, 0, 0};
+    const size_t announced = kMaxReceivedRows - 2;
+    MemoryChannel channel;
+    Bytes kept;
+    for (size_t i = 0; i < announced; ++i) {
+        const std::string name = "R" + std::to_string(i);
+        Bytes header;
+        korvex::testing::appendWord(header, real.size());
+        header.push_back(varfile::vartype::kReal);
+        header.push_back(static_cast<uint8_t>(name.size()));
+        header.insert(header.end(), name.begin(), name.end());
+        channel.give(packet(command::kVarHeader, header));
+        // The calculator acknowledges the clear to send, or the refusal.
+        channel.give(packet(command::kAck));
+        if (i + 1 == announced) break;
+        channel.give(packet(command::kData, real));
+        appendBytes(kept, varEntry(varfile::vartype::kReal, name, real));
+    }
+    Receiver receiver(channel, ReceiveMode::Group);
+    const bool intact = receiver.receive();
+    EXPECT_TRUE(intact);
+    EXPECT_EQ(channel.unread(), 0u);
+    ASSERT_EQ(receiver.rows().size(), announced);
+    EXPECT_EQ(receiver.rows()[announced - 2].status, status::kReceived);
+    EXPECT_EQ(receiver.rows()[announced - 1].status, status::kNotAccepted);
+    varfile::FixedConflict conflict(false);
+    EXPECT_EQ(receiver.storeGroup("GOT", conflict).status, status::kDone);
+    EXPECT_EQ(receiver.rows().size(), kMaxReceivedRows);
+    EXPECT_EQ(dataSection(fileBytes("GOT.47g")), kept);
+}
+
 // A channel that holds its first receive until the other receiver has
 // reached its own: both conversations are under way at the same time.
 class MeetingChannel final : public ByteChannel {

@@ -140,15 +140,23 @@ TEST(PrinterBackendsTest, ACommandThatFailsFailsTheJobAndNotTheProgram) {
         const char* what;
         const char* target;
         size_t bytes;
+        const char* failure;
     };
     const Case cases[] = {
-        {"exits with a status", "|cat > /dev/null; exit 3", 10},
-        {"stops reading", "|exit 0", 200000},
+        {"exits with a status", "|cat > /dev/null; exit 3", 10,
+         "printer command exited with status 3"},
+        {"exits with status 1", "|cat > /dev/null; exit 1", 10,
+         "printer command exited with status 1"},
+        {"stops reading", "|exit 0", 200000,
+         "printer command stopped reading its input: Broken pipe"},
+        // Its exit status says more than the broken pipe.
+        {"stops reading and fails", "|exit 3", 200000, "printer command exited with status 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto printer = openPrinterTarget(c.target);
         EXPECT_NE(sendJob(*printer, Bytes(c.bytes, 'x')) & kPrinterIoError, 0);
+        EXPECT_EQ(printer->failure(), c.failure);
         EXPECT_EQ(sendJob(*printer, {}), kPrinterReady) << "the next job starts afresh";
         printer->close();
     }
@@ -291,9 +299,9 @@ bool giveUpSoon() {
     return ++g_giveUpCalls > 20;
 }
 
-// No process of the group is still running (a killed one may wait a moment
-// as a zombie for its status to be taken).
-bool groupGone(pid_t group) {
+// A process of the group is still running (a killed one that waits as a
+// zombie for its status to be taken does not count).
+bool groupRunning(pid_t group) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::ifstream stat(entry.path() / "stat");
         std::string line;
@@ -304,9 +312,21 @@ bool groupGone(pid_t group) {
         char state = 0;
         long parent = 0, processGroup = 0;
         fields >> state >> parent >> processGroup;
-        if (processGroup == group && state != 'Z') return false;
+        if (processGroup == group && state != 'Z') return true;
     }
-    return true;
+    return false;
+}
+
+// A signal is delivered after kill(2) returns, and a process of the group
+// that is not the command's own child (the shell's child) is taken by
+// another parent: the group is gone once every one of them has ended, which
+// is waited for, for at most ten seconds.
+bool groupGone(pid_t group) {
+    for (int i = 0; i < 1000; ++i) {
+        if (!groupRunning(group)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 // A command that never ends is waited for only until the wait is given up;

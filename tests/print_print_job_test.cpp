@@ -287,6 +287,24 @@ TEST_F(PrintJobTest, ReceivedVariablesPrintFromTheCallersBytes) {
     EXPECT_EQ(printedNames(), (Lines{"A", "C"}));
     EXPECT_EQ(printer_->jobEnds.size(), 1u);
 
+    // Esc while a variable prints ends the job: nothing of the next prints.
+    {
+        printer_->bytes.clear();
+        printer_->refuseFrom = 10;
+        printer_->onRefusal = [this] {
+            typeEsc();
+            printer_->refuseFrom = SIZE_MAX;
+        };
+        PrintJob job(kEpson, watcher_);
+        size_t at = 0;
+        EXPECT_EQ(job.addReceived(received, at, varfile::kind::kReal, "A"), st::kUserAbort);
+        EXPECT_TRUE(job.ended());
+        at = third;
+        EXPECT_EQ(job.addReceived(received, at, varfile::kind::kReal, "C"), st::kSkipped);
+        EXPECT_EQ(job.rows().size(), 1u);
+        EXPECT_EQ(printer_->bytes.size(), 10u) << "nothing after the line that was stopped";
+    }
+
     // Not ready: asked until the watcher gives up, then a printer error.
     watcher_.events.clear();
     printer_->readyStatus = platform::kPrinterSelected | platform::kPrinterOutOfPaper;

@@ -174,6 +174,17 @@ TEST_F(PrinterDriverTest, TheFirstJobResetsThePrinterAndEveryJobEndsItsPage) {
         second.insert(second.end(), c.pageEnd.begin(), c.pageEnd.end());
         EXPECT_EQ(slice(printer_->bytes, first.size(), printer_->bytes.size() - first.size()),
                   second);
+
+        // A job that fills its page exactly ejects it once, and a job that
+        // printed nothing ejects nothing.
+        printer_->bytes.clear();
+        ASSERT_EQ(job(c.kind, text, kLinesPerPage), kDone);
+        Bytes full = repeated(line, kLinesPerPage);
+        full.insert(full.end(), c.pageEnd.begin(), c.pageEnd.end());
+        EXPECT_EQ(printer_->bytes, full);
+        printer_->bytes.clear();
+        ASSERT_EQ(job(c.kind, text, 0), kDone);
+        EXPECT_TRUE(printer_->bytes.empty());
     }
 }
 

@@ -79,8 +79,16 @@ FileHandle dosOpenOwnFileIn(const DirectoryHandle& dir, const std::string& name,
         detail::failWith(DosError::FileNotFound);
         return kNoFile;
     }
-    const int flags = O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | detail::accessFlags(mode);
+    // Only a regular file is opened at all: opening a device acts on it (a
+    // terminal can become the program's controlling terminal, a tape is
+    // rewound) before any check of the descriptor could refuse it.
     FileSystem& fs = fileSystem();
+    struct stat st {};
+    if (fs.lookAtIn(dir.descriptor(), *found, st) && !S_ISREG(st.st_mode)) {
+        detail::failWith(DosError::AccessDenied);
+        return kNoFile;
+    }
+    const int flags = O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | detail::accessFlags(mode);
     const int fd = fs.openAt(dir.descriptor(), *found, flags);
     if (fd < 0) {
         // A symbolic link in the name's place is refused, not followed.
@@ -93,7 +101,6 @@ FileHandle dosOpenOwnFileIn(const DirectoryHandle& dir, const std::string& name,
     }
     // What is checked is what was opened, so that nothing can be swapped in
     // between the check and the use.
-    struct stat st {};
     if (!fs.examine(fd, st) || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != geteuid()) {
         fs.close(fd);
         detail::failWith(DosError::AccessDenied);

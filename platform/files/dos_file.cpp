@@ -56,7 +56,9 @@ bool keepRegularFile(int fd) {
     struct stat st {};
     if (!fs.examine(fd, st) || !S_ISREG(st.st_mode)) {
         fs.close(fd);
-        detail::failWith(DosError::AccessDenied);
+        // A directory is said to be one, as the system says when it is
+        // opened to be written.
+        detail::failWith(DosError::AccessDenied, S_ISDIR(st.st_mode) ? EISDIR : 0);
         return false;
     }
     if (!fs.setBlocking(fd)) {

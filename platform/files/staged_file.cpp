@@ -174,9 +174,17 @@ bool dosStageFile(const std::string& target, Placement placement, StagedFile& st
         }
         // A read-only file stays as it is, as it would under DOS, even for a
         // user whom the system would let replace it.
-        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || !fs.writable(*found)) {
+        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
             clear(staged);
             return failWith(DosError::AccessDenied);
+        }
+        // A file the system will not let be written gives the system's
+        // reason, as the temporary's creation would (a read-only file system
+        // is a device failure there too).
+        if (!fs.writable(*found)) {
+            const int accessError = errno;
+            clear(staged);
+            return failWithErrno(accessError, DosOperation::Create);
         }
         staged.target = *found;
         staged.replacing = true;

@@ -9,6 +9,11 @@ using platform::DosOperation;
 
 namespace {
 
+// The kind reported in place of st's own, unless it is 0.
+void giveKind(struct stat& st, mode_t kind) {
+    if (kind != 0) st.st_mode = (st.st_mode & ~static_cast<mode_t>(S_IFMT)) | kind;
+}
+
 // A failed call: errno set, the result the system gives for a failure.
 template <typename T>
 T fail(int errnoValue, T result) {
@@ -26,6 +31,8 @@ void FaultingFileSystem::inject(const DosInjection& injection) {
 
 void FaultingFileSystem::clear() {
     pending_ = false;
+    namedKind_ = 0;
+    openedKind_ = 0;
     injection_ = DosInjection{};
     skip_ = 0;
 }
@@ -157,7 +164,9 @@ bool FaultingFileSystem::setModified(int fd, const timespec& time) noexcept {
 }
 
 bool FaultingFileSystem::examine(int fd, struct stat& st) noexcept {
-    return system_.examine(fd, st);
+    if (!system_.examine(fd, st)) return false;
+    giveKind(st, openedKind_);
+    return true;
 }
 
 bool FaultingFileSystem::setBlocking(int fd) noexcept {
@@ -177,7 +186,9 @@ bool FaultingFileSystem::lookAt(const std::string& path, struct stat& st, bool f
 }
 
 bool FaultingFileSystem::lookAtIn(int dirFd, const std::string& name, struct stat& st) noexcept {
-    return system_.lookAtIn(dirFd, name, st);
+    if (!system_.lookAtIn(dirFd, name, st)) return false;
+    giveKind(st, namedKind_);
+    return true;
 }
 
 bool FaultingFileSystem::writable(const std::string& path) noexcept {
@@ -258,6 +269,10 @@ void dosInjectFailure(int errnoValue, DosOperation onlyOn, int skip) {
 
 void dosInject(const DosInjection& injection) {
     faultingFileSystem().inject(injection);
+}
+
+void dosReportKind(mode_t named, mode_t opened) {
+    faultingFileSystem().reportKind(named, opened);
 }
 
 void dosClearInjectedFailure() {

@@ -46,6 +46,15 @@ class FaultingFileSystem final : public platform::FileSystem {
   public:
     // One failure is pending at a time; a new injection replaces it.
     void inject(const DosInjection& injection);
+    // Until clear, what the layer looks at is reported as of another kind
+    // (S_IFCHR, S_IFIFO, ...) whatever it is, as a device in the file's
+    // place would be: a name looked at (lookAtIn) as of kind named, a file
+    // opened (examine) as of kind opened; 0 leaves the kind as it is. The
+    // two differ for a file swapped between the look and the open.
+    void reportKind(mode_t named, mode_t opened) {
+        namedKind_ = named;
+        openedKind_ = opened;
+    }
     void clear();
     // True while the injected failure waits for its call.
     bool pending() const { return pending_; }
@@ -94,6 +103,8 @@ class FaultingFileSystem final : public platform::FileSystem {
 
     platform::FileSystem& system_ = platform::systemFileSystem();
     bool pending_ = false;
+    mode_t namedKind_ = 0;
+    mode_t openedKind_ = 0;
     DosInjection injection_;
     int skip_ = 0;  // matching calls still to let through
     long calls_ = 0;
@@ -108,6 +119,8 @@ FaultingFileSystem& faultingFileSystem();
 void dosInjectFailure(int errnoValue, platform::DosOperation onlyOn = platform::DosOperation::Any,
                       int skip = 0);
 void dosInject(const DosInjection& injection);
+// FaultingFileSystem::reportKind on the double; dosClearInjectedFailure ends it.
+void dosReportKind(mode_t named, mode_t opened);
 void dosClearInjectedFailure();
 // True while an injected failure waits for its call: false once it has
 // fired, so that a test walking k knows when k is past an operation's calls.
