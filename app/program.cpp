@@ -48,6 +48,9 @@ int startUp(int argc, const char* const* argv, link::Line& line) {
     ui::initDisplay();
     ui::setTextMode();
     ui::hideCursor();
+    // Pastes marked for the whole run: a paste where no field is open is
+    // then dropped, never taken as keys that answer a menu or a box.
+    platform::terminal().setBracketedPaste(true);
     g_displayTaken = true;
 
     link::ignoreBreak();
@@ -88,6 +91,7 @@ void shutDown(link::Line& line) {
     if (g_displayTaken) {
         ui::restoreDisplay();
         platform::presentScreen();
+        platform::terminal().setBracketedPaste(false);
         platform::terminal().restore();
         g_displayTaken = false;
     }

@@ -36,7 +36,6 @@ void resetRunState() {
     resetAppState();
     installDiskErrorHandling();
     resetConfigState();
-    varfile::resetVarFileState();
     varfile::resetCommentClock();
     varfile::fileListCount = 0;
     link::resetLineDriver();

@@ -114,16 +114,24 @@ FileCause takeFileCause(const CommandContext& context) {
     return {platform::dosLastErrno(), platform::dosLastError()};
 }
 
-void reportFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,
-                   const FileCause& cause) {
-    if (status == st::kDone) return;
+namespace {
+
+void writeFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,
+                  std::string_view reason) {
     const std::string line = "korvex: " + shownName(name) + ": " +
-                             trimmed(link::statusWord(status)) + " (" +
-                             reasonFor(context.word, status, cause) + ")\n";
+                             trimmed(link::statusWord(status)) + " (" + std::string(reason) + ")\n";
     // After the row, which is flushed: the two streams interleave in order
     // on a terminal.
     std::fputs(line.c_str(), context.err);
     std::fflush(context.err);
+}
+
+}  // namespace
+
+void reportFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,
+                   const FileCause& cause) {
+    if (status == st::kDone) return;
+    writeFailure(context, name, status, reasonFor(context.word, status, cause));
 }
 
 void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
@@ -135,6 +143,13 @@ void printStatusRow(const CommandContext& context, std::string_view name, varfil
                     link::LinkStatus status, const FileCause& cause) {
     writeRow(context, name, kind, status);
     reportFailure(context, name, status, cause);
+}
+
+void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
+                    link::LinkStatus status, std::string_view reason) {
+    takeFileCause(context);
+    writeRow(context, name, kind, status);
+    if (status != st::kDone) writeFailure(context, name, status, reason);
 }
 
 std::string shownName(std::string_view name) {

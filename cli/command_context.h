@@ -76,6 +76,10 @@ void printStatusRow(const CommandContext& context, std::string_view name, varfil
                     link::LinkStatus status);
 void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
                     link::LinkStatus status, const FileCause& cause);
+// A failed row whose reason is its own, not the status's (a limit with its
+// figure, say).
+void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
+                    link::LinkStatus status, std::string_view reason);
 
 // The exit status of a run of rows.
 class RowTally {

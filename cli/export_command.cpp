@@ -62,14 +62,14 @@ int runExportCommand(CommandContext& context) {
     RowTally tally;
     OutputNames written;
     for (const std::string& path : args.operands) {
-        const link::LinkStatus read = varfile::readVarFile(path);
-        if (read != link::status::kDone) {
+        const varfile::VarFileBytes file = varfile::readVarFile(path);
+        if (file.status != link::status::kDone) {
             printStatusRow(context, fileRowName(path), varfile::kindOfFile(baseNameOf(path), -1),
-                           read);
-            tally.add(read);
+                           file.status);
+            tally.add(file.status);
             continue;
         }
-        const uint8_t* image = varfile::fileBuffer();
+        const uint8_t* image = file.image();
         const std::vector<uint8_t> data(
             varfile::varFileData(image),
             varfile::varFileData(image) + varfile::varFileDataLength(image));

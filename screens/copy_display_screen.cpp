@@ -95,15 +95,15 @@ LinkStatus copyOnce(link::Line& line, int16_t destination, int16_t row) {
     putAt(kTypeCol, row, kTypeTexts[destination]);
     putAt(kStatusCol, row, "Receiving");
 
+    link::ScreenImage picture{};
     LinkStatus result;
     {
         const link::ArmedAbort armed;
-        result = link::requestScreenImage(line);
+        result = link::requestScreenImage(line, picture);
     }
     line.releaseLines();
     if (result != status::kDone) return result;
 
-    const link::ScreenImage picture = link::screenImageFromFileBuffer();
     if (destination == kToPrinterSmall || destination == kToPrinterLarge)
         return printPicture(destination, row, picture);
     return savePicture(destination, row, picture);

@@ -225,6 +225,15 @@ int main(int argc, char** argv) {
     Options o;
     int parsed = parseOptions(argc, argv, o, calc);
     if (parsed != 0) return parsed == 2 ? 0 : 2;
+    // Found out at the start, not when the memory is to be saved at the stop
+    // and would be lost.
+    if (!o.saveDir.empty()) {
+        const std::string problem = zq47::saveDirProblem(o.saveDir);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "zq47sim: --save-dir %s\n", problem.c_str());
+            return 2;
+        }
+    }
 
     if (!o.dir.empty()) {
         std::vector<std::string> problems;

@@ -202,7 +202,7 @@ TEST_F(ExportCommandTest, SplitThenJoinGivesTheVariablesBack) {
     EXPECT_EQ(r.out, "DATA      LIST   Done\nStr1      STRNG  Done\nX         REAL   Done\n");
     for (const char* name : {"parts/DATA.47L", "parts/Str1.47S", "parts/X.47N"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(varfile::readVarFile(name), 0);
+        EXPECT_EQ(varfile::readVarFile(name).status, 0);
     }
     EXPECT_EQ(dataSection("parts/Str1.47S"), varEntry(12, "Str1", string));
     const Bytes single = fileBytes("parts/X.47N");

@@ -62,6 +62,9 @@ TEST_F(AppProgramTest, DrawsTheMainScreenAndEndsWithTheVersionLine) {
     EXPECT_EQ(openPullDown(main), "none");
     // The cursor stays hidden outside text entry.
     EXPECT_TRUE(main.cursorStart & 0x20);
+    // Pastes are marked from start-up to shut-down, once, and not after.
+    EXPECT_EQ(headless().bracketedPasteStarts(), 1);
+    EXPECT_FALSE(headless().bracketedPaste());
 }
 
 TEST_F(AppProgramTest, ArrowsSweepAlongTheRingOfPullDowns) {
@@ -180,6 +183,7 @@ TEST_F(AppProgramTest, LackOfMemoryForAWindowEndsWithStatus255) {
     EXPECT_EQ(run({}, {}), 255);
     EXPECT_EQ(output(),
               std::string("Not enough available memory to run program.\n\n") + kVersionLines);
+    EXPECT_FALSE(headless().bracketedPaste()) << "pastes left marked on the way out";
 }
 
 }  // namespace

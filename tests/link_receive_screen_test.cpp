@@ -306,11 +306,13 @@ TEST_F(ReceiveScreenTest, DamagedDataEndInATransmitErrorAndNoFile) {
     EXPECT_EQ(statusRow(last(), 1), row("B", "LIST ", "Transmit Error "));
     EXPECT_EQ(statusRow(last(), 2), kSeparatorRow);
     EXPECT_TRUE(entries().empty());
-    // The program answered the damaged packet with a checksum error.
+    // The program answered the damaged packet with a checksum error. The
+    // calculator has it once it recorded the conversation, which it ends on
+    // that packet.
+    EXPECT_EQ(calculatorRecords(1)[0].status, zq47::result::kChecksum);
     const Bytes got = receivedByCalculator();
     ASSERT_GE(got.size(), 4u);
     EXPECT_EQ(Bytes(got.end() - 4, got.end()), programPacket(0x5A));
-    EXPECT_EQ(calculatorRecords(1)[0].status, zq47::result::kChecksum);
 }
 
 // A data packet whose length is not the one its header announced (shorter or
@@ -329,7 +331,7 @@ TEST_P(MalformedDataTest, VariableIsNotAcceptedAndTheRowsBeforeItAreStored) {
     EXPECT_EQ(statusRow(last(), 3), row("PART", "GROUP", "Done           "));
     EXPECT_EQ(readAll("PART.47g"),
               korvex::testing::varFileImage(varEntry(0, "A", kRealA), kGroupedComment));
-    EXPECT_EQ(varfile::readVarFile("PART.47g"), 0);
+    EXPECT_EQ(varfile::readVarFile("PART.47g").status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, MalformedDataTest,
@@ -384,10 +386,11 @@ TEST_F(ReceiveScreenTest, TwentyVariablesScroll) {
     }
     EXPECT_EQ(statusRow(end, 15), kSeparatorRow);
     EXPECT_EQ(statusRow(end, 16), row("MANY", "GROUP", "Done           "));
-    ASSERT_EQ(varfile::readVarFile("MANY.47g"), 0);
+    const varfile::VarFileBytes file = varfile::readVarFile("MANY.47g");
+    ASSERT_EQ(file.status, 0);
     size_t total = 0;
     for (int i = 1; i <= 20; ++i) total += varEntry(0, "V" + std::to_string(i), kRealA).size();
-    EXPECT_EQ(varfile::varFileDataLength(varfile::fileBuffer()), total);
+    EXPECT_EQ(varfile::varFileDataLength(file.image()), total);
 }
 
 TEST_F(ReceiveScreenTest, VariableThatDoesNotFitTheBufferIsNotAccepted) {
@@ -402,7 +405,7 @@ TEST_F(ReceiveScreenTest, VariableThatDoesNotFitTheBufferIsNotAccepted) {
     EXPECT_EQ(
         readAll("FULL.47g"),
         korvex::testing::varFileImage(varEntry(4, "BIG", Bytes(firstData, 0x31)), kGroupedComment));
-    EXPECT_EQ(varfile::readVarFile("FULL.47g"), 0);
+    EXPECT_EQ(varfile::readVarFile("FULL.47g").status, 0);
 }
 
 // An empty variable and a display image among variables are stored as they

@@ -389,9 +389,10 @@ TEST(NcursesTerminalTest, UnknownEscapeSequencesAreDroppedWhole) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// While a field is edited the terminal is asked for marked pastes; a marked
-// paste arrives as one paste mark with its text (Enter and Esc in it are
-// text), and the terminal is given back with marked pastes off.
+// Asked for marked pastes, the terminal delivers a marked paste as one paste
+// mark with its text: Enter in it is text, an escape sequence in it is
+// dropped whole, a character beyond ASCII is its code page 437 byte; and the
+// terminal is given back with marked pastes off.
 TEST(NcursesTerminalTest, MarkedPastesArriveAsTextAndAreSwitchedOffOnTheWayOut) {
     int master = -1;
     winsize size = {};
@@ -400,6 +401,7 @@ TEST(NcursesTerminalTest, MarkedPastesArriveAsTextAndAreSwitchedOffOnTheWayOut) 
     const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0) {
         setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
         NcursesTerminal terminal;
         std::string error;
         if (!terminal.start(error)) _exit(10);
@@ -422,7 +424,7 @@ TEST(NcursesTerminalTest, MarkedPastesArriveAsTextAndAreSwitchedOffOnTheWayOut) 
                         (got[2] == keys::kEnter || got[2] == keys::kPastedText);
         terminal.stop();
         const std::string expected =
-            "b\rc\x1b"
+            "b\rc\x82"
             "d";
         _exit(ok && text.rfind(expected, 0) == 0 ? 0 : 11);
     }
@@ -434,7 +436,7 @@ TEST(NcursesTerminalTest, MarkedPastesArriveAsTextAndAreSwitchedOffOnTheWayOut) 
     const size_t ready = output.find("READY");
     ASSERT_NE(ready, std::string::npos);
     EXPECT_NE(output.rfind("\033[?2004h", ready), std::string::npos);
-    const char typed[] = "a\033[200~b\rc\033d\033[201~\r";
+    const char typed[] = "a\033[200~b\rc\033[31m\xc3\xa9\033[0md\033[201~\r";
     ASSERT_EQ(write(master, typed, sizeof typed - 1), ssize_t(sizeof typed - 1));
     while (readSome(3000)) {
     }

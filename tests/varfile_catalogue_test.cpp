@@ -54,7 +54,6 @@ class CatalogueTest : public korvex::dialog_test::DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        resetVarFileState();
         faults::dosClearInjectedFailure();
     }
     void TearDown() override {

@@ -3,9 +3,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/port/port_map.h"
 #include "platform/terminal/error_beep.h"
 #include "platform/terminal/keyboard.h"
-#include "platform/port/port_map.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
 
@@ -139,6 +139,17 @@ int16_t ImportErrorBox(int16_t kind, int16_t line) {
             break;
     }
     writeLines({{4, 5, kPressAnyKey}});
+    awaitKey();
+    return 0;
+}
+
+int16_t ImportRestNotReadBox(int16_t numbers) {
+    if (ErrorBoxWindow == nullptr) return 0;
+    beginErrorBox();
+    // printBoxText counts from the interior: outer (3, 1).
+    printBoxText(ErrorBoxWindow, 2, 0, WHITE, RED, "Only the first %d numbers were", numbers);
+    writeLines(
+        {{3, 2, "stored; the rest of the file was"}, {3, 3, "not read."}, {4, 5, kPressAnyKey}});
     awaitKey();
     return 0;
 }

@@ -27,5 +27,9 @@ constexpr int16_t kElementRange = 2;  // a typed size outside 1 to 255
 // line is shown for kind 0 only.
 int16_t ImportErrorBox(int16_t kind, int16_t line);
 int16_t CommentFileErrorBox(const char* fileName);
+// After an import that stored the first numbers of a text holding more than
+// its shape takes: says that only those were stored and the rest of the file
+// was not read.
+int16_t ImportRestNotReadBox(int16_t numbers);
 
 }  // namespace korvex::ui
