@@ -6,7 +6,8 @@
 #    Receive screen stores it as a group file, and the directory stays, its
 #    path said at exit, for the file saved;
 #  - in a scratch directory with nothing saved or printed: removed at exit;
-#  - korvex killed with SIGKILL: the calculator ends all the same.
+#  - korvex killed with SIGKILL (after scripts/calc.sh found its calculator):
+#    the calculator ends all the same.
 # After each run no process of the demo is left.
 set -euo pipefail
 korvex=$1
@@ -114,6 +115,10 @@ pidfile=$(find tmp -name zq47sim.pid)
 sim=$(cat "$pidfile")
 korvex_pid=$(awk '/^PPid:/ { print $2 }' "/proc/$sim/status")
 [[ $(cat "/proc/$korvex_pid/comm") == korvex ]] || e2e_fail "the calculator's parent is no korvex"
+# scripts/calc.sh finds the calculator of a scratch demo directory.
+calc_sh="$(cd "$(dirname "$0")/../.." && pwd)/scripts/calc.sh"
+said=$(TMPDIR=$E2E_TMP/tmp KORVEX_DEMO_DIR= "$calc_sh" send) || e2e_fail "calc.sh send: status $?"
+[[ $said == *"$E2E_TMP/$(dirname "$pidfile")/calc"* ]] || e2e_fail "calc.sh said $said"
 kill -KILL "$korvex_pid"
 for ((i = 0; i < 30; i++)); do
   [[ -z $(demo_processes) ]] && break
