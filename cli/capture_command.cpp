@@ -25,7 +25,7 @@ varfile::FileKind rowKind(ImageFormat format) {
         case ImageFormat::Eps:
             return varfile::kind::kEps;
         case ImageFormat::Png:
-            break;
+            return varfile::kind::kPng;
     }
     return varfile::kind::kLcd;
 }

@@ -302,7 +302,7 @@ int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE*
         platform::LocaleCharset(platform::LocaleCharset::environmentCharsetName()));
 
     // A failed file call of the start-up is no row's.
-    context.fileFailuresAtLastRow = platform::dosFailureCount();
+    context.failures = link::FailureWatch();
     return checkOutput(context, word->run(context, terminal));
 }
 

@@ -150,7 +150,7 @@ LinkStatus Receiver::storeLoneImageAs(LoneImageFormat format, const std::string&
     const ScreenImage image = screenImageFromEntry(entry.data(), entry.size());
     row.kind = format == LoneImageFormat::Tiff  ? varfile::kind::kTiff
                : format == LoneImageFormat::Eps ? varfile::kind::kEps
-                                                : varfile::kind::kLcd;
+                                                : varfile::kind::kPng;
     const varfile::SaveResult result = save(format, fileName, image, conflict);
     row.name = result.baseName;
     row.status = result.status;

@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "types/link_status.h"
+#include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
+#include "screens/file_list_screen.h"
+#include "types/link_status.h"
 #include "ui/bars.h"
 #include "ui/box_windows.h"
 #include "ui/input_dialogs.h"
@@ -18,7 +20,6 @@
 #include "varfile/catalogue.h"
 #include "varfile/comment_file.h"
 #include "varfile/comment_rewrite.h"
-#include "screens/file_list_screen.h"
 
 namespace korvex::varfile {
 
@@ -53,7 +54,7 @@ int16_t modifyCommentScreen() {
     const int16_t count = scanVarFiles(kFilterAll);
     ui::hideWindow(ui::InfoBoxWindow);
     if (count <= 0) {
-        ui::NoFilesBox();
+        ui::NoFilesBox(platform::dosGetCurrentDir());
         return 0;
     }
 

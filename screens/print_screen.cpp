@@ -3,10 +3,13 @@
 #include <vector>
 
 #include "link/line_driver.h"
+#include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
 #include "print/print_job.h"
 #include "print/printer_driver.h"
 #include "screens/file_list_screen.h"
+#include "screens/printer_not_ready.h"
+#include "screens/row_reasons.h"
 #include "state/app_state.h"
 #include "types/var_types.h"
 #include "ui/bars.h"
@@ -38,7 +41,7 @@ class PrintScreenWatcher : public PrintJobWatcher {
     // The visible row of each status row.
     std::vector<int16_t> visibleRows;
 
-    bool retryNotReady() override { return ui::PrinterNotReadyBox() >= 0; }
+    bool retryNotReady() override { return printerNotReadyBox() >= 0; }
     void printing(size_t index, const PrintRow&) override {
         ui::showRowStatus(visibleRows[index], st::kPrinting);
     }
@@ -52,8 +55,12 @@ class PrintScreenWatcher : public PrintJobWatcher {
   private:
     ui::StatusTable& rows_;
 
+    link::FailureWatch failures_;
+
     void show(size_t index, const PrintRow& row) {
-        rows_[static_cast<int16_t>(index)].status = row.status;
+        const auto i = static_cast<int16_t>(index);
+        rows_[i].status = row.status;
+        link::noteRowReason(rows_, i, link::RowWork::kPrint, failures_.take());
         ui::showRowStatus(visibleRows[index], row.status);
     }
 };
@@ -144,7 +151,7 @@ uint16_t printDataFilesScreen() {
     const int16_t count = varfile::scanVarFiles(varfile::kFilterGrouped);
     ui::hideWindow(ui::InfoBoxWindow);
     if (count <= 0) {
-        ui::NoFilesBox();
+        ui::NoFilesBox(platform::dosGetCurrentDir());
         return 0;
     }
     runList();

@@ -5,10 +5,12 @@
 
 #include "link/line.h"
 #include "link/sender.h"
+#include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
 #include "screens/file_list_screen.h"
 #include "screens/link_ready_flow.h"
+#include "screens/row_reasons.h"
 #include "state/app_state.h"
 #include "types/var_types.h"
 #include "ui/bars.h"
@@ -41,10 +43,13 @@ class RowsOnScreen final : public SendWatcher {
     }
     void end(size_t, LinkStatus result) override {
         table_.back().status = result;
+        noteRowReason(table_, static_cast<int16_t>(table_.count() - 1), RowWork::kAny,
+                      failures_.take());
         ui::showRowStatus(visibleRow_, result);
     }
 
   private:
+    FailureWatch failures_;
     ui::StatusTable& table_;
     const std::vector<int16_t>& catalogueRows_;
     int16_t visibleRow_ = -1;
@@ -121,7 +126,7 @@ uint16_t sendScreen(Line& line) {
         varfile::scanVarFiles(item == 0 ? varfile::kFilterGrouped : varfile::kFilterBackup);
     ui::hideWindow(ui::InfoBoxWindow);
     if (count <= 0) {
-        ui::NoFilesBox();
+        ui::NoFilesBox(platform::dosGetCurrentDir());
         return 0;
     }
     runList(line);

@@ -101,6 +101,29 @@ TEST_F(PrintImportTest, PrintOnTheRunsPrinterAndItsFailures) {
     EXPECT_EQ(run({"print"}).status, 2);
 }
 
+// No printer configured and no lp device: the message says so and how to
+// give one; a printer that is there but not ready keeps its own words.
+TEST_F(PrintImportTest, WithNoPrinterAtAllTheMessageSaysHowToGiveOne) {
+    writeFile("X.47N", varEntry(0, "X", realBytes("2")));
+    platform::installPrinter(platform::openPrinterTarget(""));
+    CommandRun r = run({"print", "X.47N"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "korvex print: ERROR.  Printer is not ready.\n"
+              "korvex print: no printer configured, and none of /dev/usb/lp0, /dev/lp0 exists\n"
+              "korvex print: give one with --printer DEST or KORVEX_PRINTER=DEST\n"
+              "korvex print: DEST is a device, a file, |COMMAND, or preview:DIR for PNG pages\n");
+
+    auto capture = std::make_unique<platform::CapturePrinter>();
+    capture->readyStatus = platform::kPrinterSelected | platform::kPrinterOutOfPaper;
+    capture->failureText = "out of paper";
+    platform::installPrinter(std::move(capture));
+    r = run({"print", "X.47N"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "korvex print: ERROR.  Printer is not ready.\nkorvex print: out of paper\n");
+}
+
 // A job whose output never arrives is a printer error, with the reason on
 // the error stream and exit status 1.
 TEST_F(PrintImportTest, PrintOutputThatNeverArrivesIsAPrinterError) {

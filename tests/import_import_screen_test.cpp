@@ -188,8 +188,9 @@ TEST_F(ImportScreenTest, MoreNumbersThanAListTakesAreStoredUpToTheLimitAndTheBox
     EXPECT_EQ(statusRow(wait(11)), "BIG      GROUP   Done           ");
     EXPECT_FALSE(wait(11).shows("not read."));
 
-    ASSERT_EQ(varfile::readVarFile("BIG.47G"), link::status::kDone);
-    const varfile::VarEntry entry(varfile::varFileData(varfile::fileBuffer()));
+    const varfile::VarFileBytes file = varfile::readVarFile("BIG.47G");
+    ASSERT_EQ(file.status, link::status::kDone);
+    const varfile::VarEntry entry(varfile::varFileData(file.image()));
     EXPECT_EQ(entry.dataLength(), 2 + 10 * 2800);
     EXPECT_EQ(Bytes(entry.data(), entry.data() + 2), (Bytes{2800 & 0xFF, 2800 >> 8}));
 

@@ -75,6 +75,13 @@ std::string row(const std::string& name, const char* type, const char* word) {
 }
 const std::string kSeparatorRow(32, ' ');
 
+// The header box's free row: the reason of the highlighted status row.
+std::string reasonLine(const Snapshot& s) {
+    std::string text = s.text(2, 2, 77);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 class ReceiveScreenTest : public korvex::send_test::SendTest {
   protected:
     void SetUp() override {
@@ -301,10 +308,14 @@ TEST_F(ReceiveScreenTest, VariableInTheBackupModeIsNotAccepted) {
 TEST_F(ReceiveScreenTest, DamagedDataEndInATransmitErrorAndNoFile) {
     storeThree(calc_);
     addFault("checksum,on=data,nth=2");
-    receive(kGrouped + kEsc);
+    receive(kGrouped + std::vector<uint16_t>{keys::kDown} + kEsc);
     EXPECT_EQ(statusRow(last(), 0), row("A", "REAL ", "Received       "));
     EXPECT_EQ(statusRow(last(), 1), row("B", "LIST ", "Transmit Error "));
     EXPECT_EQ(statusRow(last(), 2), kSeparatorRow);
+    // The browse starts on the first row; each row's reason as the highlight
+    // reaches it.
+    EXPECT_EQ(reasonLine(wait(1)), "A: not stored, as the transfer did not end cleanly");
+    EXPECT_EQ(reasonLine(wait(2)), "B: a checksum did not match");
     EXPECT_TRUE(entries().empty());
     // The program answered the damaged packet with a checksum error. The
     // calculator has it once it recorded the conversation, which it ends on
@@ -398,9 +409,10 @@ TEST_F(ReceiveScreenTest, VariableThatDoesNotFitTheBufferIsNotAccepted) {
     const size_t firstData = link::kReceiveRoom - 9 - 500;
     store({4, "BIG", Bytes(firstData, 0x31)});
     store({4, "MORE", Bytes(600, 0x32)});
-    receive(kGrouped + typed("FULL") + kEnter + kEsc);
+    receive(kGrouped + typed("FULL") + kEnter + std::vector<uint16_t>{keys::kUp, keys::kUp} + kEsc);
     EXPECT_EQ(statusRow(last(), 0), row("BIG", "LIST ", "Done           "));
     EXPECT_EQ(statusRow(last(), 1), row("MORE", "LIST ", "Not Accepted   "));
+    EXPECT_EQ(reasonLine(last()), "MORE: not taken in this mode, or too large to store");
     EXPECT_EQ(statusRow(last(), 3), row("FULL", "GROUP", "Done           "));
     EXPECT_EQ(
         readAll("FULL.47g"),
@@ -461,6 +473,7 @@ struct StoreFailureCase {
     bool overwrite;
     bool diskErrorDialog;
     const char* word;
+    const char* reason;  // of the group row, highlighted at the end
 };
 
 class StoreFailureTest : public ReceiveScreenTest,
@@ -484,6 +497,7 @@ TEST_P(StoreFailureTest, StoreFailuresLeaveTheOldFile) {
     }
     EXPECT_EQ(statusRow(last(), 0), row("A", "REAL ", c.word));
     EXPECT_EQ(statusRow(last(), 4), row("DATA", "GROUP", c.word));
+    EXPECT_EQ(reasonLine(last()), std::string("DATA: ") + c.reason);
     std::set<std::string> expected = {"OLD.47G"};
     if (c.overwrite) expected.insert("DATA.47G");
     EXPECT_EQ(entries(), expected);
@@ -498,17 +512,20 @@ INSTANTIATE_TEST_SUITE_P(
                                        {ENOSPC, platform::DosOperation::Write, 5, 7},
                                        false,
                                        false,
-                                       "Disk is Full   "},
+                                       "Disk is Full   ",
+                                       "no room left on the disk"},
                       StoreFailureCase{"disk full in the data section, OVERWRITE",
                                        {ENOSPC, platform::DosOperation::Write, 5, 7},
                                        true,
                                        false,
-                                       "Disk is Full   "},
+                                       "Disk is Full   ",
+                                       "no room left on the disk"},
                       StoreFailureCase{"read-only directory, new file",
                                        {EACCES, platform::DosOperation::Create, 1, -1},
                                        false,
                                        false,
-                                       "Can't open file"},
+                                       "Can't open file",
+                                       "Permission denied"},
                       // The first staging finds the name taken before it
                       // creates anything; the temporary for OVERWRITE is the
                       // first file created.
@@ -516,12 +533,14 @@ INSTANTIATE_TEST_SUITE_P(
                                        {EACCES, platform::DosOperation::Create, 1, -1},
                                        true,
                                        false,
-                                       "Can't open file"},
+                                       "Can't open file",
+                                       "Permission denied"},
                       StoreFailureCase{"device failure while writing, OVERWRITE",
                                        {EIO, platform::DosOperation::Write, 3, -1},
                                        true,
                                        true,
-                                       "Disk Error     "}));
+                                       "Disk Error     ",
+                                       "Input/output error"}));
 
 // Mode " to Printer ": each variable received is printed from the receive
 // buffer, on a capturing printer.

@@ -5,15 +5,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace korvex::ui {
 
-int16_t NoFilesBox();
+// directory, when given, is named on the free row under the message: where
+// the search looked (the end of a long path).
+int16_t NoFilesBox(const std::string& directory = {});
 // port: the port number shown, 1-4.
 int16_t PortUnavailableBox(int16_t port);
 int16_t CableErrorBox();
-int16_t PrinterNotReadyBox();  // -1 Esc, else 0
-int16_t PrinterErrorBox();     // -1 Esc, else 0
+// hint, when given, goes on the free last row (at most 35 characters): what
+// to do about a printer that is not there at all.
+int16_t PrinterNotReadyBox(const char* hint = nullptr);  // -1 Esc, else 0
+int16_t PrinterErrorBox();                               // -1 Esc, else 0
 int16_t PathNotFoundBox();
 int16_t MatrixTooLargeBox();  // -1 Esc, else 0
 

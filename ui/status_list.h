@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "types/link_status.h"
@@ -21,7 +22,9 @@ struct StatusListEntry {
 
 constexpr int kMaxStatusRows = 1500;
 
-// The rows of one status list, at most kMaxStatusRows.
+// The rows of one status list, at most kMaxStatusRows, each with the reason
+// of its failure in words (empty for a row that did not fail), which the
+// browse shows for the highlighted row.
 class StatusTable {
   public:
     int16_t count() const { return static_cast<int16_t>(rows_.size()); }
@@ -33,14 +36,23 @@ class StatusTable {
     }
     StatusListEntry& back() { return rows_.back(); }
 
-    // Appends a row of kind with no status, size 0 and an empty name; the
-    // caller checks full() first.
+    // Appends a row of kind with no status, size 0, an empty name and no
+    // reason; the caller checks full() first.
     StatusListEntry& append(varfile::FileKind kind);
 
-    void clear() { rows_.clear(); }
+    const std::string& reason(int16_t index) const { return reasons_[static_cast<size_t>(index)]; }
+    void setReason(int16_t index, std::string text) {
+        reasons_[static_cast<size_t>(index)] = std::move(text);
+    }
+
+    void clear() {
+        rows_.clear();
+        reasons_.clear();
+    }
 
   private:
     std::vector<StatusListEntry> rows_;
+    std::vector<std::string> reasons_;
 };
 
 // Starts an empty status list in table: the viewport at its start,
@@ -67,7 +79,9 @@ void showRowStatus(int16_t row, link::LinkStatus status);
 // Overwrites the name of a visible row.
 void setRowName(const char* name, int16_t row);
 
-// Lets the user look through the finished rows of table until Esc.
+// Lets the user look through the finished rows of table until Esc, with the
+// reason of the highlighted row on the header box's free line (bars.h) while
+// the highlight is on it; the line is blank again when the browse ends.
 void browseStatusList(const StatusTable& table);
 
 }  // namespace korvex::ui

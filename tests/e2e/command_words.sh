@@ -41,7 +41,7 @@ expect 0 "DEMO      GROUP  Done" send data/DEMO.47g
 expect 1 "PHYSICS   GROUP  Not Accepted" send data/PHYSICS.47g
 expect 1 "NONE             Can't open file" send data/NONE.47g
 expect 2 "" send
-expect 0 "shot      LCD    Done" capture --scale 2 shot.png
+expect 0 "shot      PNG    Done" capture --scale 2 shot.png
 [[ $(head -c 4 shot.png | od -An -c | tr -d ' ') == '211PNG' ]] || e2e_fail "shot.png is no PNG"
 expect 0 "shot      TIFF   Done" capture shot.TIF
 e2e_stop_spawned
