@@ -18,6 +18,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVEX_TESTS=OFF \
 # The build's percentage on one line; its whole output in build.log, shown
 # when it fails.
 log="$build/build.log"
+: >"$log"
 progress=0
 cmake --build "$build" -j"$(nproc)" --target korvex zq47sim korvex_samples >"$log" 2>&1 &
 builder=$!
