@@ -61,30 +61,13 @@ run_demo keep --keep "$E2E_TMP/keep"
 [[ -s keep/zq47sim.pid ]] || e2e_fail "no zq47sim.pid in the demo directory"
 sim=$(cat keep/zq47sim.pid)
 [[ $(cat "/proc/$sim/comm" 2>/dev/null) == zq47sim ]] || e2e_fail "zq47sim.pid names no calculator"
-e2e_keys F1
-e2e_wait_for " Grouped "
-e2e_keys Enter
-e2e_wait_for "PHYSICS"
-e2e_keys F1
-e2e_wait_for "Done           "
-e2e_keys Escape
-e2e_wait_for "F1-Xmit"
-e2e_keys Escape
-e2e_wait_for "F1-Send"
+e2e_send_first_group
 end_demo keep
 kill -0 "$sim" 2>/dev/null && e2e_fail "the calculator still runs"
 grep -qF "files:          $E2E_TMP/keep/data" keep.out || e2e_fail "the demo said: $(cat keep.out)"
 grep -qF "printed pages:  $E2E_TMP/keep/printout (0)" keep.out || e2e_fail "the demo said: $(cat keep.out)"
 [[ ! -e keep/zq47sim.pid && ! -e keep/cable ]] || e2e_fail "pid file or cable left: $(ls keep)"
-section() { local size; size=$(stat -c %s "$1"); tail -c +56 "$1" | head -c $((size - 57)); }
-sent=$(section keep/data/DEMO.47g | od -An -tx1 | tr -d ' \n')
-got=""
-for name in A L1 MSG; do
-  file=$(find keep/calc -maxdepth 1 -iname "$name.47?" | head -1)
-  [[ -n $file ]] || e2e_fail "the calculator has no $name: $(ls keep/calc)"
-  got+=$(section "$file" | od -An -tx1 | tr -d ' \n')
-done
-[[ $sent == "$got" ]] || e2e_fail "the calculator's memory differs from the file sent"
+e2e_memory_holds keep/data/DEMO.47g keep/calc A L1 MSG
 
 # 2. F9, then the Receive screen: the calculator's memory as FROMCALC.47g.
 run_demo scratch
