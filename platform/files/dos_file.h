@@ -116,6 +116,7 @@ bool dosSetCurrentDir(const std::string& path);
 struct FindData {
     std::string name;  // as stored on disk
     long size = 0;
+    bool viaLink = false;  // the directory shows a link (or no kind) here
 };
 struct FindState;  // opaque
 // Starts a search in the current directory (or in the directory part of the
@@ -127,6 +128,12 @@ bool dosFindFirst(const std::string& pattern, FindData& found, FindState*& state
 bool dosFindNext(FindData& found, FindState*& state);
 // Releases a search that is abandoned before its end.
 void dosFindClose(FindState*& state);
+// Opens the file a search has just found, to read its first bytes: by its
+// name in the search's directory, not following a link the directory did
+// not show, and without waiting; without the checks of dosOpen (the search
+// found a regular file, and a read of anything else fails). kNoFile when it
+// cannot be opened (dosLastError() says why).
+FileHandle dosOpenFound(const FindState* state, const FindData& found);
 
 // Why the last call failed.
 enum class DosError {
