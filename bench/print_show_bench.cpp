@@ -5,7 +5,10 @@
 // copies that same output from one file to another. Prints, for each job, the
 // best of the interleaved runs of both and their ratio.
 //
-//   print_show_bench [runs]
+//   print_show_bench [runs] [DIR]
+//
+// With DIR, the group files are written there and kept, to be printed or
+// shown again by hand.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,6 +161,10 @@ struct Job {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    if (argc > 2) {
+        std::vector<std::string> kept;
+        return ::chdir(argv[2]) == 0 && writeFiles(kept) ? 0 : 1;
+    }
     char dir[] = "/tmp/korvex-print-bench-XXXXXX";
     if (mkdtemp(dir) == nullptr || chdir(dir) != 0) return 1;
     std::vector<std::string> names;

@@ -7,7 +7,8 @@
 // The caller has checked that the printer is ready. Each variable arms the
 // abort and resets the printer first when a reset is pending; the abort is
 // disarmed again on return. The page is not ejected here: the caller ends the
-// job (endPrintJob) after its last call.
+// job (Printer::endPrintJob) after its last call. Everything prints on the
+// job's Printer.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +16,9 @@
 #include <span>
 #include <string_view>
 
-#include "types/link_status.h"
 #include "print/print_item.h"
 #include "print/printer_driver.h"
+#include "types/link_status.h"
 #include "types/var_types.h"
 
 namespace korvex::print {
@@ -46,20 +47,20 @@ struct BufferPosition {
 // the next entry all the same, so that the variables behind it can still be
 // printed. The source's output is delivered before 0 is returned
 // (deliverPrintOutput). -2: the user pressed Esc; -10: the printer failed,
-// also when the output could not be delivered; after both
-// printerResetPending is set and the position stays, so that a retry prints
+// also when the output could not be delivered; after both the printer's
+// resetPending is set and the position stays, so that a retry prints
 // the same variable again.
 link::LinkStatus printVariables(std::string_view source, varfile::FileKind kind,
-                                BufferPosition& position, PrinterKind printer);
+                                BufferPosition& position, Printer& printer);
 
 // printVariables over bytes held by the caller: the entries of data from
 // offset at on, every entry with kind::kGrouped, else the one at `at`. The
 // results and the moves of `at` are those of a kFromBuffer position.
 link::LinkStatus printEntries(std::span<const uint8_t> data, size_t& at, varfile::FileKind kind,
-                              PrinterKind printer);
+                              Printer& printer);
 
 // Prints laid-out items: lines, blank lines and images, a picture after
 // making page room for it. 0, or -1 at the first failure.
-link::LinkStatus printItems(const PrintItems& items, PrinterKind printer);
+link::LinkStatus printItems(const PrintItems& items, Printer& printer);
 
 }  // namespace korvex::print

@@ -134,7 +134,6 @@ void runList() {
 }  // namespace
 
 uint16_t printDataFilesScreen() {
-    setPrintedLines(0);
     int16_t item = -1;
     const uint16_t key = ui::openPullDown(ui::PrintMenu, item);
     if (key != 0) return key;

@@ -311,7 +311,6 @@ void runReceive(Line& line, int16_t mode) {
 }  // namespace
 
 uint16_t receiveScreen(Line& line) {
-    print::setPrintedLines(0);
     int16_t mode = -1;
     const uint16_t key = ui::openPullDown(ui::ReceiveMenu, mode);
     if (key != 0) return key;

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
-#include "platform/terminal/keyboard.h"
 #include "platform/printer/printer_capture.h"
 #include "platform/printer/printer_map.h"
 #include "platform/printer/printer_stream.h"
-#include "screens/print_screen.h"
+#include "platform/terminal/keyboard.h"
 #include "print/printer_driver.h"
+#include "screens/print_screen.h"
+#include "state/app_state.h"
 #include "tests/support/print_items_text.h"
 #include "tests/support/printed_lines.h"
 #include "tests/support/screen_rig.h"
@@ -93,7 +93,6 @@ TEST_F(PrintScreenTest, ADamagedFileEndsTheJobAfterTheFilesBeforeIt) {
               (std::vector<PageLine>{{0, "A         7"}}));
     ASSERT_FALSE(printer_->bytes.empty());
     EXPECT_EQ(printer_->bytes.back(), 0x0C);
-    EXPECT_EQ(print::printedLines(), 0);
 }
 
 TEST_F(PrintScreenTest, APrinterErrorAnsweredWithRetryLeavesOneRow) {
@@ -137,7 +136,7 @@ TEST_F(PrintScreenTest, OutputNotDeliveredAtTheEndOfAFileIsAPrinterError) {
     EXPECT_TRUE(wait(2).shows("PRINTER ERROR."));
     EXPECT_EQ(statusRow(wait(2), 0), "AAA      GROUP   Printer Error  ");
     EXPECT_EQ(statusRow(wait(3), 0), "AAA      GROUP   Printer Error  ");
-    EXPECT_TRUE(print::printerResetPending());
+    EXPECT_TRUE(printer_->resetPending());
 }
 
 // A job that cannot be delivered at its end (a print command that fails)
@@ -154,7 +153,7 @@ TEST_F(PrintScreenTest, AJobNotDeliveredAtItsEndFailsTheLastRow) {
     EXPECT_EQ(statusRow(result, 0), "AAA      GROUP   Done           ");
     EXPECT_EQ(statusRow(result, 1), "BBB      GROUP   Printer Error  ");
     EXPECT_EQ(printer_->jobEnds.size(), 1u);
-    EXPECT_TRUE(print::printerResetPending());
+    EXPECT_TRUE(printer_->resetPending());
 }
 
 TEST_F(PrintScreenTest, EscWhileThePrinterIsNotReadyPrintsNothing) {

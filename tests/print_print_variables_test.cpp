@@ -56,11 +56,11 @@ class PrintVariablesTest : public korvex::testing::PrinterRig {
         EXPECT_TRUE(
             korvex::testing::writeBytes("TEST.47G", korvex::testing::varFileImage(entries)));
         BufferPosition unused;
-        return printVariables("TEST.47G", fileKind, unused, kind);
+        return printVariables("TEST.47G", fileKind, unused, printerOf(kind));
     }
     Lines linesWithMarker() {
         const uint8_t marker = static_cast<uint8_t>(kMarker[0]);
-        EXPECT_EQ(printTextLine(kEpson, &marker, 1), st::kDone);
+        EXPECT_EQ(printerOf(kEpson).printTextLine(&marker, 1), st::kDone);
         Lines lines = korvex::testing::epsonPrintedLines(printed());
         EXPECT_FALSE(lines.empty());
         if (!lines.empty() && lines.back() == kMarker) lines.pop_back();
@@ -113,7 +113,7 @@ TEST_F(PrintVariablesTest, LayoutsPrintAndReadBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         printer_->bytes.clear();
-        setPrinterResetPending(false);
+        printer_->setResetPending(false);
         ASSERT_EQ(printGroup(c.entry), st::kDone);
         Lines lines = linesWithMarker();
         ASSERT_GT(lines.size(), c.lines.size());
@@ -166,9 +166,11 @@ TEST_F(PrintVariablesTest, AVariableWithoutALayoutStopsTheFileAfterTheOnesBefore
 
 TEST_F(PrintVariablesTest, FileFailuresComeFromTheReader) {
     BufferPosition unused;
-    EXPECT_EQ(printVariables("NOFILE.47G", varfile::kind::kGrouped, unused, kEpson), st::kCantOpen);
+    EXPECT_EQ(printVariables("NOFILE.47G", varfile::kind::kGrouped, unused, printerOf(kEpson)),
+              st::kCantOpen);
     ASSERT_TRUE(korvex::testing::writeBytes("BAD.47G", Bytes(80, 'x')));
-    EXPECT_EQ(printVariables("BAD.47G", varfile::kind::kGrouped, unused, kEpson), st::kInvalidFile);
+    EXPECT_EQ(printVariables("BAD.47G", varfile::kind::kGrouped, unused, printerOf(kEpson)),
+              st::kInvalidFile);
     EXPECT_TRUE(printer_->bytes.empty());
 }
 
@@ -179,9 +181,9 @@ TEST_F(PrintVariablesTest, APictureAfter45LinesEjectsOnlyTheLaserJetPage) {
     for (PrinterKind kind : {kEpson, kLaserJet}) {
         SCOPED_TRACE(kind);
         printer_->bytes.clear();
-        setPrinterResetPending(false);
+        printer_->setResetPending(false);
         setPrintedLines(0);
-        for (int i = 0; i < 45; ++i) ASSERT_EQ(printTextLine(kind, text, 2), st::kDone);
+        for (int i = 0; i < 45; ++i) ASSERT_EQ(printerOf(kind).printTextLine(text, 2), st::kDone);
         ASSERT_EQ(printGroup(varEntry(17, "PIC1", picture), kind), st::kDone);
         // The count starts again at 12; the caption and the image's line end
         // make 14.
@@ -202,7 +204,7 @@ TEST_F(PrintVariablesTest, APictureAfter45LinesEjectsOnlyTheLaserJetPage) {
     // With room left on the page (42 + 14 = 56 lines), nothing is ejected.
     printer_->bytes.clear();
     setPrintedLines(0);
-    for (int i = 0; i < 42; ++i) ASSERT_EQ(printTextLine(kLaserJet, text, 2), st::kDone);
+    for (int i = 0; i < 42; ++i) ASSERT_EQ(printerOf(kLaserJet).printTextLine(text, 2), st::kDone);
     ASSERT_EQ(printGroup(varEntry(17, "PIC1", picture), kLaserJet), st::kDone);
     EXPECT_EQ(printedLines(), 56);
     const auto lines = korvex::testing::laserJetPrintedLines(printed());
@@ -211,9 +213,9 @@ TEST_F(PrintVariablesTest, APictureAfter45LinesEjectsOnlyTheLaserJetPage) {
 }
 
 TEST_F(PrintVariablesTest, TheFirstVariableResetsThePrinter) {
-    ASSERT_TRUE(printerResetPending());
+    ASSERT_TRUE(printer_->resetPending());
     ASSERT_EQ(printGroup(varEntry(0, "X", realBytes("5"))), st::kDone);
-    EXPECT_FALSE(printerResetPending());
+    EXPECT_FALSE(printer_->resetPending());
     ASSERT_GE(printer_->bytes.size(), 4u);
     EXPECT_EQ(Bytes(printer_->bytes.begin(), printer_->bytes.begin() + 4),
               (Bytes{0x1B, '2', 0x0D, 0x0A}));
@@ -227,18 +229,20 @@ TEST_F(PrintVariablesTest, FromTheBufferThePositionMovesPastEachVariable) {
     appendBytes(entries, varEntry(12, "C", counted({'h', 'i'})));
     BufferPosition position = received(entries);
 
-    EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kReal, position, kEpson), st::kDone);
+    EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kReal, position, printerOf(kEpson)),
+              st::kDone);
     EXPECT_EQ(position.offset, second);
     // The variable without a layout is passed over, so the one behind it prints.
-    EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kNone, position, kEpson),
+    EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kNone, position, printerOf(kEpson)),
               st::kInvalidFile);
     EXPECT_EQ(position.offset, third);
-    EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kString, position, kEpson), st::kDone);
+    EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kString, position, printerOf(kEpson)),
+              st::kDone);
     EXPECT_EQ(position.offset, entries.size());
     EXPECT_EQ(linesWithMarker(), (Lines{"A         1", kBlank, "C        \"hi\"", kBlank}));
 
     // A position at the end of what was received has nothing to print.
-    EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kReal, position, kEpson),
+    EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kReal, position, printerOf(kEpson)),
               st::kInvalidFile);
     EXPECT_EQ(position.offset, entries.size());
 }
@@ -248,8 +252,9 @@ TEST_F(PrintVariablesTest, FromTheBufferAPrintScreenImagePrintsUnderPrtScrn) {
     Bytes image{3, 0, 0x00, 0x04, 20, 0x00, 0x04};
     appendBytes(image, Bytes(1024, 0x18));
     BufferPosition position = received(image);
-    setPrinterResetPending(false);
-    EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kLcd, position, kEpson), st::kDone);
+    printer_->setResetPending(false);
+    EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kLcd, position, printerOf(kEpson)),
+              st::kDone);
     EXPECT_EQ(position.offset, image.size());
     EXPECT_EQ(korvex::testing::epsonPrintedLines(printed()), (Lines{"PrtScrn", "<image>"}));
 }
@@ -278,21 +283,23 @@ TEST_F(PrintVariablesTest, APrinterFailureOrEscKeepsThePositionAndAsksForAReset)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         printer_->bytes.clear();
-        setPrinterResetPending(false);
+        printer_->setResetPending(false);
         printer_->refuseFrom = 40;
         printer_->refusal = c.refusal;
         printer_->onRefusal = c.typeEsc ? std::function<void()>([this] { typeEsc(); }) : nullptr;
         BufferPosition position = received(entries);
-        EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kList, position, kEpson), c.expected);
+        EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kList, position, printerOf(kEpson)),
+                  c.expected);
         EXPECT_EQ(position.offset, 0u);
-        EXPECT_TRUE(printerResetPending());
+        EXPECT_TRUE(printer_->resetPending());
         EXPECT_FALSE(link::linkArmed());
 
         // The retry resets the printer and prints the variable whole.
         printer_->refuseFrom = SIZE_MAX;
         printer_->onRefusal = nullptr;
         printer_->bytes.clear();
-        EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kList, position, kEpson), st::kDone);
+        EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kList, position, printerOf(kEpson)),
+                  st::kDone);
         EXPECT_EQ(position.offset, entries.size());
         EXPECT_EQ(linesWithMarker(), (Lines{"L1        { 1 2 }", kBlank}));
         EXPECT_EQ(printer_->bytes[1], '2');  // ESC 2 first
@@ -306,7 +313,7 @@ TEST_F(PrintVariablesTest, APreviewOfManyPagesWritesThemAll) {
     printer_ = nullptr;
     const Bytes breaks(kLinesPerPage * 520, 0x6F);
     EXPECT_EQ(printGroup(varEntry(18, "P", counted(breaks)), kLaserJet), st::kDone);
-    EXPECT_EQ(endPrintJob(kLaserJet), st::kDone);
+    EXPECT_EQ(printerOf(kLaserJet).endPrintJob(), st::kDone);
     const std::string pages = "pages/print-0001-";
     EXPECT_TRUE(std::filesystem::exists(pages + "501.png"));
     EXPECT_TRUE(std::filesystem::exists(pages + "521.png"));
