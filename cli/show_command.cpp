@@ -75,17 +75,21 @@ int runShowCommand(CommandContext& context) {
     if (context.args.operands.empty()) return context.usageError("no file to show");
     if (context.args.has("--json")) return showJson(context);
     RowTally tally;
+    // One list of items and one text, reused from file to file.
+    print::PrintItems items;
+    std::string text;
     for (const std::string& path : context.args.operands) {
         link::LinkStatus status = varfile::readVarFile(path);
-        print::PrintItems items;
-        std::string text;
+        items.clear();
+        text.clear();
         const uint8_t* data = varfile::varFileData(varfile::fileBuffer());
         if (status == link::status::kDone &&
             varfile::VarEntry(data).type() == varfile::vartype::kBackup) {
             text = backupText(data);
         } else {
             if (status == link::status::kDone) status = layoutFile(path, items);
-            text = print::itemsAsText(items, context.textEncoding);
+            for (const print::PrintItem& item : items)
+                print::appendItemText(text, item, context.textEncoding);
         }
         // Once the output fails there is no point in showing more: the run
         // ends with the reason.

@@ -1,7 +1,7 @@
 #include "print/printer_driver.h"
 
 #include <array>
-#include <string>
+#include <cstdio>
 
 #include "platform/printer/printer_map.h"
 #include "platform/terminal/abort_watch.h"
@@ -75,11 +75,6 @@ link::LinkStatus result(bool ok) {
     return ok ? link::status::kDone : link::status::kTimeout;
 }
 
-template <size_t N>
-void append(std::vector<uint8_t>& out, const uint8_t (&bytes)[N]) {
-    out.insert(out.end(), bytes, bytes + N);
-}
-
 }  // namespace
 
 uint8_t printerStatus() {
@@ -119,35 +114,44 @@ uint8_t Printer::sendOnce(std::span<const uint8_t> bytes, size_t& taken) {
 bool Printer::epsonLine(const uint8_t* text, uint16_t count) {
     const uint32_t columns = kEpsonCellColumns * count;
     if (columns > 0xFFFF) return false;
-    line_.clear();
-    append(line_, kEpsonBitImage);
-    line_.push_back(static_cast<uint8_t>(columns & 0xFF));
-    line_.push_back(static_cast<uint8_t>(columns >> 8));
+    line_.resize(sizeof kEpsonBitImage + 2 + columns + sizeof kLineEnd);
+    uint8_t* out = line_.data();
+    for (uint8_t b : kEpsonBitImage) *out++ = b;
+    *out++ = static_cast<uint8_t>(columns & 0xFF);
+    *out++ = static_cast<uint8_t>(columns >> 8);
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t* glyph = glyphColumns(text[i]);
-        line_.insert(line_.end(), glyph, glyph + kGlyphColumns);
-        line_.push_back(0x00);
+        for (int c = 0; c < kGlyphColumns; ++c) *out++ = glyph[c];
+        *out++ = 0x00;
     }
-    append(line_, kLineEnd);
+    for (uint8_t b : kLineEnd) *out++ = b;
     return send(line_);
 }
 
 bool Printer::laserJetLine(const uint8_t* text, uint16_t count) {
     const RowBits& bits = rowBits();
-    const std::string digits = std::to_string(count);
-    line_.clear();
-    append(line_, kRasterResolution75);
-    append(line_, kStartRasterAtLeft);
+    char digits[8];
+    const int digitCount = std::snprintf(digits, sizeof digits, "%u", unsigned{count});
+    const size_t rowBytes =
+        sizeof kRasterRow + static_cast<size_t>(digitCount) + 1 + count + sizeof kEndRaster;
+    line_.resize(sizeof kRasterResolution75 + sizeof kStartRasterAtLeft + kLaserJetRows * rowBytes +
+                 kLaserJetLineGap * (sizeof kBlankRasterRow + sizeof kEndRaster));
+    uint8_t* out = line_.data();
+    const auto put = [&out](std::span<const uint8_t> bytes) {
+        for (uint8_t b : bytes) *out++ = b;
+    };
+    put(kRasterResolution75);
+    put(kStartRasterAtLeft);
     for (size_t row = 0; row < kLaserJetRows; ++row) {
-        append(line_, kRasterRow);
-        line_.insert(line_.end(), digits.begin(), digits.end());
-        line_.push_back('W');
-        for (uint16_t i = 0; i < count; ++i) line_.push_back(bits[text[i]][row]);
-        append(line_, kEndRaster);
+        put(kRasterRow);
+        for (int d = 0; d < digitCount; ++d) *out++ = static_cast<uint8_t>(digits[d]);
+        *out++ = 'W';
+        for (uint16_t i = 0; i < count; ++i) *out++ = bits[text[i]][row];
+        put(kEndRaster);
     }
     for (int i = 0; i < kLaserJetLineGap; ++i) {
-        append(line_, kBlankRasterRow);
-        append(line_, kEndRaster);
+        put(kBlankRasterRow);
+        put(kEndRaster);
     }
     return send(line_);
 }

@@ -44,20 +44,23 @@ uint16_t wordAt(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-// " " and the real, or " (" real part "," imaginary part ")".
-CalcLine elementText(const uint8_t* element, bool complex) {
-    CalcLine text;
+// " " and the real, or " (" real part "," imaginary part ")", in place of
+// what text held: one buffer serves every element of a layout.
+void elementText(const uint8_t* element, bool complex, CalcLine& text) {
+    RealText real;
+    text.clear();
+    formatRealInto(element, real);
     if (complex) {
         appendText(text, " (");
-        appendText(text, formatReal(element));
+        appendText(text, real.view());
         appendText(text, ",");
-        appendText(text, formatReal(element + kRealBytes));
+        formatRealInto(element + kRealBytes, real);
+        appendText(text, real.view());
         appendText(text, ")");
     } else {
         appendText(text, " ");
-        appendText(text, formatReal(element));
+        appendText(text, real.view());
     }
-    return text;
 }
 
 // Starts a continuation line when the element would pass `limit`.
@@ -65,6 +68,8 @@ void wrapBefore(CalcLine& line, const CalcLine& element, size_t limit, size_t in
                 PrintItems& out) {
     if (line.size() + element.size() > limit) {
         out.push_back(lineItem(std::move(line)));
+        // One allocation for the whole continuation line.
+        line.reserve(kElementLimit + kComplexBytes);
         line.assign(indent, ' ');
     }
 }
@@ -74,8 +79,9 @@ void layoutElements(CalcLine line, std::span<const uint8_t> elements, size_t cou
                     char closing, PrintItems& out) {
     const size_t step = complex ? kComplexBytes : kRealBytes;
     constexpr size_t kIndent = 12;
+    CalcLine element;
     for (size_t k = 0; k < count; ++k) {
-        const CalcLine element = elementText(elements.data() + k * step, complex);
+        elementText(elements.data() + k * step, complex, element);
         if (k + 1 == count) {
             wrapBefore(line, element, kLastElementLimit, kIndent, out);
             appendText(line, element);
@@ -172,9 +178,10 @@ LinkStatus layoutMatrix(varfile::VarType type, std::span<const uint8_t> name,
 
     CalcLine line = calcLine("          [ [");
     putName(line, name);
+    CalcLine element;
     for (size_t i = 0; i < *rows; ++i) {
         for (size_t j = 0; j < *columns; ++j) {
-            CalcLine element = elementText(elements->data() + (i * *columns + j) * step, complex);
+            elementText(elements->data() + (i * *columns + j) * step, complex, element);
             const bool lastColumn = j + 1 == *columns;
             if (lastColumn && i + 1 == *rows) {
                 wrapBefore(line, element, kLastMatrixElementLimit, kIndent, out);

@@ -73,7 +73,9 @@ class PrinterBuffer {
     bool empty() const { return bytes_.empty(); }
 
   private:
-    static constexpr size_t kBlock = 4096;
+    // As much as a pipe holds: a file takes few writes, and a command that
+    // reads slowly is still waited for a block at a time.
+    static constexpr size_t kBlock = 65536;
     uint8_t finish(uint8_t failure, size_t written);
 
     std::vector<uint8_t> bytes_;
