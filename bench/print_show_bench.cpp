@@ -9,7 +9,10 @@
 //
 // With DIR, the group files are written there and kept, to be printed or
 // shown again by hand.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -138,13 +141,22 @@ double runKorvex(const std::vector<std::string>& words, const std::string& outPa
     return status == 0 ? seconds : -1;
 }
 
-// cat of from into to, from the shell; seconds taken, or -1.
+// cat of from into to, started as the shell starts it (without a shell of
+// its own in between); seconds taken, or -1.
 double runCat(const std::string& from, const std::string& to) {
-    const std::string command = "cat " + from + " > " + to;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const char* argv[] = {"cat", from.c_str(), nullptr};
     const auto start = Clock::now();
-    const int status = std::system(command.c_str());
+    pid_t pid = -1;
+    const int error =
+        posix_spawnp(&pid, "cat", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    int status = -1;
+    if (error == 0) ::waitpid(pid, &status, 0);
     const double seconds = secondsOf(start);
-    return status == 0 ? seconds : -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
 struct Job {

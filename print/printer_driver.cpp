@@ -1,7 +1,7 @@
 #include "print/printer_driver.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "platform/printer/printer_map.h"
 #include "platform/terminal/abort_watch.h"
@@ -130,24 +130,37 @@ bool Printer::epsonLine(const uint8_t* text, uint16_t count) {
 
 bool Printer::laserJetLine(const uint8_t* text, uint16_t count) {
     const RowBits& bits = rowBits();
-    char digits[8];
-    const int digitCount = std::snprintf(digits, sizeof digits, "%u", unsigned{count});
-    const size_t rowBytes =
-        sizeof kRasterRow + static_cast<size_t>(digitCount) + 1 + count + sizeof kEndRaster;
+    // The count in decimal, as each raster row says it.
+    uint8_t digits[5];
+    size_t digitCount = 0;
+    for (unsigned n = count;; n /= 10) {
+        digits[digitCount++] = static_cast<uint8_t>('0' + n % 10);
+        if (n < 10) break;
+    }
+    std::reverse(digits, digits + digitCount);
+    const size_t rowBytes = sizeof kRasterRow + digitCount + 1 + count + sizeof kEndRaster;
     line_.resize(sizeof kRasterResolution75 + sizeof kStartRasterAtLeft + kLaserJetRows * rowBytes +
                  kLaserJetLineGap * (sizeof kBlankRasterRow + sizeof kEndRaster));
     uint8_t* out = line_.data();
     const auto put = [&out](std::span<const uint8_t> bytes) {
-        for (uint8_t b : bytes) *out++ = b;
+        out = std::copy(bytes.begin(), bytes.end(), out);
     };
     put(kRasterResolution75);
     put(kStartRasterAtLeft);
+    // Each row's frame first, then the glyphs' dots a character at a time
+    // into all eight rows.
+    std::array<uint8_t*, kLaserJetRows> rowDots{};
     for (size_t row = 0; row < kLaserJetRows; ++row) {
         put(kRasterRow);
-        for (int d = 0; d < digitCount; ++d) *out++ = static_cast<uint8_t>(digits[d]);
+        put({digits, digitCount});
         *out++ = 'W';
-        for (uint16_t i = 0; i < count; ++i) *out++ = bits[text[i]][row];
+        rowDots[row] = out;
+        out += count;
         put(kEndRaster);
+    }
+    for (uint16_t i = 0; i < count; ++i) {
+        const std::array<uint8_t, kLaserJetRows>& glyph = bits[text[i]];
+        for (size_t row = 0; row < kLaserJetRows; ++row) rowDots[row][i] = glyph[row];
     }
     for (int i = 0; i < kLaserJetLineGap; ++i) {
         put(kBlankRasterRow);
