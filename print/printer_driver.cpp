@@ -65,6 +65,24 @@ const RowBits& rowBits() {
     return table;
 }
 
+// The dot columns of a character on EPSON, for every code: its five glyph
+// columns and the blank one.
+using EpsonCells = std::array<std::array<uint8_t, kEpsonCellColumns>, 256>;
+
+EpsonCells makeEpsonCells() {
+    EpsonCells table{};
+    for (int code = 0; code < 256; ++code) {
+        const uint8_t* glyph = glyphColumns(static_cast<uint8_t>(code));
+        std::copy(glyph, glyph + kGlyphColumns, table[static_cast<size_t>(code)].begin());
+    }
+    return table;
+}
+
+const EpsonCells& epsonCells() {
+    static const EpsonCells table = makeEpsonCells();
+    return table;
+}
+
 // A delivery or the end of a job succeeded: nothing lost, and the wait for
 // the destination not given up.
 bool delivered(uint8_t status) {
@@ -119,10 +137,10 @@ bool Printer::epsonLine(const uint8_t* text, uint16_t count) {
     for (uint8_t b : kEpsonBitImage) *out++ = b;
     *out++ = static_cast<uint8_t>(columns & 0xFF);
     *out++ = static_cast<uint8_t>(columns >> 8);
+    const EpsonCells& cells = epsonCells();
     for (uint16_t i = 0; i < count; ++i) {
-        const uint8_t* glyph = glyphColumns(text[i]);
-        for (int c = 0; c < kGlyphColumns; ++c) *out++ = glyph[c];
-        *out++ = 0x00;
+        const auto& cell = cells[text[i]];
+        out = std::copy(cell.begin(), cell.end(), out);
     }
     for (uint8_t b : kLineEnd) *out++ = b;
     return send(line_);

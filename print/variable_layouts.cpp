@@ -44,27 +44,40 @@ uint16_t wordAt(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
+// The text of one element, held in place: " (", two reals, "," and ")" at
+// the most, and the " ]" a matrix puts behind its last element.
+struct ElementText {
+    uint8_t codes[2 + 2 * kMaxRealText + 2 + 2];
+    size_t count = 0;
+
+    size_t size() const { return count; }
+    void add(std::string_view text) {
+        for (char c : text) codes[count++] = static_cast<uint8_t>(c);
+    }
+    std::span<const uint8_t> view() const { return {codes, count}; }
+};
+
 // " " and the real, or " (" real part "," imaginary part ")", in place of
-// what text held: one buffer serves every element of a layout.
-void elementText(const uint8_t* element, bool complex, CalcLine& text) {
+// what text held.
+void elementText(const uint8_t* element, bool complex, ElementText& text) {
     RealText real;
-    text.clear();
+    text.count = 0;
     formatRealInto(element, real);
     if (complex) {
-        appendText(text, " (");
-        appendText(text, real.view());
-        appendText(text, ",");
+        text.add(" (");
+        text.add(real.view());
+        text.add(",");
         formatRealInto(element + kRealBytes, real);
-        appendText(text, real.view());
-        appendText(text, ")");
+        text.add(real.view());
+        text.add(")");
     } else {
-        appendText(text, " ");
-        appendText(text, real.view());
+        text.add(" ");
+        text.add(real.view());
     }
 }
 
 // Starts a continuation line when the element would pass `limit`.
-void wrapBefore(CalcLine& line, const CalcLine& element, size_t limit, size_t indent,
+void wrapBefore(CalcLine& line, const ElementText& element, size_t limit, size_t indent,
                 PrintItems& out) {
     if (line.size() + element.size() > limit) {
         out.push_back(lineItem(std::move(line)));
@@ -79,19 +92,19 @@ void layoutElements(CalcLine line, std::span<const uint8_t> elements, size_t cou
                     char closing, PrintItems& out) {
     const size_t step = complex ? kComplexBytes : kRealBytes;
     constexpr size_t kIndent = 12;
-    CalcLine element;
+    ElementText element;
     for (size_t k = 0; k < count; ++k) {
         elementText(elements.data() + k * step, complex, element);
         if (k + 1 == count) {
             wrapBefore(line, element, kLastElementLimit, kIndent, out);
-            appendText(line, element);
+            appendText(line, element.view());
             line.push_back(' ');
             line.push_back(static_cast<uint8_t>(closing));
             out.push_back(lineItem(std::move(line)));
             return;
         }
         wrapBefore(line, element, kElementLimit, kIndent, out);
-        appendText(line, element);
+        appendText(line, element.view());
     }
 }
 
@@ -178,25 +191,25 @@ LinkStatus layoutMatrix(varfile::VarType type, std::span<const uint8_t> name,
 
     CalcLine line = calcLine("          [ [");
     putName(line, name);
-    CalcLine element;
+    ElementText element;
     for (size_t i = 0; i < *rows; ++i) {
         for (size_t j = 0; j < *columns; ++j) {
             elementText(elements->data() + (i * *columns + j) * step, complex, element);
             const bool lastColumn = j + 1 == *columns;
             if (lastColumn && i + 1 == *rows) {
                 wrapBefore(line, element, kLastMatrixElementLimit, kIndent, out);
-                appendText(element, " ]");
-                appendText(line, element);
+                element.add(" ]");
+                appendText(line, element.view());
                 appendText(line, " ]");
                 out.push_back(lineItem(std::move(line)));
             } else if (lastColumn) {
                 wrapBefore(line, element, kLastElementLimit, kIndent, out);
-                appendText(line, element);
+                appendText(line, element.view());
                 appendText(line, " ]");
                 out.push_back(lineItem(std::move(line)));
             } else {
                 wrapBefore(line, element, kElementLimit, kIndent, out);
-                appendText(line, element);
+                appendText(line, element.view());
             }
         }
         line = calcLine("            [");

@@ -78,7 +78,9 @@ void watchKeyboard(uint64_t nowClocks) {
 }
 
 bool abortAsked() {
-    pumpKeyboardNow(clockNow());
+    // Without reading the clock: a printer asks once a line, and the next
+    // watch of a link pumps again on its own time.
+    pumpKeyboard();
     return abortRequested();
 }
 
