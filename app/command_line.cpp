@@ -1,29 +1,60 @@
 #include "app/command_line.h"
 
+#include <array>
 #include <cctype>
+#include <optional>
 #include <string>
 
+#include "cli/command_words.h"
 #include "state/app_state.h"
 
 namespace korvex::app {
 
+namespace {
+
+struct ProgramWord {
+    std::string_view word;
+    int16_t port;  // 0: leaves the port
+    std::optional<print::PrinterKind> printer;
+};
+
+constexpr std::array<ProgramWord, 6> kProgramWords = {{
+    {"c1", 1, std::nullopt},
+    {"c2", 2, std::nullopt},
+    {"c3", 3, std::nullopt},
+    {"c4", 4, std::nullopt},
+    {"ep", 0, print::kEpson},
+    {"lj", 0, print::kLaserJet},
+}};
+
+const ProgramWord* findProgramWord(std::string_view word) {
+    std::string lower(word);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const ProgramWord& w : kProgramWords) {
+        if (w.word == lower) return &w;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool isProgramWord(std::string_view word) {
+    return findProgramWord(word) != nullptr;
+}
+
+std::string unknownArgumentMessage(std::string_view argument) {
+    std::string message = "unknown command or option '" + std::string(argument) + "'";
+    const std::string_view nearest = cli::nearestCommandWord(argument);
+    if (!nearest.empty()) message += " (did you mean '" + std::string(nearest) + "'?)";
+    return message;
+}
+
 void applyCommandLine(int argc, const char* const* argv) {
     for (int i = argc - 1; i >= 1; --i) {
-        std::string word = argv[i];
-        for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (word == "c1") {
-            appState.port = 1;
-        } else if (word == "c2") {
-            appState.port = 2;
-        } else if (word == "c3") {
-            appState.port = 3;
-        } else if (word == "c4") {
-            appState.port = 4;
-        } else if (word == "ep") {
-            appState.printer = print::kEpson;
-        } else if (word == "lj") {
-            appState.printer = print::kLaserJet;
-        }
+        const ProgramWord* word = findProgramWord(argv[i]);
+        if (word == nullptr) continue;
+        if (word->port != 0) appState.port = word->port;
+        if (word->printer) appState.printer = *word->printer;
     }
 }
 

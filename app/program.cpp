@@ -1,12 +1,14 @@
 #include "app/program.h"
 
 #include <new>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/config.h"
 #include "app/run_state.h"
 #include "link/line_driver.h"
 #include "platform/files/dos_file.h"
+#include "platform/files/install_paths.h"
 #include "platform/printer/printer_map.h"
 #include "platform/terminal/terminal_backend.h"
 #include "screens/main_menu.h"
@@ -46,6 +48,9 @@ int startUp(int argc, const char* const* argv, link::Line& line) {
     ui::initDisplay();
     ui::setTextMode();
     ui::hideCursor();
+    // Pastes marked for the whole run: a paste where no field is open is
+    // then dropped, never taken as keys that answer a menu or a box.
+    platform::terminal().setBracketedPaste(true);
     g_displayTaken = true;
 
     link::ignoreBreak();
@@ -86,6 +91,7 @@ void shutDown(link::Line& line) {
     if (g_displayTaken) {
         ui::restoreDisplay();
         platform::presentScreen();
+        platform::terminal().setBracketedPaste(false);
         platform::terminal().restore();
         g_displayTaken = false;
     }
@@ -97,7 +103,10 @@ void shutDown(link::Line& line) {
 
 void printVersion(std::FILE* out) {
     std::fputs("KORVEX 1.0\n", out);
-    std::fputs("Copyright (C) 2026 the KORVEX authors. MIT licence: see LICENSE.\n", out);
+    // The licence is where the package installed it, or in the source tree.
+    const std::string licence = platform::installedDocFile("copyright");
+    std::fprintf(out, "Copyright (C) 2026 the KORVEX authors. MIT licence: see %s.\n",
+                 licence.empty() ? "LICENSE" : licence.c_str());
     std::fflush(out);
 }
 

@@ -16,9 +16,7 @@
 #include "ui/main_menus.h"
 #include "ui/selection_list.h"
 #include "ui/window.h"
-#include "varfile/catalogue.h"
 #include "varfile/default_comment.h"
-#include "varfile/var_file.h"
 
 namespace korvex::app {
 
@@ -36,9 +34,7 @@ void resetRunState() {
     resetAppState();
     installDiskErrorHandling();
     resetConfigState();
-    varfile::resetVarFileState();
     varfile::resetCommentClock();
-    varfile::fileListCount = 0;
     link::resetLineDriver();
     platform::resetPrinterState();
     platform::resetKeyboard();

@@ -1,7 +1,7 @@
 // Everything a run of the program keeps between its steps, put back as it
 // was before start-up in one call: the screen model and every window, the
 // run-wide state and the settings read, the remembered dialog choices, the
-// file buffer and the catalogue, the lists on screen, the link's abort and hooks, the
+// catalogue, the lists on screen, the link's abort and hooks, the
 // key buffer and the handling of device failures.
 //
 // Tests and benchmarks call it before each case, so that a new kind of state

@@ -13,10 +13,16 @@
 //     (the parallel port in user space, built beside this program when
 //     libfuse3 is there) with the same cable behind it, beside the cable's
 //     own figure. Every register access is then a round trip through FUSE,
-//     so it is far slower by nature; the figure tells how far.
+//     so it is far slower by nature; the figure tells how far;
+//   - sendBytes throughput through a serial port's modem lines, on the
+//     emulated serial port (a library this program loads before the C
+//     library by starting itself again with it, built beside it) with the
+//     same cable behind it, with modem-line calls that take no time and
+//     with calls of 1 ms each, as on a USB serial adapter.
 // Options: --bytes N (default 40000), --wait-seconds S (default 2),
 // --parport-bytes N (default 2000), --parport-fuse PATH (default: beside
-// this program).
+// this program), --serial-bytes N (default 2000 at no delay, a tenth of it
+// at 1 ms a call), --emulated-serial PATH (default: beside this program).
 
 #include <stdlib.h>
 #include <time.h>
@@ -36,6 +42,7 @@
 #include "platform/port/port_map.h"
 #include "sim/calc_wire.h"
 #include "tests/support/emulated_port.h"
+#include "tests/support/emulated_serial.h"
 
 namespace {
 
@@ -66,7 +73,15 @@ int main(int argc, char** argv) {
     double waitSeconds = 2.0;
     long parportBytes = 2000;
     std::string parportTool = ownDirectory() + "/parport_fuse";
+    long serialBytes = 2000;
+    std::string serialLibrary = ownDirectory() + "/libemulated_serial.so";
     for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--emulated-serial") == 0) serialLibrary = argv[i + 1];
+    }
+    // Before anything else: the library must come before the C library.
+    const bool serialLoaded = korvex::testing::preloadEmulatedSerial(serialLibrary);
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--serial-bytes") == 0) serialBytes = std::atol(argv[i + 1]);
         if (std::strcmp(argv[i], "--bytes") == 0) bytes = std::atol(argv[i + 1]);
         if (std::strcmp(argv[i], "--wait-seconds") == 0) waitSeconds = std::atof(argv[i + 1]);
         if (std::strcmp(argv[i], "--parport-bytes") == 0) parportBytes = std::atol(argv[i + 1]);
@@ -74,6 +89,7 @@ int main(int argc, char** argv) {
     }
     if (bytes < 1 || bytes > 65535) bytes = 40000;
     if (parportBytes < 1 || parportBytes > 65535) parportBytes = 2000;
+    if (serialBytes < 10 || serialBytes > 65535) serialBytes = 2000;
 
     char path[] = "/tmp/korvex-bench-cable-XXXXXX";
     int fd = mkstemp(path);
@@ -171,6 +187,7 @@ int main(int argc, char** argv) {
     line.close();
 
     // The same cable behind the parport device path.
+    std::string parportFigure = "not measured";
     {
         korvex::testing::EmulatedPort port(parportTool, {"--cable", path});
         if (!port.whyNot().empty()) {
@@ -194,6 +211,7 @@ int main(int argc, char** argv) {
                 const double portSeconds = since(portStart);
                 const bool portIntact = portReceiver.get();
                 const double portRate = static_cast<double>(parportBytes) / portSeconds;
+                parportFigure = std::to_string(static_cast<long>(portRate)) + " bytes/s";
                 std::printf(
                     "sendBytes through the parport device: %ld bytes in %.3f s, %.0f bytes/s "
                     "(the cable's: %.0f bytes/s, %.1f times as fast), %s\n",
@@ -203,6 +221,42 @@ int main(int argc, char** argv) {
                 line.close();
             }
         }
+    }
+
+    // The same cable behind a serial port's modem lines.
+    for (const long delay : {0L, 1000L}) {
+        const long n = delay == 0 ? serialBytes : serialBytes / 10;
+        char what[96];
+        std::snprintf(what, sizeof what, "sendBytes through the serial port at %ld us a call",
+                      delay);
+        if (!serialLoaded) {
+            std::printf("%s: not measured (the emulated serial port was not built)\n", what);
+            continue;
+        }
+        korvex::testing::EmulatedSerial serial(path, delay);
+        korvex::platform::setPortTarget(1, serial.target());
+        if (!serial.whyNot().empty() || line.open(1) != korvex::link::status::kDone) {
+            std::printf("%s: FAILED to open %s %s\n", what, serial.device().c_str(),
+                        serial.whyNot().c_str());
+            continue;
+        }
+        auto serialReceiver = std::async(std::launch::async, [&] {
+            std::vector<uint8_t> taken(static_cast<size_t>(n));
+            int r = calc.receiveBytes(taken.data(), taken.size());
+            return r == 0 && std::equal(taken.begin(), taken.end(), block.begin());
+        });
+        const auto serialStart = std::chrono::steady_clock::now();
+        const korvex::link::LinkStatus serialSent =
+            line.sendBytes(block.data(), static_cast<uint16_t>(n));
+        const double serialSeconds = since(serialStart);
+        const bool serialIntact = serialReceiver.get();
+        const double serialRate = static_cast<double>(n) / serialSeconds;
+        std::printf(
+            "%s: %ld bytes in %.3f s, %.0f bytes/s (the cable's: %.0f bytes/s, %.1f times as "
+            "fast; the parport device's: %s), %s\n",
+            what, n, serialSeconds, serialRate, rate, rate / serialRate, parportFigure.c_str(),
+            serialSent == korvex::link::status::kDone && serialIntact ? "all received" : "FAILED");
+        line.close();
     }
 
     calc.detach();

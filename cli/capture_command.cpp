@@ -25,7 +25,7 @@ varfile::FileKind rowKind(ImageFormat format) {
         case ImageFormat::Eps:
             return varfile::kind::kEps;
         case ImageFormat::Png:
-            break;
+            return varfile::kind::kPng;
     }
     return varfile::kind::kLcd;
 }
@@ -77,14 +77,14 @@ int runCaptureCommand(CommandContext& context, CommandTerminal& terminal) {
 
     CommandLink link(context, terminal);
     if (!link.open()) return kCommandNotDone;
+    link::ScreenImage image{};
     link::LinkStatus status;
     {
         const link::ArmedAbort armed;
-        status = link::requestScreenImage(link.line());
+        status = link::requestScreenImage(link.line(), image);
     }
     link.line().releaseLines();
     if (status == link::status::kDone) {
-        const link::ScreenImage image = link::screenImageFromFileBuffer();
         display_export::ImageSaveOptions options;
         options.pngScale = scale;
         options.exactName = true;

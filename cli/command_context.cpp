@@ -1,9 +1,7 @@
 #include "cli/command_context.h"
 
 #include <cerrno>
-#include <cstring>
 
-#include "platform/printer/printer_map.h"
 #include "platform/terminal/cp437_text.h"
 
 namespace korvex::cli {
@@ -30,64 +28,18 @@ bool CommandContext::writeOut(std::string_view text) const {
 
 namespace {
 
-// The plain reason of each failure that carries no errno of its own. A word
-// names the one command word whose rows mean something else by the status;
-// fromFile marks the statuses a failed file call can cause, which give the
-// call's errno text when there is one.
-struct Reason {
-    link::LinkStatus status;
-    std::string_view word;  // empty: every command word
-    bool fromFile;
-    const char* text;
-};
-
-namespace st = link::status;
-
-constexpr Reason kReasons[] = {
-    {st::kPrinterError, "", false, "the printer failed"},
-    {st::kSkipped, "", false, "not written"},
-    {st::kNotAccepted, "receive", false, "not taken in this mode, or too large to store"},
-    {st::kNotAccepted, "join", false, "these files cannot be joined into one group"},
-    {st::kNotAccepted, "print", false, "backups are not printable"},
-    {st::kNotAccepted, "", false, "the calculator refused it"},
-    {st::kInvalidFile, "", true, "not a valid variable file"},
-    {st::kChecksumError, "", false, "a checksum did not match"},
-    {st::kBadMachineId, "", false, "the calculator sent something unexpected"},
-    {st::kCantOpen, "", true, "the file could not be opened"},
-    {st::kWrongCommand, "", false, "the calculator sent something unexpected"},
-    {st::kUserAbort, "", false, "interrupted"},
-    {st::kTimeout, "", false, "the calculator did not answer in time"},
-    {st::kReceived, "", false, "not stored, as the transfer did not end cleanly"},
-    {st::kFileTooLarge, "", true, "more than a file can hold"},
-    {st::kDiskFull, "", true, "no room left on the disk"},
-    {st::kDiskError, "", true, "the disk failed"},
-    {st::kSyntaxError, "", false, "the text holds something that is not a number"},
-    {st::kDimensionError, "", false, "the numbers do not fill the size given"},
-};
-
 std::string trimmed(const char* word) {
     std::string text = word;
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
 
-std::string reasonFor(std::string_view word, link::LinkStatus status, const FileCause& cause) {
-    if (status == st::kDone) return {};
-    for (const Reason& r : kReasons) {
-        if (r.status != status || (!r.word.empty() && r.word != word)) continue;
-        if (r.fromFile && cause.errnoValue != 0) return std::strerror(cause.errnoValue);
-        // A name that exists is refused without an errno.
-        if (cause.error == platform::DosError::FileExists &&
-            (status == st::kCantOpen || status == st::kSkipped))
-            return "a file of that name exists";
-        if (status == st::kPrinterError) {
-            const std::string why = platform::printer().failure();
-            if (!why.empty()) return why;
-        }
-        return r.text;
-    }
-    // A row left in a state of progress.
-    return "did not finish";
+// The rows of a few command words mean something else by a status.
+link::RowWork rowWorkOf(std::string_view word) {
+    if (word == "receive") return link::RowWork::kReceive;
+    if (word == "join") return link::RowWork::kJoin;
+    if (word == "print") return link::RowWork::kPrint;
+    return link::RowWork::kAny;
 }
 
 void writeRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
@@ -107,23 +59,27 @@ void writeRow(const CommandContext& context, std::string_view name, varfile::Fil
 }  // namespace
 
 FileCause takeFileCause(const CommandContext& context) {
-    const long failures = platform::dosFailureCount();
-    const bool own = failures != context.fileFailuresAtLastRow;
-    context.fileFailuresAtLastRow = failures;
-    if (!own) return {};
-    return {platform::dosLastErrno(), platform::dosLastError()};
+    return context.failures.take();
 }
 
-void reportFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,
-                   const FileCause& cause) {
-    if (status == st::kDone) return;
+namespace {
+
+void writeFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,
+                  std::string_view reason) {
     const std::string line = "korvex: " + shownName(name) + ": " +
-                             trimmed(link::statusWord(status)) + " (" +
-                             reasonFor(context.word, status, cause) + ")\n";
+                             trimmed(link::statusWord(status)) + " (" + std::string(reason) + ")\n";
     // After the row, which is flushed: the two streams interleave in order
     // on a terminal.
     std::fputs(line.c_str(), context.err);
     std::fflush(context.err);
+}
+
+}  // namespace
+
+void reportFailure(const CommandContext& context, std::string_view name, link::LinkStatus status,
+                   const FileCause& cause) {
+    if (status == link::status::kDone) return;
+    writeFailure(context, name, status, link::statusReason(status, rowWorkOf(context.word), cause));
 }
 
 void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
@@ -135,6 +91,23 @@ void printStatusRow(const CommandContext& context, std::string_view name, varfil
                     link::LinkStatus status, const FileCause& cause) {
     writeRow(context, name, kind, status);
     reportFailure(context, name, status, cause);
+}
+
+void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
+                    link::LinkStatus status, std::string_view reason) {
+    takeFileCause(context);
+    writeRow(context, name, kind, status);
+    if (status != link::status::kDone) writeFailure(context, name, status, reason);
+}
+
+void printStatusRowSaying(const CommandContext& context, std::string_view name,
+                          varfile::FileKind kind, link::LinkStatus status,
+                          const std::string& reason) {
+    // The row's file failure, if any, is said by the reason given.
+    takeFileCause(context);
+    writeRow(context, name, kind, status);
+    context.error(reason);
+    std::fflush(context.err);
 }
 
 std::string shownName(std::string_view name) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/command_args.h"
+#include "link/status_reasons.h"
 #include "platform/files/dos_file.h"
 #include "print/calc_text_encoding.h"
 #include "types/link_status.h"
@@ -43,18 +44,13 @@ struct CommandContext {
     bool writeOut(std::string_view text) const;
     mutable int outError = 0;
 
-    // The file layer's failure count when the last row was reported: a row
-    // whose work failed no file call has no file failure of its own.
-    mutable long fileFailuresAtLastRow = -1;
+    // The file failure behind each row as the rows are reported: a row whose
+    // work failed no file call has no file failure of its own.
+    mutable link::FailureWatch failures;
 };
 
-// What the file layer said about the failure behind a row: the errno of the
-// failed call (0 without one) and its kind. Taken when the row's work ends,
-// before any other file call can replace it.
-struct FileCause {
-    int errnoValue = 0;
-    platform::DosError error = platform::DosError::None;
-};
+// What the file layer said about the failure behind a row.
+using FileCause = link::FailureCause;
 
 // The file layer's last failure, when a file call was made since the
 // context's last row; an empty cause otherwise, so that the failure of an
@@ -76,6 +72,16 @@ void printStatusRow(const CommandContext& context, std::string_view name, varfil
                     link::LinkStatus status);
 void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
                     link::LinkStatus status, const FileCause& cause);
+// A failed row whose reason is its own, not the status's (a limit with its
+// figure, say).
+void printStatusRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
+                    link::LinkStatus status, std::string_view reason);
+
+// A failed row whose reason the command word gives in its own words: the row,
+// then "korvex WORD: reason" on err in place of the status's reason line.
+void printStatusRowSaying(const CommandContext& context, std::string_view name,
+                          varfile::FileKind kind, link::LinkStatus status,
+                          const std::string& reason);
 
 // The exit status of a run of rows.
 class RowTally {

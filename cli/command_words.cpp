@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "cli/capture_command.h"
 #include "cli/command_context.h"
@@ -27,8 +30,8 @@ namespace korvex::cli {
 const char kCommandWordsHelp[] =
     "Commands (run without the full-screen interface; 'korvex COMMAND --help'):\n"
     "  send [--port N] FILE...        send variable files to the calculator\n"
-    "  receive [--port N] (--group NAME [--image FILE] | --backup) [--overwrite] [--dir DIR]\n"
-    "                                 store what the calculator's user sends\n"
+    "  receive [--port N] (--group NAME [--image FILE] | --backup) [--overwrite]\n"
+    "          [--dir DIR]            store what the calculator's user sends\n"
     "  capture [--port N] [--scale K] [--overwrite] FILE\n"
     "                                 the calculator's display as .tif, .eps or .png\n"
     "  print [--printer DEST] [--kind ep|lj] FILE...\n"
@@ -84,8 +87,8 @@ const char kSendUsage[] =
     "writes one line per file: name, type and status.\n"
     "  --port N   the parallel port of the link cable, 1 to 4 (LPT1 to LPT4)\n";
 const char kReceiveUsage[] =
-    "usage: korvex receive [--port N] (--group NAME [--image FILE] | --backup) [--overwrite]\n"
-    "                      [--dir DIR]\n"
+    "usage: korvex receive [--port N] (--group NAME [--image FILE] | --backup)\n"
+    "                      [--overwrite] [--dir DIR]\n"
     "Waits for the calculator's user to send, then stores every variable in\n"
     "NAME.47g (--group) or the backup in BACKUP.47B (--backup), as the Receive\n"
     "screen does, and writes one line per row: name, type and status.\n"
@@ -112,8 +115,8 @@ const char kPrintUsage[] =
     "  --kind ep|lj    an EPSON or a LASERJET printer (default: the printer of\n"
     "                  KORVEXP.CF, else EPSON)\n";
 const char kImportUsage[] =
-    "usage: korvex import [--dir DIR] TEXT --name NAME (--list | --vector | --matrix RxC)\n"
-    "                     [--complex]\n"
+    "usage: korvex import [--dir DIR] TEXT --name NAME\n"
+    "                     (--list | --vector | --matrix RxC) [--complex]\n"
     "Reads the numbers of the ASCII file TEXT as one list, vector or R x C matrix\n"
     "of real (or, with --complex, complex) numbers and stores it as NAME.47G.\n";
 const char kListUsage[] =
@@ -135,8 +138,8 @@ const char kShowUsage[] =
     "           korvex export writes them, texts as UTF-8)\n";
 
 const char kExportUsage[] =
-    "usage: korvex export [--dir DIR] [--format csv|tsv|txt|png] [--column] [--scale K]\n"
-    "                     [--overwrite] FILE...\n"
+    "usage: korvex export [--dir DIR] [--format csv|tsv|txt|png] [--column]\n"
+    "                     [--scale K] [--overwrite] FILE...\n"
     "Writes every variable of each file as a file named after the variable:\n"
     "numbers, lists, vectors and matrices as CSV (the default), TSV or text, with\n"
     "all 14 digits, one matrix row a line, a complex element as two fields;\n"
@@ -231,6 +234,45 @@ bool isCommandWord(std::string_view word) {
     return findWord(word) != nullptr;
 }
 
+namespace {
+
+// Letters inserted, removed, changed, or two neighbours swapped: the edits a
+// typing slip makes, each counted once.
+size_t typingDistance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+std::string_view nearestCommandWord(std::string_view word) {
+    while (!word.empty() && word.front() == '-') word.remove_prefix(1);
+    std::string lower(word);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // A short word is close only to a word one slip away.
+    const size_t limit = lower.size() <= 4 ? 1 : 2;
+    std::string_view nearest;
+    size_t best = limit + 1;
+    for (const CommandWord& w : kWords) {
+        const size_t distance = typingDistance(lower, w.word);
+        if (distance < best) {
+            best = distance;
+            nearest = w.word;
+        }
+    }
+    return lower.empty() ? std::string_view() : nearest;
+}
+
 int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
                    const CommandDefaults& defaults, CommandTerminal& terminal) {
     const CommandWord* word = argc >= 2 ? findWord(argv[1]) : nullptr;
@@ -260,7 +302,7 @@ int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE*
         platform::LocaleCharset(platform::LocaleCharset::environmentCharsetName()));
 
     // A failed file call of the start-up is no row's.
-    context.fileFailuresAtLastRow = platform::dosFailureCount();
+    context.failures = link::FailureWatch();
     return checkOutput(context, word->run(context, terminal));
 }
 

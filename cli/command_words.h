@@ -15,6 +15,11 @@ namespace korvex::cli {
 
 bool isCommandWord(std::string_view word);
 
+// The command word a mistyped word was most likely meant to be (one or two
+// letters wrong, missing, extra or swapped, in any letter case and with any
+// leading dashes), or empty when none is that close.
+std::string_view nearestCommandWord(std::string_view word);
+
 // The port and printer a command uses unless its options say otherwise: the
 // caller's settings (the configuration file's, when there is one).
 struct CommandDefaults {

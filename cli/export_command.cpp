@@ -62,14 +62,14 @@ int runExportCommand(CommandContext& context) {
     RowTally tally;
     OutputNames written;
     for (const std::string& path : args.operands) {
-        const link::LinkStatus read = varfile::readVarFile(path);
-        if (read != link::status::kDone) {
+        const varfile::VarFileBytes file = varfile::readVarFile(path);
+        if (file.status != link::status::kDone) {
             printStatusRow(context, fileRowName(path), varfile::kindOfFile(baseNameOf(path), -1),
-                           read);
-            tally.add(read);
+                           file.status);
+            tally.add(file.status);
             continue;
         }
-        const uint8_t* image = varfile::fileBuffer();
+        const uint8_t* image = file.image();
         const std::vector<uint8_t> data(
             varfile::varFileData(image),
             varfile::varFileData(image) + varfile::varFileDataLength(image));
@@ -80,11 +80,14 @@ int runExportCommand(CommandContext& context) {
             const display_export::ExportedVariable exported = display_export::exportVariable(
                 data.data() + part.offset, data.size() - part.offset, options);
             link::LinkStatus status = exported.status;
+            // A row skipped here is said in its own words, the one line of
+            // its reason.
+            std::string skippedBecause;
             if (status == link::status::kSkipped) {
                 const std::string_view type = varfile::longName(kind);
-                context.error(shownName(name) + ": " +
-                              (type.empty() ? std::string("this type") : std::string(type)) +
-                              " is not written as " + formatName(exported.format));
+                skippedBecause = shownName(name) + ": " +
+                                 (type.empty() ? std::string("this type") : std::string(type)) +
+                                 " is not written as " + formatName(exported.format);
             } else if (status == link::status::kDone) {
                 const auto* codes = reinterpret_cast<const uint8_t*>(name.data());
                 const std::string target = outputPath(
@@ -92,15 +95,19 @@ int runExportCommand(CommandContext& context) {
                                  std::string(display_export::exportExtension(exported.format)));
                 if (!written.claim(target)) {
                     status = link::status::kSkipped;
-                    context.error(shownName(name) + ": " + target +
-                                  " is written already by this export");
+                    skippedBecause =
+                        shownName(name) + ": " + target + " is written already by this export";
                 } else {
                     status = writeOutputFile(target, exported.bytes, overwrite);
                     if (status == link::status::kSkipped)
-                        context.error(target + " exists (--overwrite replaces it)");
+                        skippedBecause = target + " exists (--overwrite replaces it)";
                 }
             }
-            printStatusRow(context, name, kind, status);
+            if (skippedBecause.empty()) {
+                printStatusRow(context, name, kind, status);
+            } else {
+                printStatusRowSaying(context, name, kind, status, skippedBecause);
+            }
             tally.add(status);
         }
     }

@@ -30,6 +30,19 @@ bool parseMatrixSize(const std::string& text, int& rows, int& columns) {
     return number(text.substr(0, x), rows) && number(text.substr(x + 1), columns);
 }
 
+// What the shape takes at most, for the reason of a text that holds more.
+std::string limitReason(const ascii_import::ImportChoice& choice) {
+    std::string shape = "list";
+    if (choice.shape == ascii_import::ImportShape::Vector) {
+        shape = choice.complex ? "complex vector" : "real vector";
+    } else if (choice.shape == ascii_import::ImportShape::Matrix) {
+        shape = std::to_string(choice.rows) + "x" + std::to_string(choice.columns) +
+                (choice.complex ? " complex matrix" : " matrix");
+    }
+    return "the text holds more than " + std::to_string(ascii_import::importNumberLimit(choice)) +
+           " numbers, the most a " + shape + " takes; nothing was written";
+}
+
 }  // namespace
 
 int runImportCommand(CommandContext& context) {
@@ -69,6 +82,13 @@ int runImportCommand(CommandContext& context) {
         status = result.status;
         if (status == link::status::kSyntaxError)
             context.error(textPath + ": syntax error on line " + std::to_string(result.line));
+        // Storing only the numbers that fit would lose the rest in silence:
+        // a text that goes on past the shape's limit is refused.
+        if (status == link::status::kDone && result.moreNumbers) {
+            printStatusRow(context, name, rowKind, link::status::kDimensionError,
+                           limitReason(choice));
+            return kCommandNotDone;
+        }
     }
     if (status == link::status::kDone) {
         rowKind = varfile::kind::kGrouped;

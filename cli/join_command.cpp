@@ -59,14 +59,14 @@ int runJoinCommand(CommandContext& context) {
     bool allRead = true;
     for (size_t i = 1; i < args.operands.size(); ++i) {
         const std::string& path = args.operands[i];
-        const link::LinkStatus read = varfile::readVarFile(path);
-        if (read != link::status::kDone) {
+        const varfile::VarFileBytes file = varfile::readVarFile(path);
+        if (file.status != link::status::kDone) {
             printStatusRow(context, fileRowName(path), varfile::kindOfFile(baseNameOf(path), -1),
-                           read);
+                           file.status);
             allRead = false;
             continue;
         }
-        const uint8_t* image = varfile::fileBuffer();
+        const uint8_t* image = file.image();
         sections.emplace_back(varfile::varFileData(image),
                               varfile::varFileData(image) + varfile::varFileDataLength(image));
     }

@@ -27,6 +27,19 @@ bool parseKind(std::string text, print::PrinterKind& kind) {
     return true;
 }
 
+// No printer is configured and no lp device is there: that, and the ways to
+// give one.
+void sayHowToGiveAPrinter(const CommandContext& context) {
+    std::string devices;
+    for (const char* device : platform::kDefaultPrinterDevices) {
+        if (!devices.empty()) devices += ", ";
+        devices += device;
+    }
+    context.error("no printer configured, and none of " + devices + " exists");
+    context.error("give one with --printer DEST or KORVEX_PRINTER=DEST");
+    context.error("DEST is a device, a file, |COMMAND, or preview:DIR for PNG pages");
+}
+
 // Nobody answers: a printer that is not ready, or that failed, ends the job.
 class CommandPrintWatcher : public print::PrintJobWatcher {};
 
@@ -48,8 +61,12 @@ int runPrintCommand(CommandContext& context, CommandTerminal&) {
     // ready ends the command.
     if (!print::waitForPrinter(watcher)) {
         context.error("ERROR.  Printer is not ready.");
-        const std::string why = platform::printer().failure();
-        if (!why.empty()) context.error(why);
+        if (platform::printer().noneConfigured()) {
+            sayHowToGiveAPrinter(context);
+        } else {
+            const std::string why = platform::printer().failure();
+            if (!why.empty()) context.error(why);
+        }
         if (ownPrinter) platform::closePrinter();
         return kCommandNotDone;
     }

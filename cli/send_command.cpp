@@ -26,9 +26,10 @@ FileRow examine(const std::string& path) {
     FileRow row;
     std::string extension;
     varfile::splitFileName(baseNameOf(path), row.name, extension);
-    row.status = varfile::readVarFile(path);
+    const varfile::VarFileBytes file = varfile::readVarFile(path);
+    row.status = file.status;
     if (row.status != link::status::kDone) return row;
-    const uint8_t* image = varfile::fileBuffer();
+    const uint8_t* image = file.image();
     const varfile::VarEntry first(varfile::varFileData(image));
     row.kind = varfile::kindOfFile(baseNameOf(path), first.type());
     row.dataLength = varfile::varFileDataLength(image);

@@ -13,10 +13,10 @@ namespace korvex::cli {
 
 namespace {
 
-// The items of a file in the file buffer: every variable of a group file,
-// the first variable of any other, as a print job prints them.
-link::LinkStatus layoutFile(const std::string& path, print::PrintItems& items) {
-    const uint8_t* image = varfile::fileBuffer();
+// The items of the file at path, read whole into image: every variable of a
+// group file, the first variable of any other, as a print job prints them.
+link::LinkStatus layoutFile(const std::string& path, const uint8_t* image,
+                            print::PrintItems& items) {
     const uint8_t* data = varfile::varFileData(image);
     const size_t length = varfile::varFileDataLength(image);
     const varfile::FileKind kind =
@@ -79,15 +79,16 @@ int runShowCommand(CommandContext& context) {
     print::PrintItems items;
     std::string text;
     for (const std::string& path : context.args.operands) {
-        link::LinkStatus status = varfile::readVarFile(path);
+        const varfile::VarFileBytes file = varfile::readVarFile(path);
+        link::LinkStatus status = file.status;
         items.clear();
         text.clear();
-        const uint8_t* data = varfile::varFileData(varfile::fileBuffer());
         if (status == link::status::kDone &&
-            varfile::VarEntry(data).type() == varfile::vartype::kBackup) {
-            text = backupText(data);
+            varfile::VarEntry(varfile::varFileData(file.image())).type() ==
+                varfile::vartype::kBackup) {
+            text = backupText(varfile::varFileData(file.image()));
         } else {
-            if (status == link::status::kDone) status = layoutFile(path, items);
+            if (status == link::status::kDone) status = layoutFile(path, file.image(), items);
             for (const print::PrintItem& item : items)
                 print::appendItemText(text, item, context.textEncoding);
         }

@@ -17,12 +17,13 @@ int runSplitCommand(CommandContext& context) {
     const std::string& path = args.operands.front();
     if (!outputDirUsable(context)) return kCommandNotDone;
 
-    const link::LinkStatus read = varfile::readVarFile(path);
-    if (read != link::status::kDone) {
-        printStatusRow(context, fileRowName(path), varfile::kindOfFile(baseNameOf(path), -1), read);
+    const varfile::VarFileBytes file = varfile::readVarFile(path);
+    if (file.status != link::status::kDone) {
+        printStatusRow(context, fileRowName(path), varfile::kindOfFile(baseNameOf(path), -1),
+                       file.status);
         return kCommandNotDone;
     }
-    const uint8_t* image = varfile::fileBuffer();
+    const uint8_t* image = file.image();
     const std::vector<uint8_t> data(
         varfile::varFileData(image),
         varfile::varFileData(image) + varfile::varFileDataLength(image));

@@ -4,7 +4,8 @@
 // two bytes. The rest is the text. Whatever comes back must be a well-formed
 // entry or a clean error, and reading the text in blocks (of one byte, of a
 // few, of the chosen size and of a file block), stopping when the reader
-// wants no more, must give exactly the result of the whole text at once.
+// wants no more, must give exactly the result of the whole text at once; a
+// number after the shape's limit is noticed, however the text is cut.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -30,7 +31,8 @@ void check(bool ok) {
 }
 
 bool sameResult(const ImportResult& a, const ImportResult& b) {
-    return a.status == b.status && a.line == b.line && a.numbers == b.numbers && a.entry == b.entry;
+    return a.status == b.status && a.line == b.line && a.numbers == b.numbers &&
+           a.moreNumbers == b.moreNumbers && a.entry == b.entry;
 }
 
 // The reading done the plain way, over the whole text at once, with CR LF
@@ -42,6 +44,7 @@ struct Plain {
     int line = 0;
     std::vector<uint8_t> numbers;
     size_t count = 0;
+    bool more = false;  // a token character follows the limit
 };
 
 Plain plainReading(const uint8_t* text, size_t length, size_t limit, bool complex) {
@@ -70,7 +73,8 @@ Plain plainReading(const uint8_t* text, size_t length, size_t limit, bool comple
     };
     const std::string tokens = "0123456789+-.Ee";
     const std::string delimiters = "\t\n\f\r \"$'(),/[\\]{}";
-    for (size_t i = 0; i < joined.size() && p.count < limit; ++i) {
+    size_t i = 0;
+    for (; i < joined.size() && p.count < limit; ++i) {
         const char c = static_cast<char>(joined[i]);
         if (joined[i] != 0 && tokens.find(c) != std::string::npos) {
             if (token.size() == 1000) return fail();
@@ -83,6 +87,13 @@ Plain plainReading(const uint8_t* text, size_t length, size_t limit, bool comple
         }
     }
     if (p.count < limit && !token.empty() && !take()) return fail();
+    if (p.count == limit) {
+        while (i < joined.size() && joined[i] != 0 &&
+               delimiters.find(static_cast<char>(joined[i])) != std::string::npos)
+            ++i;
+        p.more = i < joined.size() && joined[i] != 0 &&
+                 tokens.find(static_cast<char>(joined[i])) != std::string::npos;
+    }
     return p;
 }
 
@@ -133,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (r.status == link::status::kDone) {
             const size_t kept = choice.complex ? p.count & ~size_t{1} : p.count;
             check(r.numbers == kept);
+            check(r.moreNumbers == p.more);
             check(std::equal(r.entry.begin() + 14, r.entry.end(), p.numbers.begin()));
         }
     }

@@ -1,17 +1,22 @@
 // The key decoder on arbitrary results of the terminal: each five input bytes
 // are one result (a flag byte telling a key code from a character, and the
 // 32-bit value). A character the keyboard has no key for gives no key word;
-// an ASCII character that gives one keeps its code in the low byte.
+// an ASCII character that gives one keeps its code in the low byte; one
+// beyond ASCII gives a key word only as the code page 437 byte that shows
+// it, with no scan code.
 //
 // The same input is then fed to the KeyDecoder, byte by byte as characters,
 // where bytes below 0x80 are characters, 0x80-0xBF key codes, 0xC0-0xEF
-// characters beyond ASCII, and 0xF0 and 0xF1 stand for a pause (nothing more
-// ready) and a silence (an open paste must end). Whatever the bytes: a paste text is ASCII
-// and never longer than the cap, the decoder holds no open paste after a
-// silence, and keys are keys again after it.
+// characters beyond ASCII (the even ones held by code page 437, the odd ones
+// not), and 0xF0 and 0xF1 stand for a pause (nothing more ready) and a
+// silence (an open paste must end). Whatever the bytes: a paste text never
+// holds an Esc (escape sequences in a paste are dropped whole) and is never
+// longer than the cap, the decoder holds no open paste after a silence, and
+// keys are keys again after it.
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/terminal/cp437.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/keyboard.h"
 
@@ -35,9 +40,13 @@ void checkDecoderStream(const uint8_t* data, size_t size) {
         } else if (data[i] < 0xC0) {
             // Key codes, the function keys and the cursor keys among them.
             decoder.feed(true, 0x100u + (data[i] - 0x80u) * 4u);
+        } else if (data[i] % 2 == 0) {
+            // Characters beyond ASCII that code page 437 holds ...
+            decoder.feed(false, korvex::platform::cp437ToUnicode(
+                                    static_cast<uint8_t>(0x80u + (data[i] - 0xC0u) * 2u)));
         } else {
-            // Characters beyond ASCII.
-            decoder.feed(false, 0x80u + (data[i] - 0xC0u) * 0x40u);
+            // ... and others.
+            decoder.feed(false, 0x2600u + data[i]);
         }
         if (!wasInPaste && decoder.inPaste()) pasteLength = 0;
         while (decoder.next(out)) {
@@ -47,7 +56,7 @@ void checkDecoderStream(const uint8_t* data, size_t size) {
             }
             if (out.text.empty()) std::abort();
             for (char c : out.text) {
-                if (static_cast<unsigned char>(c) > 0x7F) std::abort();
+                if (c == '\x1b') std::abort();
             }
             pasteLength += out.text.size();
             if (pasteLength > KeyDecoder::kMaxPasteChars) std::abort();
@@ -76,7 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             static_cast<uint32_t>(data[i + 1]) | static_cast<uint32_t>(data[i + 2]) << 8 |
             static_cast<uint32_t>(data[i + 3]) << 16 | static_cast<uint32_t>(data[i + 4]) << 24;
         const auto word = decodeTerminalKey(isKeyCode, value);
-        if (!isKeyCode && value > 0x7F && word) std::abort();
+        if (!isKeyCode && value > 0x7F && word &&
+            (*word > 0xFF || *word < 0x80 ||
+             korvex::platform::cp437ToUnicode(static_cast<uint8_t>(*word)) != value)) {
+            std::abort();
+        }
         if (!isKeyCode && value >= 0x20 && value < 0x7F) {
             if (!word || (*word & 0xFF) != value) std::abort();
         }

@@ -1,6 +1,6 @@
 // The screen request on arbitrary bytes from the calculator, through an
 // in-memory channel. Whatever arrives, the result is one the Copy Display
-// screen knows, nothing is stored past the file buffer, the program's packets
+// screen knows, nothing is stored past the room of a packet, the program's packets
 // are its request, acknowledgements and checksum errors only, and an image
 // that arrived whole is exactly the data of the calculator's packet (padded
 // with light pixels when short).
@@ -40,7 +40,8 @@ bool knownResult(link::LinkStatus s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     link::MemoryChannel channel;
     channel.give(data, size);
-    const link::LinkStatus result = requestScreenImage(channel);
+    link::ScreenImage image{};
+    const link::LinkStatus result = requestScreenImage(channel, image);
 
     if (!knownResult(result)) std::abort();
     const std::vector<uint8_t>& sent = channel.sent();
@@ -59,7 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (size < 8) std::abort();
         const size_t length = varfile::readWord(data + 6);
         if (size < 8 + length + (length > 0 ? 2 : 0)) std::abort();
-        const link::ScreenImage image = link::screenImageFromFileBuffer();
         for (size_t i = 0; i < link::kScreenImageSize; ++i) {
             const uint8_t expected = i < length ? data[8 + i] : 0;
             if (image[i] != expected) std::abort();

@@ -130,12 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const varfile::FileKind kind = choice == 0   ? varfile::kind::kGrouped
                                    : choice == 1 ? varfile::kind::kReal
                                                  : varfile::kind::kBackup;
-    // The image is where the program has it, in the file buffer.
-    std::memcpy(varfile::fileBuffer(), file.data(), file.size());
-
     link::MemoryChannel channel;
     channel.give(data + 1, size - 1);
-    const link::LinkStatus result = sendFileImage(channel, varfile::fileBuffer(), kind);
+    const link::LinkStatus result = sendFileImage(channel, file.data(), kind);
 
     if (!knownResult(result)) std::abort();
     // A skip ends a send only when the file is not a group file.

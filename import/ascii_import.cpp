@@ -105,8 +105,17 @@ bool AsciiImportReader::takeToken() {
     if (choice_.complex) r[0] |= varfile::kComplexFlag;
     result_.entry.insert(result_.entry.end(), r.begin(), r.end());
     ++count_;
-    if (count_ == limit_) over_ = true;
+    if (count_ == limit_) atLimit_ = true;
     return true;
+}
+
+// Past the limit the text is only looked at, never read: delimiters are
+// passed over up to the next thing in it. A token character there starts a
+// number the shape has no room for; anything else is not read either way.
+void AsciiImportReader::afterLimit(uint8_t c) {
+    if (kClasses[c] == CharClass::Delimiter) return;
+    result_.moreNumbers = kClasses[c] == CharClass::Token;
+    over_ = true;
 }
 
 void AsciiImportReader::syntaxError() {
@@ -128,6 +137,10 @@ bool AsciiImportReader::feed(const uint8_t* bytes, size_t length) {
         if (c == kCtrlZ) {
             over_ = true;
             break;
+        }
+        if (atLimit_) {
+            afterLimit(c);
+            continue;
         }
         switch (kClasses[c]) {
             case CharClass::Token:
@@ -157,7 +170,7 @@ ImportResult AsciiImportReader::finish() {
     if (failed_) return std::move(result_);
     // A last number without a delimiter behind it counts as well; a number
     // cut off by the limit is never there, since reading stopped at the limit.
-    if (!token_.empty() && !takeToken()) {
+    if (!atLimit_ && !token_.empty() && !takeToken()) {
         syntaxError();
         return std::move(result_);
     }

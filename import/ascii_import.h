@@ -12,8 +12,10 @@
 // The count of numbers read is limited by the shape (a complex element is two
 // numbers): a list takes at most 2800 numbers, a vector 255 real or 510
 // complex numbers, a matrix exactly rows x columns numbers (twice that for a
-// complex matrix). Reading stops at the limit; whatever follows is ignored.
-// A complex variable drops an odd last number.
+// complex matrix). Reading stops at the limit: whatever follows is not read,
+// and the result says when a number follows there (past delimiters), so that
+// the user can be told that numbers were left out. A complex variable drops
+// an odd last number.
 #pragma once
 
 #include <cstddef>
@@ -66,8 +68,12 @@ struct ImportResult {
     // exactly the matrix's size), or the matrix size is one the dialogs
     // refuse (a side outside 1-255, or matrixTooLarge).
     link::LinkStatus status = link::status::kDone;
-    int line = 0;                // the line of a syntax error, from 1
-    size_t numbers = 0;          // numbers stored (or read, for a dimension error)
+    int line = 0;        // the line of a syntax error, from 1
+    size_t numbers = 0;  // numbers stored (or read, for a dimension error)
+    // The shape's limit was reached and a number follows it in the text:
+    // the text holds more numbers than the shape takes, and the rest of it
+    // was not read.
+    bool moreNumbers = false;
     std::vector<uint8_t> entry;  // the variable entry when status is 0
 };
 
@@ -76,8 +82,9 @@ struct ImportResult {
 // characters; a longer one is cut).
 //
 // feed() takes the next bytes and says whether more are wanted: it stops at
-// the shape's limit, at the first syntax error and at a Ctrl-Z, so that a
-// source is read only as far as it is used. finish() ends the text: a last
+// the first byte other than a delimiter after the shape's limit, at the first
+// syntax error and at a Ctrl-Z, so that a source is read only as far as it
+// is used. finish() ends the text: a last
 // number without a delimiter behind it is converted as well. Whatever the
 // blocks are, the result is that of the whole text in one block, and the
 // memory held stays within the largest variable and one token.
@@ -109,6 +116,7 @@ class AsciiImportReader {
   private:
     bool takeToken();
     void syntaxError();
+    void afterLimit(uint8_t c);
 
     ImportChoice choice_;
     size_t nameLength_ = 0;
@@ -117,6 +125,7 @@ class AsciiImportReader {
     std::string token_;
     int line_ = 1;
     size_t count_ = 0;
+    bool atLimit_ = false;  // the limit is reached: only delimiters may follow
     bool over_ = false;
     bool failed_ = false;  // result_ is already the error
 };

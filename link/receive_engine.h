@@ -41,9 +41,10 @@
 
 namespace korvex::link {
 
-// The part of the file buffer that received entries may fill: a group file
-// holding all of them stays below the 43000 bytes every reader accepts. The
-// checksum of the packet that fills it lands in the two bytes behind it.
+// The part of a receive buffer (kFileBufferSize bytes) that received entries
+// may fill: a group file holding all of them stays below the 43000 bytes
+// every reader accepts. The checksum of the packet that fills it lands in the
+// two bytes behind it.
 constexpr size_t kReceiveRoom = varfile::kFileBufferSize - varfile::kFileOverhead - 1;
 constexpr size_t kChecksumBytes = 2;
 static_assert(kReceiveRoom + kChecksumBytes <= varfile::kFileBufferSize);

@@ -30,7 +30,7 @@ bool Receiver::refuseAnnounced() const {
     if (backup != (mode_ == ReceiveMode::Backup)) return true;
     if (!engine_.pendingStorable()) return true;
     // rows_ already holds the announced row.
-    return rows_.size() + 1 + kRowsAfterVariables > kMaxReceivedRows;
+    return rows_.size() + 1 + kRowsAfterVariables > static_cast<size_t>(kMaxListRows);
 }
 
 bool Receiver::receive(ReceiveWatcher* watcher) {
@@ -150,7 +150,7 @@ LinkStatus Receiver::storeLoneImageAs(LoneImageFormat format, const std::string&
     const ScreenImage image = screenImageFromEntry(entry.data(), entry.size());
     row.kind = format == LoneImageFormat::Tiff  ? varfile::kind::kTiff
                : format == LoneImageFormat::Eps ? varfile::kind::kEps
-                                                : varfile::kind::kLcd;
+                                                : varfile::kind::kPng;
     const varfile::SaveResult result = save(format, fileName, image, conflict);
     row.name = result.baseName;
     row.status = result.status;

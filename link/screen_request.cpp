@@ -1,6 +1,7 @@
 #include "link/screen_request.h"
 
 #include <cstring>
+#include <vector>
 
 #include "link/packets.h"
 #include "varfile/var_file.h"
@@ -8,9 +9,9 @@
 namespace korvex::link {
 
 static_assert(varfile::kFileBufferSize >= kScreenImageSize + 2,
-              "the file buffer holds an image and its checksum");
+              "the room for a data packet holds an image and its checksum");
 
-LinkStatus requestScreenImage(ByteChannel& channel) {
+LinkStatus requestScreenImage(ByteChannel& channel, ScreenImage& image) {
     LinkStatus result = sendScreenRequest(channel);
     if (result != status::kDone) return result;
     result = getAck(channel);
@@ -21,20 +22,18 @@ LinkStatus requestScreenImage(ByteChannel& channel) {
     if (result != status::kDone) return result;
     if (header.command != command::kData) return status::kWrongCommand;
 
-    uint8_t* buffer = varfile::fileBuffer();
-    result = receivePacketData(channel, header, buffer, varfile::kFileBufferSize);
+    // The data packet is taken whole, however long, as long as it fits the
+    // room any packet of this program has.
+    std::vector<uint8_t> buffer(varfile::kFileBufferSize);
+    result = receivePacketData(channel, header, buffer.data(), buffer.size());
     if (result != status::kDone) return result;
     // A short image is completed with light pixels; this also clears the
     // checksum bytes that landed right behind its data.
     if (header.length < kScreenImageSize)
-        std::memset(buffer + header.length, 0, kScreenImageSize - header.length);
-    return sendAck(channel);
-}
-
-ScreenImage screenImageFromFileBuffer() {
-    ScreenImage image;
-    std::memcpy(image.data(), varfile::fileBuffer(), kScreenImageSize);
-    return image;
+        std::memset(buffer.data() + header.length, 0, kScreenImageSize - header.length);
+    result = sendAck(channel);
+    if (result == status::kDone) std::memcpy(image.data(), buffer.data(), kScreenImageSize);
+    return result;
 }
 
 }  // namespace korvex::link

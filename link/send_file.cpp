@@ -107,11 +107,11 @@ LinkStatus sendFileImage(ByteChannel& channel, const uint8_t* image, varfile::Fi
 }
 
 LinkStatus sendFile(ByteChannel& channel, const std::string& path, varfile::FileKind kind) {
-    const LinkStatus read = varfile::readVarFile(path);
-    if (read != status::kDone) return read;
+    const varfile::VarFileBytes file = varfile::readVarFile(path);
+    if (file.status != status::kDone) return file.status;
     // The headers are checked before the abort is armed, as before anything
     // goes out.
-    const uint8_t* image = varfile::fileBuffer();
+    const uint8_t* image = file.image();
     const uint8_t* p = varfile::varFileData(image);
     const bool backup = varfile::VarEntry(p).type() == varfile::vartype::kBackup;
     if (!headersFit(p, p + varfile::varFileDataLength(image), backup)) return status::kInvalidFile;

@@ -24,7 +24,7 @@ constexpr uint16_t kMaxSentHeaderLength = 28;
 LinkStatus sendFile(ByteChannel& channel, const std::string& path, varfile::FileKind kind);
 
 // The conversation of sendFile on a file image already in memory that
-// checkVarFileImage accepted (the file buffer, after readVarFile): -7 for a
+// checkVarFileImage accepted (the bytes readVarFile gave): -7 for a
 // header too long for the packet, else the results of the conversation as
 // above. The abort is neither armed nor disarmed here. For sendFile and for
 // driving the conversation from bytes in memory.

@@ -94,15 +94,10 @@ LinkStatus printEntries(std::span<const uint8_t> data, size_t& at, varfile::File
     }
 }
 
-LinkStatus printVariables(std::string_view source, varfile::FileKind kind, BufferPosition& position,
-                          Printer& printer) {
-    if (source == kFromBuffer) {
-        const size_t end = std::min(position.end, varfile::kFileBufferSize);
-        return printEntries({varfile::fileBuffer(), end}, position.offset, kind, printer);
-    }
-    const LinkStatus read = varfile::readVarFile(std::string(source));
-    if (read != st::kDone) return read;
-    const uint8_t* image = varfile::fileBuffer();
+LinkStatus printVariables(const std::string& path, varfile::FileKind kind, Printer& printer) {
+    const varfile::VarFileBytes file = varfile::readVarFile(path);
+    if (file.status != st::kDone) return file.status;
+    const uint8_t* image = file.image();
     size_t at = 0;
     return printEntries({varfile::varFileData(image), varfile::varFileDataLength(image)}, at, kind,
                         printer);

@@ -6,6 +6,7 @@
 #include "link/line_driver.h"
 #include "link/screen_image.h"
 #include "link/screen_request.h"
+#include "link/status_reasons.h"
 #include "platform/printer/printer_backend.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
@@ -13,6 +14,7 @@
 #include "print/printer_driver.h"
 #include "screens/image_save_flow.h"
 #include "screens/link_ready_flow.h"
+#include "screens/printer_not_ready.h"
 #include "state/app_state.h"
 #include "types/link_status.h"
 #include "ui/bars.h"
@@ -50,7 +52,7 @@ void putAt(int16_t col, int16_t row, const char* text) {
 LinkStatus printPicture(int16_t scale, int16_t row, const link::ScreenImage& picture) {
     print::Printer printer(app::appState.printer);
     while (printer.status() != platform::kPrinterReady) {
-        if (ui::PrinterNotReadyBox() != 0) return status::kPrinterError;
+        if (print::printerNotReadyBox() != 0) return status::kPrinterError;
     }
     putAt(kStatusCol, row, "Printing ");
     const print::FramedImage framed = print::frameImage(picture.data(), picture.size(), true);
@@ -95,15 +97,15 @@ LinkStatus copyOnce(link::Line& line, int16_t destination, int16_t row) {
     putAt(kTypeCol, row, kTypeTexts[destination]);
     putAt(kStatusCol, row, "Receiving");
 
+    link::ScreenImage picture{};
     LinkStatus result;
     {
         const link::ArmedAbort armed;
-        result = link::requestScreenImage(line);
+        result = link::requestScreenImage(line, picture);
     }
     line.releaseLines();
     if (result != status::kDone) return result;
 
-    const link::ScreenImage picture = link::screenImageFromFileBuffer();
     if (destination == kToPrinterSmall || destination == kToPrinterLarge)
         return printPicture(destination, row, picture);
     return savePicture(destination, row, picture);
@@ -116,6 +118,7 @@ void runCopies(link::Line& line, int16_t destination) {
     // The rows of this visit are kept nowhere but on the screen: the newest
     // is on the last visible row once the window is full.
     int16_t rows = 0;
+    link::FailureWatch failures;
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
@@ -125,8 +128,12 @@ void runCopies(link::Line& line, int16_t destination) {
             ui::scrollWindow(ui::StatusWindow, 1, ui::LIGHTGRAY, ui::BLACK);
             --rows;
         }
+        ui::showRowReason("", "");
         const LinkStatus result = copyOnce(line, destination, rows);
         ui::showRowStatus(rows, result);
+        // The rows are not browsed: the newest copy's reason stays until the
+        // next copy starts.
+        ui::showRowReason("", link::statusReason(result, link::RowWork::kAny, failures.take()));
         ++rows;
     }
     ui::hideWindow(ui::StatusWindow);

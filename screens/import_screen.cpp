@@ -93,9 +93,11 @@ void showRow(const ui::StatusTable& rows) {
 }
 
 // Reads, converts and stores; the result for the row. Boxes name what went
-// wrong in the text.
+// wrong in the text. restNotRead says that the text went on past the shape's
+// limit: what fits was stored, the rest never read.
 link::LinkStatus importFile(ui::StatusTable& rows, const ImportChoice& choice,
-                            const std::string& fileName, const std::string& name) {
+                            const std::string& fileName, const std::string& name,
+                            bool& restNotRead) {
     AsciiImportReader reader(choice, name);
     const link::LinkStatus read = readImportSource(fileName, reader);
     if (read != status::kDone) return read;
@@ -119,6 +121,7 @@ link::LinkStatus importFile(ui::StatusTable& rows, const ImportChoice& choice,
                                   varfile::kind::kGrouped, 0);
     // The row is drawn again from the table: it takes a name typed on RENAME.
     varfile::setEntryName(rows[0], stored.baseName);
+    restNotRead = parsed.moreNumbers;
     return stored.status;
 }
 
@@ -148,11 +151,16 @@ int16_t importAsciiScreen() {
     ui::startStatusList(rows);
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
     ui::addStatusRow(rows, name ? name->c_str() : fileName.c_str(), varfile::kind::kImport, "");
+    bool restNotRead = false;
     const link::LinkStatus result =
-        name ? importFile(rows, choice, fileName, *name) : status::kCantOpen;
+        name ? importFile(rows, choice, fileName, *name, restNotRead) : status::kCantOpen;
     rows[0].status = result;
     ui::drawStatusList(rows);
     platform::presentScreen();
+    // Over the stored row: the numbers past the limit were left out.
+    if (result == status::kDone && restNotRead) {
+        ui::ImportRestNotReadBox(static_cast<int16_t>(importNumberLimit(choice)));
+    }
     waitForEsc();
     ui::hideWindow(ui::StatusWindow);
     ui::showMainBar();

@@ -3,10 +3,13 @@
 #include <vector>
 
 #include "link/line_driver.h"
+#include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
 #include "print/print_job.h"
 #include "print/printer_driver.h"
 #include "screens/file_list_screen.h"
+#include "screens/printer_not_ready.h"
+#include "screens/row_reasons.h"
 #include "state/app_state.h"
 #include "types/var_types.h"
 #include "ui/bars.h"
@@ -38,7 +41,7 @@ class PrintScreenWatcher : public PrintJobWatcher {
     // The visible row of each status row.
     std::vector<int16_t> visibleRows;
 
-    bool retryNotReady() override { return ui::PrinterNotReadyBox() >= 0; }
+    bool retryNotReady() override { return printerNotReadyBox() >= 0; }
     void printing(size_t index, const PrintRow&) override {
         ui::showRowStatus(visibleRows[index], st::kPrinting);
     }
@@ -52,20 +55,25 @@ class PrintScreenWatcher : public PrintJobWatcher {
   private:
     ui::StatusTable& rows_;
 
+    link::FailureWatch failures_;
+
     void show(size_t index, const PrintRow& row) {
-        rows_[static_cast<int16_t>(index)].status = row.status;
+        const auto i = static_cast<int16_t>(index);
+        rows_[i].status = row.status;
+        link::noteRowReason(rows_, i, link::RowWork::kPrint, failures_.take());
         ui::showRowStatus(visibleRows[index], row.status);
     }
 };
 
-void printMarked() {
+void printMarked(varfile::Catalogue& catalogue) {
     ui::StatusTable printed;
     PrintScreenWatcher watcher(printed);
     if (!waitForPrinter(watcher)) {
         ui::drawSelectionList();
         return;
     }
-    if (!ui::anyIncluded()) varfile::fileList[ui::listView.current].include = 0xFF;
+    if (!ui::anyIncluded())
+        catalogue[static_cast<size_t>(ui::listView.current)].entry.include = 0xFF;
     ui::saveListView();
     ui::startStatusList(printed);
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
@@ -73,8 +81,8 @@ void printMarked() {
 
     {
         PrintJob job(app::appState.printer, watcher);
-        for (int16_t i = 0; i < varfile::fileListCount && !job.ended(); ++i) {
-            const varfile::FileListEntry& file = varfile::fileList[i];
+        for (size_t i = 0; i < catalogue.size() && !job.ended(); ++i) {
+            const varfile::FileListEntry& file = catalogue[i].entry;
             if (!file.include) continue;
             const int16_t visibleRow = ui::addStatusRow(printed, file.displayName, file.kind,
                                                         link::statusWord(st::kPrinting));
@@ -92,10 +100,11 @@ void printMarked() {
     ui::drawSelectionList();
 }
 
-void runList() {
+void runList(varfile::Catalogue& catalogue) {
     ui::showPrintBar();
-    varfile::showCatalogueRows();
-    ui::resetListView(varfile::fileListCount);
+    varfile::CatalogueList list(catalogue);
+    list.show();
+    ui::resetListView(list.rowCount());
     ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
     ui::drawSelectionList();
     for (;;) {
@@ -117,7 +126,7 @@ void runList() {
                 break;
             case 'P':
             case platform::keys::kF1:
-                printMarked();
+                printMarked(catalogue);
                 break;
             case platform::screen_keys::kEsc:
             case platform::keys::kTerminateKey:
@@ -140,13 +149,14 @@ uint16_t printDataFilesScreen() {
     if (item < 0) return 0;
 
     ui::SearchingBox();
-    const int16_t count = varfile::scanVarFiles(varfile::kFilterGrouped);
+    varfile::Catalogue catalogue;
+    const int16_t count = varfile::scanVarFiles(varfile::kFilterGrouped, catalogue);
     ui::hideWindow(ui::InfoBoxWindow);
     if (count <= 0) {
-        ui::NoFilesBox();
+        ui::NoFilesBox(platform::dosGetCurrentDir());
         return 0;
     }
-    runList();
+    runList(catalogue);
     return 0;
 }
 

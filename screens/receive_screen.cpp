@@ -18,6 +18,8 @@
 #include "print/printer_driver.h"
 #include "screens/image_save_flow.h"
 #include "screens/link_ready_flow.h"
+#include "screens/printer_not_ready.h"
+#include "screens/row_reasons.h"
 #include "screens/store_flow.h"
 #include "state/app_state.h"
 #include "types/var_types.h"
@@ -70,7 +72,8 @@ ReceiveMode modeOf(int16_t mode) {
 // The status list shows the receiver's rows as they come.
 class RowsOnScreen final : public ReceiveWatcher {
   public:
-    explicit RowsOnScreen(ui::StatusTable& table) : table_(table) {}
+    RowsOnScreen(ui::StatusTable& table, FailureWatch& failures)
+        : table_(table), failures_(failures) {}
 
     bool started() override {
         ui::hideWindow(ui::InfoBoxWindow);
@@ -84,12 +87,13 @@ class RowsOnScreen final : public ReceiveWatcher {
     }
     void finished(size_t index, const ReceivedRow& row) override {
         const auto i = static_cast<int16_t>(index);
-        table_[i].size = static_cast<int16_t>(row.size);
         showStatus(table_, i, row.status);
+        noteRowReason(table_, i, RowWork::kReceive, failures_.take());
     }
 
   private:
     ui::StatusTable& table_;
+    FailureWatch& failures_;
 };
 
 // Appends a row to the table without drawing it.
@@ -130,24 +134,25 @@ varfile::SaveResult saveImageAs(LoneImageFormat format, const std::string& fileN
 // Mode " to Grouped File ": everything received goes into one group file,
 // named by the user; a print-screen image received alone is saved as a
 // TIFF or EPS file under its row's name, or skipped. The receiver's rows
-// then hold the result for every row received.
-void storeGroup(ui::StatusTable& table, Receiver& receiver) {
-    if (!receiver.anythingReceived()) return;
+// then hold the result for every row received; the one store's file failure
+// is every row's.
+FailureCause storeGroup(ui::StatusTable& table, Receiver& receiver, FailureWatch& failures) {
+    if (!receiver.anythingReceived()) return {};
     if (receiver.loneImage()) {
         const int16_t choice = ui::PrtScrnSaveDialog();
         if (choice != 0 && choice != 1) {
             receiver.skipStore();
-            return;
+            return {};
         }
         display_export::ImageSaveDialogs dialogs(visibleRowOf(0));
         receiver.storeLoneImage(choice == 0 ? LoneImageFormat::Tiff : LoneImageFormat::Eps,
                                 &saveImageAs, dialogs);
-        return;
+        return failures.take();
     }
     std::string name;
     if (ui::FilenameDialog(name) != 0) {
         receiver.skipStore();
-        return;
+        return {};
     }
     // The separator and the group row join the table as received; the
     // rows loop shows what the store made of them.
@@ -155,6 +160,7 @@ void storeGroup(ui::StatusTable& table, Receiver& receiver) {
     appendRow(table, ReceivedRow{name, varfile::kind::kGrouped, 0, 0, status::kReceived});
     varfile::StoreDialogs dialogs;
     receiver.storeGroup(name, dialogs);
+    return failures.take();
 }
 
 // Brings row index into view at the bottom when it is below the visible rows.
@@ -173,7 +179,10 @@ void scrollTo(const ui::StatusTable& table, int16_t index) {
 }
 
 // Goes through the rows, storing what was received; the row where it stopped.
-int16_t disposeRows(ui::StatusTable& table, Receiver& receiver) {
+// A backup's rows are stored one by one, each with its own file failure; the
+// rows of a group take groupCause, the failure of their one store.
+int16_t disposeRows(ui::StatusTable& table, Receiver& receiver, FailureWatch& failures,
+                    const FailureCause& groupCause) {
     const bool backup = receiver.mode() == ReceiveMode::Backup;
     int16_t h = 0;
     for (; h < table.count(); ++h) {
@@ -192,6 +201,7 @@ int16_t disposeRows(ui::StatusTable& table, Receiver& receiver) {
             receiver.storeRow(static_cast<size_t>(h), dialogs);
         }
         takeRow(table, receiver, h);
+        noteRowReason(table, h, RowWork::kReceive, backup ? failures.take() : groupCause);
         // The whole row again: a RENAME may have changed its name.
         ui::writeStatusRow(table, h, r);
         platform::presentScreen();
@@ -210,13 +220,14 @@ class ReceivePrintWatcher : public print::PrintJobWatcher {
 
     std::vector<int16_t> rowOf;
 
-    bool retryNotReady() override { return ui::PrinterNotReadyBox() >= 0; }
+    bool retryNotReady() override { return print::printerNotReadyBox() >= 0; }
     void printing(size_t i, const print::PrintRow&) override {
         scrollTo(table_, rowOf[i]);
         ui::showRowStatus(visibleRowOf(rowOf[i]), status::kPrinting);
     }
     void printed(size_t i, const print::PrintRow& row) override {
         table_[rowOf[i]].status = row.status;
+        noteRowReason(table_, rowOf[i], RowWork::kPrint, failures_.take());
         ui::showRowStatus(visibleRowOf(rowOf[i]), row.status);
     }
     bool retryPrinterError(size_t i, const print::PrintRow& row) override {
@@ -233,6 +244,7 @@ class ReceivePrintWatcher : public print::PrintJobWatcher {
 
   private:
     ui::StatusTable& table_;
+    FailureWatch failures_;
 };
 
 // Prints every variable received intact, in one job, from the receiver's
@@ -268,7 +280,8 @@ void showNothingReceived() {
 }
 
 // Browsing the finished rows with the highlight on row current.
-void browseFrom(const ui::StatusTable& table, int16_t current) {
+void browseFrom(ui::StatusTable& table, int16_t current) {
+    noteUnexplainedRows(table, RowWork::kReceive);
     ui::listView.count = table.count();
     ui::listView.last = static_cast<int16_t>(table.count() - 1);
     ui::listView.bottom = static_cast<int16_t>(
@@ -286,7 +299,8 @@ void runReceive(Line& line, int16_t mode) {
     ui::ReadyForDataBox();
     platform::presentScreen();
     Receiver receiver(line, modeOf(mode));
-    RowsOnScreen shown(table);
+    FailureWatch failures;
+    RowsOnScreen shown(table, failures);
     const bool intact = receiver.receive(&shown);
     ui::hideWindow(ui::InfoBoxWindow);
     const int16_t received = table.count();
@@ -301,8 +315,10 @@ void runReceive(Line& line, int16_t mode) {
     } else if (mode == receive_mode::kPrinter) {
         browseFrom(table, printRows(table, receiver));
     } else {
-        if (mode == receive_mode::kGroupedFile) storeGroup(table, receiver);
-        browseFrom(table, disposeRows(table, receiver));
+        const FailureCause groupCause = mode == receive_mode::kGroupedFile
+                                            ? storeGroup(table, receiver, failures)
+                                            : FailureCause{};
+        browseFrom(table, disposeRows(table, receiver, failures, groupCause));
     }
     ui::hideWindow(ui::StatusWindow);
     ui::showMainBar();

@@ -17,7 +17,25 @@ usage() {
   echo "usage: $0 send" >&2
   exit 2
 }
+
+help() {
+  cat <<EOF
+usage: $0 send
+
+Tells the demo calculator that scripts/run.sh started what to do:
+  send    its user presses SEND with the whole memory (the variables in
+          calc/ of the demo directory); the send waits until korvex listens
+          on its Receive screen
+  --help  this text
+
+KORVEX_DEMO_DIR names the demo directory (default: demo/ of the source tree).
+EOF
+}
 [[ $# -eq 1 ]] || usage
+if [[ $1 == --help || $1 == -h ]]; then
+  help
+  exit 0
+fi
 
 pid=$(cat "$pidfile" 2>/dev/null || true)
 # The pid must still be the simulated calculator, not a process that took its

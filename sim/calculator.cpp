@@ -1,8 +1,13 @@
 #include "sim/calculator.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -160,6 +165,25 @@ int writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& sec
     }
     return result::kOk;
 }
+
+}  // namespace
+
+std::string saveDirProblem(const std::string& dir) {
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(dir, ec);
+    if (!std::filesystem::exists(st)) return dir + ": no such directory";
+    if (!std::filesystem::is_directory(st)) return dir + ": not a directory";
+    // Permissions alone do not tell (a read-only mount, root's rights):
+    // creating a file does.
+    std::string probe = (std::filesystem::path(dir) / ".zq47sim-XXXXXX").string();
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) return dir + ": cannot be written (" + std::strerror(errno) + ")";
+    close(fd);
+    unlink(probe.c_str());
+    return {};
+}
+
+namespace {
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

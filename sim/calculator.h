@@ -59,6 +59,11 @@ enum class SaveLayout : uint8_t {
     GroupFile,        // every variable in MEMORY.47G
 };
 
+// Whether the memory can be saved into dir when the calculator stops: it must
+// be a directory this process can create files in (tried with a scratch file,
+// removed again). Empty when it can; else what is wrong, naming dir.
+std::string saveDirProblem(const std::string& dir);
+
 // One variable of a conversation and what became of it.
 struct ItemRecord {
     uint8_t type = 0;

@@ -32,9 +32,11 @@ const char kUsage[] =
     "  --cable PATH            the cable file (created when missing)\n"
     "  --dir DIR               load the memory from the variable files *.47? in DIR\n"
     "                          (backup files there are left out)\n"
-    "  --load FILE             load one variable file; a backup file replaces the memory\n"
+    "  --load FILE             load one variable file; a backup file replaces the\n"
+    "                          memory\n"
     "  --display FILE          the display image: exactly 1024 bytes, 64 rows of 16,\n"
-    "                          top row first, leftmost pixel in the high bit, 1 = dark\n"
+    "                          top row first, leftmost pixel in the high bit,\n"
+    "                          1 = dark\n"
     "  --policy P              what to do with every variable the program sends:\n"
     "                          accept (default), skip (reason 2) or refuse\n"
     "  --policy-for NAME=P     the same for one variable (a backup is BACKUP)\n"
@@ -47,13 +49,15 @@ const char kUsage[] =
     "  --script FILE           then run the actions in FILE (below)\n"
     "  --packet-wait MS        how long to wait for the program's next packet inside\n"
     "                          a conversation (default 3000)\n"
-    "  --retry MS              try a send nobody takes again every MS ms (default 500)\n"
+    "  --retry MS              try a send nobody takes again every MS ms\n"
+    "                          (default 500)\n"
     "  --tries N               give such a send up after N tries (default 0: never)\n"
     "  --once                  end after the sends and the script, or after one\n"
     "                          conversation when there are none\n"
     "  --save-dir DIR          save the memory to DIR when the calculator stops\n"
     "  --save-as files|group   one file per variable, NAME.47x (default), or all of\n"
-    "                          them in MEMORY.47G; a backup kept as it came is BACKUP.47B\n"
+    "                          them in MEMORY.47G; a backup kept as it came is\n"
+    "                          BACKUP.47B\n"
     "  --quiet                 print nothing but errors\n"
     "  --help                  this text\n"
     "\n"
@@ -221,6 +225,15 @@ int main(int argc, char** argv) {
     Options o;
     int parsed = parseOptions(argc, argv, o, calc);
     if (parsed != 0) return parsed == 2 ? 0 : 2;
+    // Found out at the start, not when the memory is to be saved at the stop
+    // and would be lost.
+    if (!o.saveDir.empty()) {
+        const std::string problem = zq47::saveDirProblem(o.saveDir);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "zq47sim: --save-dir %s\n", problem.c_str());
+            return 2;
+        }
+    }
 
     if (!o.dir.empty()) {
         std::vector<std::string> problems;

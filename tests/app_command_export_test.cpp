@@ -161,10 +161,17 @@ TEST_F(ExportCommandTest, RefusalsLeaveNothingBehind) {
     EXPECT_NE(fileBytes("L1.csv"), (Bytes{'o', 'l', 'd'}));
     std::remove("L1.csv");
 
-    // A format the type is not written in, and a format nobody knows.
+    // A format the type is not written in: one line for the row, the
+    // precise one; and a format nobody knows.
+    writeFile("A.47N", varEntry(0, "A", realOf(0x00, 0, 0x50)));
+    r = run({"export", "--format", "png", "A.47N"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "A         REAL   Skipped\n");
+    EXPECT_EQ(r.err, "korvex export: A: Real is not written as PNG\n");
+    std::remove("A.47N");
     r = run({"export", "--format", "png", "L.47G"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("not written as PNG"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "korvex export: L1: List is not written as PNG\n");
     EXPECT_EQ(run({"export", "--format", "xls", "L.47G"}).status, 2);
     EXPECT_EQ(run({"export", "--format", "csv", "--scale", "2", "L.47G"}).status, 2);
     EXPECT_EQ(run({"export", "--scale", "17", "L.47G"}).status, 2);
@@ -202,7 +209,7 @@ TEST_F(ExportCommandTest, SplitThenJoinGivesTheVariablesBack) {
     EXPECT_EQ(r.out, "DATA      LIST   Done\nStr1      STRNG  Done\nX         REAL   Done\n");
     for (const char* name : {"parts/DATA.47L", "parts/Str1.47S", "parts/X.47N"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(varfile::readVarFile(name), 0);
+        EXPECT_EQ(varfile::readVarFile(name).status, 0);
     }
     EXPECT_EQ(dataSection("parts/Str1.47S"), varEntry(12, "Str1", string));
     const Bytes single = fileBytes("parts/X.47N");

@@ -253,7 +253,7 @@ TEST_F(CaptureCommandTest, PngReadBackByLibpng) {
         const CommandRun r =
             scale == 1 ? run({"capture", name}) : run({"capture", "--scale", "2", name});
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, std::string(scale == 1 ? "SCREEN" : "big   ") + "    LCD    Done\n");
+        EXPECT_EQ(r.out, std::string(scale == 1 ? "SCREEN" : "big   ") + "    PNG    Done\n");
 
         const Bytes file = fileBytes(name);
         png_image image;
@@ -369,7 +369,7 @@ TEST_F(CaptureCommandTest, WritesExactlyTheNameGiven) {
     const size_t fetched = session_.records().size();
     r = run({"capture", "shot.png"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "shot      LCD    Skipped\n");
+    EXPECT_EQ(r.out, "shot      PNG    Skipped\n");
     EXPECT_NE(r.err.find("shot.png exists"), std::string::npos) << r.err;
     EXPECT_EQ(fileBytes("shot.png"), other);
     EXPECT_EQ(session_.records().size(), fetched);
@@ -407,7 +407,7 @@ TEST_F(CaptureCommandTest, UsageAndFailures) {
         {"directory missing",
          {"capture", "no/such/x.png"},
          1,
-         "x         LCD    Can't open file\n",
+         "x         PNG    Can't open file\n",
          ""},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -92,6 +93,29 @@ TEST_F(PrintImportTest, PrintOnTheRunsPrinterAndItsFailures) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "korvex print: ERROR.  Printer is not ready.\n");
     EXPECT_EQ(run({"print"}).status, 2);
+}
+
+// No printer configured and no lp device: the message says so and how to
+// give one; a printer that is there but not ready keeps its own words.
+TEST_F(PrintImportTest, WithNoPrinterAtAllTheMessageSaysHowToGiveOne) {
+    writeFile("X.47N", varEntry(0, "X", realBytes("2")));
+    platform::installPrinter(platform::openPrinterTarget(""));
+    CommandRun r = run({"print", "X.47N"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "korvex print: ERROR.  Printer is not ready.\n"
+              "korvex print: no printer configured, and none of /dev/usb/lp0, /dev/lp0 exists\n"
+              "korvex print: give one with --printer DEST or KORVEX_PRINTER=DEST\n"
+              "korvex print: DEST is a device, a file, |COMMAND, or preview:DIR for PNG pages\n");
+
+    auto capture = std::make_unique<platform::CapturePrinter>();
+    capture->readyStatus = platform::kPrinterSelected | platform::kPrinterOutOfPaper;
+    capture->failureText = "out of paper";
+    platform::installPrinter(std::move(capture));
+    r = run({"print", "X.47N"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "korvex print: ERROR.  Printer is not ready.\nkorvex print: out of paper\n");
 }
 
 // A job whose output never arrives is a printer error, with the reason on
@@ -354,6 +378,80 @@ TEST_F(PrintImportTest, ImportFailuresAndUsage) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+    }
+}
+
+// A text holding more numbers than the shape takes is refused whole, the
+// limit in the reason: storing what fits would lose the rest in silence (an
+// export of a 3500-element list imported back). Exactly the limit, with
+// delimiters or other text behind it, is stored.
+TEST_F(PrintImportTest, ImportRefusesATextWithMoreNumbersThanTheShapeTakes) {
+    auto numbers = [](int n, const std::string& after = "") {
+        std::string text;
+        for (int i = 1; i <= n; ++i) text += std::to_string(i % 10) + (i % 20 == 0 ? "\r\n" : ",");
+        return text + after;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> shape;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"3000 numbers as a list",
+         numbers(3000),
+         {"--list"},
+         1,
+         "korvex: BIG: Dimension Error (the text holds more than 2800 numbers, the most a list "
+         "takes; nothing was written)\n"},
+        {"2801 numbers as a complex list",
+         numbers(2801),
+         {"--list", "--complex"},
+         1,
+         "korvex: BIG: Dimension Error (the text holds more than 2800 numbers, the most a list "
+         "takes; nothing was written)\n"},
+        {"256 numbers as a vector",
+         numbers(256),
+         {"--vector"},
+         1,
+         "korvex: BIG: Dimension Error (the text holds more than 255 numbers, the most a real "
+         "vector takes; nothing was written)\n"},
+        {"511 numbers as a complex vector",
+         numbers(511),
+         {"--vector", "--complex"},
+         1,
+         "korvex: BIG: Dimension Error (the text holds more than 510 numbers, the most a complex "
+         "vector takes; nothing was written)\n"},
+        {"7 numbers as a 2x3 matrix",
+         numbers(7),
+         {"--matrix", "2x3"},
+         1,
+         "korvex: BIG: Dimension Error (the text holds more than 6 numbers, the most a 2x3 matrix "
+         "takes; nothing was written)\n"},
+        {"exactly 2800 numbers", numbers(2800, " ]\r\n\r\n"), {"--list"}, 0, ""},
+        {"255 numbers and a Ctrl-Z before more",
+         numbers(255,
+                 "\x1a"
+                 "1 2 3"),
+         {"--vector"},
+         0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::ofstream out("big.txt", std::ios::binary | std::ios::trunc);
+            out << c.text;
+        }
+        std::vector<std::string> args = {"import", "big.txt", "--name", "BIG"};
+        args.insert(args.end(), c.shape.begin(), c.shape.end());
+        const CommandRun r = run(args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out,
+                  c.status == 0 ? "BIG       GROUP  Done\n" : "BIG       IMPRT  Dimension Error\n");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(::access("BIG.47G", F_OK) == 0, c.status == 0) << "written: " << c.status;
+        ::unlink("BIG.47G");
     }
 }
 

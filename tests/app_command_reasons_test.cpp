@@ -153,13 +153,11 @@ TEST_F(ReasonTest, RefusedNames) {
     r = run({"export", "--format", "csv", "TWO.47G"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "L1        LIST   Skipped\nS         STRNG  Skipped\n");
-    // The second row made no file call: the refusal of the first is not
-    // its reason.
+    // Each row's one line is its precise reason: the refusal of the first
+    // is not the second's.
     EXPECT_EQ(r.err,
               "korvex export: L1.csv exists (--overwrite replaces it)\n"
-              "korvex: L1: Skipped (a file of that name exists)\n"
-              "korvex export: S: String is not written as CSV\n"
-              "korvex: S: Skipped (not written)\n");
+              "korvex export: S: String is not written as CSV\n");
 }
 
 // Nothing at the other end of the cable: the calculator never answers.
@@ -246,7 +244,8 @@ TEST_F(ReasonTest, ListShowsEveryFileAndCountsWhatAScreenWouldNotShow) {
 
     // The screens' table is what it was: the first 1500 the search found.
     ASSERT_TRUE(platform::dosSetCurrentDir("many"));
-    EXPECT_EQ(varfile::scanVarFiles(varfile::kFilterAll), 1500);
+    varfile::Catalogue catalogue;
+    EXPECT_EQ(varfile::scanVarFiles(varfile::kFilterAll, catalogue), 1500);
     ASSERT_TRUE(platform::dosSetCurrentDir(dir_.path()));
 
     // At the limit nothing is said.

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "app/command_line.h"
 #include "platform/terminal/keyboard.h"
+#include "state/app_state.h"
 #include "tests/support/program_fixture.h"
 #include "ui/window.h"
 
@@ -62,6 +62,9 @@ TEST_F(AppProgramTest, DrawsTheMainScreenAndEndsWithTheVersionLine) {
     EXPECT_EQ(openPullDown(main), "none");
     // The cursor stays hidden outside text entry.
     EXPECT_TRUE(main.cursorStart & 0x20);
+    // Pastes are marked from start-up to shut-down, once, and not after.
+    EXPECT_EQ(headless().bracketedPasteStarts(), 1);
+    EXPECT_FALSE(headless().bracketedPaste());
 }
 
 TEST_F(AppProgramTest, ArrowsSweepAlongTheRingOfPullDowns) {
@@ -109,6 +112,42 @@ TEST(CommandLine, LeftmostOfConflictingWordsWins) {
     }
 }
 
+// The full-screen program takes only its own words; the entry refuses any
+// other before the terminal is taken, naming the command word a slip was
+// meant to be.
+TEST(CommandLine, OnlyThePortAndPrinterWordsAreTaken) {
+    for (const char* word : {"c1", "C2", "c3", "c4", "ep", "LJ", "Ep"}) {
+        EXPECT_TRUE(korvex::app::isProgramWord(word)) << word;
+    }
+    for (const char* word : {"/c2", "c5", "C1x", "c", "", "send", "--help", "-x", "e p"}) {
+        EXPECT_FALSE(korvex::app::isProgramWord(word)) << word;
+    }
+}
+
+TEST(CommandLine, UnknownWordsNameTheNearestCommandWord) {
+    struct Case {
+        const char* argument;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"sned", "unknown command or option 'sned' (did you mean 'send'?)"},
+        {"recieve", "unknown command or option 'recieve' (did you mean 'receive'?)"},
+        {"SEND", "unknown command or option 'SEND' (did you mean 'send'?)"},
+        {"--list", "unknown command or option '--list' (did you mean 'list'?)"},
+        {"captur", "unknown command or option 'captur' (did you mean 'capture'?)"},
+        {"exprot", "unknown command or option 'exprot' (did you mean 'export'?)"},
+        {"--bogus", "unknown command or option '--bogus'"},
+        {"-x", "unknown command or option '-x'"},
+        {"snd", "unknown command or option 'snd' (did you mean 'send'?)"},
+        {"sd", "unknown command or option 'sd'"},
+        {"-", "unknown command or option '-'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        EXPECT_EQ(korvex::app::unknownArgumentMessage(c.argument), c.message);
+    }
+}
+
 std::string configRecord(uint8_t port, uint8_t printer, const std::string& path) {
     std::string record("Qwentix", 7);
     record.push_back('\0');
@@ -144,6 +183,7 @@ TEST_F(AppProgramTest, LackOfMemoryForAWindowEndsWithStatus255) {
     EXPECT_EQ(run({}, {}), 255);
     EXPECT_EQ(output(),
               std::string("Not enough available memory to run program.\n\n") + kVersionLines);
+    EXPECT_FALSE(headless().bracketedPaste()) << "pastes left marked on the way out";
 }
 
 }  // namespace

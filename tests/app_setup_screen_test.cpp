@@ -15,6 +15,7 @@
 #include "platform/files/dos_file.h"
 #include "platform/port/port_map.h"
 #include "platform/terminal/keyboard.h"
+#include "screens/print_screen.h"
 #include "screens/setup_screen.h"
 #include "state/app_state.h"
 #include "tests/support/cable_view.h"
@@ -178,8 +179,28 @@ TEST_F(SetupScreenTest, ANewDirectoryKeepsItsCaseAndIsWhereTheNextScanLooks) {
     EXPECT_EQ(dirShown(wait(10)), padded(expected, 68));
     EXPECT_FALSE(wait(10).shows("doesn't exist"));
 
-    ASSERT_EQ(varfile::scanVarFiles(varfile::kFilterAll), 1);
-    EXPECT_STREQ(varfile::fileList[0].fileName, "FOUND");
+    varfile::Catalogue catalogue;
+    ASSERT_EQ(varfile::scanVarFiles(varfile::kFilterAll, catalogue), 1);
+    EXPECT_STREQ(catalogue[0].entry.fileName, "FOUND");
+}
+
+// After a change to a directory without files, the NoFilesBox of the next
+// screen keeps its words and names where it looked, on its free row.
+TEST_F(SetupScreenTest, AfterAChangeTheNoFilesBoxNamesTheNewDirectory) {
+    ASSERT_EQ(mkdir("Empty", 0755), 0);
+    script(std::vector<uint16_t>{keys::ch('P')} + typed("Empty ") +
+           std::vector<uint16_t>{keys::kEnter, keys::kEsc});
+    app::setupScreen(line());
+    const std::string expected = dir().path() + "/Empty";
+    ASSERT_EQ(app::appState.dataDir, expected);
+
+    script({keys::ch('G'), keys::kEnter});
+    EXPECT_EQ(print::printDataFilesScreen(), 0);
+    const Snapshot& box = wait(1);
+    EXPECT_EQ(box.text(24, 15, 33), "No files of this type were found.");
+    const std::string shown =
+        expected.size() <= 32 ? expected : "..." + expected.substr(expected.size() - 29);
+    EXPECT_EQ(box.text(24, 16, static_cast<int>(3 + shown.size())), "in " + shown);
 }
 
 TEST_F(SetupScreenTest, ADirectoryThatDoesNotExistIsRefused) {

@@ -171,10 +171,13 @@ TEST_F(CopyDisplayTest, AFailedRequestEndsOnlyThatCopy) {
         const char* fault;
         bool typeEsc;
         const char* word;
+        const char* reason;  // the header box's free row after the copy
     };
     const Case cases[] = {
-        {"Esc while the image is awaited", "pause:3000,on=data", true, "User Abort     "},
-        {"calculator silent after its acknowledgement", "silent:8", false, "Transmit Error "},
+        {"Esc while the image is awaited", "pause:3000,on=data", true, "User Abort     ",
+         "interrupted"},
+        {"calculator silent after its acknowledgement", "silent:8", false, "Transmit Error ",
+         "the calculator did not answer in time"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,6 +201,9 @@ TEST_F(CopyDisplayTest, AFailedRequestEndsOnlyThatCopy) {
         ASSERT_EQ(keysTyped(), 3u);
         // No name asked for, nothing saved, and the screen still open.
         EXPECT_EQ(statusRow(wait(2), 0), std::string("COPYDISP TIFF    ") + c.word);
+        std::string reason = wait(2).text(2, 2, 77);
+        reason.erase(reason.find_last_not_of(' ') + 1);
+        EXPECT_EQ(reason, c.reason);
         EXPECT_TRUE(shows(wait(2), "F1-Copy Display"));
         EXPECT_TRUE(readFile("COPYDISP.TIF").empty());
     }

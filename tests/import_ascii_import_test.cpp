@@ -36,6 +36,7 @@ ImportResult parse(const std::string& text, ImportChoice choice, const std::stri
         EXPECT_EQ(r.status, whole.status);
         EXPECT_EQ(r.line, whole.line);
         EXPECT_EQ(r.numbers, whole.numbers);
+        EXPECT_EQ(r.moreNumbers, whole.moreNumbers);
         EXPECT_EQ(r.entry, whole.entry);
     }
     return whole;
@@ -108,7 +109,7 @@ TEST(AsciiImport, BuildsListsVectorsAndMatricesAsTheCalculatorHoldsThem) {
          entry(6, 3, 2, {real(1), real(2), real(3), real(4), real(5), real(6)})},
         {"3 by 2 matrix from the same text", "1 2 3\n4 5 6\n", matrix(3, 2),
          entry(6, 2, 3, {real(1), real(2), real(3), real(4), real(5), real(6)})},
-        {"extra numbers behind a matrix ignored", "1 2 3\n4 5 6\nA", matrix(2, 2),
+        {"extra numbers behind a matrix not read", "1 2 3\n4 5 6\nA", matrix(2, 2),
          entry(6, 2, 2, {real(1), real(2), real(3), real(4)})},
         {"complex 1 by 1 matrix", "{1 2}", matrix(1, 1, true),
          entry(7, 1, 1, {real(1, false, true), real(2, false, true)})},
@@ -134,7 +135,8 @@ TEST(AsciiImport, BuildsListsVectorsAndMatricesAsTheCalculatorHoldsThem) {
     }
 }
 
-// The limits are counted in numbers; what follows the limit is not read.
+// The limits are counted in numbers; what follows the limit is not read, but
+// a number there is noticed: the text holds more than the shape takes.
 TEST(AsciiImport, StopsAtTheLimitOfTheShape) {
     struct Case {
         const char* what;
@@ -143,20 +145,35 @@ TEST(AsciiImport, StopsAtTheLimitOfTheShape) {
         size_t numbers;
         uint8_t shape0;  // the first two bytes behind the second data length
         uint8_t shape1;
+        bool more;  // a number follows the limit
     };
     const Case cases[] = {
-        {"300 numbers as a real vector", countTo(300), kRealVector, 255, 1, 255},
-        {"600 numbers as a complex vector", countTo(600), kComplexVector, 510, 1, 255},
-        {"a syntax error behind the limit", countTo(255) + "X", kRealVector, 255, 1, 255},
-        {"2801 numbers as a real list", countTo(2801), kRealList, 2800, 2800 & 0xFF, 2800 >> 8},
+        {"300 numbers as a real vector", countTo(300), kRealVector, 255, 1, 255, true},
+        {"600 numbers as a complex vector", countTo(600), kComplexVector, 510, 1, 255, true},
+        {"a syntax error behind the limit", countTo(255) + "X", kRealVector, 255, 1, 255, false},
+        {"2801 numbers as a real list", countTo(2801), kRealList, 2800, 2800 & 0xFF, 2800 >> 8,
+         true},
         {"2801 numbers as a complex list", countTo(2801), kComplexList, 2800, 1400 & 0xFF,
-         1400 >> 8},
+         1400 >> 8, true},
+        {"3000 numbers as a real list", countTo(3000), kRealList, 2800, 2800 & 0xFF, 2800 >> 8,
+         true},
+        {"exactly 2800 numbers, delimiters behind", countTo(2800) + " ,\r\n]\r\n", kRealList, 2800,
+         2800 & 0xFF, 2800 >> 8, false},
+        {"exactly 255 numbers, the last without a delimiter", countTo(254) + "7", kRealVector, 255,
+         1, 255, false},
+        {"a number after a line end behind the limit", countTo(255) + "\r\n\r\n-1.5", kRealVector,
+         255, 1, 255, true},
+        {"a number after a Ctrl-Z is not text",
+         countTo(255) + "\x1a"
+                        "9",
+         kRealVector, 255, 1, 255, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ImportResult r = parse(c.text, c.choice);
         ASSERT_EQ(r.status, link::status::kDone);
         EXPECT_EQ(r.numbers, c.numbers);
+        EXPECT_EQ(r.moreNumbers, c.more);
         ASSERT_EQ(r.entry.size(), 4 + 10 + 10 * c.numbers);
         EXPECT_EQ(r.entry[12], c.shape0);
         EXPECT_EQ(r.entry[13], c.shape1);

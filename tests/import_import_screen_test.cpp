@@ -87,8 +87,9 @@ TEST_F(ImportScreenTest, ARealListIsStoredAsAGroupFileWithTheGroupedComment) {
     EXPECT_EQ(result.text(25, 6, 23), "Name     Type    Status");
     EXPECT_EQ(statusRow(result), "NAME     GROUP   Done           ");
 
-    ASSERT_EQ(varfile::readVarFile("NAME.47G"), link::status::kDone);
-    const uint8_t* image = varfile::fileBuffer();
+    const varfile::VarFileBytes file = varfile::readVarFile("NAME.47G");
+    ASSERT_EQ(file.status, link::status::kDone);
+    const uint8_t* image = file.image();
     EXPECT_EQ(korvex::testing::varFileComment(image), "Grouped file dated 03/15/94, 14:07");
     const varfile::VarEntry entry(varfile::varFileData(image));
     EXPECT_EQ(entry.type(), 4);
@@ -166,6 +167,40 @@ TEST_F(ImportScreenTest, AVectorWithoutNumbersIsADimensionError) {
     EXPECT_TRUE(wait(12).shows(" read from the input file."));
     EXPECT_EQ(statusRow(wait(13)), "EMPTY    IMPRT   Dimension Error");
     EXPECT_EQ(directoryNames(), std::vector<std::string>{"EMPTY.TXT"});
+}
+
+// A text holding more numbers than the shape takes: the numbers that fit are
+// stored, and then a box over the stored row says that the rest of the file
+// was not read.
+TEST_F(ImportScreenTest, MoreNumbersThanAListTakesAreStoredUpToTheLimitAndTheBoxSaysSo) {
+    std::string text;
+    for (int i = 1; i <= 3000; ++i) text += std::to_string(i % 10) + (i % 20 == 0 ? "\r\n" : " ");
+    writeText("BIG.TXT", text);
+    script(Keys{keys::ch('L'), keys::ch('R')} + typed("BIG.TXT") +
+           Keys{keys::kEnter, keys::kEnter, keys::kEsc});
+    EXPECT_EQ(ascii_import::importAsciiScreen(), 0);
+    ASSERT_EQ(keysTyped(), 12u);
+    const Snapshot& box = wait(10);
+    EXPECT_TRUE(box.shows("Only the first 2800 numbers were"));
+    EXPECT_TRUE(box.shows("stored; the rest of the file was"));
+    EXPECT_TRUE(box.shows("not read."));
+    EXPECT_EQ(statusRow(box), "BIG      GROUP   Done           ");
+    EXPECT_EQ(statusRow(wait(11)), "BIG      GROUP   Done           ");
+    EXPECT_FALSE(wait(11).shows("not read."));
+
+    const varfile::VarFileBytes file = varfile::readVarFile("BIG.47G");
+    ASSERT_EQ(file.status, link::status::kDone);
+    const varfile::VarEntry entry(varfile::varFileData(file.image()));
+    EXPECT_EQ(entry.dataLength(), 2 + 10 * 2800);
+    EXPECT_EQ(Bytes(entry.data(), entry.data() + 2), (Bytes{2800 & 0xFF, 2800 >> 8}));
+
+    // Exactly the limit, delimiters behind it: no box.
+    writeText("FULL.TXT", text.substr(0, 2 * 2800) + " \r\n\r\n");
+    script(Keys{keys::ch('L'), keys::ch('R')} + typed("FULL.TXT") + Keys{keys::kEnter, keys::kEsc});
+    EXPECT_EQ(ascii_import::importAsciiScreen(), 0);
+    ASSERT_EQ(keysTyped(), 12u);
+    EXPECT_EQ(statusRow(wait(11)), "FULL     GROUP   Done           ");
+    EXPECT_FALSE(wait(11).shows("not read."));
 }
 
 // Sources that are never read into a variable: the row says why, and no

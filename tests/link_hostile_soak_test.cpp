@@ -320,7 +320,8 @@ class HostileCalculatorSoak : public korvex::send_test::SendTest {
         link::LinkStatus result = status::kNoStatus;
         if (mode == Mode::Screen) {
             link::armAbort();
-            result = requestScreenImage(line());
+            link::ScreenImage image{};
+            result = requestScreenImage(line(), image);
         } else {
             result = sendFile(
                 line(), mode == Mode::SendGroup ? "GROUP.47G" : "MEMORY.47B",
@@ -394,13 +395,13 @@ TEST_F(HostileCalculatorSoak, StatusesMatchTheFaultsAndFailuresLeaveNoFile) {
                 EXPECT_NE(screen.find("Not Accepted"), std::string::npos) << screen;
                 EXPECT_EQ(screen.find("Transmit Error"), std::string::npos) << screen;
                 if (stored && !file.empty()) {
-                    EXPECT_EQ(varfile::readVarFile(file), status::kDone);
+                    EXPECT_EQ(varfile::readVarFile(file).status, status::kDone);
                     fs::remove(file);
                 }
             } else if (done) {
                 EXPECT_EQ(screen.find("Transmit Error"), std::string::npos) << screen;
                 if (!file.empty()) {
-                    EXPECT_EQ(varfile::readVarFile(file), status::kDone);
+                    EXPECT_EQ(varfile::readVarFile(file).status, status::kDone);
                     fs::remove(file);
                 }
             } else {

@@ -350,7 +350,7 @@ TEST_F(QueuedTransfer, ReceiveRoomReachesTheLargestReadableGroupFile) {
                                               engine.writePos(), false),
                   status::kDone);
         EXPECT_EQ(std::filesystem::file_size("BIG.47g"), 42999u);
-        EXPECT_EQ(varfile::readVarFile("BIG.47g"), status::kDone);
+        EXPECT_EQ(varfile::readVarFile("BIG.47g").status, status::kDone);
     }
 }
 

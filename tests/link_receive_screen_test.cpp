@@ -75,6 +75,13 @@ std::string row(const std::string& name, const char* type, const char* word) {
 }
 const std::string kSeparatorRow(32, ' ');
 
+// The header box's free row: the reason of the highlighted status row.
+std::string reasonLine(const Snapshot& s) {
+    std::string text = s.text(2, 2, 77);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 class ReceiveScreenTest : public korvex::send_test::SendTest {
   protected:
     void SetUp() override {
@@ -301,16 +308,22 @@ TEST_F(ReceiveScreenTest, VariableInTheBackupModeIsNotAccepted) {
 TEST_F(ReceiveScreenTest, DamagedDataEndInATransmitErrorAndNoFile) {
     storeThree(calc_);
     addFault("checksum,on=data,nth=2");
-    receive(kGrouped + kEsc);
+    receive(kGrouped + std::vector<uint16_t>{keys::kDown} + kEsc);
     EXPECT_EQ(statusRow(last(), 0), row("A", "REAL ", "Received       "));
     EXPECT_EQ(statusRow(last(), 1), row("B", "LIST ", "Transmit Error "));
     EXPECT_EQ(statusRow(last(), 2), kSeparatorRow);
+    // The browse starts on the first row; each row's reason as the highlight
+    // reaches it.
+    EXPECT_EQ(reasonLine(wait(1)), "A: not stored, as the transfer did not end cleanly");
+    EXPECT_EQ(reasonLine(wait(2)), "B: a checksum did not match");
     EXPECT_TRUE(entries().empty());
-    // The program answered the damaged packet with a checksum error.
+    // The program answered the damaged packet with a checksum error. The
+    // calculator has it once it recorded the conversation, which it ends on
+    // that packet.
+    EXPECT_EQ(calculatorRecords(1)[0].status, zq47::result::kChecksum);
     const Bytes got = receivedByCalculator();
     ASSERT_GE(got.size(), 4u);
     EXPECT_EQ(Bytes(got.end() - 4, got.end()), programPacket(0x5A));
-    EXPECT_EQ(calculatorRecords(1)[0].status, zq47::result::kChecksum);
 }
 
 // A data packet whose length is not the one its header announced (shorter or
@@ -329,7 +342,7 @@ TEST_P(MalformedDataTest, VariableIsNotAcceptedAndTheRowsBeforeItAreStored) {
     EXPECT_EQ(statusRow(last(), 3), row("PART", "GROUP", "Done           "));
     EXPECT_EQ(readAll("PART.47g"),
               korvex::testing::varFileImage(varEntry(0, "A", kRealA), kGroupedComment));
-    EXPECT_EQ(varfile::readVarFile("PART.47g"), 0);
+    EXPECT_EQ(varfile::readVarFile("PART.47g").status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, MalformedDataTest,
@@ -384,10 +397,11 @@ TEST_F(ReceiveScreenTest, TwentyVariablesScroll) {
     }
     EXPECT_EQ(statusRow(end, 15), kSeparatorRow);
     EXPECT_EQ(statusRow(end, 16), row("MANY", "GROUP", "Done           "));
-    ASSERT_EQ(varfile::readVarFile("MANY.47g"), 0);
+    const varfile::VarFileBytes file = varfile::readVarFile("MANY.47g");
+    ASSERT_EQ(file.status, 0);
     size_t total = 0;
     for (int i = 1; i <= 20; ++i) total += varEntry(0, "V" + std::to_string(i), kRealA).size();
-    EXPECT_EQ(varfile::varFileDataLength(varfile::fileBuffer()), total);
+    EXPECT_EQ(varfile::varFileDataLength(file.image()), total);
 }
 
 TEST_F(ReceiveScreenTest, VariableThatDoesNotFitTheBufferIsNotAccepted) {
@@ -395,14 +409,15 @@ TEST_F(ReceiveScreenTest, VariableThatDoesNotFitTheBufferIsNotAccepted) {
     const size_t firstData = link::kReceiveRoom - 9 - 500;
     store({4, "BIG", Bytes(firstData, 0x31)});
     store({4, "MORE", Bytes(600, 0x32)});
-    receive(kGrouped + typed("FULL") + kEnter + kEsc);
+    receive(kGrouped + typed("FULL") + kEnter + std::vector<uint16_t>{keys::kUp, keys::kUp} + kEsc);
     EXPECT_EQ(statusRow(last(), 0), row("BIG", "LIST ", "Done           "));
     EXPECT_EQ(statusRow(last(), 1), row("MORE", "LIST ", "Not Accepted   "));
+    EXPECT_EQ(reasonLine(last()), "MORE: not taken in this mode, or too large to store");
     EXPECT_EQ(statusRow(last(), 3), row("FULL", "GROUP", "Done           "));
     EXPECT_EQ(
         readAll("FULL.47g"),
         korvex::testing::varFileImage(varEntry(4, "BIG", Bytes(firstData, 0x31)), kGroupedComment));
-    EXPECT_EQ(varfile::readVarFile("FULL.47g"), 0);
+    EXPECT_EQ(varfile::readVarFile("FULL.47g").status, 0);
 }
 
 // An empty variable and a display image among variables are stored as they
@@ -458,6 +473,7 @@ struct StoreFailureCase {
     bool overwrite;
     bool diskErrorDialog;
     const char* word;
+    const char* reason;  // of the group row, highlighted at the end
 };
 
 class StoreFailureTest : public ReceiveScreenTest,
@@ -481,6 +497,7 @@ TEST_P(StoreFailureTest, StoreFailuresLeaveTheOldFile) {
     }
     EXPECT_EQ(statusRow(last(), 0), row("A", "REAL ", c.word));
     EXPECT_EQ(statusRow(last(), 4), row("DATA", "GROUP", c.word));
+    EXPECT_EQ(reasonLine(last()), std::string("DATA: ") + c.reason);
     std::set<std::string> expected = {"OLD.47G"};
     if (c.overwrite) expected.insert("DATA.47G");
     EXPECT_EQ(entries(), expected);
@@ -495,17 +512,20 @@ INSTANTIATE_TEST_SUITE_P(
                                        {ENOSPC, platform::DosOperation::Write, 5, 7},
                                        false,
                                        false,
-                                       "Disk is Full   "},
+                                       "Disk is Full   ",
+                                       "no room left on the disk"},
                       StoreFailureCase{"disk full in the data section, OVERWRITE",
                                        {ENOSPC, platform::DosOperation::Write, 5, 7},
                                        true,
                                        false,
-                                       "Disk is Full   "},
+                                       "Disk is Full   ",
+                                       "no room left on the disk"},
                       StoreFailureCase{"read-only directory, new file",
                                        {EACCES, platform::DosOperation::Create, 1, -1},
                                        false,
                                        false,
-                                       "Can't open file"},
+                                       "Can't open file",
+                                       "Permission denied"},
                       // The first staging finds the name taken before it
                       // creates anything; the temporary for OVERWRITE is the
                       // first file created.
@@ -513,12 +533,14 @@ INSTANTIATE_TEST_SUITE_P(
                                        {EACCES, platform::DosOperation::Create, 1, -1},
                                        true,
                                        false,
-                                       "Can't open file"},
+                                       "Can't open file",
+                                       "Permission denied"},
                       StoreFailureCase{"device failure while writing, OVERWRITE",
                                        {EIO, platform::DosOperation::Write, 3, -1},
                                        true,
                                        true,
-                                       "Disk Error     "}));
+                                       "Disk Error     ",
+                                       "Input/output error"}));
 
 // Mode " to Printer ": each variable received is printed from the receive
 // buffer, on a capturing printer.

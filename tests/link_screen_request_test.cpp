@@ -53,8 +53,8 @@ struct Rig {
         resetLineDriver();
         installKeyboardHook();
         calc.setPacketWaitMs(2500);
-        // Marks what the request must not touch.
-        std::fill_n(varfile::fileBuffer(), varfile::kFileBufferSize, uint8_t{0xEE});
+        // Marks what a failed request must not touch.
+        image.fill(0xEE);
     }
     ~Rig() {
         session.stop();
@@ -93,7 +93,7 @@ struct Rig {
     LinkStatus request() {
         const uint32_t before = view->pcCount();
         armAbort();
-        const LinkStatus result = requestScreenImage(line);
+        const LinkStatus result = requestScreenImage(line, image);
         writes = view->pcCount() - before;
         disarmAbort();
         line.releaseLines();
@@ -101,13 +101,15 @@ struct Rig {
     }
     uint32_t writes = 0;
 
+    // Where the request leaves the display.
+    ScreenImage image{};
+
     bool bufferUntouched() const {
-        const uint8_t* b = varfile::fileBuffer();
-        return std::all_of(b, b + varfile::kFileBufferSize, [](uint8_t v) { return v == 0xEE; });
+        return std::all_of(image.begin(), image.end(), [](uint8_t v) { return v == 0xEE; });
     }
 };
 
-TEST(ScreenRequest, TheCalculatorsDisplayLandsInTheFileBuffer) {
+TEST(ScreenRequest, TheCalculatorsDisplayLandsInTheImage) {
     Rig rig;
     zq47::DisplayImage& d = rig.calc.display();
     d = zq47::Calculator::defaultDisplay();
@@ -118,7 +120,7 @@ TEST(ScreenRequest, TheCalculatorsDisplayLandsInTheFileBuffer) {
     ASSERT_EQ(rig.request(), status::kDone);
     // Request, acknowledgement, 1030 bytes of data packet, acknowledgement.
     EXPECT_EQ(rig.writes, (4u + 4u + 1030u + 4u) * kWritesPerByte);
-    const ScreenImage image = screenImageFromFileBuffer();
+    const ScreenImage& image = rig.image;
     EXPECT_TRUE(std::equal(image.begin(), image.end(), d.begin()));
 
     ASSERT_TRUE(rig.session.waitForRecords(1, 20000));
@@ -215,7 +217,7 @@ TEST(ScreenRequestLengths, ShortImagesArePaddedWithLightPixelsAndLongOnesCut) {
         EXPECT_EQ(rig.request(), status::kDone);
         EXPECT_EQ(peer.get(), 0) << "the peer saw the request and the acknowledgement";
 
-        const ScreenImage image = screenImageFromFileBuffer();
+        const ScreenImage& image = rig.image;
         Bytes expected(data.begin(), data.begin() + static_cast<long>(std::min<size_t>(
                                                         data.size(), kScreenImageSize)));
         expected.resize(kScreenImageSize, 0);

@@ -48,6 +48,13 @@ const uint16_t kBackup = keys::ch('B');
 
 class SendScreenTest : public korvex::send_test::SendTest {
   protected:
+    // The header box's free row, where the browse shows the reason of the
+    // highlighted row.
+    static std::string reasonLine(const Snapshot& s) { return s.text(1, 2, 78); }
+    static std::string reasonLine(const std::string& text) {
+        return " " + text + std::string(77 - text.size(), ' ');
+    }
+
     // The selection list's name column on visible row r, and its mark.
     static std::string listName(const Snapshot& s, int r) { return s.text(11, 7 + r, 8); }
     static std::string listMark(const Snapshot& s, int r) { return s.text(5, 7 + r, 1); }
@@ -91,6 +98,8 @@ TEST_F(SendScreenTest, GroupWithTheSecondVariableSkipped) {
     EXPECT_EQ(statusRow(result, 0), "THREE    GROUP   Done           ");
     EXPECT_EQ(statusRow(result, 1), std::string(32, ' '));
     EXPECT_TRUE(shows(result, "to view results."));
+    // A row that is "Done" has no reason to show.
+    EXPECT_EQ(reasonLine(result), std::string(78, ' '));
 
     // Back in the list: the file sent is marked.
     EXPECT_EQ(listMark(wait(3), 0), "\xFE");
@@ -131,6 +140,7 @@ TEST_F(SendScreenTest, RefusedVariableIsNotAcceptedAndEndsTheTransfer) {
     script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
     EXPECT_EQ(link::sendScreen(line()), 0);
     EXPECT_EQ(statusRow(wait(2), 0), "THREE    GROUP   Not Accepted   ");
+    EXPECT_EQ(reasonLine(wait(2)), reasonLine("THREE: the calculator refused it"));
     EXPECT_FALSE(pulledAfterResult());
     calculatorRecords(1);
     EXPECT_FALSE(anyEndOfTransmission(stopCalculator()));
@@ -164,6 +174,25 @@ TEST_F(SendScreenTest, BackupAcceptedIsDone) {
     EXPECT_TRUE(anyEndOfTransmission(records));
 }
 
+// "Transmit Error" stands for four failures: the browse says which, in the
+// words the send command gives, on the free row of the header box; the row
+// is blank again once the browse is left.
+TEST_F(SendScreenTest, TheReasonOfAFailedRowIsShownWhileItIsHighlighted) {
+    writeFile("THREE.47G", threeVariables());
+    addFault("silent:8");
+    startCalculator();
+    script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
+    EXPECT_EQ(link::sendScreen(line()), 0);
+    const Snapshot& result = wait(2);
+    EXPECT_EQ(statusRow(result, 0), "THREE    GROUP   Transmit Error ");
+    EXPECT_EQ(reasonLine(result), reasonLine("THREE: the calculator did not answer in time"));
+    // The title and the key bar around it are as they were.
+    EXPECT_TRUE(shows(result, "Send Files to ZQ-47"));
+    EXPECT_TRUE(shows(result, "to view results."));
+    EXPECT_EQ(reasonLine(wait(3)), std::string(78, ' '));
+    EXPECT_TRUE(shows(wait(3), "F1-Xmit"));
+}
+
 TEST_F(SendScreenTest, ChecksumErrorFromTheCalculatorIsATransmitErrorAndNothingIsResent) {
     writeFile("THREE.47G", threeVariables());
     addFault("checksum-reply,on=data");
@@ -173,6 +202,7 @@ TEST_F(SendScreenTest, ChecksumErrorFromTheCalculatorIsATransmitErrorAndNothingI
     EXPECT_EQ(link::sendScreen(line()), 0);
     EXPECT_FALSE(pulledAfterResult());
     EXPECT_EQ(statusRow(wait(2), 0), "THREE    GROUP   Transmit Error ");
+    EXPECT_EQ(reasonLine(wait(2)), reasonLine("THREE: a checksum did not match"));
     calculatorRecords(1);
     EXPECT_FALSE(anyEndOfTransmission(stopCalculator()));
     // The first variable's header, the acknowledgement of the clear to send
@@ -202,21 +232,25 @@ TEST_F(SendScreenTest, UnreadableFilesShowTheirStatusAndSendNothing) {
         const char* name;
         std::vector<uint16_t> keys;
         const char* word;
+        const char* reason;  // on the free row while the row is highlighted
         enum { Remove, Fifo, ReadFailure } change;
     };
     const ReadCase cases[] = {
         {"file gone since the list was made",
          {kGrouped, keys::kF1, keys::kEsc, keys::kEsc},
          "Can't open file",
+         "GONE: No such file or directory",
          ReadCase::Remove},
         {"a FIFO in the file's place",
          {kGrouped, keys::kF1, keys::kEsc, keys::kEsc},
          "Can't open file",
+         "GONE: the file could not be opened",
          ReadCase::Fifo},
         // The disk error is cancelled in the dialog.
         {"disk error while reading",
          {kGrouped, keys::kF1, keys::kEsc, keys::kEsc, keys::kEsc},
          "Disk Error     ",
+         "GONE: the disk failed",
          ReadCase::ReadFailure},
     };
     startCalculator();
@@ -237,6 +271,7 @@ TEST_F(SendScreenTest, UnreadableFilesShowTheirStatusAndSendNothing) {
         EXPECT_EQ(link::sendScreen(line()), 0);
         EXPECT_EQ(keysTyped(), c.keys.size());
         EXPECT_EQ(statusRow(wait(waits() - 2), 0), std::string("GONE     GROUP   ") + c.word);
+        EXPECT_EQ(reasonLine(wait(waits() - 2)), reasonLine(c.reason));
         ::unlink("GONE.47G");
     }
     EXPECT_TRUE(stopCalculator().empty());

@@ -60,5 +60,36 @@ TEST(CellLookTest, MonochromeRenditions) {
     }
 }
 
+// What the terminal descriptions of this system report (infocmp colors#,
+// pairs#): xterm, screen, tmux and linux have 8 colours and 64 pairs.
+TEST(CellLookTest, ColourDepthOfATerminal) {
+    struct Case {
+        const char* what;
+        int colours, pairs;
+        ColourDepth depth;
+    };
+    const Case cases[] = {
+        {"xterm, screen, tmux, linux", 8, 64, ColourDepth::Eight},
+        {"xterm-16color", 16, 256, ColourDepth::Sixteen},
+        {"xterm-256color", 256, 65536, ColourDepth::Sixteen},
+        {"16 colours, too few pairs for all", 16, 64, ColourDepth::Eight},
+        {"8 colours, few pairs", 8, 16, ColourDepth::Eight},
+        {"no pairs to use", 8, 1, ColourDepth::Monochrome},
+        {"no colours", 0, 0, ColourDepth::Monochrome},
+        {"fewer than 8", 4, 16, ColourDepth::Monochrome},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(colourDepthFor(c.colours, c.pairs), c.depth);
+    }
+}
+
+TEST(CellLookTest, NoColorCountsWhenSetAndNotEmpty) {
+    EXPECT_FALSE(noColourRequested(nullptr));
+    EXPECT_FALSE(noColourRequested(""));
+    EXPECT_TRUE(noColourRequested("1"));
+    EXPECT_TRUE(noColourRequested("0"));
+}
+
 }  // namespace
 }  // namespace korvex::platform

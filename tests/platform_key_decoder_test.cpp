@@ -66,13 +66,42 @@ TEST(KeyDecoderTest, InputWithoutAKeyIsIgnored) {
         {"KEY_RESIZE", true, KEY_RESIZE},
         {"KEY_MOUSE", true, KEY_MOUSE},
         {"NUL", false, 0x00},
-        {"e acute", false, 0xE9},
         {"C1 control", false, 0x9B},
         {"snowman", false, 0x2603},
+        {"a CJK character", false, 0x4E2D},
+        {"Greek small beta, not in code page 437", false, 0x03B2},
         {"unassigned control", false, 0x1C},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(decodeTerminalKey(c.isKeyCode, c.value).has_value()) << c.what;
+    }
+}
+
+// A character beyond ASCII that code page 437 holds is typed as its byte,
+// with no scan code: a screen that compares letters never takes it for one,
+// and a field that takes such a byte stores it.
+TEST(KeyDecoderTest, CharactersCodePage437HoldsAreTypedAsTheirBytes) {
+    struct Case {
+        const char* what;
+        uint32_t value;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {"e acute", 0xE9, 0x0082},
+        {"u diaeresis", 0xFC, 0x0081},
+        {"pound sign", 0xA3, 0x009C},
+        {"C cedilla", 0xC7, 0x0080},
+        {"one half", 0xBD, 0x00AB},
+        {"Greek small alpha", 0x03B1, 0x00E0},
+        {"sharp s", 0xDF, 0x00E1},
+        {"no-break space", 0xA0, 0x00FF},
+        {"box drawing corner", 0x2554, 0x00C9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto key = decodeTerminalKey(false, c.value);
+        ASSERT_TRUE(key.has_value());
+        EXPECT_EQ(*key, c.expected);
     }
 }
 
@@ -134,26 +163,42 @@ TEST(KeyDecoderTest, EscapeSequencesAndBracketedPastes) {
         {"an unknown SS3 sequence is dropped whole", "\x1bOz\r", "<1C0D>"},
         {"an unfinished control sequence is dropped at a pause", "\x1b[12|a", "<1E61>"},
         {"a paste gives its text and no keys", "\x1b[200~ab c\x1b[201~", "[ab c]"},
-        {"Enter, Esc, Tab and Backspace in a paste are text",
-         "\x1b[200~a\rb\x1b"
-         "c\td\x7f\x1b[201~\r",
-         "[a\rb\x1b"
-         "c\td\x7f]<1C0D>"},
+        {"Enter, Tab and Backspace in a paste are text", "\x1b[200~a\rb\td\x7f\x1b[201~\r",
+         "[a\rb\td\x7f]<1C0D>"},
+        {"colour changes in a paste are dropped whole",
+         "\x1b[200~a\x1b[31mb\x1b[0;1;38;5;200mc\x1b[m\x1b[201~", "[abc]"},
+        {"two-byte and character set sequences in a paste are dropped whole",
+         "\x1b[200~a\x1b"
+         "cb\x1b(Bc\x1b)0d\x1b[201~",
+         "[abcd]"},
+        {"key sequences in a paste are dropped whole",
+         "\x1b[200~a\x1bOAb\x1b[1;5Dc\x1b[15~d\x1b[201~", "[abcd]"},
+        {"string sequences in a paste are dropped up to BEL or ST",
+         "\x1b[200~a\x1b]0;title\x07"
+         "b\x1b]8;;http://x\x1b\\c\x1bPq0\x1b\\d\x1b[201~",
+         "[abcd]"},
+        {"a string sequence left open does not swallow the end marker",
+         "\x1b[200~a\x1b]0;tit\x1b[201~b", "[a]<3062>"},
+        {"an Esc before a control code is dropped, the code kept", "\x1b[200~a\x1b\rb\x1b\x1b[201~",
+         "[a\rb]"},
+        {"an escape sequence split by a pause is still dropped whole",
+         "\x1b[200~a\x1b[3|1mb\x1b[201~", "[a][b]"},
         {"a paste arriving in pieces is handed on piece by piece", "\x1b[200~abc|def\x1b[201~",
          "[abc][def]"},
         {"an end marker split by a pause still ends the paste", "\x1b[200~ab\x1b[2|01~\r",
          "[ab]<1C0D>"},
-        {"what only starts like the end marker is text", "\x1b[200~a\x1b[202~b\x1b\x1b[201~",
-         "[a\x1b[202~b\x1b]"},
-        {"characters beyond ASCII in a paste are dropped",
+        {"what only starts like the end marker is dropped",
+         "\x1b[200~a\x1b[202~b\x1b[2010~c\x1b[201~", "[abc]"},
+        {"a character beyond ASCII in a paste is its code page 437 byte",
          "\x1b[200~a\xe9"
          "b\x1b[201~",
-         "[ab]"},
+         "[a\x82"
+         "b]"},
         {"an empty paste gives nothing", "\x1b[200~\x1b[201~a", "<1E61>"},
         {"an unterminated paste ends at a silence; keys after it are keys", "\x1b[200~ab\r|#\r",
          "[ab\r]<1C0D>"},
-        {"a half end marker before the silence is text", "\x1b[200~ab\x1b[20|#\r",
-         "[ab][\x1b[20]<1C0D>"},
+        {"a half end marker before the silence is dropped with the paste", "\x1b[200~ab\x1b[20|#\r",
+         "[ab]<1C0D>"},
         {"a silence outside a paste changes nothing", "#a|#", "<1E61>"},
         {"a stray end marker outside a paste is dropped", "\x1b[201~a", "<1E61>"},
     };
@@ -162,6 +207,20 @@ TEST(KeyDecoderTest, EscapeSequencesAndBracketedPastes) {
         KeyDecoder decoder;
         EXPECT_EQ(decodeStream(decoder, c.input), c.expected);
     }
+}
+
+// Characters as get_wch gives them, beyond ASCII: the ones code page 437
+// holds become its bytes, the others are dropped as when typed.
+TEST(KeyDecoderTest, APasteKeepsTheCharactersCodePage437Holds) {
+    KeyDecoder decoder;
+    decodeStream(decoder, "\x1b[200~");
+    for (uint32_t c : {uint32_t{'C'}, uint32_t{'a'}, uint32_t{'f'}, uint32_t{0xE9}, uint32_t{' '},
+                       uint32_t{0x2603}, uint32_t{0xA3}, uint32_t{0x4E2D}, uint32_t{0xFC}}) {
+        decoder.feed(false, c);
+    }
+    EXPECT_EQ(decodeStream(decoder, "\x1b[201~"),
+              "[Caf\x82 \x9C\x81"
+              "]");
 }
 
 TEST(KeyDecoderTest, KeyCodesInsideAPasteAreDropped) {

@@ -221,16 +221,30 @@ TEST_F(KeyboardTest, PasteTextsFollowTheirMarksThroughFlushAndHook) {
     EXPECT_EQ(input.text, "kept");
 }
 
-TEST_F(KeyboardTest, TextEntryScopeAsksForMarkedPastesWhileAFieldIsEdited) {
-    EXPECT_FALSE(term_.bracketedPaste());
-    {
-        const TextEntryScope outer;
-        EXPECT_TRUE(term_.bracketedPaste());
-        { const TextEntryScope inner; }
-        EXPECT_TRUE(term_.bracketedPaste()) << "an inner field must not switch it off";
-    }
-    EXPECT_FALSE(term_.bracketedPaste());
-    EXPECT_EQ(term_.bracketedPasteStarts(), 1);
+// A paste no text field takes is dropped with a short beep, whether a box's
+// read meets it or the flush before that read; keys alone beep nothing.
+TEST_F(KeyboardTest, APasteNoFieldTakesIsDroppedWithABeep) {
+    term_.pushTypedKey(keys::ch('a'));
+    flushKeys();
+    EXPECT_EQ(term_.bells(), 0);
+
+    term_.pushPaste("ok");
+    term_.pushTypedKey(keys::ch('n'));
+    EXPECT_EQ(readWord(), keys::ch('n'));
+    EXPECT_EQ(term_.bells(), 1);
+
+    term_.pushPaste("hello");
+    term_.pushTypedKey(keys::ch('x'));
+    flushKeys();
+    EXPECT_EQ(term_.bells(), 2);
+    EXPECT_EQ(keyAvailable(), 0);
+
+    // A field takes it without a beep.
+    term_.pushPaste("text");
+    FieldInput input;
+    readFieldInput(input);
+    EXPECT_TRUE(input.isPaste);
+    EXPECT_EQ(term_.bells(), 2);
 }
 
 TEST(ScreenKeyTest, FormsTheValueScreensCompare) {

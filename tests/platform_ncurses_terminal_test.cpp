@@ -7,11 +7,14 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "platform/terminal/keyboard.h"
@@ -128,6 +131,165 @@ TEST(NcursesTerminalTest, TerminalWithoutColoursPlaysMonochrome) {
     EXPECT_EQ(run.exitCode, 0);
 }
 
+// The parameters of every SGR sequence (ESC [ ... m) in what reached the
+// terminal: which colours and renditions were asked for.
+std::set<int> sgrCodes(const std::string& output) {
+    std::set<int> codes;
+    for (size_t at = output.find("\x1b["); at != std::string::npos;
+         at = output.find("\x1b[", at + 1)) {
+        size_t end = at + 2;
+        while (end < output.size() &&
+               (std::isdigit(static_cast<unsigned char>(output[end])) || output[end] == ';')) {
+            ++end;
+        }
+        if (end >= output.size() || output[end] != 'm') continue;
+        const std::string params = output.substr(at + 2, end - at - 2);
+        size_t from = 0;
+        while (from <= params.size()) {
+            const size_t semi = std::min(params.find(';', from), params.size());
+            codes.insert(semi > from ? std::stoi(params.substr(from, semi - from)) : 0);
+            from = semi + 1;
+        }
+    }
+    return codes;
+}
+
+// Yellow on blue (a frame), bright white on black, black on light grey (the
+// highlight bar) on terminals of 8 and 256 colours, and under NO_COLOR: set
+// and not empty, no colour at all, with bold and reverse still drawn.
+TEST(NcursesTerminalTest, ColoursFollowTheTerminalAndNoColor) {
+    struct Case {
+        const char* what;
+        const char* term;
+        const char* noColor;  // nullptr: unset
+        bool monochrome;
+        std::set<int> asked;      // codes that must be among the SGR parameters
+        std::set<int> forbidden;  // codes that must not
+    };
+    std::set<int> everyColour;
+    for (int c = 30; c <= 49; ++c) everyColour.insert(c);
+    for (int c = 90; c <= 107; ++c) everyColour.insert(c);
+    const Case cases[] = {
+        {"8 colours: bright yellow as bold yellow",
+         "xterm",
+         nullptr,
+         false,
+         {1, 33, 44, 30, 47},
+         {93}},
+        {"the Linux console", "linux", nullptr, false, {1, 33, 44, 30, 47}, {}},
+        {"256 colours: bright yellow itself",
+         "xterm-256color",
+         nullptr,
+         false,
+         {93, 44, 30, 47},
+         {}},
+        {"NO_COLOR empty changes nothing", "xterm", "", false, {1, 33, 44}, {}},
+        {"NO_COLOR: bold and reverse only", "xterm", "1", true, {1, 7}, everyColour},
+        {"NO_COLOR on 256 colours", "xterm-256color", "yes", true, {1, 7}, everyColour},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PtyRun run = runOnPty(80, 25, c.term, [&c] {
+            if (c.noColor) {
+                setenv("NO_COLOR", c.noColor, 1);
+            } else {
+                unsetenv("NO_COLOR");
+            }
+            NcursesTerminal terminal;
+            std::string error;
+            if (!terminal.start(error)) return 10;
+            const bool monochrome = terminal.monochrome();
+            resetVideoMemory();
+            putText(0, 0, "FRAME", 0x1E);
+            putText(0, 1, "BRIGHT", 0x0F);
+            putText(0, 2, "HIGHLIGHT", 0x70);
+            terminal.present(videoMemory());
+            terminal.stop();
+            return monochrome == c.monochrome ? 0 : 11;
+        });
+        ASSERT_EQ(run.exitCode, 0);
+        const std::set<int> codes = sgrCodes(run.output);
+        for (int code : c.asked) EXPECT_TRUE(codes.count(code)) << "no SGR " << code;
+        for (int code : c.forbidden) EXPECT_FALSE(codes.count(code)) << "SGR " << code;
+        EXPECT_EQ(run.output.find("38;5"), std::string::npos);
+    }
+}
+
+// A terminal that cannot place the cursor is refused before anything is
+// written to it or any of its modes changes, with the capability it lacks.
+TEST(NcursesTerminalTest, TerminalWithoutCursorAddressingIsRefusedUntouched) {
+    const PtyRun run = runOnPty(80, 25, "dumb", [] {
+        termios before = {};
+        termios after = {};
+        tcgetattr(STDIN_FILENO, &before);
+        NcursesTerminal terminal;
+        std::string error;
+        const bool started = terminal.start(error);
+        tcgetattr(STDIN_FILENO, &after);
+        if (started || terminal.running()) return 11;
+        if (std::memcmp(&before, &after, sizeof before) != 0) return 12;
+        return error.find("TERM=dumb") != std::string::npos &&
+                       error.find("cursor addressing") != std::string::npos &&
+                       error.find("cup") != std::string::npos
+                   ? 0
+                   : 13;
+    });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "");
+}
+
+// The message on a terminal too small for the screen names the keys that end
+// the program: each of them asks for the end as SIGTERM does, and no key
+// reaches the screens behind the message.
+TEST(NcursesTerminalTest, TheKeysTheTooSmallMessageNamesEndTheProgram) {
+    struct Case {
+        const char* what;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"q", "q"}, {"Q", "Q"}, {"Esc", "\033"}, {"F10", "\033[21~"}, {"Ctrl-C", "\003"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int master = -1;
+        winsize size = {};
+        size.ws_col = 60;
+        size.ws_row = 20;
+        const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+        if (pid == 0) {
+            setenv("TERM", "xterm-256color", 1);
+            NcursesTerminal terminal;
+            std::string error;
+            if (!terminal.start(error)) _exit(10);
+            resetTermination();
+            resetVideoMemory();
+            terminal.present(videoMemory());
+            if (write(STDOUT_FILENO, "READY", 5) != 5) _exit(12);
+            uint16_t key = 0;
+            bool keyArrived = false;
+            for (int round = 0; !terminationRequested() && round < 100; ++round) {
+                terminal.waitForInput(100);
+                keyArrived = terminal.pollKey(key) || keyArrived;
+            }
+            terminal.stop();
+            _exit(terminationRequested() && !keyArrived ? 0 : 11);
+        }
+        ASSERT_GT(pid, 0);
+        std::string output;
+        while (output.find("READY") == std::string::npos && readFromPty(master, output, 10000)) {
+        }
+        EXPECT_NE(output.find("Ctrl-C"), std::string::npos) << "the message names no way out";
+        ASSERT_EQ(write(master, c.typed, std::strlen(c.typed)), ssize_t(std::strlen(c.typed)));
+        while (readFromPty(master, output, 3000)) {
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(master);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
 TEST(NcursesTerminalTest, KeysArriveAsBiosKeyWords) {
     // The child reads what this side types on the master end of its terminal.
     int master = -1;
@@ -227,9 +389,10 @@ TEST(NcursesTerminalTest, UnknownEscapeSequencesAreDroppedWhole) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// While a field is edited the terminal is asked for marked pastes; a marked
-// paste arrives as one paste mark with its text (Enter and Esc in it are
-// text), and the terminal is given back with marked pastes off.
+// Asked for marked pastes, the terminal delivers a marked paste as one paste
+// mark with its text: Enter in it is text, an escape sequence in it is
+// dropped whole, a character beyond ASCII is its code page 437 byte; and the
+// terminal is given back with marked pastes off.
 TEST(NcursesTerminalTest, MarkedPastesArriveAsTextAndAreSwitchedOffOnTheWayOut) {
     int master = -1;
     winsize size = {};
@@ -238,6 +401,7 @@ TEST(NcursesTerminalTest, MarkedPastesArriveAsTextAndAreSwitchedOffOnTheWayOut) 
     const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0) {
         setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
         NcursesTerminal terminal;
         std::string error;
         if (!terminal.start(error)) _exit(10);
@@ -260,7 +424,7 @@ TEST(NcursesTerminalTest, MarkedPastesArriveAsTextAndAreSwitchedOffOnTheWayOut) 
                         (got[2] == keys::kEnter || got[2] == keys::kPastedText);
         terminal.stop();
         const std::string expected =
-            "b\rc\x1b"
+            "b\rc\x82"
             "d";
         _exit(ok && text.rfind(expected, 0) == 0 ? 0 : 11);
     }
@@ -272,7 +436,7 @@ TEST(NcursesTerminalTest, MarkedPastesArriveAsTextAndAreSwitchedOffOnTheWayOut) 
     const size_t ready = output.find("READY");
     ASSERT_NE(ready, std::string::npos);
     EXPECT_NE(output.rfind("\033[?2004h", ready), std::string::npos);
-    const char typed[] = "a\033[200~b\rc\033d\033[201~\r";
+    const char typed[] = "a\033[200~b\rc\033[31m\xc3\xa9\033[0md\033[201~\r";
     ASSERT_EQ(write(master, typed, sizeof typed - 1), ssize_t(sizeof typed - 1));
     while (readSome(3000)) {
     }

@@ -45,6 +45,12 @@ class PrintScreenTest : public korvex::testing::ScreenRig {
 
     static std::string statusRow(const Snapshot& s, int r) { return s.text(25, 7 + r, 32); }
     static std::string listMark(const Snapshot& s, int r) { return s.text(5, 7 + r, 1); }
+    // The header box's free row: the reason of the highlighted status row.
+    static std::string reasonLine(const Snapshot& s) {
+        std::string text = s.text(2, 2, 77);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
 
     // A group file holding one real.
     static void writeGroup(const std::string& name, const std::string& variable, bool damaged) {
@@ -66,9 +72,9 @@ TEST_F(PrintScreenTest, ADamagedFileEndsTheJobAfterTheFilesBeforeIt) {
     writeGroup("BBB.47G", "B", true);
     writeGroup("CCC.47G", "C", false);
     app::appState.printer = print::kLaserJet;
-    script({kGrouped, keys::kF3, keys::kF1, keys::kEsc, keys::kEsc});
+    script({kGrouped, keys::kF3, keys::kF1, keys::kUp, keys::kDown, keys::kEsc, keys::kEsc});
     EXPECT_EQ(print::printDataFilesScreen(), 0);
-    ASSERT_EQ(keysTyped(), 5u);
+    ASSERT_EQ(keysTyped(), 7u);
 
     const Snapshot& list = wait(1);
     EXPECT_TRUE(list.shows("Print Data Files"));
@@ -82,10 +88,16 @@ TEST_F(PrintScreenTest, ADamagedFileEndsTheJobAfterTheFilesBeforeIt) {
     EXPECT_EQ(statusRow(result, 0), "AAA      GROUP   Done           ");
     EXPECT_EQ(statusRow(result, 1), "BBB      GROUP   Invalid File   ");
     EXPECT_EQ(statusRow(result, 2), std::string(32, ' '));
+    // The reason follows the highlight: the damaged file's, none for the
+    // file printed, the damaged file's again.
+    EXPECT_EQ(reasonLine(result), "BBB: not a valid variable file");
+    EXPECT_EQ(reasonLine(wait(4)), "");
+    EXPECT_EQ(reasonLine(wait(5)), "BBB: not a valid variable file");
 
-    // Back in the list with the marks kept.
-    EXPECT_TRUE(wait(4).shows("F1-Print"));
-    EXPECT_EQ(listMark(wait(4), 1), "\xFE");
+    // Back in the list with the marks kept, and no reason left.
+    EXPECT_TRUE(wait(6).shows("F1-Print"));
+    EXPECT_EQ(listMark(wait(6), 1), "\xFE");
+    EXPECT_EQ(reasonLine(wait(6)), "");
 
     // Only the first file printed, and its page was ejected at the end.
     const platform::PrintedStream out = printed();
@@ -152,20 +164,46 @@ TEST_F(PrintScreenTest, AJobNotDeliveredAtItsEndFailsTheLastRow) {
     const Snapshot& result = wait(4);
     EXPECT_EQ(statusRow(result, 0), "AAA      GROUP   Done           ");
     EXPECT_EQ(statusRow(result, 1), "BBB      GROUP   Printer Error  ");
+    EXPECT_EQ(reasonLine(result), "BBB: the printer failed");
     EXPECT_EQ(printer_->jobEnds.size(), 1u);
     EXPECT_TRUE(printer_->resetPending());
 }
 
+// Esc in the PrinterNotReadyBox prints nothing. The box's free last row
+// says how to give a printer when none is configured at all, and nothing
+// for a printer that is there but not ready.
 TEST_F(PrintScreenTest, EscWhileThePrinterIsNotReadyPrintsNothing) {
-    writeGroup("AAA.47G", "A", false);
-    printer_->readyStatus = platform::kPrinterSelected | platform::kPrinterOutOfPaper;
-    script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(print::printDataFilesScreen(), 0);
-    ASSERT_EQ(keysTyped(), 4u);
-    EXPECT_TRUE(wait(2).shows("Printer"));
-    EXPECT_TRUE(wait(3).shows("F1-Print"));
-    EXPECT_EQ(listMark(wait(3), 0), " ");
-    EXPECT_TRUE(printer_->bytes.empty());
+    struct Case {
+        const char* what;
+        bool noneConfigured;
+        std::string lastRow;  // the box's row 5, inside its border
+    };
+    const Case cases[] = {
+        {"out of paper", false, std::string(38, ' ')},
+        {"no printer at all", true, "  No printer set: KORVEX_PRINTER=DEST "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeGroup("AAA.47G", "A", false);
+        printer_->readyStatus = platform::kPrinterSelected | platform::kPrinterOutOfPaper;
+        if (c.noneConfigured) {
+            // The capture goes: the stand-in takes no byte at all.
+            platform::installPrinter(platform::openPrinterTarget(""));
+            printer_ = nullptr;
+        }
+        script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
+        EXPECT_EQ(print::printDataFilesScreen(), 0);
+        ASSERT_EQ(keysTyped(), 4u);
+        const Snapshot& box = wait(2);
+        EXPECT_EQ(box.text(24, 15, 29), "ERROR.  Printer is not ready.");
+        EXPECT_EQ(box.text(24, 18, 9), "is ready.");
+        EXPECT_EQ(box.text(21, 19, 38), c.lastRow);
+        EXPECT_TRUE(wait(3).shows("F1-Print"));
+        EXPECT_EQ(listMark(wait(3), 0), " ");
+        if (printer_ != nullptr) {
+            EXPECT_TRUE(printer_->bytes.empty());
+        }
+    }
 }
 
 TEST_F(PrintScreenTest, LeftInThePullDownComesBackAsTheKey) {

@@ -55,8 +55,7 @@ class PrintVariablesTest : public korvex::testing::PrinterRig {
                           varfile::FileKind fileKind = varfile::kind::kGrouped) {
         EXPECT_TRUE(
             korvex::testing::writeBytes("TEST.47G", korvex::testing::varFileImage(entries)));
-        BufferPosition unused;
-        return printVariables("TEST.47G", fileKind, unused, printerOf(kind));
+        return printVariables("TEST.47G", fileKind, printerOf(kind));
     }
     Lines linesWithMarker() {
         const uint8_t marker = static_cast<uint8_t>(kMarker[0]);
@@ -66,10 +65,14 @@ class PrintVariablesTest : public korvex::testing::PrinterRig {
         if (!lines.empty() && lines.back() == kMarker) lines.pop_back();
         return lines;
     }
-    // Puts entries into the receive buffer.
-    static BufferPosition received(const Bytes& entries) {
-        std::copy(entries.begin(), entries.end(), varfile::fileBuffer());
-        return BufferPosition{0, entries.size()};
+    // Entries as a receiver holds them, and where printing stands in them.
+    struct Received {
+        Bytes entries;
+        size_t offset = 0;
+    };
+    static Received received(const Bytes& entries) { return Received{entries, 0}; }
+    LinkStatus printReceived(Received& r, varfile::FileKind kind) {
+        return printEntries(r.entries, r.offset, kind, printerOf(kEpson));
     }
 
     korvex::testing::ScratchDir dir_;
@@ -165,11 +168,10 @@ TEST_F(PrintVariablesTest, AVariableWithoutALayoutStopsTheFileAfterTheOnesBefore
 }
 
 TEST_F(PrintVariablesTest, FileFailuresComeFromTheReader) {
-    BufferPosition unused;
-    EXPECT_EQ(printVariables("NOFILE.47G", varfile::kind::kGrouped, unused, printerOf(kEpson)),
+    EXPECT_EQ(printVariables("NOFILE.47G", varfile::kind::kGrouped, printerOf(kEpson)),
               st::kCantOpen);
     ASSERT_TRUE(korvex::testing::writeBytes("BAD.47G", Bytes(80, 'x')));
-    EXPECT_EQ(printVariables("BAD.47G", varfile::kind::kGrouped, unused, printerOf(kEpson)),
+    EXPECT_EQ(printVariables("BAD.47G", varfile::kind::kGrouped, printerOf(kEpson)),
               st::kInvalidFile);
     EXPECT_TRUE(printer_->bytes.empty());
 }
@@ -227,23 +229,19 @@ TEST_F(PrintVariablesTest, FromTheBufferThePositionMovesPastEachVariable) {
     appendBytes(entries, varEntry(11, "Q", Bytes(4, 0)));
     const size_t third = entries.size();
     appendBytes(entries, varEntry(12, "C", counted({'h', 'i'})));
-    BufferPosition position = received(entries);
+    Received position = received(entries);
 
-    EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kReal, position, printerOf(kEpson)),
-              st::kDone);
+    EXPECT_EQ(printReceived(position, varfile::kind::kReal), st::kDone);
     EXPECT_EQ(position.offset, second);
     // The variable without a layout is passed over, so the one behind it prints.
-    EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kNone, position, printerOf(kEpson)),
-              st::kInvalidFile);
+    EXPECT_EQ(printReceived(position, varfile::kind::kNone), st::kInvalidFile);
     EXPECT_EQ(position.offset, third);
-    EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kString, position, printerOf(kEpson)),
-              st::kDone);
+    EXPECT_EQ(printReceived(position, varfile::kind::kString), st::kDone);
     EXPECT_EQ(position.offset, entries.size());
     EXPECT_EQ(linesWithMarker(), (Lines{"A         1", kBlank, "C        \"hi\"", kBlank}));
 
     // A position at the end of what was received has nothing to print.
-    EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kReal, position, printerOf(kEpson)),
-              st::kInvalidFile);
+    EXPECT_EQ(printReceived(position, varfile::kind::kReal), st::kInvalidFile);
     EXPECT_EQ(position.offset, entries.size());
 }
 
@@ -251,10 +249,9 @@ TEST_F(PrintVariablesTest, FromTheBufferAPrintScreenImagePrintsUnderPrtScrn) {
     // H = 3 and no name: the type, then D = 1024 and the data from offset 7.
     Bytes image{3, 0, 0x00, 0x04, 20, 0x00, 0x04};
     appendBytes(image, Bytes(1024, 0x18));
-    BufferPosition position = received(image);
+    Received position = received(image);
     printer_->setResetPending(false);
-    EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kLcd, position, printerOf(kEpson)),
-              st::kDone);
+    EXPECT_EQ(printReceived(position, varfile::kind::kLcd), st::kDone);
     EXPECT_EQ(position.offset, image.size());
     EXPECT_EQ(korvex::testing::epsonPrintedLines(printed()), (Lines{"PrtScrn", "<image>"}));
 }
@@ -287,9 +284,8 @@ TEST_F(PrintVariablesTest, APrinterFailureOrEscKeepsThePositionAndAsksForAReset)
         printer_->refuseFrom = 40;
         printer_->refusal = c.refusal;
         printer_->onRefusal = c.typeEsc ? std::function<void()>([this] { typeEsc(); }) : nullptr;
-        BufferPosition position = received(entries);
-        EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kList, position, printerOf(kEpson)),
-                  c.expected);
+        Received position = received(entries);
+        EXPECT_EQ(printReceived(position, varfile::kind::kList), c.expected);
         EXPECT_EQ(position.offset, 0u);
         EXPECT_TRUE(printer_->resetPending());
         EXPECT_FALSE(link::linkArmed());
@@ -298,8 +294,7 @@ TEST_F(PrintVariablesTest, APrinterFailureOrEscKeepsThePositionAndAsksForAReset)
         printer_->refuseFrom = SIZE_MAX;
         printer_->onRefusal = nullptr;
         printer_->bytes.clear();
-        EXPECT_EQ(printVariables(kFromBuffer, varfile::kind::kList, position, printerOf(kEpson)),
-                  st::kDone);
+        EXPECT_EQ(printReceived(position, varfile::kind::kList), st::kDone);
         EXPECT_EQ(position.offset, entries.size());
         EXPECT_EQ(linesWithMarker(), (Lines{"L1        { 1 2 }", kBlank}));
         EXPECT_EQ(printer_->bytes[1], '2');  // ESC 2 first

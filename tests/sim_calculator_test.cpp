@@ -260,6 +260,33 @@ TEST(SimMemory, SavedFilesLoadBackToTheSameMemory) {
     EXPECT_TRUE(written.empty());
 }
 
+// The save directory is checked when the calculator starts, so that its
+// memory is not lost at the stop: a directory the process can create a file
+// in, and nothing left there by the check.
+TEST(SimMemory, ASaveDirectoryThatCannotTakeTheFilesIsNamedAtTheStart) {
+    korvex::testing::ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    std::filesystem::create_directory("calc");
+    { std::ofstream("plain.txt") << "x"; }
+    EXPECT_EQ(saveDirProblem("calc"), "");
+    EXPECT_TRUE(std::filesystem::is_empty("calc")) << "the check left a file behind";
+    EXPECT_EQ(saveDirProblem("missing"), "missing: no such directory");
+    EXPECT_EQ(saveDirProblem("missing/deeper"), "missing/deeper: no such directory");
+    EXPECT_EQ(saveDirProblem("plain.txt"), "plain.txt: not a directory");
+
+    // A directory without write permission; root may write anywhere its
+    // rights reach, but not into /sys.
+    std::filesystem::create_directory("locked");
+    std::filesystem::permissions(
+        "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const std::string unwritable = geteuid() == 0 ? "/sys" : "locked";
+    if (std::filesystem::is_directory(unwritable)) {
+        EXPECT_EQ(saveDirProblem(unwritable).rfind(unwritable + ": cannot be written (", 0), 0u)
+            << saveDirProblem(unwritable);
+    }
+    std::filesystem::permissions("locked", std::filesystem::perms::owner_all);
+}
+
 TEST(SimBackup, OwnLayoutRoundTripsTheWholeMemory) {
     Calculator calc;
     calc.store({0, "A", kReal});

@@ -435,44 +435,132 @@ TEST_F(TextEntryTest, KeysTypedAheadInOneBurstReachTheField) {
     }
 }
 
-// A marked paste enters exactly as its characters would if typed one by one:
-// the same filter, the same case, the same overwriting of a full field; its
-// Enter, Esc, Tab and Backspace are characters the field refuses, so the
-// dialog stays open until Enter is typed.
-TEST_F(TextEntryTest, APasteEntersAsIfTypedAndNeverEndsTheDialog) {
-    const std::string pastes[] = {
-        "fromcalculator16",
-        "ab\rcd\x1b"
-        "ef\tgh",
-        "1'x.y z",
-        "/home/user/My Data\x08!",
-        std::string(70, 'q') + "Z",
+// A marked paste replaces the field from the editing position to its end:
+// its characters go through the same filter and case as typed ones, the
+// field is filled no further than its last cell (the rest of the paste is
+// dropped, where typing would overwrite the last cell), and what the paste
+// leaves after itself is blanked. Its Enter, Esc, Tab and Backspace are
+// characters the field refuses, so the dialog stays open until Enter is
+// typed; the terminal marks pastes all the while.
+TEST_F(TextEntryTest, APasteReplacesTheFieldFromTheCursorAndNeverEndsTheDialog) {
+    struct Case {
+        const char* dialog;
+        std::string paste;
+        std::string field;  // the whole field after the paste
+        std::string entered;
     };
-    for (const DialogUnderTest& d : textDialogs()) {
-        for (const std::string& paste : pastes) {
-            SCOPED_TRACE(std::string(d.name) + ": " + paste);
-            std::string printable;
-            for (char c : paste) {
-                if (c >= 0x20 && c < 0x7F) printable.push_back(c);
-            }
-            script(typed(printable) + kEnter);
-            std::string typedOut;
-            ASSERT_EQ(d.run(typedOut), 0);
-            const std::string typedField =
-                wait(printable.size()).text(d.place.col, d.place.row, d.place.length);
-
+    const std::string q70 = std::string(70, 'q') + "Z";
+    const Case cases[] = {
+        {"FilenameDialog", "fromcalculator16", "FROMCALC", "FROMCALC"},
+        {"FilenameDialog",
+         "ab\rcd\x1b"
+         "ef\tgh",
+         "ABCDEFGH", "ABCDEFGH"},
+        {"FilenameDialog", "1'x.y z", "XYZ     ", "XYZ"},
+        {"FilenameDialog", "/home/user/My Data\x08!", "HOMEUSER", "HOMEUSER"},
+        {"FilenameDialog", q70, "QQQQQQQQ", "QQQQQQQQ"},
+        {"ImportFilenameDialog", "fromcalculator16", "FROMCALCULAT", "FROMCALCULAT"},
+        {"ImportFilenameDialog", "1'x.y z", "1X.YZ       ", "1X.YZ"},
+        {"ImportFilenameDialog", "/home/user/My Data\x08!", "HOMEUSERMYDA", "HOMEUSERMYDA"},
+        {"PathnameDialog", "fromcalculator16", padded("fromcalculator16", 63), "fromcalculator16"},
+        {"PathnameDialog", "/x", padded("/x", 63), "/x"},
+        {"PathnameDialog", "/home/user/My Data\x08!", padded("/home/user/MyData!", 63),
+         "/home/user/MyData!"},
+        {"PathnameDialog", q70, std::string(63, 'q'), std::string(63, 'q')},
+        {"CommentDialog", "new", padded("new", 42), padded("new", 42)},
+        {"CommentDialog",
+         "ab\rcd\x1b"
+         "ef\tgh",
+         padded("abcdefgh", 42), padded("abcdefgh", 42)},
+        {"CommentDialog", "/home/user/My Data\x08!", padded("/home/user/My Data!", 42),
+         padded("/home/user/My Data!", 42)},
+        {"CommentDialog", q70, std::string(42, 'q'), std::string(42, 'q')},
+        // Nothing the field takes: the field as offered.
+        {"CommentDialog", "\r\t\x1b", padded("old comment", 42), padded("old comment", 42)},
+        {"PathnameDialog", "\r", padded("/offered/dir", 63), "/offered/dir"},
+    };
+    for (const Case& c : cases) {
+        for (const DialogUnderTest& d : textDialogs()) {
+            if (std::string(d.name) != c.dialog) continue;
+            SCOPED_TRACE(std::string(d.name) + ": " + c.paste);
             // The paste arrives while the field waits; Enter is typed after.
             script(kEnter);
-            headless().pushPaste(paste);
-            std::string pastedOut;
-            ASSERT_EQ(d.run(pastedOut), 0);
+            headless().pushPaste(c.paste);
+            std::string out;
+            ASSERT_EQ(d.run(out), 0);
             ASSERT_EQ(waits(), 1u) << "the paste ended the dialog";
-            EXPECT_EQ(wait(0).text(d.place.col, d.place.row, d.place.length), typedField);
-            EXPECT_EQ(pastedOut, typedOut);
-            EXPECT_FALSE(headless().bracketedPaste()) << "marked pastes left on after the field";
+            EXPECT_EQ(wait(0).text(d.place.col, d.place.row, d.place.length), c.field);
+            EXPECT_EQ(out, c.entered);
+            EXPECT_TRUE(headless().bracketedPaste()) << "marked pastes switched off by the field";
         }
     }
-    EXPECT_GT(headless().bracketedPasteStarts(), 0);
+}
+
+// The cases: a paste over the offered name keeps nothing of its old
+// tail; pasted into the middle of a comment it replaces the rest; the
+// cursor stands after the pasted text.
+TEST_F(TextEntryTest, APasteOverAnOfferedTextKeepsNothingOfItsTail) {
+    script(kEnter);
+    headless().pushPaste("SHOT1");
+    std::string name;
+    ASSERT_EQ(FilenameDialog(name, "COPYDISP"), 0);
+    EXPECT_EQ(wait(0).text(kNameField.col, kNameField.row, kNameField.length), "SHOT1   ");
+    EXPECT_EQ(wait(0).video.cursorCol, kNameField.col + 5);
+    EXPECT_EQ(name, "SHOT1");
+
+    // F1, which the field ignores, lets the screen be seen after the paste.
+    script(times(kRight, 4) + Keys{keys::kF1} + kEnter, [&](size_t i) {
+        if (i == 4) headless().pushPaste("news");
+    });
+    std::string comment;
+    ASSERT_EQ(CommentDialog("old comment here", comment), 0);
+    EXPECT_EQ(comment, padded("old news", 42));
+    EXPECT_EQ(wait(5).video.cursorCol, kCommentField.col + 8);
+}
+
+// Characters code page 437 holds beyond ASCII (the decoder gives their
+// bytes, typed or pasted) enter the comment, which is the PC's own text; the
+// name and path fields, whose text names files, refuse them as before.
+TEST_F(TextEntryTest, CodePage437CharactersEnterTheCommentOnly) {
+    const std::string cafe =
+        "Caf\x82 r\x82"
+        "sum\x82 \x9C"
+        "5 \xE0";
+    script(kEnter);
+    headless().pushPaste(cafe);
+    std::string comment;
+    ASSERT_EQ(CommentDialog("", comment), 0);
+    EXPECT_EQ(comment, padded(cafe, 42));
+
+    // Typed: key words with the byte and no scan code. 0xE0 with no scan
+    // code is alpha, not a grey key.
+    script(Keys{0x0081, 0x00E0, 0x009C} + typed("x") + kEnter);
+    ASSERT_EQ(CommentDialog("", comment), 0);
+    EXPECT_EQ(comment, padded("\x81\xE0\x9C"
+                              "x",
+                              42));
+
+    struct Refusing {
+        const char* what;
+        std::function<int16_t(std::string&)> run;
+        std::string entered;
+    };
+    const Refusing refusing[] = {
+        {"FilenameDialog", [](std::string& out) { return FilenameDialog(out); }, "CAFRSUM"},
+        {"ImportFilenameDialog", [](std::string& out) { return ImportFilenameDialog(out); },
+         "CAFRSUM"},
+        {"PathnameDialog", [](std::string& out) { return PathnameDialog(out, "/d"); }, "Cafrsum"},
+    };
+    for (const Refusing& r : refusing) {
+        SCOPED_TRACE(r.what);
+        script(kEnter);
+        headless().pushPaste(
+            "Caf\x82r\x82"
+            "sum\x82");
+        std::string out;
+        ASSERT_EQ(r.run(out), 0);
+        EXPECT_EQ(out, r.entered);
+    }
 }
 
 TEST_F(TextEntryTest, PastedPathReadBackFromTheField) {
@@ -505,7 +593,7 @@ TEST_F(DialogTest, MatrixSizeDialogKeepsTypedAheadKeysAndTakesPastedDigits) {
     EXPECT_EQ(matrixField(wait(0)), " 12");
     EXPECT_EQ(rows, 12);
     EXPECT_EQ(cols, 34);
-    EXPECT_FALSE(headless().bracketedPaste());
+    EXPECT_TRUE(headless().bracketedPaste());
 }
 
 TEST_F(DialogTest, BoxesAndChoiceDialogsStillDropKeysTypedAhead) {
@@ -529,7 +617,7 @@ TEST_F(DialogTest, BoxesAndChoiceDialogsStillDropKeysTypedAhead) {
         EXPECT_EQ(c.box(), c.answer);
         EXPECT_EQ(waits(), 1u);
         EXPECT_EQ(keysTyped(), 1u);
-        EXPECT_EQ(headless().bracketedPasteStarts(), 0) << "a box asked for marked pastes";
+        EXPECT_TRUE(headless().bracketedPaste()) << "pastes not marked while a box asks";
     }
 }
 

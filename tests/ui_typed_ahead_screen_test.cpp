@@ -16,6 +16,7 @@
 
 #include "platform/terminal/headless_terminal.h"
 #include "platform/terminal/keyboard.h"
+#include "screens/main_menu.h"
 #include "screens/receive_screen.h"
 #include "screens/setup_screen.h"
 #include "state/app_state.h"
@@ -51,7 +52,8 @@ class ReceiveNameTest : public korvex::send_test::SendTest {
     // G chooses the group file; at the name's first wait the burst arrives,
     // F1 (ignored by the field) lets the screen be seen with it, then Enter
     // stores and Esc leaves the list.
-    void receiveNamed(const std::function<void(platform::HeadlessTerminal&)>& deliver) {
+    void receiveNamed(const std::function<void(platform::HeadlessTerminal&)>& deliver,
+                      const std::string& name) {
         calc_.store({0, "A", kRealA});
         startCalculator();
         session_.pressSend({});
@@ -61,23 +63,26 @@ class ReceiveNameTest : public korvex::send_test::SendTest {
         EXPECT_EQ(link::receiveScreen(line()), 0);
         ASSERT_GE(waits(), 3u);
         ASSERT_TRUE(wait(1).shows("Please enter the filename in the"));
-        // Sixteen characters into the eight-character field: as typed, the
-        // first seven stay and the last one overwrites the eighth.
-        EXPECT_EQ(nameField(wait(2)), "FROMCAL6");
+        EXPECT_EQ(nameField(wait(2)), name);
         EXPECT_TRUE(wait(2).shows("Please enter the filename in the"));
-        EXPECT_EQ(entries(), (std::set<std::string>{"FROMCAL6.47g"}));
+        EXPECT_EQ(entries(), (std::set<std::string>{name + ".47g"}));
         EXPECT_EQ(keysTyped(), 4u);
-        EXPECT_FALSE(headless().bracketedPaste());
+        EXPECT_TRUE(headless().bracketedPaste()) << "pastes not marked for the rest of the run";
     }
 };
 
+// Sixteen characters into the eight-character field: as typed, the first
+// seven stay and the last one overwrites the eighth.
 TEST_F(ReceiveNameTest, ANameTypedInOneBurstIsKept) {
-    receiveNamed([](platform::HeadlessTerminal& t) { t.pushTypedText("fromcalculator16"); });
+    receiveNamed([](platform::HeadlessTerminal& t) { t.pushTypedText("fromcalculator16"); },
+                 "FROMCAL6");
 }
 
-// Enter inside a marked paste is text: the dialog stays open.
+// Enter inside a marked paste is text: the dialog stays open. A paste stops
+// at the field's length.
 TEST_F(ReceiveNameTest, ANamePastedWithEnterInItIsKeptAndTheDialogStaysOpen) {
-    receiveNamed([](platform::HeadlessTerminal& t) { t.pushPaste("fromcalculator16\r"); });
+    receiveNamed([](platform::HeadlessTerminal& t) { t.pushPaste("fromcalculator16\r"); },
+                 "FROMCALC");
 }
 
 std::string currentDir() {
@@ -109,7 +114,7 @@ class SetupPasteTest : public korvex::testing::ScreenRig {
         EXPECT_EQ(app::appState.dataDir, path);
         EXPECT_EQ(currentDir(), path);
         EXPECT_FALSE(wait(4).shows("doesn't exist"));
-        EXPECT_FALSE(headless().bracketedPaste()) << "left on for the menu";
+        EXPECT_TRUE(headless().bracketedPaste()) << "pastes not marked at the menu";
     }
 };
 
@@ -133,6 +138,63 @@ TEST_F(SetupPasteTest, TheOptionsMenuStillDropsKeysTypedAhead) {
     app::setupScreen(line());
     EXPECT_EQ(keysTyped(), 1u);
     EXPECT_EQ(app::appState.printer, 0);
+}
+
+// Pastes where no text field is open. The terminal marks pastes for the whole
+// run, so a paste reaches the program as a paste wherever it lands; a menu or
+// a box drops it with a short beep and waits for a key. Unmarked, "ok" would
+// answer the FileExistsDialog with OVERWRITE and "my notes" the Exit pull-down
+// with its y.
+class PasteOutsideAFieldTest : public korvex::send_test::SendTest {};
+
+TEST_F(PasteOutsideAFieldTest, AtTheFileExistsDialogAPasteAnswersNothing) {
+    korvex::testing::writeBytes("DATA.47G", {'o', 'l', 'd'});
+    calc_.store({0, "A", kRealA});
+    startCalculator();
+    session_.pressSend({});
+    bool marked = false;
+    int bellsBefore = -1;
+    int bellsAfter = -1;
+    // G, the name, Enter; at the FileExistsDialog two pastes arrive with F1
+    // (which the dialog ignores), then the dialog still waits: S skips.
+    script(Keys{keys::ch('G')} + korvex::testing::typed("DATA") +
+               Keys{keys::kEnter, keys::kF1, keys::ch('S'), keys::kEsc},
+           [&](size_t i) {
+               if (i == 6) {
+                   marked = headless().bracketedPaste();
+                   bellsBefore = headless().bells();
+                   headless().pushPaste("ok");
+                   headless().pushPaste("hello");
+               }
+               if (i == 7) bellsAfter = headless().bells();
+           });
+    EXPECT_EQ(link::receiveScreen(line()), 0);
+    ASSERT_EQ(keysTyped(), 9u);
+    ASSERT_TRUE(wait(6).shows("DATA.47g"));
+    EXPECT_TRUE(marked) << "pastes not marked while the FileExistsDialog asks";
+    EXPECT_TRUE(wait(7).shows("DATA.47g")) << "a paste answered the FileExistsDialog";
+    EXPECT_GE(bellsAfter - bellsBefore, 2) << "a dropped paste without a beep";
+    EXPECT_EQ(korvex::testing::fileBytes("DATA.47G"), (korvex::testing::Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(entries(), (std::set<std::string>{"DATA.47G"}));
+}
+
+class PullDownPasteTest : public korvex::testing::ScreenRig {};
+
+TEST_F(PullDownPasteTest, AtTheExitPullDownAPasteAnswersNothing) {
+    bool marked = false;
+    // F10 opens Exit; "my notes" is pasted while it is open; N keeps the
+    // program running, and F10 and Y end it.
+    script({keys::kF10, keys::kF1, keys::ch('N'), keys::kF10, keys::ch('Y')}, [&](size_t i) {
+        if (i == 1) {
+            marked = headless().bracketedPaste();
+            headless().pushPaste("my notes");
+        }
+    });
+    app::runMainMenu(line());
+    EXPECT_TRUE(marked) << "pastes not marked while the pull-down is open";
+    EXPECT_EQ(keysTyped(), 5u) << "the paste ended the program";
+    EXPECT_TRUE(wait(2).shows(" Yes ")) << "the paste closed the pull-down";
+    EXPECT_TRUE(app::appState.exitRequested);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_F(CommentScreenTest, ConfirmingTheOldCommentPadsItWithSpacesAndKeepsTheChec
     EXPECT_EQ(commentField(after), "Group file" + std::string(32, ' '));
     EXPECT_TRUE(std::equal(before.begin(), before.begin() + 11, after.begin()));
     EXPECT_TRUE(std::equal(before.begin() + 53, before.end(), after.begin() + 53));
-    EXPECT_EQ(varfile::readVarFile("RESULT.47G"), link::status::kDone);
+    EXPECT_EQ(varfile::readVarFile("RESULT.47G").status, link::status::kDone);
 
     // Leaving takes the list away and brings the main bar back.
     EXPECT_EQ(ui::ListWindow->level, 0);
@@ -289,7 +289,7 @@ TEST_F(CommentScreenTest, TheCommentIsWrittenIntoTheFileItself) {
             ASSERT_EQ(lstat(c.name, &linkItself), 0);
             EXPECT_TRUE(S_ISLNK(linkItself.st_mode));
         }
-        EXPECT_EQ(varfile::readVarFile(c.name), link::status::kDone);
+        EXPECT_EQ(varfile::readVarFile(c.name).status, link::status::kDone);
     }
 }
 
@@ -357,8 +357,10 @@ TEST_F(CommentScreenTest, EachOfTwoNamesThatDifferOnlyInCaseIsRewrittenByItsOwnN
     script(std::vector<uint16_t>{keys::ch('M')} + typed("new") +
            std::vector<uint16_t>{keys::kEnter, keys::kEsc});
     EXPECT_EQ(varfile::modifyCommentScreen(), 0);
-    ASSERT_EQ(varfile::fileListCount, 2);
-    const std::string edited = varfile::fileList[0].diskName;
+    // The screen edited its first row: the first of the same scan.
+    varfile::Catalogue catalogue;
+    ASSERT_EQ(varfile::scanVarFiles(varfile::kFilterAll, catalogue), 2);
+    const std::string edited = catalogue[0].entry.diskName;
     const std::string other = edited == "TWIN.47G" ? "twin.47g" : "TWIN.47G";
     // Typing overwrites the old comment from its start.
     EXPECT_EQ(commentField(readAll(edited)), "newer" + std::string(37, ' '));

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
-#include "types/link_status.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
+#include "state/app_state.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
+#include "types/link_status.h"
+#include "types/var_types.h"
 #include "varfile/checksum.h"
 #include "varfile/var_file.h"
-#include "types/var_types.h"
 
 namespace {
 
@@ -109,16 +109,18 @@ class VarFileTest : public ::testing::Test {
         ASSERT_TRUE(dir.ok());
         app::resetAppState();
         faults::dosClearInjectedFailure();
-        resetVarFileState();
     }
     void TearDown() override { faults::dosClearInjectedFailure(); }
 
+    // Reads image back as a file; the bytes read are kept in read_.
     link::LinkStatus readImage(const Bytes& image) {
         writeFile("TEST.47G", image);
-        return readVarFile("TEST.47G");
+        read_ = readVarFile("TEST.47G");
+        return read_.status;
     }
 
     korvex::testing::ScratchDir dir;
+    VarFileBytes read_;
 };
 
 TEST_F(VarFileTest, SignatureIsTheElevenFixedBytes) {
@@ -129,7 +131,7 @@ TEST_F(VarFileTest, SignatureIsTheElevenFixedBytes) {
 TEST_F(VarFileTest, ReadsAGroupFileIntoTheBufferAndWalksItsEntries) {
     const Bytes image = fileImage(groupOfThree());
     ASSERT_EQ(readImage(image), status::kDone);
-    const uint8_t* buffer = fileBuffer();
+    const uint8_t* buffer = read_.image();
     EXPECT_EQ(std::memcmp(buffer, image.data(), image.size()), 0);
     EXPECT_EQ(varFileComment(buffer), "Grouped file dated 03/15/94, 14:07");
     ASSERT_EQ(varFileDataLength(buffer), groupOfThree().size());
@@ -161,15 +163,16 @@ TEST_F(VarFileTest, ReadsAGroupFileIntoTheBufferAndWalksItsEntries) {
 TEST_F(VarFileTest, GroupFileWithARealFirstIsGrouped) {
     writeFile("data.47g", fileImage(entry(vartype::kReal, "X", kFive)));
     // Names are found without regard to case.
-    ASSERT_EQ(readVarFile("DATA.47G"), status::kDone);
-    const VarEntry first(varFileData(fileBuffer()));
+    const VarFileBytes file = readVarFile("DATA.47G");
+    ASSERT_EQ(file.status, status::kDone);
+    const VarEntry first(varFileData(file.image()));
     EXPECT_EQ(kindOfVarType(first.type()), kind::kReal);
     EXPECT_EQ(kindOfFile("DATA.47G", first.type()), kind::kGrouped);
 }
 
 TEST_F(VarFileTest, ReadsABackupOfHeaderAndThreeParts) {
     EXPECT_EQ(readImage(fileImage(backupEntry({5, 0, 17}))), status::kDone);
-    const VarEntry e(varFileData(fileBuffer()));
+    const VarEntry e(varFileData(read_.image()));
     EXPECT_EQ(e.type(), vartype::kBackup);
 }
 
@@ -189,11 +192,8 @@ TEST_F(VarFileTest, SizeLimitIsChecked) {
 
     const Bytes tooLarge = fileOfSize(43000);
     ASSERT_EQ(tooLarge.size(), 43000u);
-    std::memset(fileBuffer(), 0xA5, kFileBufferSize);
     EXPECT_EQ(readImage(tooLarge), status::kInvalidFile);
-    // Refused before anything was read.
-    for (size_t i = 0; i < kFileBufferSize; i += 997) ASSERT_EQ(fileBuffer()[i], 0xA5) << i;
-    EXPECT_EQ(fileBuffer()[0], 0xA5);
+    EXPECT_TRUE(read_.bytes.empty()) << "no bytes of a refused file";
 
     Bytes huge = fileOfSize(42999);
     huge.resize(70000, 0);
@@ -201,7 +201,7 @@ TEST_F(VarFileTest, SizeLimitIsChecked) {
 }
 
 TEST_F(VarFileTest, FileThatCannotBeOpenedIsCantOpen) {
-    EXPECT_EQ(readVarFile("NOSUCH.47G"), status::kCantOpen);
+    EXPECT_EQ(readVarFile("NOSUCH.47G").status, status::kCantOpen);
     EXPECT_EQ(platform::criticalError.occurred, 0);
 }
 
@@ -211,11 +211,11 @@ TEST_F(VarFileTest, CommentBytesDoNotMatter) {
     ASSERT_EQ(typed.size(), 42u);
     Bytes image = fileImage(groupOfThree(), typed);
     ASSERT_EQ(readImage(image), status::kDone);
-    EXPECT_EQ(varFileComment(fileBuffer()), typed);
+    EXPECT_EQ(varFileComment(read_.image()), typed);
 
     for (size_t i = kCommentOffset; i < kCommentOffset + kCommentSize; ++i) image[i] = 0xFF;
     EXPECT_EQ(readImage(image), status::kDone);
-    EXPECT_EQ(varFileComment(fileBuffer()), std::string(42, '\xFF'));
+    EXPECT_EQ(varFileComment(read_.image()), std::string(42, '\xFF'));
 }
 
 struct BadFile {
@@ -319,7 +319,7 @@ TEST_F(VarFileTest, EntryChainAcceptsWhatTheCalculatorSends) {
     append(image, entry(vartype::kRealList, "L", {0, 0}));
     EXPECT_TRUE(checkEntryChain(image.data(), image.size()));
     EXPECT_EQ(readImage(fileImage(image)), status::kDone);
-    EXPECT_EQ(VarEntry(fileBuffer() + kDataOffset + entry(vartype::kReal, "A", kFive).size())
+    EXPECT_EQ(VarEntry(read_.image() + kDataOffset + entry(vartype::kReal, "A", kFive).size())
                   .nameLength(),
               0);
 }
@@ -371,8 +371,9 @@ TEST_F(WriteVarFileTest, WritesTheWholeFileByteExact) {
     EXPECT_EQ(written, static_cast<long>(expected.size()));
     EXPECT_EQ(header[0], 4 + 7);  // the caller's copy now carries its length
 
-    ASSERT_EQ(readVarFile("OUT.47G"), status::kDone);
-    EXPECT_EQ(VarEntry(varFileData(fileBuffer())).nameText(), "RENAMED");
+    const VarFileBytes file = readVarFile("OUT.47G");
+    ASSERT_EQ(file.status, status::kDone);
+    EXPECT_EQ(VarEntry(varFileData(file.image())).nameText(), "RENAMED");
 }
 
 TEST_F(WriteVarFileTest, FullDiskStopsTheWritesAndCountsWhatWentOut) {
@@ -420,7 +421,6 @@ class ReadVarFileDiskErrorTest : public dialog_test::DialogTest {
     void SetUp() override {
         DialogTest::SetUp();
         faults::dosClearInjectedFailure();
-        resetVarFileState();
         writeFile("GOOD.47G", fileImage(groupOfThree()));
     }
     void TearDown() override {
@@ -443,16 +443,18 @@ class ReadVarFileDiskErrorTest : public dialog_test::DialogTest {
 TEST_F(ReadVarFileDiskErrorTest, RetryAfterAFailedOpenReadsTheFile) {
     faults::dosInjectFailure(ENOMEDIUM, platform::DosOperation::Open);
     script(dialog_test::typed("R"));
-    EXPECT_EQ(readVarFile("GOOD.47G"), status::kDone);
+    const VarFileBytes file = readVarFile("GOOD.47G");
+    EXPECT_EQ(file.status, status::kDone);
     ASSERT_EQ(keysTyped(), 1u);
     EXPECT_TRUE(dialogOffered(0, "Retry the operation."));
-    EXPECT_EQ(std::memcmp(fileBuffer(), signature().data(), kSignatureSize), 0);
+    ASSERT_GE(file.bytes.size(), kSignatureSize);
+    EXPECT_EQ(std::memcmp(file.image(), signature().data(), kSignatureSize), 0);
 }
 
 TEST_F(ReadVarFileDiskErrorTest, CancelAfterAFailedOpenIsDiskError) {
     faults::dosInjectFailure(ENOMEDIUM, platform::DosOperation::Open);
     script(dialog_test::typed("\x1b"));
-    EXPECT_EQ(readVarFile("GOOD.47G"), status::kDiskError);
+    EXPECT_EQ(readVarFile("GOOD.47G").status, status::kDiskError);
     EXPECT_EQ(keysTyped(), 1u);
 }
 
@@ -462,7 +464,7 @@ TEST_F(ReadVarFileDiskErrorTest, FailuresAfterTheOpenOfferCancelOnly) {
         faults::dosInjectFailure(EIO, op);
         // Retry is not offered: R is ignored and Enter cancels.
         script(dialog_test::typed("R\r"));
-        EXPECT_EQ(readVarFile("GOOD.47G"), status::kDiskError) << static_cast<int>(op);
+        EXPECT_EQ(readVarFile("GOOD.47G").status, status::kDiskError) << static_cast<int>(op);
         EXPECT_EQ(keysTyped(), 2u) << static_cast<int>(op);
         EXPECT_FALSE(dialogOffered(0, "Retry the operation.")) << static_cast<int>(op);
         EXPECT_TRUE(dialogOffered(0, "Cancel the operation.")) << static_cast<int>(op);

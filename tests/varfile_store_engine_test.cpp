@@ -9,13 +9,13 @@
 #include <set>
 #include <string>
 
-#include "state/app_state.h"
-#include "types/link_status.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
+#include "state/app_state.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
+#include "types/link_status.h"
 #include "varfile/default_comment.h"
 #include "varfile/store_engine.h"
 #include "varfile/var_file.h"
@@ -84,7 +84,7 @@ TEST_F(StoreEngineTest, WritesTheFileWithItsDefaultComment) {
     EXPECT_EQ(readAll("RESULTS.47g"),
               korvex::testing::varFileImage(data, "Grouped file dated 03/15/94, 14:07"));
     EXPECT_EQ(entries(), (std::set<std::string>{"RESULTS.47g"}));
-    ASSERT_EQ(readVarFile("RESULTS.47G"), status::kDone);
+    ASSERT_EQ(readVarFile("RESULTS.47G").status, status::kDone);
 
     const Bytes backup = korvex::testing::backupEntry({Bytes{1, 2}, Bytes{}, Bytes{3}}, 7);
     ASSERT_EQ(store("BACKUP.47B", false, kind::kBackup, backup), status::kDone);
@@ -99,13 +99,14 @@ TEST_F(StoreEngineTest, DisplayImageEntryIsStoredAndReadBack) {
     appendBytes(data, Bytes{3, 0, 0, 4, vartype::kDisplayImage, 0, 4});
     appendBytes(data, korvex::testing::patternBytes(1024, 5));
     ASSERT_EQ(store("IMG.47g", false, kind::kGrouped, data), status::kDone);
-    ASSERT_EQ(readVarFile("IMG.47g"), status::kDone);
-    EXPECT_EQ(Bytes(fileBuffer() + kDataOffset, fileBuffer() + kDataOffset + data.size()), data);
+    const VarFileBytes file = readVarFile("IMG.47g");
+    ASSERT_EQ(file.status, status::kDone);
+    EXPECT_EQ(Bytes(file.image() + kDataOffset, file.image() + kDataOffset + data.size()), data);
 
     // Also as the first entry, whose header goes through the store's copy.
     const Bytes image(data.begin() + 19, data.end());
     ASSERT_EQ(store("IMG2.47g", false, kind::kGrouped, image), status::kDone);
-    EXPECT_EQ(readVarFile("IMG2.47g"), status::kDone);
+    EXPECT_EQ(readVarFile("IMG2.47g").status, status::kDone);
 }
 
 TEST_F(StoreEngineTest, OpeningExistingAndOtherNames) {
@@ -135,7 +136,7 @@ TEST_F(StoreEngineTest, OpeningExistingAndOtherNames) {
     // OVERWRITE keeps the name as it is on disk.
     ASSERT_EQ(store("data.47g", true, kind::kGrouped, threeEntries()), status::kDone);
     EXPECT_EQ(entries(), (std::set<std::string>{"DATA.47G", "RO.47G", "PIPE.47g"}));
-    EXPECT_EQ(readVarFile("DATA.47G"), status::kDone);
+    EXPECT_EQ(readVarFile("DATA.47G").status, status::kDone);
     EXPECT_EQ(readAll("RO.47G"), (Bytes{'o', 'l', 'd'}));
 }
 
@@ -158,7 +159,7 @@ TEST_F(StoreEngineTest, EntriesThatMakeNoFileWriteNothing) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(store("X.47g", false, kind::kGrouped, c.data), c.result);
         if (c.result == status::kDone) {
-            EXPECT_EQ(readVarFile("X.47g"), status::kDone);
+            EXPECT_EQ(readVarFile("X.47g").status, status::kDone);
             fs::remove("X.47g");
         }
         EXPECT_TRUE(entries().empty());

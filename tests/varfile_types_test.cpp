@@ -36,7 +36,7 @@ TEST(FileKindNames, ShortNamesAreSixByteEntriesIndexedByKind) {
     const char* expected[kFileKindCount] = {
         "BCKUP", "PRGM ", "MATRX", "GDB  ", "LIST ", "VECTR", "REAL ", "CPLX ",
         "EQU  ", "CONS ", "PIC  ", "RANGE", "RANGE", "RANGE", "RANGE", "RANGE",
-        "STRNG", "GROUP", "LCD  ", "TIFF ", "EPS  ", "     ", "IMPRT",
+        "STRNG", "GROUP", "LCD  ", "TIFF ", "EPS  ", "     ", "IMPRT", "PNG  ",
     };
     static_assert(sizeof kShortNames == kFileKindCount * 6);
     const char* base = &kShortNames[0][0];
@@ -46,7 +46,7 @@ TEST(FileKindNames, ShortNamesAreSixByteEntriesIndexedByKind) {
         EXPECT_STREQ(shortName(static_cast<FileKind>(k)), expected[k]);
     }
     EXPECT_STREQ(shortName(kindFromValue(-1)), "     ");
-    EXPECT_STREQ(shortName(kindFromValue(23)), "     ");
+    EXPECT_STREQ(shortName(kindFromValue(24)), "     ");
 }
 
 TEST(FileKindNames, LongNamesAndExtensions) {

@@ -35,7 +35,7 @@ char upper(char c) {
 const char kShortNames[kFileKindCount][6] = {
     "BCKUP", "PRGM ", "MATRX", "GDB  ", "LIST ", "VECTR", "REAL ", "CPLX ",
     "EQU  ", "CONS ", "PIC  ", "RANGE", "RANGE", "RANGE", "RANGE", "RANGE",
-    "STRNG", "GROUP", "LCD  ", "TIFF ", "EPS  ", "     ", "IMPRT",
+    "STRNG", "GROUP", "LCD  ", "TIFF ", "EPS  ", "     ", "IMPRT", "PNG  ",
 };
 
 FileKind kindOfVarType(int type) {

@@ -39,7 +39,7 @@ constexpr VarType kZoomRecallRange = 27;
 constexpr VarType kBackup = 29;
 }  // namespace vartype
 
-// The program's type index 0 to 22; also the sort order of file lists.
+// The program's type index 0 to 23; also the sort order of file lists.
 enum class FileKind : int16_t {
     kNone = -1,
     kBackup = 0,
@@ -60,12 +60,13 @@ enum class FileKind : int16_t {
     kZoomRecallRange = 15,
     kString = 16,
     kGrouped = 17,
-    // Kinds 18 to 22 label status-list rows only; no file has them.
+    // Kinds 18 to 23 label status-list rows only; no file has them.
     kLcd = 18,
     kTiff = 19,
     kEps = 20,
     kSeparator = 21,
     kImport = 22,
+    kPng = 23,  // a display image written as a PNG file
 };
 
 // The kinds by name.
@@ -94,9 +95,10 @@ constexpr FileKind kTiff = FileKind::kTiff;
 constexpr FileKind kEps = FileKind::kEps;
 constexpr FileKind kSeparator = FileKind::kSeparator;
 constexpr FileKind kImport = FileKind::kImport;
+constexpr FileKind kPng = FileKind::kPng;
 }  // namespace kind
 
-// The index of a kind, 0 to 22 (-1 for kNone), as the name tables and the
+// The index of a kind, 0 to 23 (-1 for kNone), as the name tables and the
 // sort order use it.
 constexpr int16_t kindValue(FileKind k) {
     return static_cast<int16_t>(k);
@@ -107,7 +109,7 @@ constexpr FileKind kindFromValue(int value) {
     return static_cast<FileKind>(value);
 }
 
-constexpr int kFileKindCount = 23;
+constexpr int kFileKindCount = 24;
 
 // Which files a scan takes: backups, group files, or every variable file.
 enum class ScanFilter : int16_t {

@@ -1,6 +1,7 @@
 #include "ui/bars.h"
 
 #include <initializer_list>
+#include <string>
 
 #include "ui/window.h"
 
@@ -9,6 +10,7 @@ namespace korvex::ui {
 namespace {
 
 constexpr int16_t kTitleRow = 1;
+constexpr int16_t kReasonRow = 2;
 constexpr int16_t kKeyRow = 3;
 constexpr const char* kBlankRow =
     "                                                                              ";  // 78
@@ -116,6 +118,18 @@ void showViewKeysBar() {
 void showCancelBar() {
     clearKeyRow();
     writeScreen(10, kKeyRow, LIGHTGRAY, BLACK, "Press the ESCAPE key to cancel the operation.");
+}
+
+void showRowReason(const char* name, const std::string& reason) {
+    writeScreen(1, kReasonRow, LIGHTGRAY, BLACK, kBlankRow);
+    if (reason.empty()) return;
+    std::string line;
+    for (int i = 0; i < 8 && name[i] != 0 && name[i] != ' '; ++i) line += name[i];
+    line += line.empty() ? reason : ": " + reason;
+    // Columns 2 to 77: a blank column stays on each side inside the frame.
+    constexpr size_t kRoom = 76;
+    if (line.size() > kRoom) line.resize(kRoom);
+    writeScreen(2, kReasonRow, LIGHTGRAY, BLACK, line.c_str());
 }
 
 }  // namespace korvex::ui

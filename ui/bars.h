@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace korvex::ui {
 
@@ -23,5 +24,11 @@ void showCopyDisplayBar(int16_t kind);
 // These replace only the key bar row.
 void showViewKeysBar();
 void showCancelBar();
+
+// The reason a status-list row failed, on the header box's free row between
+// the title and the key bar: "NAME: reason" (the reason alone for an empty
+// name) from column 2, cut at the box's inside edge. An empty reason blanks
+// the row.
+void showRowReason(const char* name, const std::string& reason);
 
 }  // namespace korvex::ui

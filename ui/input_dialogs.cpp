@@ -49,6 +49,14 @@ uint8_t printableChar(int16_t, uint8_t ch) {
     return (isLetter(ch) || isDigit(ch) || ch == ' ' || isPunctuation(ch)) ? ch : 0;
 }
 
+// A comment is the PC's own text, shown and listed in code page 437: it takes
+// the characters beyond ASCII (é, ü, £, box drawing ...) as well. A path
+// does not: the file system names directories in the locale's bytes, which a
+// code page 437 byte would not match.
+uint8_t commentChar(int16_t position, uint8_t ch) {
+    return ch >= 0x80 ? ch : printableChar(position, ch);
+}
+
 // Fills the field buffer with text, cut or padded with spaces to length.
 void fillField(char* buffer, int16_t length, std::string_view text) {
     for (int16_t i = 0; i < length; ++i) {
@@ -145,7 +153,7 @@ int16_t PathnameDialog(std::string& path, std::string_view initial) {
 
 int16_t CommentDialog(std::string_view current, std::string& comment) {
     constexpr int16_t kLength = 42;
-    TextField field{WideInputWindow, 13, 5, kLength, printableChar, false};
+    TextField field{WideInputWindow, 13, 5, kLength, commentChar, false};
     char buffer[kLength];
     fillField(buffer, kLength, current);
     return runTextDialog(

@@ -2,8 +2,9 @@
 // edit the field (see text_entry.h) and returns 0 with the entered text, or -1
 // for Esc, leaving the caller's text unchanged. The cursor is visible only
 // while the field is being edited. Keys typed ahead reach the field, and a
-// paste enters as if its characters had been typed; menus and boxes, in
-// contrast, drop keys typed before they ask (flushKeys).
+// paste replaces the field from the cursor on, as if its characters had been
+// typed; menus and boxes, in contrast, drop keys typed before they ask
+// (flushKeys) and every paste.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +33,8 @@ int16_t ImportFilenameDialog(std::string& name);
 int16_t PathnameDialog(std::string& path, std::string_view initial);
 
 // The 42-character comment of a variable file in WideInputWindow, starting as
-// current (cut or padded with spaces to 42). Any printable character, case
+// current (cut or padded with spaces to 42). Any printable character, and
+// the characters of code page 437 beyond ASCII (é, ü, £, ...), case
 // unchanged; a space is an ordinary character here. comment receives all 42
 // characters, trailing spaces included.
 int16_t CommentDialog(std::string_view current, std::string& comment);

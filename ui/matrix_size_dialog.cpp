@@ -59,7 +59,6 @@ int16_t askSize(const char* firstLine) {
         {
             // Keys typed ahead are kept, and a paste enters its digits as if
             // typed (nothing else in it counts, and it never ends the step).
-            const platform::TextEntryScope entry;
             platform::FieldInput input;
             for (;;) {
                 platform::readFieldInput(input);

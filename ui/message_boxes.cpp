@@ -3,9 +3,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/port/port_map.h"
 #include "platform/terminal/error_beep.h"
 #include "platform/terminal/keyboard.h"
-#include "platform/port/port_map.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
 
@@ -51,6 +51,13 @@ int16_t simpleBox(std::initializer_list<BoxLine> lines) {
     return 0;
 }
 
+// As much of a path's end as room characters hold: "..." and the end of a
+// path that is longer.
+std::string pathEnd(const std::string& path, size_t room) {
+    if (path.size() <= room) return path;
+    return "..." + path.substr(path.size() - (room - 3));
+}
+
 int16_t escapableBox(std::initializer_list<BoxLine> lines) {
     if (ErrorBoxWindow == nullptr) return -1;
     beginErrorBox();
@@ -60,8 +67,18 @@ int16_t escapableBox(std::initializer_list<BoxLine> lines) {
 
 }  // namespace
 
-int16_t NoFilesBox() {
-    return simpleBox({{4, 1, "No files of this type were found."}, {8, 3, kPressAnyKey}});
+int16_t NoFilesBox(const std::string& directory) {
+    if (ErrorBoxWindow == nullptr) return 0;
+    beginErrorBox();
+    writeLines({{4, 1, "No files of this type were found."}, {8, 3, kPressAnyKey}});
+    // Where the program looked, on the free row under the message.
+    if (!directory.empty()) {
+        constexpr size_t kRoom = 32;  // columns 7 to 38, after "in "
+        const std::string line = "in " + pathEnd(directory, kRoom);
+        writeBoxText(ErrorBoxWindow, 4, 2, WHITE, RED, line.c_str());
+    }
+    awaitKey();
+    return 0;
 }
 
 int16_t PortUnavailableBox(int16_t port) {
@@ -77,12 +94,8 @@ int16_t PortUnavailableBox(int16_t port) {
         constexpr size_t kShortestPath = 8;
         const std::string reason = cause.reason(true);
         std::string line = reason;
-        if (reason.size() + 2 + kShortestPath <= kRoom) {
-            const size_t room = kRoom - reason.size() - 2;
-            std::string path = cause.path;
-            if (path.size() > room) path = "..." + path.substr(path.size() - (room - 3));
-            line = path + ": " + reason;
-        }
+        if (reason.size() + 2 + kShortestPath <= kRoom)
+            line = pathEnd(cause.path, kRoom - reason.size() - 2) + ": " + reason;
         writeBoxText(ErrorBoxWindow, 5, 3, WHITE, RED, line.c_str());
     }
     writeLines({{6, 4, kPressAnyKey}});
@@ -96,11 +109,15 @@ int16_t CableErrorBox() {
                       {8, 4, kPressAnyKey}});
 }
 
-int16_t PrinterNotReadyBox() {
-    return escapableBox({{4, 1, "ERROR.  Printer is not ready."},
-                         {4, 2, kPressEsc},
-                         {4, 3, "any other key when the printer"},
-                         {4, 4, "is ready."}});
+int16_t PrinterNotReadyBox(const char* hint) {
+    if (ErrorBoxWindow == nullptr) return -1;
+    beginErrorBox();
+    writeLines({{4, 1, "ERROR.  Printer is not ready."},
+                {4, 2, kPressEsc},
+                {4, 3, "any other key when the printer"},
+                {4, 4, "is ready."}});
+    if (hint != nullptr) writeBoxText(ErrorBoxWindow, 3, 5, WHITE, RED, hint);
+    return awaitKey();
 }
 
 int16_t PrinterErrorBox() {
@@ -139,6 +156,17 @@ int16_t ImportErrorBox(int16_t kind, int16_t line) {
             break;
     }
     writeLines({{4, 5, kPressAnyKey}});
+    awaitKey();
+    return 0;
+}
+
+int16_t ImportRestNotReadBox(int16_t numbers) {
+    if (ErrorBoxWindow == nullptr) return 0;
+    beginErrorBox();
+    // printBoxText counts from the interior: outer (3, 1).
+    printBoxText(ErrorBoxWindow, 2, 0, WHITE, RED, "Only the first %d numbers were", numbers);
+    writeLines(
+        {{3, 2, "stored; the rest of the file was"}, {3, 3, "not read."}, {4, 5, kPressAnyKey}});
     awaitKey();
     return 0;
 }

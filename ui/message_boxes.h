@@ -5,15 +5,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace korvex::ui {
 
-int16_t NoFilesBox();
+// directory, when given, is named on the free row under the message: where
+// the search looked (the end of a long path).
+int16_t NoFilesBox(const std::string& directory = {});
 // port: the port number shown, 1-4.
 int16_t PortUnavailableBox(int16_t port);
 int16_t CableErrorBox();
-int16_t PrinterNotReadyBox();  // -1 Esc, else 0
-int16_t PrinterErrorBox();     // -1 Esc, else 0
+// hint, when given, goes on the free last row (at most 35 characters): what
+// to do about a printer that is not there at all.
+int16_t PrinterNotReadyBox(const char* hint = nullptr);  // -1 Esc, else 0
+int16_t PrinterErrorBox();                               // -1 Esc, else 0
 int16_t PathNotFoundBox();
 int16_t MatrixTooLargeBox();  // -1 Esc, else 0
 
@@ -27,5 +32,9 @@ constexpr int16_t kElementRange = 2;  // a typed size outside 1 to 255
 // line is shown for kind 0 only.
 int16_t ImportErrorBox(int16_t kind, int16_t line);
 int16_t CommentFileErrorBox(const char* fileName);
+// After an import that stored the first numbers of a text holding more than
+// its shape takes: says that only those were stored and the rest of the file
+// was not read.
+int16_t ImportRestNotReadBox(int16_t numbers);
 
 }  // namespace korvex::ui

@@ -61,8 +61,8 @@ StatusListEntry& StatusTable::append(varfile::FileKind kind) {
     StatusListEntry& row = rows_.emplace_back();
     row.status = link::status::kNoStatus;
     row.kind = kind;
-    row.size = 0;
     std::memset(row.name, 0, sizeof row.name);
+    reasons_.emplace_back();
     return row;
 }
 
@@ -126,14 +126,22 @@ void setRowName(const char* name, int16_t row) {
 void browseStatusList(const StatusTable& table) {
     const Showing shown(table);
     showViewKeysBar();
-    if (table.count() > 0) drawListRow(kStatusList, listView.current, true);
+    const auto showReason = [&] {
+        if (listView.current < table.count())
+            showRowReason(table[listView.current].name, table.reason(listView.current));
+    };
+    if (table.count() > 0) {
+        drawListRow(kStatusList, listView.current, true);
+        showReason();
+    }
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
-        if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) return;
+        if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) break;
         if (table.count() == 0) continue;
-        navigateList(kStatusList, key);
+        if (navigateList(kStatusList, key)) showReason();
     }
+    showRowReason("", "");
 }
 
 }  // namespace korvex::ui

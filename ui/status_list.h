@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "types/link_status.h"
+#include "types/list_rows.h"
 #include "types/var_types.h"
 
 namespace korvex::ui {
@@ -15,17 +17,16 @@ namespace korvex::ui {
 struct StatusListEntry {
     link::LinkStatus status;
     varfile::FileKind kind;
-    int16_t size;  // bytes of the item in the receive buffer, 0 elsewhere
     char name[10];
 };
 
-constexpr int kMaxStatusRows = 1500;
-
-// The rows of one status list, at most kMaxStatusRows.
+// The rows of one status list, at most kMaxListRows, each with the reason
+// of its failure in words (empty for a row that did not fail), which the
+// browse shows for the highlighted row.
 class StatusTable {
   public:
     int16_t count() const { return static_cast<int16_t>(rows_.size()); }
-    bool full() const { return rows_.size() >= kMaxStatusRows; }
+    bool full() const { return rows_.size() >= static_cast<size_t>(kMaxListRows); }
 
     StatusListEntry& operator[](int16_t index) { return rows_[static_cast<size_t>(index)]; }
     const StatusListEntry& operator[](int16_t index) const {
@@ -33,14 +34,23 @@ class StatusTable {
     }
     StatusListEntry& back() { return rows_.back(); }
 
-    // Appends a row of kind with no status, size 0 and an empty name; the
+    // Appends a row of kind with no status, an empty name and no reason; the
     // caller checks full() first.
     StatusListEntry& append(varfile::FileKind kind);
 
-    void clear() { rows_.clear(); }
+    const std::string& reason(int16_t index) const { return reasons_[static_cast<size_t>(index)]; }
+    void setReason(int16_t index, std::string text) {
+        reasons_[static_cast<size_t>(index)] = std::move(text);
+    }
+
+    void clear() {
+        rows_.clear();
+        reasons_.clear();
+    }
 
   private:
     std::vector<StatusListEntry> rows_;
+    std::vector<std::string> reasons_;
 };
 
 // Starts an empty status list in table: the viewport at its start,
@@ -67,7 +77,9 @@ void showRowStatus(int16_t row, link::LinkStatus status);
 // Overwrites the name of a visible row.
 void setRowName(const char* name, int16_t row);
 
-// Lets the user look through the finished rows of table until Esc.
+// Lets the user look through the finished rows of table until Esc, with the
+// reason of the highlighted row on the header box's free line (bars.h) while
+// the highlight is on it; the line is blank again when the browse ends.
 void browseStatusList(const StatusTable& table);
 
 }  // namespace korvex::ui

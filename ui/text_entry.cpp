@@ -1,5 +1,7 @@
 #include "ui/text_entry.h"
 
+#include <string>
+
 #include "platform/terminal/keyboard.h"
 #include "ui/box_drawing.h"
 
@@ -32,20 +34,43 @@ void placeFieldCursor(const TextField& field, int16_t position) {
 
 namespace {
 
+// What became of a character entered into the field.
+enum class Entered { Refused, Stored, Filled };
+
 // A character typed or pasted at position: stored when the field's filter
-// takes it.
-void enterChar(const TextField& field, char* buffer, int16_t& position, uint8_t ch) {
+// takes it. Filled when it went into the field's last cell.
+Entered enterChar(const TextField& field, char* buffer, int16_t& position, uint8_t ch) {
     const int16_t last = static_cast<int16_t>(field.length - 1);
     uint8_t accepted = field.filter != nullptr ? field.filter(position, ch) : 0;
-    if (accepted == 0) return;
+    if (accepted == 0) return Entered::Refused;
     buffer[position] = static_cast<char>(accepted);
     drawFieldCell(field, position, accepted);
     if (accepted == ' ' && field.spaceBlanksRest) {
         for (int16_t i = static_cast<int16_t>(position + 1); i <= last; ++i) buffer[i] = ' ';
         drawField(field, buffer);
-    } else if (position < last) {
-        ++position;
+        return Entered::Stored;
     }
+    if (position == last) return Entered::Filled;
+    ++position;
+    return Entered::Stored;
+}
+
+// A pasted text replaces the field from the editing position to its end:
+// every character as if typed, through the field's own filter (Enter, Esc
+// and the other control codes in it are refused like any character the
+// field has no place for), until the last cell is filled; the rest of the
+// text is dropped, and what the paste leaves of the field after its last
+// character is blanked. A paste the field takes nothing of changes nothing.
+void enterPaste(const TextField& field, char* buffer, int16_t& position, const std::string& text) {
+    bool stored = false;
+    for (char c : text) {
+        const Entered entered = enterChar(field, buffer, position, static_cast<uint8_t>(c));
+        if (entered == Entered::Filled) return;
+        if (entered == Entered::Stored) stored = true;
+    }
+    if (!stored) return;
+    for (int16_t i = position; i < field.length; ++i) buffer[i] = ' ';
+    drawField(field, buffer);
 }
 
 }  // namespace
@@ -54,17 +79,13 @@ int16_t editField(const TextField& field, char* buffer, int16_t& position) {
     const int16_t last = static_cast<int16_t>(field.length - 1);
     if (position < 0) position = 0;
     if (position > last) position = last;
-    const platform::TextEntryScope entry;
     platform::FieldInput input;
     for (;;) {
         placeFieldCursor(field, position);
         // Keys typed ahead are kept: the field takes them in turn.
         platform::readFieldInput(input);
         if (input.isPaste) {
-            // Every character as if typed, through the field's own filter;
-            // Enter, Esc and the other control codes in it are refused like
-            // any character the field has no place for.
-            for (char c : input.text) enterChar(field, buffer, position, static_cast<uint8_t>(c));
+            enterPaste(field, buffer, position, input.text);
             continue;
         }
         const auto scan = static_cast<uint8_t>(input.key >> 8);
@@ -75,7 +96,9 @@ int16_t editField(const TextField& field, char* buffer, int16_t& position) {
             if (position > 0) --position;
             continue;
         }
-        if (ch == 0 || ch == 0xE0) {
+        // A key without a character; 0xE0 with a scan code is one of the
+        // grey keys, without one the character 0xE0 (alpha).
+        if (ch == 0 || (ch == 0xE0 && scan != 0)) {
             if (scan == kScanLeft) {
                 if (position > 0) --position;
             } else if (scan == kScanRight) {

@@ -35,9 +35,10 @@ void placeFieldCursor(const TextField& field, int16_t position);
 // Edits buffer (field.length bytes) from position on until Enter (0) or Esc
 // (-1); position is left where editing stopped. The field must be on screen;
 // showing and hiding the cursor is the caller's. Keys typed ahead are kept
-// (no flush before a read), and while the field is edited the terminal marks
-// pastes: a pasted text enters character by character as if typed, its
-// refused characters dropped, and never ends the editing.
+// (no flush before a read). A pasted text replaces the field from the
+// editing position to its end: its characters enter as if typed, its
+// refused characters dropped, until the field's last cell is filled; the
+// rest of the field is blanked. A paste never ends the editing.
 int16_t editField(const TextField& field, char* buffer, int16_t& position);
 
 }  // namespace korvex::ui

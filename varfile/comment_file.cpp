@@ -1,6 +1,7 @@
 #include "varfile/comment_file.h"
 
 #include <utility>
+#include <vector>
 
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
@@ -38,12 +39,12 @@ link::LinkStatus rewriteComment(const std::string& path, const CommentField& com
     if (h == platform::kNoFile) return status::kCantOpen;
     if (platform::dosFileReadOnly(h)) return status::kCantOpen;
 
-    size_t size = 0;
-    const link::LinkStatus loaded = readOpenFileImage(h, size);
+    std::vector<uint8_t> bytes;
+    const link::LinkStatus loaded = readOpenFileImage(h, bytes);
     if (loaded == status::kDiskError) return closeAfterDeviceFailure(h);
-    uint8_t* image = fileBuffer();
+    uint8_t* image = bytes.data();
     const link::LinkStatus checked =
-        loaded == status::kDone ? rewriteCommentImage(image, size, comment) : loaded;
+        loaded == status::kDone ? rewriteCommentImage(image, bytes.size(), comment) : loaded;
     if (checked != status::kDone) {
         unasked([&] { return platform::dosClose(h); });
         return checked;

@@ -13,7 +13,7 @@ namespace korvex::varfile {
 // name exactly as it is on disk, a symbolic link leading to the file it names).
 // Only bytes 11 to 52 change, with one positioned write that is then synced;
 // the file stays the same file: its other names see the new comment, and its
-// owner and mode are kept. Uses the file buffer.
+// owner and mode are kept.
 //   0  the file holds the new comment;
 //  -4  the file cannot be opened for writing (gone, locked, no access, or
 //      read-only by its permission bits, for the superuser as well);

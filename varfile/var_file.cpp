@@ -22,8 +22,6 @@ constexpr uint16_t kMinBackupHeaderLength = 3;
 constexpr uint16_t kMinImageHeaderLength = 3;
 constexpr size_t kMaxDataLength = 0xFFFF;
 
-alignas(16) uint8_t g_fileBuffer[kFileBufferSize];
-
 using platform::diskCall;
 using platform::OnDiskError;
 
@@ -39,14 +37,6 @@ bool backupTiles(const uint8_t* data, size_t n) {
 }
 
 }  // namespace
-
-uint8_t* fileBuffer() {
-    return g_fileBuffer;
-}
-
-void resetVarFileState() {
-    std::memset(g_fileBuffer, 0, sizeof g_fileBuffer);
-}
 
 bool checkEntryChain(const uint8_t* data, size_t n) {
     if (n < 2) return false;
@@ -91,7 +81,8 @@ LinkStatus checkVarFileImage(const uint8_t* image, size_t length) {
 
 namespace {
 
-// readOpenFileImage and loadFileImage into a buffer of kFileBufferSize bytes.
+// The whole of an open file, or of the file at path, into a buffer of
+// kFileBufferSize bytes.
 LinkStatus readOpenImageInto(const platform::FileHandle& h, uint8_t* buffer, size_t& length) {
     length = 0;
     const auto size =
@@ -131,16 +122,22 @@ LinkStatus loadImageInto(const std::string& path, platform::OpenMode mode, uint8
 
 }  // namespace
 
-LinkStatus readOpenFileImage(const platform::FileHandle& h, size_t& length) {
-    return readOpenImageInto(h, g_fileBuffer, length);
+LinkStatus readOpenFileImage(const platform::FileHandle& h, std::vector<uint8_t>& bytes) {
+    bytes.assign(kFileBufferSize, 0);
+    size_t length = 0;
+    const LinkStatus read = readOpenImageInto(h, bytes.data(), length);
+    bytes.resize(length);
+    return read;
 }
 
-LinkStatus loadFileImage(const std::string& path, platform::OpenMode mode, size_t& length) {
-    return loadImageInto(path, mode, g_fileBuffer, length);
-}
-
-LinkStatus readVarFile(const std::string& path) {
-    return readVarFile(path, std::span<uint8_t, kFileBufferSize>(g_fileBuffer));
+VarFileBytes readVarFile(const std::string& path) {
+    VarFileBytes file;
+    file.bytes.assign(kFileBufferSize, 0);
+    size_t length = 0;
+    file.status = loadImageInto(path, platform::OpenMode::Read, file.bytes.data(), length);
+    if (file.status == status::kDone) file.status = checkVarFileImage(file.bytes.data(), length);
+    file.bytes.resize(file.status == status::kDone ? length : 0);
+    return file;
 }
 
 LinkStatus readVarFile(const std::string& path, std::span<uint8_t, kFileBufferSize> buffer) {

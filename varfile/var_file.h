@@ -1,7 +1,7 @@
 // Variable files: the fixed signature, a 42-byte comment, the data length N,
 // a data section of VarEntry records and a 16-bit checksum of the data
-// section. A whole file is read into the one shared file buffer and checked
-// there; readers then work on the buffer in place.
+// section. A whole file is read and checked at once; its reader owns the
+// bytes and works on them in place.
 //
 // Offset  Size  Field
 //      0    11  signature: the eight characters "**ZQ47**", then 26, 12, 0
@@ -16,14 +16,17 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
-#include "types/link_status.h"
 #include "platform/files/dos_file.h"
+#include "types/link_status.h"
 #include "types/var_types.h"
 
 namespace korvex::varfile {
 
-constexpr size_t kFileBufferSize = 43000;  // files of this size or more are refused
+// The most bytes a whole file may take: files of this size or more are
+// refused, and every buffer a whole file or a receive lands in has this size.
+constexpr size_t kFileBufferSize = 43000;
 constexpr size_t kSignatureSize = 11;
 constexpr size_t kCommentOffset = 11;
 constexpr size_t kCommentSize = 42;
@@ -31,10 +34,6 @@ constexpr size_t kDataLengthOffset = 53;
 constexpr size_t kDataOffset = 55;
 constexpr size_t kFileOverhead = 57;  // everything but the data section
 constexpr size_t kMaxNameLength = 8;
-
-// The shared whole-file buffer (kFileBufferSize bytes). Its contents are
-// valid until the next operation that reads a whole file into it.
-uint8_t* fileBuffer();
 
 // The 11 signature bytes every variable file begins with: "**ZQ47**", 26,
 // 12, 0.
@@ -44,28 +43,31 @@ constexpr const uint8_t* fileSignature() {
     return kFileSignature.data();
 }
 
-// Reads the whole file at path into the file buffer and checks it.
+// A variable file read whole: the result of reading and checking it, and
+// then (status 0) its bytes, which the caller owns.
+struct VarFileBytes {
+    link::LinkStatus status = link::status::kCantOpen;
+    std::vector<uint8_t> bytes;  // the whole file when status is 0, else empty
+    const uint8_t* image() const { return bytes.data(); }
+};
+
+// Reads the whole file at path and checks it.
 // 0: valid. -4: cannot be opened. -7: too large (43000 bytes or more, refused
 // before anything is read), short, wrong signature, length not N + 57, N = 0,
 // wrong checksum, or entries that do not tile the data section. 5: a disk
 // error the user cancelled in the disk-error prompt (Retry and Cancel around
 // the open, Cancel only after the length, read and close).
-link::LinkStatus readVarFile(const std::string& path);
-// The same into a buffer of the caller's (an engine that owns its buffer)
-// instead of the shared one.
+VarFileBytes readVarFile(const std::string& path);
+// The same into a buffer the caller keeps (an engine that owns its buffer):
+// the status alone.
 link::LinkStatus readVarFile(const std::string& path, std::span<uint8_t, kFileBufferSize> buffer);
 
-// The reading half of readVarFile, without the checks: the whole file at
-// path, opened with `mode` (ReadWrite to test write access as well), into the
-// file buffer; `length` is set to its size. 0, -4, -7 (43000 bytes or more, or
-// a short read) or 5, with the same disk-error prompts as readVarFile.
-link::LinkStatus loadFileImage(const std::string& path, platform::OpenMode mode, size_t& length);
-
-// The same read from a file already open, which stays open: 0, -4 (its length
+// The reading half of readVarFile, without the checks, from a file already
+// open, which stays open: the whole file into bytes. 0, -4 (its length
 // cannot be had), -7 (43000 bytes or more, or a short read) or 5 after a
 // device failure that nobody has been asked about yet: the caller closes the
 // file first and then asks (platform::promptDiskError with kCancelOnly).
-link::LinkStatus readOpenFileImage(const platform::FileHandle& h, size_t& length);
+link::LinkStatus readOpenFileImage(const platform::FileHandle& h, std::vector<uint8_t>& bytes);
 
 // The checks that readVarFile makes, on a file image of `length` bytes (for
 // callers that read the file themselves). The image must hold `length`
@@ -150,8 +152,5 @@ class VarEntry {
 // The start of the entry behind the given one (start + H + D + 4).
 const uint8_t* nextVarEntry(const uint8_t* entry);
 uint8_t* nextVarEntry(uint8_t* entry);
-
-// Back to the start-up state: buffer zeroed, signature not yet built.
-void resetVarFileState();
 
 }  // namespace korvex::varfile

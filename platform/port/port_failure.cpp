@@ -13,11 +13,19 @@ std::string PortFailure::reason(bool brief) const {
             return cable ? "no such directory" : "no such device";
         case PortFault::kPermissionDenied:
             if (cable) return "permission denied";
+            if (serial) {
+                if (brief) return std::string("permission denied (") + kSerialGroup + ")";
+                return std::string(
+                           "permission denied (serial ports usually belong to the group \"") +
+                       kSerialGroup + "\")";
+            }
             if (brief) return std::string("permission denied (group ") + kParportGroup + ")";
             return std::string("permission denied (parallel ports usually belong to the group \"") +
                    kParportGroup + "\")";
         case PortFault::kNotParallelPort:
             return "not a parallel-port device";
+        case PortFault::kNotSerialPort:
+            return "not a serial port";
         case PortFault::kHeld:
             return "held by another program";
         case PortFault::kNotCableFile:

@@ -11,6 +11,7 @@ enum class PortFault {
     kNoSuchDevice,      // nothing at the path, or a device without its driver
     kPermissionDenied,  // the user may not open it
     kNotParallelPort,   // it opened but refuses the parallel-port requests
+    kNotSerialPort,     // it opened but refuses the modem-line requests
     kHeld,              // another program held the port for longer than the wait
     kNotCableFile,      // a cable file that is not one (size, magic, kind)
     kOther,             // anything else, with the system's words
@@ -18,6 +19,8 @@ enum class PortFault {
 
 // The group that owns the parallel-port devices on common systems.
 constexpr char kParportGroup[] = "lp";
+// The group that owns the serial-port devices on common systems.
+constexpr char kSerialGroup[] = "dialout";
 
 struct PortFailure {
     PortFault fault = PortFault::kNone;
@@ -25,13 +28,16 @@ struct PortFailure {
     std::string path;
     // True for a cable file, false for a device.
     bool cable = false;
+    // True for a serial port (serial:PATH).
+    bool serial = false;
     // What the reason adds: the cable file's defect ("wrong size") or the
     // system's words for kOther.
     std::string detail;
 
     explicit operator bool() const { return fault != PortFault::kNone; }
 
-    // "permission denied (parallel ports usually belong to the group "lp")".
+    // "permission denied (parallel ports usually belong to the group "lp")",
+    // or to "dialout" for a serial port.
     // With brief, a text of at most 30 characters for the box.
     std::string reason(bool brief = false) const;
     // "PATH: reason", for the error stream.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/port/parport_port.h"
+#include "platform/port/serial_port.h"
 #include "platform/port/virtual_cable.h"
 
 namespace korvex::platform {
@@ -36,14 +37,24 @@ void clearPortTargets() {
 }
 
 std::unique_ptr<PortBackend> openPortTarget(const std::string& target, PortFailure* failure) {
-    const size_t prefixLength = std::strlen(kCablePrefix);
-    const bool cable = target.compare(0, prefixLength, kCablePrefix) == 0;
-    const std::string path = cable ? target.substr(prefixLength) : target;
+    auto named = [&target](const char* prefix) {
+        return target.compare(0, std::strlen(prefix), prefix) == 0;
+    };
+    const bool cable = named(kCablePrefix);
+    const bool serial = named(kSerialPrefix);
+    const std::string path = cable    ? target.substr(std::strlen(kCablePrefix))
+                             : serial ? target.substr(std::strlen(kSerialPrefix))
+                                      : target;
     if (path.empty()) {
-        if (failure != nullptr) *failure = failureFromErrno(path, cable, ENOENT);
+        if (failure != nullptr) {
+            *failure = failureFromErrno(path, cable, ENOENT);
+            failure->serial = serial;
+        }
         return nullptr;
     }
-    return cable ? openVirtualCable(path, failure) : openParport(path, failure);
+    if (cable) return openVirtualCable(path, failure);
+    if (serial) return openSerialPort(path, failure);
+    return openParport(path, failure);
 }
 
 std::unique_ptr<PortBackend> openPortBackend(int n) {

@@ -1,7 +1,8 @@
 // Which backend stands behind LPT1 to LPT4. By default LPTn is the parport
 // device /dev/parport(n-1). The environment variables KORVEX_LPT1 to
-// KORVEX_LPT4 override that: a device path, or "cable:PATH" for a virtual
-// cable file. Tests set the map in-process with setPortTarget.
+// KORVEX_LPT4 override that: a device path, "cable:PATH" for a virtual
+// cable file, or "serial:PATH" for a serial port's modem lines. Tests set the
+// map in-process with setPortTarget.
 #pragma once
 
 #include <memory>
@@ -16,8 +17,11 @@ constexpr int kPortCount = 4;
 
 // The prefix that names a virtual cable file.
 constexpr char kCablePrefix[] = "cable:";
+// The prefix that names a serial port.
+constexpr char kSerialPrefix[] = "serial:";
 
-// What LPTn stands for: a device path or "cable:PATH". Empty when n is not 1-4.
+// What LPTn stands for: a device path, "cable:PATH" or "serial:PATH". Empty
+// when n is not 1-4.
 // An in-process setting wins over the environment, which wins over the
 // default.
 std::string portTarget(int n);

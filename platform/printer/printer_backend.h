@@ -63,6 +63,10 @@ class PrinterBackend {
     // command exited with status 3", the system's text of an error); empty
     // when nothing failed or nothing more is known.
     virtual std::string failure() const { return failure_; }
+    // True for the stand-in when no printer is configured at all (no
+    // KORVEX_PRINTER and none of the lp devices there): what a printer that
+    // is not ready says then is how to give one.
+    virtual bool noneConfigured() const { return false; }
     // Ends an unfinished job as endJob does and lets go of everything. The
     // backend stays usable: the next byte opens what it needs again.
     virtual void close() = 0;

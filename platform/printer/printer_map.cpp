@@ -14,19 +14,22 @@ namespace korvex::platform {
 
 namespace {
 
-constexpr const char* kDefaultDevices[] = {"/dev/usb/lp0", "/dev/lp0"};
-
 // What is answered when there is no printer: not selected, and an error, so
 // that a byte sent all the same fails at once instead of waiting.
 constexpr uint8_t kNoPrinterStatus = kPrinterIoError;
 
 class NoPrinter : public PrinterBackend {
   public:
+    explicit NoPrinter(bool noneConfigured) : noneConfigured_(noneConfigured) {}
     uint8_t status() override { return kNoPrinterStatus; }
     uint8_t write(uint8_t, PrinterGiveUp) override { return kNoPrinterStatus; }
     uint8_t deliver(PrinterGiveUp) override { return kNoPrinterStatus; }
     uint8_t endJob(PrinterGiveUp) override { return kNoPrinterStatus; }
     void close() override {}
+    bool noneConfigured() const override { return noneConfigured_; }
+
+  private:
+    bool noneConfigured_;
 };
 
 std::unique_ptr<PrinterBackend> g_printer;
@@ -49,14 +52,14 @@ bool isDevice(const std::string& path) {
 std::string printerTarget() {
     const char* value = std::getenv(kPrinterVariable);
     if (value != nullptr && *value != '\0') return value;
-    for (const char* device : kDefaultDevices) {
+    for (const char* device : kDefaultPrinterDevices) {
         if (exists(device)) return device;
     }
     return {};
 }
 
 std::unique_ptr<PrinterBackend> openPrinterTarget(const std::string& target) {
-    if (target.empty()) return openNoPrinter();
+    if (target.empty()) return std::make_unique<NoPrinter>(true);
     if (target[0] == kCommandPrefix) {
         const std::string command = target.substr(1);
         if (command.find_first_not_of(" \t") == std::string::npos) return openNoPrinter();
@@ -73,7 +76,7 @@ std::unique_ptr<PrinterBackend> openPrinterTarget(const std::string& target) {
 }
 
 std::unique_ptr<PrinterBackend> openNoPrinter() {
-    return std::make_unique<NoPrinter>();
+    return std::make_unique<NoPrinter>(false);
 }
 
 PrinterBackend& printer() {

@@ -18,6 +18,8 @@
 namespace korvex::platform {
 
 constexpr char kPrinterVariable[] = "KORVEX_PRINTER";
+// The lp devices looked for, in order, when KORVEX_PRINTER is not set.
+constexpr const char* kDefaultPrinterDevices[] = {"/dev/usb/lp0", "/dev/lp0"};
 constexpr char kPreviewPrefix[] = "preview:";
 constexpr char kCommandPrefix = '|';
 
@@ -26,7 +28,8 @@ constexpr char kCommandPrefix = '|';
 std::string printerTarget();
 
 // A backend for a target as printerTarget gives it; never null ("" and
-// "preview:" without a directory give the printer that is never ready).
+// "preview:" without a directory give the printer that is never ready; for
+// "" it says that none is configured).
 std::unique_ptr<PrinterBackend> openPrinterTarget(const std::string& target);
 
 // The printer that is never ready: status 0x08 (I/O error, not selected),

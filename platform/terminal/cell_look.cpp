@@ -40,4 +40,14 @@ CellLook cellLook(uint8_t attribute, ColourDepth depth) {
     return look;
 }
 
+ColourDepth colourDepthFor(int colours, int pairs) {
+    if (colours >= 16 && pairs > 16 * 8) return ColourDepth::Sixteen;
+    if (colours >= 8 && pairs > 1) return ColourDepth::Eight;
+    return ColourDepth::Monochrome;
+}
+
+bool noColourRequested(const char* value) {
+    return value != nullptr && value[0] != '\0';
+}
+
 }  // namespace korvex::platform

@@ -29,4 +29,15 @@ int cursesColour(int pcColour);
 // Foreground in bits 0-3, background in bits 4-6; the blink bit 7 is ignored.
 CellLook cellLook(uint8_t attribute, ColourDepth depth);
 
+// The depth a terminal of `colours` colours and `pairs` colour pairs (pair 0
+// included, as curses counts them) is drawn with. Sixteen needs a pair for
+// every foreground on every background. Eight needs only a few pairs: the
+// backend takes them as the screen first uses each combination, and a screen
+// uses far fewer than 64 (a terminal of 8 colours has pairs 1 to 63).
+ColourDepth colourDepthFor(int colours, int pairs);
+
+// NO_COLOR set and not empty (the value of getenv, or nullptr): the user asks
+// for no colours; the terminal's own colours are used with bold and reverse.
+bool noColourRequested(const char* value);
+
 }  // namespace korvex::platform

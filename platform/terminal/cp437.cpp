@@ -1,5 +1,7 @@
 #include "platform/terminal/cp437.h"
 
+#include <cstddef>
+
 namespace korvex::platform {
 
 namespace {
@@ -54,6 +56,14 @@ char32_t cp437ToUnicode(uint8_t byte) {
     if (byte == 0x7F) return 0x2302;
     if (byte < 0x80) return byte;
     return kHigh[byte - 0x80];
+}
+
+uint8_t cp437HighByteFor(char32_t c) {
+    if (c < 0x80) return 0;
+    for (std::size_t i = 0; i < sizeof kHigh / sizeof kHigh[0]; ++i) {
+        if (kHigh[i] == c) return static_cast<uint8_t>(0x80 + i);
+    }
+    return 0;
 }
 
 AltGlyph cp437AltGlyph(uint8_t byte) {

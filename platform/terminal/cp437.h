@@ -13,6 +13,12 @@ namespace korvex::platform {
 // Never a control character.
 char32_t cp437ToUnicode(uint8_t byte);
 
+// The byte from 0x80 to 0xFF that shows the Unicode character c (é gives
+// 0x82, £ 0x9C), or 0 when code page 437 has none there. The bytes below
+// 0x80 are not looked up: ASCII is itself, and the symbols PC fonts draw
+// for 0x01-0x1F and 0x7F stand for control codes and keys.
+uint8_t cp437HighByteFor(char32_t c);
+
 // For a terminal whose locale cannot show Unicode: the line-drawing character
 // of the terminal's alternate character set that stands in for the byte
 // (double lines become single ones), or None.

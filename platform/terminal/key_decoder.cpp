@@ -5,6 +5,7 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 
+#include "platform/terminal/cp437.h"
 #include "platform/terminal/keyboard.h"
 
 namespace korvex::platform {
@@ -129,7 +130,11 @@ std::optional<uint16_t> asciiKeyWord(uint8_t ch) {
 
 std::optional<uint16_t> decodeTerminalKey(bool isKeyCode, uint32_t value) {
     if (!isKeyCode) {
-        if (value > 0x7F) return std::nullopt;
+        if (value > 0x7F) {
+            const uint8_t byte = cp437HighByteFor(static_cast<char32_t>(value));
+            if (byte == 0) return std::nullopt;
+            return word(0, byte);
+        }
         return asciiKeyWord(static_cast<uint8_t>(value));
     }
     const int code = static_cast<int>(value);
@@ -181,15 +186,16 @@ std::optional<uint16_t> decodeTerminalKey(bool isKeyCode, uint32_t value) {
 namespace {
 
 constexpr uint32_t kEscChar = 0x1B;
-// The end marker of a paste, after its Esc.
-constexpr char kPasteEnd[] = "\x1b[201~";
-constexpr std::size_t kPasteEndLength = sizeof kPasteEnd - 1;
 // Longest control sequence read before it is taken as broken and dropped.
 constexpr int kMaxCsiLength = 32;
 
 }  // namespace
 
 void KeyDecoder::feed(bool isKeyCode, uint32_t value) {
+    if (inPaste()) {
+        pasteChar(isKeyCode, value);
+        return;
+    }
     switch (state_) {
         case State::Ground:
             ground(isKeyCode, value);
@@ -221,7 +227,6 @@ void KeyDecoder::feed(bool isKeyCode, uint32_t value) {
                 state_ = State::Ground;
                 if (value == '~' && csi_ == "200") {
                     state_ = State::Paste;
-                    endMatched_ = 0;
                     pasteKept_ = 0;
                     pasted_.clear();
                 }
@@ -232,8 +237,7 @@ void KeyDecoder::feed(bool isKeyCode, uint32_t value) {
             }
             if (csiLength_ >= kMaxCsiLength) state_ = State::Ground;
             return;
-        case State::Paste:
-            pasteChar(isKeyCode, value);
+        default:
             return;
     }
 }
@@ -252,26 +256,98 @@ void KeyDecoder::keepPasted(char c) {
     pasted_.push_back(c);
 }
 
+// A character of the paste's text. A key code (ncurses' reading of some
+// bytes of it) has no place in a field and is dropped, as is a character
+// beyond ASCII that code page 437 does not hold; one it holds is kept as its
+// byte, as when typed.
+void KeyDecoder::pasteText(bool isKeyCode, uint32_t value) {
+    if (isKeyCode) return;
+    if (value == kEscChar) {
+        state_ = State::PasteEsc;
+        return;
+    }
+    if (value <= 0x7F) {
+        keepPasted(static_cast<char>(value));
+    } else if (const uint8_t byte = cp437HighByteFor(static_cast<char32_t>(value))) {
+        keepPasted(static_cast<char>(byte));
+    }
+}
+
+// An escape sequence inside a paste is dropped whole, whatever kind it is:
+// none of its bytes reaches the text. Only the end marker, the control
+// sequence Esc [ 201 ~, ends the paste. A byte that cannot continue the
+// sequence ends it and is looked at again as text.
 void KeyDecoder::pasteChar(bool isKeyCode, uint32_t value) {
-    for (;;) {
-        if (!isKeyCode && value == static_cast<uint8_t>(kPasteEnd[endMatched_])) {
-            if (++endMatched_ == kPasteEndLength) {
-                endMatched_ = 0;
-                endPaste();
+    const bool isChar = !isKeyCode && value <= 0x7F;
+    switch (state_) {
+        case State::PasteEsc:
+            if (isChar && value == '[') {
+                state_ = State::PasteCsi;
+                csi_.clear();
+                csiLength_ = 0;
+            } else if (isChar && value == 'O') {
+                state_ = State::PasteSs3;
+            } else if (isChar && (value == ']' || value == 'P' || value == 'X' || value == '^' ||
+                                  value == '_')) {
+                // OSC, DCS, SOS, PM, APC: a string up to BEL or Esc \ .
+                state_ = State::PasteString;
+            } else if (isChar && value >= 0x20 && value <= 0x2F) {
+                state_ = State::PasteIntermediate;
+            } else if (isChar && value >= 0x30 && value <= 0x7E) {
+                state_ = State::Paste;
+            } else if (!(isChar && value == kEscChar)) {
+                state_ = State::Paste;
+                pasteText(isKeyCode, value);
             }
             return;
-        }
-        if (endMatched_ == 0) break;
-        // Not the end marker after all: what looked like its start is text,
-        // and this result is looked at again (it may be an Esc that starts
-        // the marker anew).
-        for (std::size_t i = 0; i < endMatched_; ++i) keepPasted(kPasteEnd[i]);
-        endMatched_ = 0;
+        case State::PasteCsi:
+            if (isChar && value >= 0x40 && value <= 0x7E) {
+                if (value == '~' && csi_ == "201") {
+                    endPaste();
+                } else {
+                    state_ = State::Paste;
+                }
+                return;
+            }
+            if (isChar && value >= 0x20 && value < 0x40 && ++csiLength_ < kMaxCsiLength) {
+                if (csi_.size() < 8) csi_.push_back(static_cast<char>(value));
+                return;
+            }
+            state_ = State::Paste;
+            pasteText(isKeyCode, value);
+            return;
+        case State::PasteSs3:
+            state_ = State::Paste;
+            if (isChar && value >= 0x20 && value <= 0x7E) return;
+            pasteText(isKeyCode, value);
+            return;
+        case State::PasteIntermediate:
+            if (isChar && value >= 0x20 && value <= 0x2F) return;
+            state_ = State::Paste;
+            if (isChar && value >= 0x30 && value <= 0x7E) return;
+            pasteText(isKeyCode, value);
+            return;
+        case State::PasteString:
+            if (isChar && value == 0x07) {
+                state_ = State::Paste;
+            } else if (isChar && value == kEscChar) {
+                state_ = State::PasteStringEsc;
+            }
+            return;
+        case State::PasteStringEsc:
+            // Esc \ ends the string; an Esc before anything else starts a
+            // sequence of its own (the end marker, perhaps).
+            if (isChar && value == '\\') {
+                state_ = State::Paste;
+                return;
+            }
+            state_ = State::PasteEsc;
+            pasteChar(isKeyCode, value);
+            return;
+        default:
+            pasteText(isKeyCode, value);
+            return;
     }
-    // A key code inside a paste (ncurses' reading of some bytes of it) and a
-    // character beyond ASCII have no place in a field: dropped, as when typed.
-    if (isKeyCode || value > 0x7F) return;
-    keepPasted(static_cast<char>(value));
 }
 
 void KeyDecoder::handOnPaste() {
@@ -284,13 +360,17 @@ void KeyDecoder::handOnPaste() {
 }
 
 void KeyDecoder::endPaste() {
-    for (std::size_t i = 0; i < endMatched_; ++i) keepPasted(kPasteEnd[i]);
-    endMatched_ = 0;
     handOnPaste();
     state_ = State::Ground;
 }
 
 void KeyDecoder::pause() {
+    if (inPaste()) {
+        // The text so far; a sequence cut by the pause goes on being read
+        // when the rest of it comes.
+        handOnPaste();
+        return;
+    }
     switch (state_) {
         case State::Ground:
             return;
@@ -302,15 +382,15 @@ void KeyDecoder::pause() {
         case State::Ss3:
             state_ = State::Ground;
             return;
-        case State::Paste:
-            handOnPaste();
+        default:
             return;
     }
 }
 
 void KeyDecoder::silence() {
     pause();
-    if (state_ == State::Paste) endPaste();
+    // An escape sequence left unfinished is dropped with the paste's end.
+    if (inPaste()) endPaste();
 }
 
 bool KeyDecoder::next(TerminalInput& out) {
@@ -324,7 +404,6 @@ void KeyDecoder::reset() {
     state_ = State::Ground;
     csi_.clear();
     csiLength_ = 0;
-    endMatched_ = 0;
     pasteKept_ = 0;
     pasted_.clear();
     out_.clear();

@@ -11,9 +11,11 @@
 namespace korvex::platform {
 
 // One result of ncurses' get_wch: a function key code (KEY_F(1), KEY_UP,
-// KEY_ENTER, ...) when isKeyCode, else a character. Gives no key for input the
-// program has no key for (characters beyond ASCII, unknown function keys,
-// KEY_RESIZE).
+// KEY_ENTER, ...) when isKeyCode, else a character. A character beyond ASCII
+// that code page 437 holds (é, ü, £, ...) gives the key word of that byte,
+// with no scan code, as the PC keyboard's Alt and number pad entry gave it.
+// Gives no key for input the program has no key for (other characters
+// beyond ASCII, unknown function keys, KEY_RESIZE).
 std::optional<uint16_t> decodeTerminalKey(bool isKeyCode, uint32_t value);
 
 // The key word a US keyboard produces for an ASCII character: the character
@@ -26,9 +28,11 @@ std::optional<uint16_t> asciiKeyWord(uint8_t ch);
 struct TerminalInput {
     bool isPaste = false;
     uint16_t key = 0;
-    // Of a paste: its characters as they were pasted, ASCII only (0x00-0x7F;
-    // Enter, Esc, Tab and the other control codes are characters here, not
-    // keys). A long paste may come as several texts one after the other.
+    // Of a paste: its characters as they were pasted, ASCII (0x00-0x7F;
+    // Enter, Tab and the other control codes are characters here, not keys)
+    // and the code page 437 bytes of the characters beyond ASCII it holds;
+    // escape sequences are left out whole. A long paste may come as several
+    // texts one after the other.
     std::string text;
 };
 
@@ -42,6 +46,9 @@ struct TerminalInput {
 // after it.
 //
 // A bracketed paste, Esc [ 200 ~ text Esc [ 201 ~, gives its text and no keys.
+// An escape sequence inside the text (a colour change copied with it, a
+// stray key sequence) is dropped whole: control sequences, SS3, the string
+// sequences ending with BEL or Esc \, and the two-byte ones.
 // The paste ends at its end marker, or, when that never comes (a terminal
 // that lost it, or a stray start marker), once the input has been silent for
 // kPasteSilenceMs (the terminal calls silence()): a paste is a burst, so a
@@ -62,16 +69,31 @@ class KeyDecoder {
     void pause();
     // Input has been silent for kPasteSilenceMs: an open paste ends here.
     void silence();
-    bool inPaste() const { return state_ == State::Paste; }
+    bool inPaste() const { return state_ >= State::Paste; }
     // The next decoded key or paste text; false when there is none.
     bool next(TerminalInput& out);
     // Back to the start, everything pending forgotten.
     void reset();
 
   private:
-    enum class State { Ground, Esc, Csi, Ss3, Paste };
+    // The states from Paste on are those of an open paste: its text, and an
+    // escape sequence inside it being read.
+    enum class State {
+        Ground,
+        Esc,
+        Csi,
+        Ss3,
+        Paste,
+        PasteEsc,
+        PasteCsi,
+        PasteSs3,
+        PasteIntermediate,
+        PasteString,
+        PasteStringEsc
+    };
     void ground(bool isKeyCode, uint32_t value);
     void pasteChar(bool isKeyCode, uint32_t value);
+    void pasteText(bool isKeyCode, uint32_t value);
     void keepPasted(char c);
     void handOnPaste();
     void endPaste();
@@ -80,8 +102,6 @@ class KeyDecoder {
     // Parameter and intermediate bytes of the control sequence being read.
     std::string csi_;
     int csiLength_ = 0;
-    // How much of the paste's end marker has been seen.
-    std::size_t endMatched_ = 0;
     std::size_t pasteKept_ = 0;
     std::string pasted_;
     std::deque<TerminalInput> out_;

@@ -16,7 +16,6 @@ KeyBuffer g_buffer;
 KeyboardHook g_hook = nullptr;
 // The texts of the kPastedText marks in the buffer, oldest first.
 std::deque<std::string> g_pastes;
-int g_textEntries = 0;
 
 // How many times readKey has answered a termination request, and whether the
 // Esc that aborts a running transfer has been queued.
@@ -113,6 +112,8 @@ uint16_t nextKey(bool takePastes, std::string& pasted) {
                 g_pastes.pop_front();
             }
             if (takePastes) return key;
+            // No text field is open to take it.
+            terminal().bell();
             continue;
         }
         terminal().waitForInput(-1);
@@ -134,14 +135,6 @@ void readFieldInput(FieldInput& input) {
     input.isPaste = input.key == keys::kPastedText;
 }
 
-TextEntryScope::TextEntryScope() {
-    if (g_textEntries++ == 0) terminal().setBracketedPaste(true);
-}
-
-TextEntryScope::~TextEntryScope() {
-    if (--g_textEntries == 0) terminal().setBracketedPaste(false);
-}
-
 int keyAvailable() {
     pumpKeyboard();
     return terminationRequested() || !g_buffer.empty() ? 1 : 0;
@@ -149,6 +142,7 @@ int keyAvailable() {
 
 void flushKeys() {
     pumpKeyboard();
+    if (g_buffer.count(keys::kPastedText) > 0) terminal().bell();
     g_buffer.clear();
     g_pastes.clear();
 }

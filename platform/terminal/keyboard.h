@@ -11,8 +11,11 @@
 namespace korvex::platform {
 
 // Waits for a key (the screen is presented first) and removes it from the
-// buffer. A pasted text waiting in the buffer is dropped unseen: a paste is
-// for text fields only and never answers a menu or a box.
+// buffer. A pasted text waiting in the buffer is dropped unseen, with a short
+// beep: a paste is for text fields only and never answers a menu or a box.
+// The full-screen program has the terminal mark pastes for its whole run
+// (TerminalBackend::setBracketedPaste), so that a paste reaches the program
+// as a paste wherever it lands and never as typed keys.
 void readKey(uint8_t& scan, uint8_t& ch);
 
 // What a text field reads: a key, or a text pasted into the terminal.
@@ -28,21 +31,11 @@ struct FieldInput {
 // bursts) and do not call flushKeys.
 void readFieldInput(FieldInput& input);
 
-// While one lives, a text field is being edited: the terminal is asked to
-// mark pastes, so that a pasted text reaches the field as text and its
-// Enter, Esc or Tab do not act as keys.
-class TextEntryScope {
-  public:
-    TextEntryScope();
-    ~TextEntryScope();
-    TextEntryScope(const TextEntryScope&) = delete;
-    TextEntryScope& operator=(const TextEntryScope&) = delete;
-};
-
 // 1 when a key is waiting, without removing it.
 int keyAvailable();
 
-// Removes every waiting key (and pasted text).
+// Removes every waiting key (and pasted text, with a short beep, as readKey
+// drops it).
 void flushKeys();
 
 // Moves every key the terminal has ready into the buffer and runs the hook.

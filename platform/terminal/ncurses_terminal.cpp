@@ -21,6 +21,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/signals.h"
+#include "platform/terminal/terminal_capabilities.h"
 
 namespace korvex::platform {
 
@@ -100,7 +101,8 @@ bool stdioAreTerminals() {
 
 std::string terminalTooSmallMessage(int columns, int rows) {
     return "KORVEX needs a terminal of at least 80x25; this one is " + std::to_string(columns) +
-           "x" + std::to_string(rows) + ".";
+           "x" + std::to_string(rows) +
+           ". Make it larger to go on, or press q, Esc, F10 or Ctrl-C to end the program.";
 }
 
 NcursesTerminal::~NcursesTerminal() {
@@ -113,6 +115,8 @@ bool NcursesTerminal::start(std::string& error) {
         error = "standard input and output must be a terminal";
         return false;
     }
+    error = terminalShortcoming();
+    if (!error.empty()) return false;
     // Only the character type: number formatting stays in the C locale.
     std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
@@ -139,23 +143,14 @@ bool NcursesTerminal::start(std::string& error) {
     leaveok(stdscr, FALSE);
     set_escdelay(kEscDelayMs);
 
+    // Under NO_COLOR colours are never started: the terminal's own colours
+    // stay, and the cells are drawn as on a monochrome display.
     depth_ = ColourDepth::Monochrome;
-    if (has_colors() && start_color() == OK) {
-        if (COLORS >= 16 && COLOR_PAIRS > 128) {
-            depth_ = ColourDepth::Sixteen;
-        } else if (COLORS >= 8 && COLOR_PAIRS > 64) {
-            depth_ = ColourDepth::Eight;
-        }
+    if (!noColourRequested(std::getenv("NO_COLOR")) && has_colors() && start_color() == OK) {
+        depth_ = colourDepthFor(COLORS, COLOR_PAIRS);
     }
-    if (depth_ != ColourDepth::Monochrome) {
-        const int fgCount = depth_ == ColourDepth::Sixteen ? 16 : 8;
-        for (int bg = 0; bg < 8; ++bg) {
-            for (int fg = 0; fg < fgCount; ++fg) {
-                init_pair(static_cast<short>(1 + bg * fgCount + fg), static_cast<short>(fg),
-                          static_cast<short>(bg));
-            }
-        }
-    }
+    std::memset(pairs_, 0, sizeof pairs_);
+    nextPair_ = 1;
 
     for (int b = 0; b < 256; ++b) {
         glyphFits_[b] =
@@ -188,10 +183,18 @@ void NcursesTerminal::stop() {
     forgetTerminalModes();
 }
 
-short NcursesTerminal::pairFor(const CellLook& look) const {
+// Pairs are made as the screen first uses each combination of colours: a
+// terminal of 8 colours has one pair too few for all 64. Should the pairs run
+// out, the rest shows in the terminal's default colours.
+short NcursesTerminal::pairFor(const CellLook& look) {
     if (depth_ == ColourDepth::Monochrome) return 0;
-    const int fgCount = depth_ == ColourDepth::Sixteen ? 16 : 8;
-    return static_cast<short>(1 + look.bg * fgCount + look.fg);
+    short& pair = pairs_[look.fg & 15][look.bg & 7];
+    if (pair == 0 && nextPair_ < COLOR_PAIRS &&
+        init_pair(static_cast<short>(nextPair_), static_cast<short>(look.fg),
+                  static_cast<short>(look.bg)) == OK) {
+        pair = static_cast<short>(nextPair_++);
+    }
+    return pair;
 }
 
 void NcursesTerminal::drawCell(int col, int row, uint8_t byte, uint8_t attribute) {
@@ -302,9 +305,30 @@ bool NcursesTerminal::takeDecoded(uint16_t& keyWord) {
     return true;
 }
 
+bool endsProgramWhileTooSmall(uint16_t keyWord) {
+    const uint8_t ch = static_cast<uint8_t>(keyWord & 0xFF);
+    return keyWord == keys::kF10 || ch == 'q' || ch == 'Q' || ch == 0x1B || ch == 0x03;
+}
+
+// While the message that the terminal is too small shows, the screens behind
+// it cannot be seen: keys typed then must not act on them, and pastes are
+// dropped too. The keys the message names end the program the way SIGTERM
+// does.
+bool NcursesTerminal::takeShownKey(uint16_t& keyWord) {
+    while (takeDecoded(keyWord)) {
+        if (!tooSmall_) return true;
+        if (keyWord == keys::kPastedText) {
+            pastes_.pop_back();
+        } else if (endsProgramWhileTooSmall(keyWord)) {
+            requestTermination();
+        }
+    }
+    return false;
+}
+
 bool NcursesTerminal::takeKey(uint16_t& keyWord) {
     for (;;) {
-        if (takeDecoded(keyWord)) return true;
+        if (takeShownKey(keyWord)) return true;
         wint_t value = 0;
         const int rc = wget_wch(stdscr, &value);
         const auto now = std::chrono::steady_clock::now();
@@ -314,7 +338,7 @@ bool NcursesTerminal::takeKey(uint16_t& keyWord) {
                 now - lastInput_ >= std::chrono::milliseconds(KeyDecoder::kPasteSilenceMs)) {
                 decoder_.silence();
             }
-            return takeDecoded(keyWord);
+            return takeShownKey(keyWord);
         }
         lastInput_ = now;
         if (rc == KEY_CODE_YES && value == KEY_RESIZE) {
@@ -324,10 +348,6 @@ bool NcursesTerminal::takeKey(uint16_t& keyWord) {
             present(videoMemory());
             continue;
         }
-        // While the message that the terminal is too small shows, the
-        // screens behind it cannot be seen: keys typed then must not act on
-        // them.
-        if (tooSmall_) continue;
         decoder_.feed(rc == KEY_CODE_YES, static_cast<uint32_t>(value));
     }
 }

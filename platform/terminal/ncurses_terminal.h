@@ -6,8 +6,15 @@
 // cell byte is shown through the code page 437 table, so nothing from a name,
 // a file or the calculator is written to the terminal as it is. Only cells
 // that changed since the last present() are drawn. A terminal smaller than
-// 80x25 shows a short message instead of a cut-off screen; when it grows
-// again the whole model is drawn anew.
+// 80x25 shows a short message instead of a cut-off screen, which names the
+// keys that end the program from there; when it grows again the whole model
+// is drawn anew.
+//
+// Colours: 16 or more as the attribute bytes say; 8 (xterm, screen, the
+// Linux console) with the bright foregrounds as their base colour in bold;
+// none, or NO_COLOR set and not empty, the monochrome display's renditions
+// in the terminal's own colours. A terminal without cursor addressing is
+// refused before it is touched.
 //
 // Input goes through the KeyDecoder (key_decoder.h). While a text field is
 // edited the terminal is asked for bracketed paste, so that a pasted text
@@ -34,6 +41,10 @@ bool stdioAreTerminals();
 
 // The text shown on a terminal too small for the screen.
 std::string terminalTooSmallMessage(int columns, int rows);
+
+// The keys that end the program while that text shows (q, Esc, F10, Ctrl-C),
+// as BIOS key words.
+bool endsProgramWhileTooSmall(uint16_t keyWord);
 
 class NcursesTerminal : public TerminalBackend {
   public:
@@ -64,16 +75,21 @@ class NcursesTerminal : public TerminalBackend {
   private:
     bool takeKey(uint16_t& keyWord);
     bool takeDecoded(uint16_t& keyWord);
+    bool takeShownKey(uint16_t& keyWord);
     void writeControl(const char* sequence);
     void drawCell(int col, int row, uint8_t byte, uint8_t attribute);
     void showTooSmall(int columns, int rows);
     void endIfHungUp(const pollfd& input);
     void checkHangUp();
-    short pairFor(const CellLook& look) const;
+    short pairFor(const CellLook& look);
 
     struct ScreenHandle;
     ScreenHandle* screen_ = nullptr;
     ColourDepth depth_ = ColourDepth::Monochrome;
+    // The colour pair of each foreground (0-15) on each background (0-7),
+    // made when first drawn; 0 for none yet.
+    short pairs_[16][8] = {};
+    int nextPair_ = 1;
     bool unicode_ = false;
     // Whether the locale shows the byte's Unicode glyph one cell wide.
     bool glyphFits_[256] = {};

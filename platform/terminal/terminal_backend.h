@@ -35,9 +35,10 @@ class TerminalBackend {
     // their marks were delivered.
     virtual std::string takePastedText() { return {}; }
 
-    // Asks the terminal to mark pastes (bracketed paste) while on; a text
-    // field is being edited then. A backend without a real terminal only
-    // remembers it.
+    // Asks the terminal to mark pastes (bracketed paste) while on. The
+    // full-screen program keeps it on from start-up to shut-down, so that a
+    // paste never arrives as typed keys. A backend without a real terminal
+    // only remembers it.
     virtual void setBracketedPaste(bool on) { (void)on; }
 
     // Waits until input may be pending or timeoutMs has passed (-1: no limit).

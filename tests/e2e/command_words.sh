@@ -23,6 +23,17 @@ expect() {
   [[ $(cat out.txt) == "$text" ]] || e2e_fail "korvex $*: printed $(cat out.txt)"
 }
 
+# A save directory the calculator could not write its memory to at the stop
+# is refused at the start: exit 2, the reason, no cable attached.
+touch plain
+for bad in nowhere plain; do
+  rc=0
+  timeout 10 "$bin/zq47sim" --cable cable --save-dir "$bad" --quiet </dev/null >sim.out 2>sim.err || rc=$?
+  [[ $rc == 2 ]] || e2e_fail "zq47sim --save-dir $bad: status $rc, not 2"
+  grep -qF -- "zq47sim: --save-dir $bad: no" sim.err || e2e_fail "zq47sim --save-dir $bad said: $(cat sim.err)"
+  [[ ! -e cable ]] || e2e_fail "zq47sim --save-dir $bad made the cable"
+done
+
 # A calculator that takes everything but G.
 e2e_spawn sim "$bin/zq47sim" --cable cable --save-dir calc --policy-for G=refuse --quiet
 sleep 0.3
@@ -30,7 +41,7 @@ expect 0 "DEMO      GROUP  Done" send data/DEMO.47g
 expect 1 "PHYSICS   GROUP  Not Accepted" send data/PHYSICS.47g
 expect 1 "NONE             Can't open file" send data/NONE.47g
 expect 2 "" send
-expect 0 "shot      LCD    Done" capture --scale 2 shot.png
+expect 0 "shot      PNG    Done" capture --scale 2 shot.png
 [[ $(head -c 4 shot.png | od -An -c | tr -d ' ') == '211PNG' ]] || e2e_fail "shot.png is no PNG"
 expect 0 "shot      TIFF   Done" capture shot.TIF
 e2e_stop_spawned

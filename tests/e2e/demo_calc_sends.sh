@@ -2,7 +2,7 @@
 # The demo calculator told to send while it runs: zq47sim started without a
 # send, `korvex receive` waiting, then scripts/calc.sh send (SIGUSR1): the
 # calculator's whole memory arrives, byte for byte. calc.sh refuses when no
-# calculator runs.
+# calculator runs, and --help prints its usage.
 set -euo pipefail
 korvex=$1
 bin=$2
@@ -14,6 +14,10 @@ mkdir data demo got
 "$bin/korvex_samples" data >/dev/null
 export KORVEX_LPT1=cable:$E2E_TMP/cable
 export KORVEX_DEMO_DIR=$E2E_TMP/demo
+
+"$calc_sh" --help >out.txt 2>err.txt || e2e_fail "calc.sh --help: status $?"
+grep -q "^usage: .*calc.sh send$" out.txt && [[ ! -s err.txt ]] ||
+  e2e_fail "calc.sh --help said $(cat out.txt err.txt)"
 
 rc=0
 "$calc_sh" send >out.txt 2>err.txt || rc=$?

@@ -123,3 +123,24 @@ e2e_parport() {
   [[ -e $dir/parport0 ]] || e2e_skip "FUSE mount did not appear: $(tr '\n' ' ' <"$dir.log")"
   printf -v "$var" '%s' "$pid"
 }
+
+# e2e_serial BIN DEVICE CABLE: makes DEVICE open as the emulated serial port
+# (tools/emulated_serial, preloaded into korvex by e2e_serial_korvex) whose
+# modem lines are CABLE's wires, and puts each of its modem-line changes in
+# DEVICE.log. EMULATED_SERIAL_DELAY_US sets the time each modem-line call
+# takes. Skips the test where the library was not built (the sanitizer
+# build leaves it out).
+e2e_serial() {
+  local bin=$1 device=$2 cable=$3
+  [[ -f $bin/libemulated_serial.so ]] ||
+    e2e_skip "the emulated serial port was not built (left out of the sanitizer build)"
+  E2E_SERIAL_LIB=$bin/libemulated_serial.so
+  : >"$device"
+  export EMULATED_SERIAL_PATH=$device EMULATED_SERIAL_CABLE=$cable EMULATED_SERIAL_LOG=$device.log
+}
+
+# e2e_serial_korvex KORVEX ARGS...: runs korvex with the emulated serial
+# port preloaded.
+e2e_serial_korvex() {
+  LD_PRELOAD=$E2E_SERIAL_LIB "$@"
+}

@@ -3,7 +3,8 @@
 # command word reports a printer error with the reason and exit status 1; a
 # print command that never ends is stopped by SIGINT, SIGTERM or Esc (its
 # process group with it); a FIFO without a reader is a printer that is not
-# ready; SIGTERM during the wait still ends the full-screen program normally.
+# ready; with no printer at all the message says how to give one; SIGTERM
+# during the wait still ends the full-screen program normally.
 set -euo pipefail
 korvex=$1
 bin=$2
@@ -59,6 +60,15 @@ mkfifo fifo
 rc=0
 timeout 10 "$korvex" print --printer fifo data/DEMO.47g </dev/null >out.txt 2>err.txt || rc=$?
 [[ $rc == 1 ]] && grep -qF "Printer is not ready" err.txt || e2e_fail "FIFO without a reader: $rc $(cat err.txt)"
+# Without a FIFO's cause: no printer given and no lp device on this machine
+# (where there is one, it is the printer and this is not the case).
+if [[ ! -e /dev/usb/lp0 && ! -e /dev/lp0 ]]; then
+  rc=0
+  env -u KORVEX_PRINTER "$korvex" print data/DEMO.47g </dev/null >out.txt 2>err.txt || rc=$?
+  [[ $rc == 1 ]] && grep -qF "no printer configured, and none of /dev/usb/lp0, /dev/lp0 exists" err.txt &&
+    grep -qF -- "--printer DEST or KORVEX_PRINTER=DEST" err.txt && grep -qF "preview:DIR" err.txt ||
+    e2e_fail "no printer at all: $rc $(cat err.txt)"
+fi
 
 # The full-screen program: Esc ends the wait for the command, the row says
 # User Abort; then a second job's wait is ended by SIGTERM, which ends the

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks a Debian package of KORVEX: lintian finds no error (its warnings and
 # notes are listed and counted), the package holds the programs, their
-# manual pages and the bash completion, and every program in it is stripped
+# manual pages, the bash completion and the README, its description names
+# every command word, and every program in it is stripped
 # and hardened (PIE, bind-now, relro, stack protector).
 #
 #   tests/package/check_package.sh PACKAGE.deb
@@ -33,9 +34,16 @@ dpkg-deb -x "$deb" "$tree"
 for f in usr/bin/korvex usr/bin/zq47sim usr/bin/korvex_samples usr/share/man/man1/korvex.1.gz \
   usr/share/man/man1/zq47sim.1.gz usr/share/man/man1/korvex_samples.1.gz \
   usr/share/bash-completion/completions/korvex usr/share/doc/korvex/copyright \
-  usr/share/doc/korvex/changelog.Debian.gz; do
+  usr/share/doc/korvex/changelog.Debian.gz usr/share/doc/korvex/README.md; do
   [[ -e $tree/$f ]] || fail "not in the package: /$f"
 done
+# The description names every command word the program lists.
+description=$(dpkg-deb -f "$deb" Description)
+for word in $("$tree/usr/bin/korvex" --help | sed -n '/^Commands/,/^Exit/p' | sed -n 's/^  \([a-z][a-z]*\) .*/\1/p'); do
+  grep -qw -- "$word" <<<"$description" || fail "the package description does not name the command word $word"
+done
+"$tree/usr/bin/korvex" -V | grep -qF "see $tree/usr/share/doc/korvex/copyright." ||
+  fail "korvex -V does not name the installed licence"
 for program in "$tree"/usr/bin/*; do
   name=$(basename "$program")
   # Each listing is read whole first: grep -q ending a pipe early would fail

@@ -50,7 +50,6 @@ class CommandTest : public ::testing::Test {
         ASSERT_FALSE(cable_.path().empty());
         app::resetAppState();
         cli::resetCommandInterrupted();
-        varfile::resetVarFileState();
         link::resetLineDriver();
         platform::setPortTarget(1, cable_.target());
         calc_.setPacketWaitMs(1000);

@@ -1,0 +1,15 @@
+#include "screens/printer_not_ready.h"
+
+#include "platform/printer/printer_map.h"
+#include "ui/message_boxes.h"
+
+namespace korvex::print {
+
+int16_t printerNotReadyBox() {
+    // The full-screen program takes its printer from the environment only.
+    const char* hint =
+        platform::printer().noneConfigured() ? "No printer set: KORVEX_PRINTER=DEST" : nullptr;
+    return ui::PrinterNotReadyBox(hint);
+}
+
+}  // namespace korvex::print

@@ -1,0 +1,12 @@
+// The box every printing screen shows while the printer is not ready.
+#pragma once
+
+#include <cstdint>
+
+namespace korvex::print {
+
+// The PrinterNotReadyBox; when no printer is configured at all, its free row
+// says how to give one. -1 for Esc, else 0.
+int16_t printerNotReadyBox();
+
+}  // namespace korvex::print
