@@ -16,9 +16,7 @@
 #include "ui/main_menus.h"
 #include "ui/selection_list.h"
 #include "ui/window.h"
-#include "varfile/catalogue.h"
 #include "varfile/default_comment.h"
-#include "varfile/var_file.h"
 
 namespace korvex::app {
 
@@ -37,7 +35,6 @@ void resetRunState() {
     installDiskErrorHandling();
     resetConfigState();
     varfile::resetCommentClock();
-    varfile::fileListCount = 0;
     link::resetLineDriver();
     print::resetPrinterDriver();
     platform::resetKeyboard();

@@ -84,10 +84,10 @@ int runListCommand(CommandContext& context) {
                              ? context.writeOut(jsonDocument(catalogueJson(rows)))
                              : writeRows(context, rows);
     if (!written) return kCommandNotDone;
-    if (rows.size() > static_cast<size_t>(varfile::kMaxListRows)) {
-        context.error("the full-screen list shows " + std::to_string(varfile::kMaxListRows) +
-                      " of these " + std::to_string(rows.size()) + " files; " +
-                      std::to_string(rows.size() - static_cast<size_t>(varfile::kMaxListRows)) +
+    if (rows.size() > static_cast<size_t>(kMaxListRows)) {
+        context.error("the full-screen list shows " + std::to_string(kMaxListRows) + " of these " +
+                      std::to_string(rows.size()) + " files; " +
+                      std::to_string(rows.size() - static_cast<size_t>(kMaxListRows)) +
                       " would not be shown");
     }
     return kCommandDone;

@@ -36,7 +36,7 @@ bool Receiver::refuseAnnounced() const {
     }
     if (!engine_.pendingStorable()) return true;
     // rows_ already holds the announced row.
-    return rows_.size() + 1 + kRowsAfterVariables > kMaxReceivedRows;
+    return rows_.size() + 1 + kRowsAfterVariables > static_cast<size_t>(kMaxListRows);
 }
 
 bool Receiver::receive(ReceiveWatcher* watcher) {

@@ -16,6 +16,7 @@
 #include "link/receive_engine.h"
 #include "link/screen_image.h"
 #include "types/link_status.h"
+#include "types/list_rows.h"
 #include "types/var_types.h"
 #include "varfile/name_conflict.h"
 #include "varfile/var_file.h"
@@ -24,9 +25,6 @@ namespace korvex::link {
 
 // Any takes whatever one transfer brings: variables, or a backup alone.
 enum class ReceiveMode { Group, Printer, Backup, Any };
-
-// The most rows a receive holds, the separator and the group row included.
-constexpr size_t kMaxReceivedRows = 1500;
 
 struct ReceivedRow {
     std::string name;

@@ -28,18 +28,18 @@ namespace {
 namespace status = link::status;
 
 // Edits the comment of the current row and writes it into its file.
-void editCurrentComment() {
-    const int16_t index = ui::listView.current;
+void editCurrentComment(Catalogue& catalogue) {
+    CatalogueRow& listed = catalogue[static_cast<size_t>(ui::listView.current)];
     std::string typed;
-    const std::string_view current(fileComments[index], strnlen(fileComments[index], kCommentSize));
+    const std::string_view current(listed.comment, strnlen(listed.comment, kCommentSize));
     if (ui::CommentDialog(current, typed) != 0) return;
 
     const CommentField comment = typedCommentField(typed);
-    const FileListEntry& row = fileList[index];
+    const FileListEntry& row = listed.entry;
     const link::LinkStatus result = rewriteComment(row.diskName, comment);
     if (result == status::kDone) {
-        std::memcpy(fileComments[index], comment.data(), kCommentSize);
-        fileComments[index][kCommentSize] = '\0';
+        std::memcpy(listed.comment, comment.data(), kCommentSize);
+        listed.comment[kCommentSize] = '\0';
     } else if (result != status::kDiskError) {
         // The disk-error prompt has said enough after a 5.
         ui::CommentFileErrorBox(row.diskName);
@@ -51,7 +51,8 @@ void editCurrentComment() {
 
 int16_t modifyCommentScreen() {
     ui::SearchingBox();
-    const int16_t count = scanVarFiles(kFilterAll);
+    Catalogue catalogue;
+    const int16_t count = scanVarFiles(kFilterAll, catalogue);
     ui::hideWindow(ui::InfoBoxWindow);
     if (count <= 0) {
         ui::NoFilesBox(platform::dosGetCurrentDir());
@@ -59,7 +60,8 @@ int16_t modifyCommentScreen() {
     }
 
     ui::showCommentBar();
-    showCatalogueRows();
+    CatalogueList list(catalogue);
+    list.show();
     ui::resetListView(count);
     ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
     ui::drawSelectionList();
@@ -68,7 +70,7 @@ int16_t modifyCommentScreen() {
         const uint16_t key = platform::readScreenKey();
         if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) break;
         if (key == platform::keys::kF1 || key == 'M') {
-            editCurrentComment();
+            editCurrentComment(catalogue);
         } else {
             ui::navigateList(ui::kSelectionList, key);
         }

@@ -1,14 +1,40 @@
-// The catalogue's rows (catalogue.h) as the screens show them in the file
-// selection list: name, Type text and comment, and the include marks kept in
-// the rows themselves.
+// A catalogue (catalogue.h) as the screens show it in the file selection
+// list: name, Type text and comment, and the include marks kept in the rows
+// themselves. The screen that lists owns the catalogue and this view of it.
 #pragma once
 
+#include <cstdint>
+
 #include "ui/selection_list.h"
+#include "varfile/catalogue.h"
 
 namespace korvex::varfile {
 
-// Hands the catalogue's rows to the selection list, for a screen that is
-// about to show it.
-void showCatalogueRows();
+class CatalogueList final : public ui::SelectionRows {
+  public:
+    explicit CatalogueList(Catalogue& catalogue) : catalogue_(catalogue) {}
+    // Once shown, the selection list is given no rows when these go: it
+    // must not draw rows that are gone.
+    ~CatalogueList() override;
+    CatalogueList(const CatalogueList&) = delete;
+    CatalogueList& operator=(const CatalogueList&) = delete;
+
+    // Hands these rows to the selection list, for a screen that is about to
+    // show it.
+    void show();
+
+    int16_t rowCount() const override { return static_cast<int16_t>(catalogue_.size()); }
+    ui::SelectionRowText rowText(int16_t index) const override;
+    bool included(int16_t index) const override { return row(index).entry.include != 0; }
+    void setIncluded(int16_t index, bool include) override {
+        row(index).entry.include = include ? 0xFF : 0;
+    }
+
+  private:
+    CatalogueRow& row(int16_t index) const { return catalogue_[static_cast<size_t>(index)]; }
+
+    Catalogue& catalogue_;
+    bool shown_ = false;
+};
 
 }  // namespace korvex::varfile

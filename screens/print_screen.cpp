@@ -65,14 +65,15 @@ class PrintScreenWatcher : public PrintJobWatcher {
     }
 };
 
-void printMarked() {
+void printMarked(varfile::Catalogue& catalogue) {
     ui::StatusTable printed;
     PrintScreenWatcher watcher(printed);
     if (!waitForPrinter(watcher)) {
         ui::drawSelectionList();
         return;
     }
-    if (!ui::anyIncluded()) varfile::fileList[ui::listView.current].include = 0xFF;
+    if (!ui::anyIncluded())
+        catalogue[static_cast<size_t>(ui::listView.current)].entry.include = 0xFF;
     ui::saveListView();
     ui::startStatusList(printed);
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
@@ -80,8 +81,8 @@ void printMarked() {
 
     {
         PrintJob job(app::appState.printer, watcher);
-        for (int16_t i = 0; i < varfile::fileListCount && !job.ended(); ++i) {
-            const varfile::FileListEntry& file = varfile::fileList[i];
+        for (size_t i = 0; i < catalogue.size() && !job.ended(); ++i) {
+            const varfile::FileListEntry& file = catalogue[i].entry;
             if (!file.include) continue;
             const int16_t visibleRow = ui::addStatusRow(printed, file.displayName, file.kind,
                                                         link::statusWord(st::kPrinting));
@@ -99,10 +100,11 @@ void printMarked() {
     ui::drawSelectionList();
 }
 
-void runList() {
+void runList(varfile::Catalogue& catalogue) {
     ui::showPrintBar();
-    varfile::showCatalogueRows();
-    ui::resetListView(varfile::fileListCount);
+    varfile::CatalogueList list(catalogue);
+    list.show();
+    ui::resetListView(list.rowCount());
     ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
     ui::drawSelectionList();
     for (;;) {
@@ -124,7 +126,7 @@ void runList() {
                 break;
             case 'P':
             case platform::keys::kF1:
-                printMarked();
+                printMarked(catalogue);
                 break;
             case platform::screen_keys::kEsc:
             case platform::keys::kTerminateKey:
@@ -148,13 +150,14 @@ uint16_t printDataFilesScreen() {
     if (item < 0) return 0;
 
     ui::SearchingBox();
-    const int16_t count = varfile::scanVarFiles(varfile::kFilterGrouped);
+    varfile::Catalogue catalogue;
+    const int16_t count = varfile::scanVarFiles(varfile::kFilterGrouped, catalogue);
     ui::hideWindow(ui::InfoBoxWindow);
     if (count <= 0) {
         ui::NoFilesBox(platform::dosGetCurrentDir());
         return 0;
     }
-    runList();
+    runList(catalogue);
     return 0;
 }
 

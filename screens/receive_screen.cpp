@@ -87,7 +87,6 @@ class RowsOnScreen final : public ReceiveWatcher {
     }
     void finished(size_t index, const ReceivedRow& row) override {
         const auto i = static_cast<int16_t>(index);
-        table_[i].size = static_cast<int16_t>(row.size);
         showStatus(table_, i, row.status);
         noteRowReason(table_, i, RowWork::kReceive, failures_.take());
     }

@@ -33,11 +33,11 @@ namespace {
 // Each marked file gets its row as it goes, and its status once sent.
 class RowsOnScreen final : public SendWatcher {
   public:
-    RowsOnScreen(ui::StatusTable& table, const std::vector<int16_t>& catalogueRows)
-        : table_(table), catalogueRows_(catalogueRows) {}
+    RowsOnScreen(ui::StatusTable& table, const std::vector<const varfile::FileListEntry*>& rows)
+        : table_(table), rows_(rows) {}
 
     bool begin(size_t index, FileToSend&, LinkStatus&) override {
-        const varfile::FileListEntry& row = varfile::fileList[catalogueRows_[index]];
+        const varfile::FileListEntry& row = *rows_[index];
         visibleRow_ = ui::addStatusRow(table_, row.displayName, row.kind, "Sending");
         return visibleRow_ >= 0;
     }
@@ -51,12 +51,13 @@ class RowsOnScreen final : public SendWatcher {
   private:
     FailureWatch failures_;
     ui::StatusTable& table_;
-    const std::vector<int16_t>& catalogueRows_;
+    const std::vector<const varfile::FileListEntry*>& rows_;
     int16_t visibleRow_ = -1;
 };
 
-void transmit(ByteChannel& channel) {
-    if (!ui::anyIncluded()) varfile::fileList[ui::listView.current].include = 0xFF;
+void transmit(ByteChannel& channel, varfile::Catalogue& catalogue) {
+    if (!ui::anyIncluded())
+        catalogue[static_cast<size_t>(ui::listView.current)].entry.include = 0xFF;
     ui::saveListView();
     ui::StatusTable sent;
     ui::startStatusList(sent);
@@ -64,14 +65,14 @@ void transmit(ByteChannel& channel) {
     ui::showCancelBar();
 
     std::vector<FileToSend> files;
-    std::vector<int16_t> catalogueRows;
-    for (int16_t i = 0; i < varfile::fileListCount; ++i) {
-        const varfile::FileListEntry& row = varfile::fileList[i];
+    std::vector<const varfile::FileListEntry*> marked;
+    for (const varfile::CatalogueRow& listed : catalogue) {
+        const varfile::FileListEntry& row = listed.entry;
         if (!row.include) continue;
         files.push_back(FileToSend{row.diskName, row.kind});
-        catalogueRows.push_back(i);
+        marked.push_back(&row);
     }
-    RowsOnScreen shown(sent, catalogueRows);
+    RowsOnScreen shown(sent, marked);
     Sender(channel).send(files, shown);
 
     ui::browseStatusList(sent);
@@ -81,10 +82,11 @@ void transmit(ByteChannel& channel) {
     ui::drawSelectionList();
 }
 
-void runList(ByteChannel& channel) {
+void runList(ByteChannel& channel, varfile::Catalogue& catalogue) {
     ui::showSendBar();
-    varfile::showCatalogueRows();
-    ui::resetListView(varfile::fileListCount);
+    varfile::CatalogueList list(catalogue);
+    list.show();
+    ui::resetListView(list.rowCount());
     ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
     ui::drawSelectionList();
     for (;;) {
@@ -98,7 +100,7 @@ void runList(ByteChannel& channel) {
                 break;
             case 'X':
             case platform::keys::kF1:
-                transmit(channel);
+                transmit(channel, catalogue);
                 break;
             case platform::screen_keys::kEsc:
             case platform::keys::kTerminateKey:
@@ -122,14 +124,15 @@ uint16_t sendScreen(Line& line) {
 
     if (!linkReadyForTransfer(line)) return 0;
     ui::SearchingBox();
-    const int16_t count =
-        varfile::scanVarFiles(item == 0 ? varfile::kFilterGrouped : varfile::kFilterBackup);
+    varfile::Catalogue catalogue;
+    const int16_t count = varfile::scanVarFiles(
+        item == 0 ? varfile::kFilterGrouped : varfile::kFilterBackup, catalogue);
     ui::hideWindow(ui::InfoBoxWindow);
     if (count <= 0) {
         ui::NoFilesBox(platform::dosGetCurrentDir());
         return 0;
     }
-    runList(line);
+    runList(line, catalogue);
     return 0;
 }
 

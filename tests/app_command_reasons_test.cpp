@@ -245,7 +245,8 @@ TEST_F(ReasonTest, ListShowsEveryFileAndCountsWhatAScreenWouldNotShow) {
 
     // The screens' table is what it was: the first 1500 the search found.
     ASSERT_TRUE(platform::dosSetCurrentDir("many"));
-    EXPECT_EQ(varfile::scanVarFiles(varfile::kFilterAll), 1500);
+    varfile::Catalogue catalogue;
+    EXPECT_EQ(varfile::scanVarFiles(varfile::kFilterAll, catalogue), 1500);
     ASSERT_TRUE(platform::dosSetCurrentDir(dir_.path()));
 
     // At the limit nothing is said.

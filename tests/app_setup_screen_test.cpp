@@ -179,8 +179,9 @@ TEST_F(SetupScreenTest, ANewDirectoryKeepsItsCaseAndIsWhereTheNextScanLooks) {
     EXPECT_EQ(dirShown(wait(10)), padded(expected, 68));
     EXPECT_FALSE(wait(10).shows("doesn't exist"));
 
-    ASSERT_EQ(varfile::scanVarFiles(varfile::kFilterAll), 1);
-    EXPECT_STREQ(varfile::fileList[0].fileName, "FOUND");
+    varfile::Catalogue catalogue;
+    ASSERT_EQ(varfile::scanVarFiles(varfile::kFilterAll, catalogue), 1);
+    EXPECT_STREQ(catalogue[0].entry.fileName, "FOUND");
 }
 
 // After a change to a directory without files, the NoFilesBox of the next

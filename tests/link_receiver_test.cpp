@@ -153,7 +153,7 @@ TEST(ReceiverRowsTest, TheRowOfARefusedVariableCountsAgainstTheLimit) {
         return korvex::testing::packetBytes(machine::kCalculator, command, data);
     };
     const Bytes real{0, 0x80, 0x10, 0, 0, 0, 0, 0, 0, 0};
-    const size_t announced = kMaxReceivedRows - 2;
+    const size_t announced = static_cast<size_t>(kMaxListRows) - 2;
     MemoryChannel channel;
     Bytes kept;
     for (size_t i = 0; i < announced; ++i) {
@@ -179,7 +179,7 @@ TEST(ReceiverRowsTest, TheRowOfARefusedVariableCountsAgainstTheLimit) {
     EXPECT_EQ(receiver.rows()[announced - 1].status, status::kNotAccepted);
     varfile::FixedConflict conflict(false);
     EXPECT_EQ(receiver.storeGroup("GOT", conflict).status, status::kDone);
-    EXPECT_EQ(receiver.rows().size(), kMaxReceivedRows);
+    EXPECT_EQ(receiver.rows().size(), static_cast<size_t>(kMaxListRows));
     EXPECT_EQ(dataSection(fileBytes("GOT.47g")), kept);
 }
 

@@ -157,8 +157,8 @@ TEST_F(ListViewTest, ViewportMoves) {
 
 TEST_F(ListViewTest, RowLayout) {
     showSelectionList(3);
-    varfile::fileList[1].include = 0xFF;
-    varfile::fileList[1].kind = varfile::kind::kBackup;
+    fileRow(1).include = 0xFF;
+    fileRow(1).kind = varfile::kind::kBackup;
     ui::drawSelectionList();
     // Interior columns 4, 10, 19 and 27; the border is column 0.
     EXPECT_EQ(screenText(kListLeft, kFirstRow + 1, 40),
@@ -202,19 +202,19 @@ TEST_F(ListViewTest, MovesOfAHiddenListChangeOnlyTheViewport) {
 TEST_F(ListViewTest, ToggleIncludeMarksAndMovesDown) {
     showSelectionList(3);
     ui::toggleInclude();
-    EXPECT_EQ(varfile::fileList[0].include, 0xFF);
+    EXPECT_EQ(fileRow(0).include, 0xFF);
     EXPECT_EQ(screenText(kListLeft + 4, kFirstRow, 1), "\xFE");
     EXPECT_EQ(ui::listView.current, 1);
     EXPECT_TRUE(selectionPlain(0));
     EXPECT_TRUE(selectionHighlighted(1));
     ui::listUp(ui::kSelectionList);
     ui::toggleInclude();
-    EXPECT_EQ(varfile::fileList[0].include, 0);
+    EXPECT_EQ(fileRow(0).include, 0);
     EXPECT_EQ(screenText(kListLeft + 4, kFirstRow, 1), " ");
     // On the last row the mark is set and the highlight stays.
     ui::listEnd();
     ui::toggleInclude();
-    EXPECT_EQ(varfile::fileList[2].include, 0xFF);
+    EXPECT_EQ(fileRow(2).include, 0xFF);
     EXPECT_EQ(ui::listView.current, 2);
     EXPECT_TRUE(selectionHighlighted(2));
     EXPECT_TRUE(ui::anyIncluded());
@@ -223,13 +223,13 @@ TEST_F(ListViewTest, ToggleIncludeMarksAndMovesDown) {
 TEST_F(ListViewTest, ExclusiveMarkingKeepsAtMostOneFile) {
     showSelectionList(40);
     ui::toggleIncludeExclusive();  // F00 marked, cursor on F01
-    EXPECT_EQ(varfile::fileList[0].include, 0xFF);
+    EXPECT_EQ(fileRow(0).include, 0xFF);
     // A mark off screen is cleared as well.
-    varfile::fileList[30].include = 0xFF;
+    fileRow(30).include = 0xFF;
     ui::toggleIncludeExclusive();  // F01 marked, F00 and F30 not
-    EXPECT_EQ(varfile::fileList[0].include, 0);
-    EXPECT_EQ(varfile::fileList[30].include, 0);
-    EXPECT_EQ(varfile::fileList[1].include, 0xFF);
+    EXPECT_EQ(fileRow(0).include, 0);
+    EXPECT_EQ(fileRow(30).include, 0);
+    EXPECT_EQ(fileRow(1).include, 0xFF);
     EXPECT_EQ(screenText(kListLeft + 4, kFirstRow, 1), " ");
     EXPECT_EQ(screenText(kListLeft + 4, kFirstRow + 1, 1), "\xFE");
     // Again on the marked row: it is unmarked and the cursor moves on.
@@ -243,7 +243,7 @@ TEST_F(ListViewTest, ExclusiveMarkingKeepsAtMostOneFile) {
 TEST_F(ListViewTest, IncludeAllAndExcludeAll) {
     showSelectionList(20);
     ui::includeAll();
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(varfile::fileList[i].include, 0xFF) << i;
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(fileRow(i).include, 0xFF) << i;
     for (int r = 0; r < 17; ++r) EXPECT_EQ(screenText(kListLeft + 4, kFirstRow + r, 1), "\xFE");
     EXPECT_TRUE(selectionHighlighted(0));
     ui::excludeAll();

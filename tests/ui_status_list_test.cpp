@@ -58,7 +58,6 @@ TEST_F(StatusListTest, RowsAreShownWhileTheyAreAdded) {
     const std::string shown =
         dialog_test::Snapshot{headless().lastPresented()}.text(kStatusLeft, kFirstRow, 28);
     EXPECT_EQ(shown, "    RESULT   GROUP   Sending");
-    EXPECT_EQ(rows_[0].size, 0);
     EXPECT_STREQ(rows_[0].name, "RESULT");
 
     // The final word covers the progress word completely, and is presented.
@@ -96,11 +95,11 @@ TEST_F(StatusListTest, SetRowNameOverwritesTheWholeName) {
 
 TEST_F(StatusListTest, TheTableHoldsAtMost1500Rows) {
     showEmptyStatusList();
-    for (int i = 0; i < ui::kMaxStatusRows; ++i)
+    for (int i = 0; i < kMaxListRows; ++i)
         ASSERT_GE(ui::addStatusRow(rows_, "X", varfile::kind::kGrouped, "Sending"), 0) << i;
     EXPECT_EQ(ui::addStatusRow(rows_, "Y", varfile::kind::kGrouped, "Sending"), -1);
-    EXPECT_EQ(rows_.count(), ui::kMaxStatusRows);
-    EXPECT_EQ(ui::listView.last, ui::kMaxStatusRows - 1);
+    EXPECT_EQ(rows_.count(), kMaxListRows);
+    EXPECT_EQ(ui::listView.last, kMaxListRows - 1);
 }
 
 TEST_F(StatusListTest, BrowsingTheFinishedList) {

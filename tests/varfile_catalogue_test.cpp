@@ -35,10 +35,10 @@ struct Row {
     FileKind kind;
 };
 
-std::vector<Row> rows() {
+std::vector<Row> rows(const Catalogue& catalogue) {
     std::vector<Row> out;
-    for (int i = 0; i < fileListCount; ++i)
-        out.push_back({fileList[i].fileName, fileList[i].displayName, fileList[i].kind});
+    for (const CatalogueRow& row : catalogue)
+        out.push_back({row.entry.fileName, row.entry.displayName, row.entry.kind});
     return out;
 }
 
@@ -60,6 +60,11 @@ class CatalogueTest : public korvex::dialog_test::DialogTest {
         faults::dosClearInjectedFailure();
         DialogTest::TearDown();
     }
+
+    int rowCount() const { return static_cast<int>(catalogue_.size()); }
+
+    // The rows of the last scan.
+    Catalogue catalogue_;
 
     static void file(const std::string& name, const Bytes& data,
                      const std::string& comment = "Test file") {
@@ -144,10 +149,11 @@ TEST_F(CatalogueTest, EveryFilterListsItsFilesInKindThenNameOrder) {
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.filter));
         // Marks of an earlier scan do not survive.
-        for (int i = 0; i < kMaxListRows; ++i) fileList[i].include = 0xFF;
-        EXPECT_EQ(scanVarFiles(c.filter), static_cast<int16_t>(c.expected.size()));
-        EXPECT_EQ(rows(), c.expected);
-        for (int i = 0; i < fileListCount; ++i) EXPECT_EQ(fileList[i].include, 0) << i;
+        for (CatalogueRow& row : catalogue_) row.entry.include = 0xFF;
+        EXPECT_EQ(scanVarFiles(c.filter, catalogue_), static_cast<int16_t>(c.expected.size()));
+        EXPECT_EQ(rows(catalogue_), c.expected);
+        for (const CatalogueRow& row : catalogue_)
+            EXPECT_EQ(row.entry.include, 0) << row.entry.fileName;
     }
     EXPECT_EQ(waits(), 0u);  // no dialog for any of the files left out
 }
@@ -156,23 +162,23 @@ TEST_F(CatalogueTest, SingleListFileAndGroupOfOneList) {
     // The same list, once as a group file and once as a list file.
     file("RESULT.47G", varEntry(4, "L1", kList));
     file("LIST1.47L", varEntry(4, "L1", kList));
-    ASSERT_EQ(scanVarFiles(kFilterGrouped), 1);
-    EXPECT_EQ(rows(), (std::vector<Row>{{"RESULT", "RESULT", kind::kGrouped}}));
-    EXPECT_STREQ(shortName(fileList[0].kind), "GROUP");
-    ASSERT_EQ(scanVarFiles(kFilterAll), 2);
-    EXPECT_EQ(rows(), (std::vector<Row>{{"LIST1", "L1", kind::kList},
-                                        {"RESULT", "RESULT", kind::kGrouped}}));
-    EXPECT_STREQ(shortName(fileList[0].kind), "LIST ");
+    ASSERT_EQ(scanVarFiles(kFilterGrouped, catalogue_), 1);
+    EXPECT_EQ(rows(catalogue_), (std::vector<Row>{{"RESULT", "RESULT", kind::kGrouped}}));
+    EXPECT_STREQ(shortName(catalogue_[0].entry.kind), "GROUP");
+    ASSERT_EQ(scanVarFiles(kFilterAll, catalogue_), 2);
+    EXPECT_EQ(rows(catalogue_), (std::vector<Row>{{"LIST1", "L1", kind::kList},
+                                                  {"RESULT", "RESULT", kind::kGrouped}}));
+    EXPECT_STREQ(shortName(catalogue_[0].entry.kind), "LIST ");
 }
 
 TEST_F(CatalogueTest, CommentsAreCopiedWithATerminator) {
     const std::string full(42, 'c');
     file("FULL.47G", varEntry(0, "X", kReal), full);
     file("SHORT.47G", varEntry(0, "X", kReal), "Grouped file dated 03/15/94, 14:07");
-    ASSERT_EQ(scanVarFiles(kFilterGrouped), 2);
-    EXPECT_EQ(std::string(fileComments[0]), full);
-    EXPECT_EQ(fileComments[0][42], 0);
-    EXPECT_EQ(std::string(fileComments[1]), "Grouped file dated 03/15/94, 14:07");
+    ASSERT_EQ(scanVarFiles(kFilterGrouped, catalogue_), 2);
+    EXPECT_EQ(std::string(catalogue_[0].comment), full);
+    EXPECT_EQ(catalogue_[0].comment[42], 0);
+    EXPECT_EQ(std::string(catalogue_[1].comment), "Grouped file dated 03/15/94, 14:07");
 }
 
 TEST_F(CatalogueTest, LongVariableNamesAreCutToEight) {
@@ -182,16 +188,16 @@ TEST_F(CatalogueTest, LongVariableNamesAreCutToEight) {
     e[5] = 12;
     Bytes image = varFileImage(e);
     ASSERT_TRUE(writeBytes("NAMES.47L", image));
-    ASSERT_EQ(scanVarFiles(kFilterAll), 1);
-    EXPECT_STREQ(fileList[0].displayName, "ABCDEFGH");
+    ASSERT_EQ(scanVarFiles(kFilterAll, catalogue_), 1);
+    EXPECT_STREQ(catalogue_[0].entry.displayName, "ABCDEFGH");
 }
 
 TEST_F(CatalogueTest, NothingToList) {
-    EXPECT_EQ(scanVarFiles(kFilterAll), 0);
+    EXPECT_EQ(scanVarFiles(kFilterAll, catalogue_), 0);
     file("NOTES.TXT", varEntry(4, "L1", kList));
     file("L1.47L", varEntry(4, "L1", kList));
-    EXPECT_EQ(scanVarFiles(kFilterGrouped), 0);
-    EXPECT_EQ(fileListCount, 0);
+    EXPECT_EQ(scanVarFiles(kFilterGrouped, catalogue_), 0);
+    EXPECT_EQ(rowCount(), 0);
 }
 
 TEST_F(CatalogueTest, FilesShorterThanTheProbeMinimumAreLeftOut) {
@@ -208,7 +214,7 @@ TEST_F(CatalogueTest, FilesShorterThanTheProbeMinimumAreLeftOut) {
         const Bytes image = varFileImage(varEntry(4, "", Bytes(c.dataBytes, 0)));
         ASSERT_EQ(image.size(), c.fileSize);
         ASSERT_TRUE(writeBytes("SMALL.47L", image));
-        EXPECT_EQ(scanVarFiles(kFilterAll), c.listed ? 1 : 0);
+        EXPECT_EQ(scanVarFiles(kFilterAll, catalogue_), c.listed ? 1 : 0);
     }
 }
 
@@ -218,10 +224,12 @@ TEST_F(CatalogueTest, AtMost1500Rows) {
         std::snprintf(name, sizeof name, "G%04d.47G", i);
         file(name, varEntry(0, "X", kReal));
     }
-    EXPECT_EQ(scanVarFiles(kFilterGrouped), kMaxListRows);
-    EXPECT_EQ(fileListCount, kMaxListRows);
-    for (int i = 1; i < fileListCount; ++i)
-        ASSERT_LT(std::strcmp(fileList[i - 1].displayName, fileList[i].displayName), 0) << i;
+    EXPECT_EQ(scanVarFiles(kFilterGrouped, catalogue_), kMaxListRows);
+    EXPECT_EQ(rowCount(), kMaxListRows);
+    for (size_t i = 1; i < catalogue_.size(); ++i)
+        ASSERT_LT(std::strcmp(catalogue_[i - 1].entry.displayName, catalogue_[i].entry.displayName),
+                  0)
+            << i;
 }
 
 class CatalogueDiskErrorTest : public CatalogueTest {
@@ -251,7 +259,7 @@ TEST_F(CatalogueDiskErrorTest, SearchFailureOffersRetryAndCancel) {
         SCOPED_TRACE(c.name);
         faults::dosInjectFailure(EIO, platform::DosOperation::Find, c.skip);
         script(korvex::dialog_test::typed(c.key));
-        EXPECT_EQ(scanVarFiles(kFilterGrouped), c.result);
+        EXPECT_EQ(scanVarFiles(kFilterGrouped, catalogue_), c.result);
         EXPECT_EQ(keysTyped(), 1u);
         ASSERT_GE(waits(), 1u);
         EXPECT_EQ(wait(0).text(28, 18, 23), " Retry the operation.  ");
@@ -263,7 +271,7 @@ TEST_F(CatalogueDiskErrorTest, ReadFailureOffersCancelOnly) {
          {platform::DosOperation::Read, platform::DosOperation::Close}) {
         faults::dosInjectFailure(EIO, op, 1);
         script(korvex::dialog_test::typed("R\x1b"));  // R is not offered
-        EXPECT_EQ(scanVarFiles(kFilterGrouped), -1) << static_cast<int>(op);
+        EXPECT_EQ(scanVarFiles(kFilterGrouped, catalogue_), -1) << static_cast<int>(op);
         EXPECT_EQ(keysTyped(), 2u) << static_cast<int>(op);
         EXPECT_EQ(wait(0).text(28, 19, 23), " Cancel the operation. ");
         EXPECT_NE(wait(0).text(28, 18, 23), " Retry the operation.  ");
@@ -273,11 +281,11 @@ TEST_F(CatalogueDiskErrorTest, ReadFailureOffersCancelOnly) {
 TEST_F(CatalogueDiskErrorTest, FileThatCannotBeOpenedIsLeftOutWithoutADialog) {
     faults::dosInjectFailure(EIO, platform::DosOperation::Open, 1);
     script({});
-    EXPECT_EQ(scanVarFiles(kFilterGrouped), 2);
+    EXPECT_EQ(scanVarFiles(kFilterGrouped, catalogue_), 2);
     EXPECT_EQ(waits(), 0u);
     ASSERT_EQ(chmod("TWO.47G", 0), 0);
     if (geteuid() != 0) {  // root opens it all the same
-        EXPECT_EQ(scanVarFiles(kFilterGrouped), 2);
+        EXPECT_EQ(scanVarFiles(kFilterGrouped, catalogue_), 2);
         EXPECT_EQ(waits(), 0u);
     }
 }

@@ -357,8 +357,10 @@ TEST_F(CommentScreenTest, EachOfTwoNamesThatDifferOnlyInCaseIsRewrittenByItsOwnN
     script(std::vector<uint16_t>{keys::ch('M')} + typed("new") +
            std::vector<uint16_t>{keys::kEnter, keys::kEsc});
     EXPECT_EQ(varfile::modifyCommentScreen(), 0);
-    ASSERT_EQ(varfile::fileListCount, 2);
-    const std::string edited = varfile::fileList[0].diskName;
+    // The screen edited its first row: the first of the same scan.
+    varfile::Catalogue catalogue;
+    ASSERT_EQ(varfile::scanVarFiles(varfile::kFilterAll, catalogue), 2);
+    const std::string edited = catalogue[0].entry.diskName;
     const std::string other = edited == "TWIN.47G" ? "twin.47g" : "TWIN.47G";
     // Typing overwrites the old comment from its start.
     EXPECT_EQ(commentField(readAll(edited)), "newer" + std::string(37, ' '));

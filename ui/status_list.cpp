@@ -61,7 +61,6 @@ StatusListEntry& StatusTable::append(varfile::FileKind kind) {
     StatusListEntry& row = rows_.emplace_back();
     row.status = link::status::kNoStatus;
     row.kind = kind;
-    row.size = 0;
     std::memset(row.name, 0, sizeof row.name);
     reasons_.emplace_back();
     return row;

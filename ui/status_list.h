@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "types/link_status.h"
+#include "types/list_rows.h"
 #include "types/var_types.h"
 
 namespace korvex::ui {
@@ -16,19 +17,16 @@ namespace korvex::ui {
 struct StatusListEntry {
     link::LinkStatus status;
     varfile::FileKind kind;
-    int16_t size;  // bytes of the item in the receive buffer, 0 elsewhere
     char name[10];
 };
 
-constexpr int kMaxStatusRows = 1500;
-
-// The rows of one status list, at most kMaxStatusRows, each with the reason
+// The rows of one status list, at most kMaxListRows, each with the reason
 // of its failure in words (empty for a row that did not fail), which the
 // browse shows for the highlighted row.
 class StatusTable {
   public:
     int16_t count() const { return static_cast<int16_t>(rows_.size()); }
-    bool full() const { return rows_.size() >= kMaxStatusRows; }
+    bool full() const { return rows_.size() >= static_cast<size_t>(kMaxListRows); }
 
     StatusListEntry& operator[](int16_t index) { return rows_[static_cast<size_t>(index)]; }
     const StatusListEntry& operator[](int16_t index) const {
@@ -36,8 +34,8 @@ class StatusTable {
     }
     StatusListEntry& back() { return rows_.back(); }
 
-    // Appends a row of kind with no status, size 0, an empty name and no
-    // reason; the caller checks full() first.
+    // Appends a row of kind with no status, an empty name and no reason; the
+    // caller checks full() first.
     StatusListEntry& append(varfile::FileKind kind);
 
     const std::string& reason(int16_t index) const { return reasons_[static_cast<size_t>(index)]; }

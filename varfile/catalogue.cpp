@@ -11,10 +11,6 @@
 
 namespace korvex::varfile {
 
-FileListEntry fileList[kMaxListRows];
-char fileComments[kMaxListRows][43];
-int16_t fileListCount = 0;
-
 namespace {
 
 // The signature, the comment, N and the first entry's header up to an
@@ -34,26 +30,23 @@ bool hasDosForm(const std::string& name) {
 using platform::diskCall;
 using platform::OnDiskError;
 
-void swapRows(int a, int b) {
-    std::swap(fileList[a], fileList[b]);
-    char comment[43];
-    std::memcpy(comment, fileComments[a], 43);
-    std::memcpy(fileComments[a], fileComments[b], 43);
-    std::memcpy(fileComments[b], comment, 43);
-}
-
 int compareNames(const char* a, const char* b) {
     return std::strcmp(a, b);  // byte order: strcmp compares as unsigned char
 }
 
 // Selection sort by kind, then by display name within each kind's run.
-void sortRows(int count, const int16_t (&perKind)[kCountedKinds]) {
+void sortRows(Catalogue& rows, const int16_t (&perKind)[kCountedKinds]) {
+    const int count = static_cast<int>(rows.size());
+    auto at = [&rows](int i) -> FileListEntry& { return rows[static_cast<size_t>(i)].entry; };
+    auto swapRows = [&rows](int a, int b) {
+        std::swap(rows[static_cast<size_t>(a)], rows[static_cast<size_t>(b)]);
+    };
     for (int i = 0; i < count - 1; ++i) {
         int best = i + 1;
         for (int j = i + 2; j < count; ++j) {
-            if (fileList[j].kind < fileList[best].kind) best = j;
+            if (at(j).kind < at(best).kind) best = j;
         }
-        if (fileList[best].kind < fileList[i].kind) swapRows(i, best);
+        if (at(best).kind < at(i).kind) swapRows(i, best);
     }
     int start = 0;
     for (int k = 0; k < kCountedKinds; ++k) {
@@ -61,10 +54,9 @@ void sortRows(int count, const int16_t (&perKind)[kCountedKinds]) {
         for (int i = start; i < end - 1; ++i) {
             int best = i + 1;
             for (int j = i + 2; j < end; ++j) {
-                if (compareNames(fileList[j].displayName, fileList[best].displayName) < 0) best = j;
+                if (compareNames(at(j).displayName, at(best).displayName) < 0) best = j;
             }
-            if (compareNames(fileList[best].displayName, fileList[i].displayName) < 0)
-                swapRows(i, best);
+            if (compareNames(at(best).displayName, at(i).displayName) < 0) swapRows(i, best);
         }
         start = end;
     }
@@ -195,21 +187,20 @@ bool scanRows(ScanFilter filter, Take take) {
 
 }  // namespace
 
-int16_t scanVarFiles(ScanFilter filter) {
+int16_t scanVarFiles(ScanFilter filter, Catalogue& catalogue) {
     int16_t perKind[kCountedKinds] = {};
-    int count = 0;
-    fileListCount = 0;
+    catalogue.clear();
     const bool scanned = scanRows(filter, [&](const CatalogueRow& row) {
-        fileList[count] = row.entry;
-        std::memcpy(fileComments[count], row.comment, sizeof row.comment);
+        catalogue.push_back(row);
         ++perKind[kindValue(row.entry.kind)];
-        ++count;
-        return count < kMaxListRows;
+        return catalogue.size() < static_cast<size_t>(kMaxListRows);
     });
-    if (!scanned) return -1;
-    sortRows(count, perKind);
-    fileListCount = static_cast<int16_t>(count);
-    return fileListCount;
+    if (!scanned) {
+        catalogue.clear();
+        return -1;
+    }
+    sortRows(catalogue, perKind);
+    return static_cast<int16_t>(catalogue.size());
 }
 
 bool scanWholeCatalogue(ScanFilter filter, std::vector<CatalogueRow>& rows) {

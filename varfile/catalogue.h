@@ -1,17 +1,16 @@
 // The file catalogue: the variable files of one sort in the current (data)
 // directory, each checked cheaply from its first bytes, in a sorted table of
-// rows with a parallel table of comments.
+// rows, each with its comment, that the screen which lists them owns.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "types/list_rows.h"
 #include "types/var_types.h"
 
 namespace korvex::varfile {
-
-constexpr int kMaxListRows = 1500;
 
 struct FileListEntry {
     FileKind kind;
@@ -22,27 +21,24 @@ struct FileListEntry {
     char displayName[10];  // first variable's name, or the base name for groups and backups
 };
 
-// The rows of the last scan and their comments (42 bytes and a zero each).
-extern FileListEntry fileList[kMaxListRows];
-extern char fileComments[kMaxListRows][43];
-extern int16_t fileListCount;
-
-// Fills the tables from the files that pass the filter, sorted by kind and
-// then by display name. The number of rows, or -1 when the user cancelled a
-// disk error.
-int16_t scanVarFiles(ScanFilter filter);
-
-// One row of a whole listing: the row as the file lists hold it and its
-// comment (42 bytes and a zero).
+// One row of a listing: the row as the file lists hold it and its comment
+// (42 bytes and a zero).
 struct CatalogueRow {
     FileListEntry entry;
     char comment[43];
 };
 
+// The rows of one scan, in their order.
+using Catalogue = std::vector<CatalogueRow>;
+
+// Fills catalogue with the files that pass the filter, at most kMaxListRows,
+// sorted by kind and then by display name. The number of rows, or -1 when the
+// user cancelled a disk error (catalogue is empty then).
+int16_t scanVarFiles(ScanFilter filter, Catalogue& catalogue);
+
 // Every file that passes the filter, as scanVarFiles judges them but without
-// its limit of kMaxListRows, sorted in the same order. The tables of
-// scanVarFiles are left as they are. False when the user cancelled a disk
-// error.
+// its limit of kMaxListRows, sorted in the same order. False when the user
+// cancelled a disk error.
 bool scanWholeCatalogue(ScanFilter filter, std::vector<CatalogueRow>& rows);
 
 // The first bytes of a file as the scan judges them: probe holds the got

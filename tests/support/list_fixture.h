@@ -10,13 +10,13 @@
 
 #include "screens/file_list_screen.h"
 #include "tests/support/dialog_fixture.h"
+#include "types/var_types.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
 #include "ui/selection_list.h"
 #include "ui/status_list.h"
 #include "ui/window.h"
 #include "varfile/catalogue.h"
-#include "types/var_types.h"
 
 namespace korvex::list_test {
 
@@ -40,23 +40,30 @@ class ListTest : public dialog_test::DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        varfile::showCatalogueRows();
+        list_.show();
     }
 
     // n rows F00, F01, ... of kind 17, unmarked, with comments "Comment 00" ...
-    static void makeFiles(int n) {
+    void makeFiles(int n) {
+        catalogue_.assign(static_cast<size_t>(n), varfile::CatalogueRow{});
         for (int i = 0; i < n; ++i) {
-            varfile::FileListEntry& row = varfile::fileList[i];
+            varfile::FileListEntry& row = catalogue_[static_cast<size_t>(i)].entry;
             row = varfile::FileListEntry{};
             row.kind = varfile::kind::kGrouped;
             const std::string label = fileLabel(i);
             std::memcpy(row.fileName, label.c_str(), label.size() + 1);
             std::memcpy(row.displayName, label.c_str(), label.size() + 1);
             const std::string comment = "Comment " + label.substr(1);
-            std::memcpy(varfile::fileComments[i], comment.c_str(), comment.size() + 1);
+            std::memcpy(catalogue_[static_cast<size_t>(i)].comment, comment.c_str(),
+                        comment.size() + 1);
         }
-        varfile::fileListCount = static_cast<int16_t>(n);
     }
+    // The row of file i, as the list marks it.
+    varfile::FileListEntry& fileRow(int i) { return catalogue_[static_cast<size_t>(i)].entry; }
+
+    // The rows the list shows, as a screen owns them.
+    varfile::Catalogue catalogue_;
+    varfile::CatalogueList list_{catalogue_};
 
     // Shows the selection list at its start, as a screen does.
     void showSelectionList(int n) {
