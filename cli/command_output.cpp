@@ -29,7 +29,7 @@ link::LinkStatus writeOutputFile(const std::string& path, const std::vector<uint
     const platform::FilePiece piece{bytes.data(), bytes.size()};
     long written = 0;
     const platform::Placement placement =
-        overwrite ? platform::Placement::Replace : platform::Placement::NewName;
+        overwrite ? platform::Placement::ExactReplace : platform::Placement::ExactNewName;
     switch (platform::dosWriteWholeFile(path, placement, &piece, 1, written)) {
         case platform::WholeFileResult::Written:
             return link::status::kDone;
@@ -48,8 +48,10 @@ link::LinkStatus writeOutputFile(const std::string& path, const std::vector<uint
 
 bool OutputNames::claim(const std::string& path) {
     std::string key = path;
-    for (char& c : key) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (compare_ == NameCase::Blind) {
+        for (char& c : key) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
     }
     return claimed_.insert(key).second;
 }

@@ -20,21 +20,29 @@ bool outputDirUsable(const CommandContext& context);
 // The file name inside the --dir directory, or as it is without --dir.
 std::string outputPath(const CommandContext& context, const std::string& fileName);
 
-// The bytes as the whole file at path: an existing file is refused (-9,
-// "Skipped") unless overwrite; -4 when it cannot be created, 4 when the disk
-// is full, 5 on a device failure. No partial file is ever left.
+// The bytes as the whole file at path, a name of the PC's own taken exactly
+// as given (a file whose name differs only in letter case is another file,
+// left alone): an existing file is refused (-9, "Skipped") unless overwrite;
+// -4 when it cannot be created, 4 when the disk is full, 5 on a device
+// failure. No partial file is ever left.
 link::LinkStatus writeOutputFile(const std::string& path, const std::vector<uint8_t>& bytes,
                                  bool overwrite);
 
-// The output files of one run, compared without regard to case: a second
-// variable that would go to the same file is refused rather than replacing
-// the first.
+// How the output files of a run are told apart: variable files without
+// regard to case, as the program finds them; the PC's own files (export's)
+// exactly as spelt.
+enum class NameCase { Blind, Exact };
+
+// The output files of one run: a second variable that would go to the same
+// file is refused rather than replacing the first.
 class OutputNames {
   public:
+    explicit OutputNames(NameCase compare) : compare_(compare) {}
     // True the first time a path is claimed.
     bool claim(const std::string& path);
 
   private:
+    NameCase compare_;
     std::set<std::string> claimed_;
 };
 

@@ -59,7 +59,6 @@ void removeInterruptHandlers() {
 }
 
 bool CommandTerminal::pollKey(uint16_t& keyWord) {
-    if (observer_) observer_();
     // An interrupted transfer is told Esc at every poll: arming the abort
     // again (each file of a send arms it) must not forget the interruption.
     // One Esc per pump of the key buffer, which polls until nothing is left.

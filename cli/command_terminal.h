@@ -7,8 +7,6 @@
 // the user's Esc stops it.
 #pragma once
 
-#include <functional>
-
 #include "platform/terminal/terminal_backend.h"
 
 namespace korvex::cli {
@@ -21,14 +19,9 @@ class CommandTerminal : public platform::TerminalBackend {
     bool pollKey(uint16_t& keyWord) override;
     void waitForInput(int timeoutMs) override;
 
-    // Runs at every poll of the keyboard, which the link's waits make every
-    // half millisecond during a transfer: the place to draw a progress figure.
-    void setPollObserver(std::function<void()> observer) { observer_ = std::move(observer); }
-
   private:
     bool answerPending_ = false;
     bool interruptEscGiven_ = false;
-    std::function<void()> observer_;
 };
 
 // The signals that interrupt a command: each marks the command interrupted

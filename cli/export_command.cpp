@@ -60,7 +60,7 @@ int runExportCommand(CommandContext& context) {
     if (!outputDirUsable(context)) return kCommandNotDone;
 
     RowTally tally;
-    OutputNames written;
+    OutputNames written(NameCase::Exact);
     for (const std::string& path : args.operands) {
         const varfile::VarFileBytes file = varfile::readVarFile(path);
         if (file.status != link::status::kDone) {
@@ -81,9 +81,10 @@ int runExportCommand(CommandContext& context) {
                 data.data() + part.offset, data.size() - part.offset, options);
             link::LinkStatus status = exported.status;
             // A row skipped here is said in its own words, the one line of
-            // its reason.
+            // its reason; a variable whose numbers import would not give back
+            // has the export's reason on its row.
             std::string skippedBecause;
-            if (status == link::status::kSkipped) {
+            if (status == link::status::kSkipped && exported.reason == nullptr) {
                 const std::string_view type = varfile::longName(kind);
                 skippedBecause = shownName(name) + ": " +
                                  (type.empty() ? std::string("this type") : std::string(type)) +
@@ -103,7 +104,9 @@ int runExportCommand(CommandContext& context) {
                         skippedBecause = target + " exists (--overwrite replaces it)";
                 }
             }
-            if (skippedBecause.empty()) {
+            if (exported.reason != nullptr) {
+                printStatusRow(context, name, kind, status, std::string_view(exported.reason));
+            } else if (skippedBecause.empty()) {
                 printStatusRow(context, name, kind, status);
             } else {
                 printStatusRowSaying(context, name, kind, status, skippedBecause);

@@ -9,6 +9,7 @@
 #include "export/image_save.h"
 #include "link/line_driver.h"
 #include "link/packets.h"
+#include "link/receive_engine.h"
 #include "link/receiver.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/staged_file.h"
@@ -111,7 +112,18 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
         return kCommandNotDone;
     }
 
-    // Names that are taken are refused before anything is received.
+    // Names that are taken are refused before anything is received: the
+    // calculator would believe a transfer delivered that is then dropped.
+    if (!overwrite && backupMode) {
+        const std::string backupFile =
+            varfile::varFileName(link::kBackupName, varfile::kind::kBackup);
+        if (!storeNameFree(backupFile)) {
+            context.error(backupFile + " exists (--overwrite replaces it)");
+            printStatusRow(context, link::kBackupName, varfile::kind::kBackup,
+                           link::status::kSkipped);
+            return kCommandNotDone;
+        }
+    }
     if (!overwrite && !backupMode) {
         const std::string groupFile = groupName + ".47g";
         if (!storeNameFree(groupFile)) {
@@ -137,12 +149,13 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
     link.endProgress();
     if (!receiver.started()) {
         receiver.rows().push_back(
-            link::ReceivedRow{backupMode ? "BACKUP" : groupName,
+            link::ReceivedRow{backupMode ? link::kBackupName : groupName,
                               backupMode ? varfile::kind::kBackup : varfile::kind::kGrouped, 0, 0,
                               link::status::kUserAbort});
     }
 
-    // Nothing is stored after a failed transfer, not even the variables that
+    // Nothing is stored after a failed transfer (a damaged packet, one of
+    // another length than its header announced), not even the variables that
     // arrived intact. Each stored row keeps the cause of its own store.
     std::vector<FileCause> causes;
     if (intact) {
@@ -179,8 +192,13 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
     for (size_t i = 0; i < receiver.rows().size(); ++i) {
         const link::ReceivedRow& row = receiver.rows()[i];
         if (row.kind == varfile::kind::kSeparator) continue;
-        printStatusRow(context, row.name.substr(0, 8), row.kind, row.status,
-                       i < causes.size() ? causes[i] : FileCause{});
+        if (row.reason != nullptr) {
+            printStatusRow(context, row.name.substr(0, 8), row.kind, row.status,
+                           std::string_view(row.reason));
+        } else {
+            printStatusRow(context, row.name.substr(0, 8), row.kind, row.status,
+                           i < causes.size() ? causes[i] : FileCause{});
+        }
         tally.add(row.status);
     }
     return tally.exitStatus();

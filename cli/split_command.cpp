@@ -37,7 +37,7 @@ int runSplitCommand(CommandContext& context) {
     }
 
     RowTally tally;
-    OutputNames written;
+    OutputNames written(NameCase::Blind);
     const bool overwrite = args.has("--overwrite");
     for (const varfile::EntryPart& part : parts) {
         const varfile::FileKind kind = varfile::kindOfVarType(part.type);

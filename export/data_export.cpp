@@ -1,5 +1,6 @@
 #include "export/data_export.h"
 
+#include <algorithm>
 #include <span>
 
 #include "export/png_writer.h"
@@ -81,6 +82,7 @@ struct NumberGrid {
     const uint8_t* elements = nullptr;
     size_t count = 0;
     size_t perLine = 1;
+    size_t extraBytes = 0;  // behind the elements
 };
 
 std::optional<NumberGrid> numberGrid(varfile::VarType type, std::span<const uint8_t> data,
@@ -118,7 +120,43 @@ std::optional<NumberGrid> numberGrid(varfile::VarType type, std::span<const uint
     }
     if (data.size() - header < grid.count * element) return std::nullopt;
     grid.elements = data.data() + header;
+    grid.extraBytes = data.size() - header - grid.count * element;
     return grid;
+}
+
+// Why the import would not turn a real's text back into its bytes, or null
+// when it would. Flag bits other than the sign are not compared, nor the sign
+// of a zero.
+const char* realNotGivenBack(const uint8_t* real) {
+    const std::optional<varfile::Real> back = varfile::parseReal(exportRealText(real));
+    if (back) {
+        const bool zero =
+            std::equal(back->begin() + 1, back->end(), varfile::kZeroReal.begin() + 1);
+        const bool signKept = zero || ((real[0] ^ (*back)[0]) & varfile::kNegativeFlag) == 0;
+        if (signKept && std::equal(back->begin() + 1, back->end(), real + 1)) return nullptr;
+    }
+    const uint8_t* digits = real + 3;
+    const uint8_t* end = real + varfile::kRealSize;
+    if (std::any_of(digits, end, [](uint8_t b) { return (b >> 4) > 9 || (b & 0x0F) > 9; }))
+        return "a number holds a digit above 9, which import does not read";
+    const int exponent = static_cast<int>(real[1] | (real[2] << 8)) - varfile::kExponentBias;
+    if (std::all_of(digits, end, [](uint8_t b) { return b == 0; }))
+        return "a zero with another exponent than the one import gives it";
+    if (exponent < varfile::kMinExponent || exponent > varfile::kMaxExponent)
+        return "a number's exponent is beyond 999, which import does not read";
+    return "a number's first digit is 0 in a value that is not zero, which import gives back "
+           "in another form";
+}
+
+// Why the import would not give back a grid's numbers, or null.
+const char* gridNotGivenBack(varfile::VarType type, const NumberGrid& grid) {
+    if (grid.extraBytes != 0)
+        return "its data hold bytes behind its elements, which import would not give back";
+    const size_t reals = grid.count * (isComplex(type) ? 2 : 1);
+    for (size_t i = 0; i < reals; ++i) {
+        if (const char* why = realNotGivenBack(grid.elements + i * varfile::kRealSize)) return why;
+    }
+    return nullptr;
 }
 
 Bytes numbersFile(varfile::VarType type, const NumberGrid& grid, ExportFormat format) {
@@ -350,7 +388,13 @@ ExportedVariable exportVariable(const uint8_t* entry, size_t available,
     switch (classOf(view->type)) {
         case TypeClass::Numbers: {
             const auto grid = numberGrid(view->type, view->data, options.column);
-            if (grid) bytes = numbersFile(view->type, *grid, *format);
+            if (!grid) break;
+            if (const char* why = gridNotGivenBack(view->type, *grid)) {
+                result.status = link::status::kSkipped;
+                result.reason = why;
+                return result;
+            }
+            bytes = numbersFile(view->type, *grid, *format);
             break;
         }
         case TypeClass::Text:

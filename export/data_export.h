@@ -10,7 +10,12 @@
 // the ASCII import reads back to the very same 10 bytes for every number in
 // the calculator's normal form. A complex element is two adjacent fields, the
 // real part and then the imaginary part, as the import of complex numbers
-// reads them.
+// reads them. A variable is written only when the import gives back its
+// bytes: one holding a number the import would read as another (a digit
+// above 9, a first digit 0 in a value that is not zero) or bytes behind its
+// elements is refused. Two things are let through as they are: flag bits
+// other than the sign (the import sets the complex flag of a complex value
+// and no other), and a negative zero, which comes back as the one zero.
 #pragma once
 
 #include <cstddef>
@@ -59,10 +64,12 @@ struct ExportOptions {
 struct ExportedVariable {
     // 0: bytes hold the file. -7: the entry, or a count or size in its data,
     // runs past its bytes. -9: the type is not exported, or not in the format
-    // asked for (format tells which was asked).
+    // asked for (format tells which was asked), or the import would not give
+    // the variable back (reason says why).
     link::LinkStatus status = link::status::kDone;
     ExportFormat format = ExportFormat::Csv;
     std::vector<uint8_t> bytes;
+    const char* reason = nullptr;
 };
 
 // The file of the variable entry at `entry`, with `available` readable bytes

@@ -4,8 +4,8 @@
 // else (and any backup) is refused and ends the transfer. The first input
 // byte sets the room of the buffer ((byte + 1) x 64); the rest is what
 // arrives. Nothing but the last packet's checksum is ever stored past the
-// room, and a transfer that ends without a failure, or at a malformed
-// variable, leaves entries that the file readers accept.
+// room, and a transfer that ends without a failure leaves entries that the
+// file readers accept.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -52,9 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = room + link::kChecksumBytes; i < buffer.size(); ++i) {
         if (buffer[i] != kCanary) std::abort();
     }
-    // What a transfer that ended well, or at a malformed variable, leaves is
-    // a chain of whole entries.
-    const bool kept = (result == status::kDone && !refused) || result == link::kMalformedVariable;
+    // What a transfer that ended well leaves is a chain of whole entries.
+    const bool kept = result == status::kDone && !refused;
     if (kept && engine.writePos() > 0 &&
         !varfile::checkEntryChain(buffer.data(), engine.writePos())) {
         std::abort();

@@ -29,7 +29,7 @@ const char* fixedName(varfile::VarType type) {
         case varfile::vartype::kZoomRecallRange:
             return "ZRCL";
         case varfile::vartype::kBackup:
-            return "BACKUP";
+            return kBackupName;
         default:
             return nullptr;
     }
@@ -46,6 +46,7 @@ void ReceiveEngine::reset() {
     lastName_.clear();
     pendingStart_ = 0;
     pendingHeaderLength_ = 0;
+    lengthMismatch_ = false;
 }
 
 // Stores the length word of a packet with data at writePos, then its data;
@@ -68,14 +69,23 @@ LinkStatus ReceiveEngine::takeBlock(uint16_t length) {
 }
 
 // One data packet of the pending variable: of any length the room takes for
-// a backup part, of the announced length for a variable (exact set), which is
-// otherwise refused as malformed before a byte of its data is read.
+// a backup part, of the announced length for a variable (exact set). A
+// variable's packet of another length is damaged: it is read to its end, so
+// that the calculator has finished sending, kept nowhere, and answered with
+// the checksum-error packet.
 LinkStatus ReceiveEngine::takeDataPacket(size_t announced, bool exact) {
     PacketHeader header;
     LinkStatus result = receivePacketHeader(channel_, header);
     if (result != status::kDone) return result;
     if (header.command != command::kData) return status::kWrongCommand;
-    if (exact && header.length != announced) return kMalformedVariable;
+    if (exact && header.length != announced) {
+        lengthMismatch_ = true;
+        uint8_t first = 0;
+        result = receivePacketFirstByte(channel_, header, first);
+        if (result != status::kDone) return result;
+        sendChecksumError(channel_);
+        return kLengthMismatch;
+    }
     if (header.length > announced) return kPacketTooLong;
     result = takeBlock(header.length);
     if (result != status::kDone) return result;
@@ -99,13 +109,6 @@ LinkStatus ReceiveEngine::takePending() {
     }
     const size_t announced = pendingHeaderLength_ >= 2 ? varfile::readWord(pendingHeader()) : 0;
     result = takeDataPacket(announced, true);
-    if (result == kMalformedVariable) {
-        // Nothing of it is kept: the entries before it stay as they are.
-        writePos_ = pendingStart_;
-        partSize_ = 0;
-        lastSize_ = 0;
-        pending_ = false;
-    }
     if (result != status::kDone) return result;
     lastSize_ = partSize_;
     if (pendingType_ == varfile::vartype::kDisplayImage) {

@@ -20,8 +20,9 @@
 // left ends the transfer with kPacketTooLong (-3) before any byte of it is
 // read, and so does a backup part longer than the room. A variable's data
 // packet must carry exactly the data length its header announced: any other
-// length ends the transfer with kMalformedVariable before a byte of its data
-// is read, and the variable is not kept (the entries before it are).
+// length is a damaged transfer, as a checksum that does not match is. The
+// packet is read to its end and kept nowhere, the calculator gets the
+// checksum-error answer, and the transfer ends with kLengthMismatch.
 // pendingStorable() tells the caller whether an announced variable can be
 // taken at all.
 //
@@ -49,10 +50,14 @@ constexpr size_t kReceiveRoom = varfile::kFileBufferSize - varfile::kFileOverhea
 constexpr size_t kChecksumBytes = 2;
 static_assert(kReceiveRoom + kChecksumBytes <= varfile::kFileBufferSize);
 
-// A variable whose data packet is not of the length its header announced: it
-// is refused as malformed and shows as "Not Accepted   "; the transfer ends
-// there, and what arrived before it is kept.
-constexpr LinkStatus kMalformedVariable = status::kNotAccepted;
+// A variable whose data packet is not of the length its header announced:
+// "Transmit Error ", answered as damaged data are; lengthMismatch() tells it
+// from a checksum that did not match, and kLengthMismatchReason says why.
+constexpr LinkStatus kLengthMismatch = status::kChecksumError;
+constexpr char kLengthMismatchReason[] = "the packet's length did not match its header";
+
+// The name a backup is shown and stored by (BACKUP.47B).
+constexpr char kBackupName[] = "BACKUP";
 
 class ReceiveEngine {
   public:
@@ -98,6 +103,10 @@ class ReceiveEngine {
     // Where the next received bytes go: the end of what is stored.
     size_t writePos() const { return writePos_; }
 
+    // The transfer ended at a data packet whose length was not the one its
+    // variable header announced.
+    bool lengthMismatch() const { return lengthMismatch_; }
+
   private:
     LinkStatus takeHeader();
     LinkStatus takePending();
@@ -116,6 +125,7 @@ class ReceiveEngine {
     std::string lastName_;
     size_t pendingStart_ = 0;
     uint16_t pendingHeaderLength_ = 0;
+    bool lengthMismatch_ = false;
 };
 
 }  // namespace korvex::link

@@ -65,11 +65,9 @@ bool Receiver::receive(ReceiveWatcher* watcher) {
             previous.offset = offset;
             offset += previous.size;
             previous.status = s != status::kDone ? s : status::kReceived;
+            if (engine_.lengthMismatch()) previous.reason = kLengthMismatchReason;
             if (watcher != nullptr) watcher->finished(rows_.size() - 1, previous);
         }
-        // A malformed variable is refused: the transfer ends, and the rows
-        // before it are stored or printed.
-        if (s == kMalformedVariable) return true;
         if (s != status::kDone) return false;
         if (!engine_.pending()) return true;
 

@@ -18,6 +18,7 @@
 #include "print/printer_driver.h"
 #include "screens/image_save_flow.h"
 #include "screens/link_ready_flow.h"
+#include "screens/moved_bytes_figure.h"
 #include "screens/printer_not_ready.h"
 #include "screens/row_reasons.h"
 #include "screens/store_flow.h"
@@ -69,11 +70,12 @@ ReceiveMode modeOf(int16_t mode) {
     }
 }
 
-// The status list shows the receiver's rows as they come.
+// The status list shows the receiver's rows as they come, and the bytes
+// moved while a row's variable moves.
 class RowsOnScreen final : public ReceiveWatcher {
   public:
-    RowsOnScreen(ui::StatusTable& table, FailureWatch& failures)
-        : table_(table), failures_(failures) {}
+    RowsOnScreen(ui::StatusTable& table, FailureWatch& failures, MovedBytesFigure& figure)
+        : table_(table), failures_(failures), figure_(figure) {}
 
     bool started() override {
         ui::hideWindow(ui::InfoBoxWindow);
@@ -84,8 +86,10 @@ class RowsOnScreen final : public ReceiveWatcher {
 
     void announced(size_t, const ReceivedRow& row) override {
         ui::addStatusRow(table_, row.name.c_str(), row.kind, statusWord(status::kReceiving));
+        figure_.start();
     }
     void finished(size_t index, const ReceivedRow& row) override {
+        figure_.stop();
         const auto i = static_cast<int16_t>(index);
         showStatus(table_, i, row.status);
         noteRowReason(table_, i, RowWork::kReceive, failures_.take());
@@ -94,6 +98,7 @@ class RowsOnScreen final : public ReceiveWatcher {
   private:
     ui::StatusTable& table_;
     FailureWatch& failures_;
+    MovedBytesFigure& figure_;
 };
 
 // Appends a row to the table without drawing it.
@@ -299,9 +304,11 @@ void runReceive(Line& line, int16_t mode) {
     ui::ReadyForDataBox();
     platform::presentScreen();
     Receiver receiver(line, modeOf(mode));
+    MovedBytesFigure figure(line, ui::TransferBar::Receive);
     FailureWatch failures;
-    RowsOnScreen shown(table, failures);
+    RowsOnScreen shown(table, failures, figure);
     const bool intact = receiver.receive(&shown);
+    figure.stop();
     ui::hideWindow(ui::InfoBoxWindow);
     const int16_t received = table.count();
     showFirstRows(table);

@@ -10,6 +10,7 @@
 #include "platform/terminal/terminal_backend.h"
 #include "screens/file_list_screen.h"
 #include "screens/link_ready_flow.h"
+#include "screens/moved_bytes_figure.h"
 #include "screens/row_reasons.h"
 #include "state/app_state.h"
 #include "types/var_types.h"
@@ -30,18 +31,23 @@ namespace korvex::link {
 
 namespace {
 
-// Each marked file gets its row as it goes, and its status once sent.
+// Each marked file gets its row as it goes, the bytes moved while it moves,
+// and its status once sent.
 class RowsOnScreen final : public SendWatcher {
   public:
-    RowsOnScreen(ui::StatusTable& table, const std::vector<const varfile::FileListEntry*>& rows)
-        : table_(table), rows_(rows) {}
+    RowsOnScreen(ui::StatusTable& table, const std::vector<const varfile::FileListEntry*>& rows,
+                 MovedBytesFigure& figure)
+        : table_(table), rows_(rows), figure_(figure) {}
 
     bool begin(size_t index, FileToSend&, LinkStatus&) override {
         const varfile::FileListEntry& row = *rows_[index];
         visibleRow_ = ui::addStatusRow(table_, row.displayName, row.kind, "Sending");
-        return visibleRow_ >= 0;
+        if (visibleRow_ < 0) return false;
+        figure_.start();
+        return true;
     }
     void end(size_t, LinkStatus result) override {
+        figure_.stop();
         table_.back().status = result;
         noteRowReason(table_, static_cast<int16_t>(table_.count() - 1), RowWork::kAny,
                       failures_.take());
@@ -52,10 +58,11 @@ class RowsOnScreen final : public SendWatcher {
     FailureWatch failures_;
     ui::StatusTable& table_;
     const std::vector<const varfile::FileListEntry*>& rows_;
+    MovedBytesFigure& figure_;
     int16_t visibleRow_ = -1;
 };
 
-void transmit(ByteChannel& channel, varfile::Catalogue& catalogue) {
+void transmit(Line& line, varfile::Catalogue& catalogue) {
     if (!ui::anyIncluded())
         catalogue[static_cast<size_t>(ui::listView.current)].entry.include = 0xFF;
     ui::saveListView();
@@ -72,8 +79,10 @@ void transmit(ByteChannel& channel, varfile::Catalogue& catalogue) {
         files.push_back(FileToSend{row.diskName, row.kind});
         marked.push_back(&row);
     }
-    RowsOnScreen shown(sent, marked);
-    Sender(channel).send(files, shown);
+    MovedBytesFigure figure(line, ui::TransferBar::Cancel);
+    RowsOnScreen shown(sent, marked, figure);
+    Sender(line).send(files, shown);
+    figure.stop();
 
     ui::browseStatusList(sent);
     ui::restoreListView();
@@ -82,7 +91,7 @@ void transmit(ByteChannel& channel, varfile::Catalogue& catalogue) {
     ui::drawSelectionList();
 }
 
-void runList(ByteChannel& channel, varfile::Catalogue& catalogue) {
+void runList(Line& line, varfile::Catalogue& catalogue) {
     ui::showSendBar();
     varfile::CatalogueList list(catalogue);
     list.show();
@@ -100,7 +109,7 @@ void runList(ByteChannel& channel, varfile::Catalogue& catalogue) {
                 break;
             case 'X':
             case platform::keys::kF1:
-                transmit(channel, catalogue);
+                transmit(line, catalogue);
                 break;
             case platform::screen_keys::kEsc:
             case platform::keys::kTerminateKey:

@@ -30,6 +30,7 @@ constexpr NamedKind kKindNames[] = {
     {"checksum-reply", FaultKind::ChecksumReply},
     {"length", FaultKind::Length},
     {"pause", FaultKind::Pause},
+    {"announce", FaultKind::Announce},
 };
 
 bool parseNumber(std::string_view text, long& out) {
@@ -148,6 +149,20 @@ bool parseFault(std::string_view text, Fault& out, std::string& error) {
                 }
             }
             break;
+        case FaultKind::Announce: {
+            std::string_view num = arg;
+            int sign = 1;
+            if (!num.empty() && (num[0] == '+' || num[0] == '-')) {
+                sign = num[0] == '-' ? -1 : 1;
+                num.remove_prefix(1);
+            }
+            if (!hasArg || !parseNumber(num, n) || n == 0 || n > 65535) {
+                error = "announce takes +N or -N";
+                return false;
+            }
+            f.announceDelta = sign * static_cast<int>(n);
+            break;
+        }
         case FaultKind::Pause:
             if (!hasArg || !parseNumber(arg, n) || n < 0 || n > 24L * 3600 * 1000) {
                 error = "pause needs milliseconds, e.g. pause:120000";
@@ -206,6 +221,10 @@ std::string describeFault(const Fault& f) {
         case FaultKind::Pause:
             s += ":" + std::to_string(f.pauseMs);
             break;
+        case FaultKind::Announce:
+            s += f.announceDelta > 0 ? ":+" : ":";
+            s += std::to_string(f.announceDelta);
+            break;
         default:
             break;
     }
@@ -225,6 +244,8 @@ const char* faultHelp() {
            "    checksum-reply  answer a packet with data with a checksum error\n"
            "    length:+N|-N|=N send a length field that disagrees with the data behind it\n"
            "    pause:MS        wait MS milliseconds before sending a packet\n"
+           "    announce:+N|-N  announce in a variable header a data length N more or\n"
+           "                    less than the data sent\n"
            "    nth=N           the Nth packet the fault applies to (default 1)\n"
            "    on=CMD          only packets of that command (header, cts, data, skip,\n"
            "                    ack, checksum-error, eot or a number); for checksum-reply\n"
@@ -276,6 +297,10 @@ PacketFaults FaultPlan::planPacket(uint8_t command, bool hasData, uint16_t lengt
             case FaultKind::Length:
                 applies = hasData && (f.onCommand < 0 || f.onCommand == command);
                 break;
+            case FaultKind::Announce:
+                // The data length is the first word of a variable header.
+                applies = command == 6 && length >= 2;
+                break;
             case FaultKind::ChecksumReply:
                 applies = command == 86 && answering >= 0 && answeringHadData &&
                           (f.onCommand < 0 || f.onCommand == answering);
@@ -308,6 +333,9 @@ PacketFaults FaultPlan::planPacket(uint8_t command, bool hasData, uint16_t lengt
             }
             case FaultKind::ChecksumReply:
                 plan.checksumErrorInstead = true;
+                break;
+            case FaultKind::Announce:
+                plan.announceDelta += f.announceDelta;
                 break;
             case FaultKind::Silent:
                 break;

@@ -21,6 +21,7 @@ enum class FaultKind : uint8_t {
     ChecksumReply,  // a packet of the program is answered with a checksum error
     Length,         // a packet with data gives a length that disagrees with its data
     Pause,          // a long pause before a packet goes out
+    Announce,       // a variable header announces another data length than is sent
 };
 
 struct Fault {
@@ -35,6 +36,9 @@ struct Fault {
     bool lengthRelative = true;
     int lengthDelta = 1;
     uint16_t lengthValue = 0;
+    // Announce: the data length a variable header gives is the true one plus
+    // announceDelta; the header packet itself is well formed.
+    int announceDelta = 1;
     // Pause: milliseconds before the packet goes out.
     int pauseMs = 0;
     // Which packet: the nth (from 1) of the packets the fault applies to.
@@ -50,7 +54,7 @@ struct Fault {
 
 // "KIND[:ARG][,nth=N][,on=CMD][,conv=N]", for example "silent:12",
 // "machine-id:7", "command:0x15,on=ack,nth=2", "checksum", "checksum-reply,on=data",
-// "length:+5", "length:=65535", "pause:120000,on=header". CMD is a command
+// "length:+5", "length:=65535", "announce:-5", "pause:120000,on=header". CMD is a command
 // name (header, cts, data, skip, ack, checksum-error, screen, eot) or number.
 bool parseFault(std::string_view text, Fault& out, std::string& error);
 std::string describeFault(const Fault& fault);
@@ -68,6 +72,7 @@ struct PacketFaults {
     bool overrideLength = false;
     uint16_t length = 0;
     bool checksumErrorInstead = false;
+    int announceDelta = 0;  // added to the data length a variable header gives
 };
 
 // The faults of one calculator with their per-conversation counters.

@@ -110,6 +110,17 @@ int PacketLink::send(uint8_t command, const std::vector<uint8_t>& data, int answ
         int st = sendRaw(bytes);
         return st != 0 ? st : result::kChecksum;
     }
+    std::vector<uint8_t> announced;
+    if (plan.announceDelta != 0) {
+        // The header's own data length word, changed; its checksum matches.
+        announced = data;
+        long value = static_cast<long>(announced[0] | (announced[1] << 8)) + plan.announceDelta;
+        if (value < 0) value = 0;
+        if (value > 65535) value = 65535;
+        announced[0] = static_cast<uint8_t>(value & 0xFF);
+        announced[1] = static_cast<uint8_t>(value >> 8);
+    }
+    const std::vector<uint8_t>& body = plan.announceDelta != 0 ? announced : data;
     uint16_t field = plan.overrideLength ? plan.length : length;
     bytes.reserve(data.size() + 6);
     bytes.push_back(plan.machineId >= 0 ? static_cast<uint8_t>(plan.machineId) : kCalculatorId);
@@ -117,8 +128,8 @@ int PacketLink::send(uint8_t command, const std::vector<uint8_t>& data, int answ
     bytes.push_back(static_cast<uint8_t>(field & 0xFF));
     bytes.push_back(static_cast<uint8_t>(field >> 8));
     if (hasData) {
-        bytes.insert(bytes.end(), data.begin(), data.end());
-        uint16_t sum = byteSum(data.data(), data.size());
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        uint16_t sum = byteSum(body.data(), body.size());
         if (plan.damageChecksum) ++sum;
         bytes.push_back(static_cast<uint8_t>(sum & 0xFF));
         bytes.push_back(static_cast<uint8_t>(sum >> 8));

@@ -196,6 +196,53 @@ TEST_F(ExportCommandTest, RefusalsLeaveNothingBehind) {
     EXPECT_EQ(r.out, "Pic1      PIC    Done\n");
 }
 
+// The files export writes are the PC's own: each gets exactly the name its
+// row shows, and a file whose name differs only in case is another file,
+// never replaced, not even with --overwrite; two variables whose names differ
+// only in case get a file each.
+TEST_F(ExportCommandTest, NamesAreExactAndAFileDifferingInCaseIsAnotherFile) {
+    Bytes list;
+    appendWord(list, 1);
+    appendBytes(list, realOf(0x00, 0, 0x50));
+    Bytes data = varEntry(0, "AB", realOf(0x00, 1, 0x25));
+    appendBytes(data, varEntry(4, "L1", list));
+    appendBytes(data, varEntry(0, "ab", realOf(0x00, 2, 0x75)));
+    writeFile("G.47G", data);
+    const Bytes old{'o', 'l', 'd'};
+    ASSERT_TRUE(korvex::testing::writeBytes("l1.csv", old));
+
+    CommandRun r = run({"export", "--overwrite", "G.47G"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "AB        REAL   Done\nL1        LIST   Done\nab        REAL   Done\n");
+    EXPECT_EQ(filesHere(),
+              (std::set<std::string>{"G.47G", "AB.csv", "ab.csv", "L1.csv", "l1.csv"}));
+    EXPECT_EQ(fileBytes("l1.csv"), old);
+    const Bytes ab = fileBytes("AB.csv");
+    EXPECT_EQ(std::string(ab.begin(), ab.end()), "2.5122334455667E+1\n");
+    EXPECT_NE(fileBytes("ab.csv"), fileBytes("AB.csv"));
+
+    // Without --overwrite only a file of the very same name is kept.
+    ASSERT_EQ(std::remove("AB.csv"), 0);
+    r = run({"export", "G.47G"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "AB        REAL   Done\nL1        LIST   Skipped\nab        REAL   Skipped\n");
+    EXPECT_EQ(fileBytes("l1.csv"), old);
+}
+
+// A variable holding a number import would not give back (a digit above 9)
+// is Skipped with the reason, and nothing is written for it; the others are.
+TEST_F(ExportCommandTest, ANumberImportWouldNotGiveBackSkipsItsVariable) {
+    Bytes data = varEntry(0, "A", realOf(0x00, 0, 0x50));
+    appendBytes(data, varEntry(0, "B", Bytes{0x00, 0x00, 0xFC, 0x1A, 0, 0, 0, 0, 0, 0}));
+    writeFile("G.47G", data);
+    const CommandRun r = run({"export", "G.47G"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "A         REAL   Done\nB         REAL   Skipped\n");
+    EXPECT_EQ(r.err,
+              "korvex: B: Skipped (a number holds a digit above 9, which import does not read)\n");
+    EXPECT_EQ(filesHere(), (std::set<std::string>{"G.47G", "A.csv"}));
+}
+
 TEST_F(ExportCommandTest, SplitThenJoinGivesTheVariablesBack) {
     Bytes string{3, 0, 'A', 'B', 'C'};
     Bytes data = varEntry(5, "DATA", complexList());

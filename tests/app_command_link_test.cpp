@@ -81,21 +81,28 @@ TEST_F(ReceiveCommandTest, GroupStoredByteForByte) {
     EXPECT_EQ(dataSection(fileBytes("GOT.47g")), sentSection());
 }
 
-// L1's data packet says one byte fewer than its header announced: L1 is
-// refused as malformed, A before it is stored, and the command exits 1.
-TEST_F(ReceiveCommandTest, MalformedVariableIsNotAcceptedAndTheRowsBeforeItAreStored) {
+// L1's header announces one byte fewer than its data packet carries: a
+// damaged transfer. L1 is a Transmit Error with its reason, nothing is
+// stored (not even A before it), and the command exits 1.
+TEST_F(ReceiveCommandTest, ADataPacketLongerThanAnnouncedIsATransmitErrorAndNothingIsStored) {
     zq47::Fault fault;
     std::string error;
-    ASSERT_TRUE(zq47::parseFault("length:-1,on=data,nth=2", fault, error)) << error;
+    ASSERT_TRUE(zq47::parseFault("announce:-1,nth=2", fault, error)) << error;
     calc_.faults().add(fault);
     calculatorSends();
     const CommandRun r = run({"receive", "--group", "got"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
-              "A         REAL   Done\n"
-              "L1        LIST   Not Accepted\n"
-              "GOT       GROUP  Done\n");
-    EXPECT_EQ(dataSection(fileBytes("GOT.47g")), sent_[0]);
+              "A         REAL   Received\n"
+              "L1        LIST   Transmit Error\n");
+    EXPECT_NE(r.err.find("korvex: L1: Transmit Error (the packet's length did not match its "
+                         "header)\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(exists("GOT.47g"));
+    EXPECT_FALSE(exists("got.47g"));
+    ASSERT_TRUE(session_.waitForRecords(1, 2000));
+    EXPECT_EQ(session_.records()[0].status, zq47::result::kChecksum);
 }
 
 TEST_F(ReceiveCommandTest, AnExistingFileIsReplacedOnlyWithOverwrite) {
@@ -143,6 +150,33 @@ TEST_F(ReceiveCommandTest, BackupModeRefusesVariablesAndStoresABackup) {
         appendBytes(expected, part);
     }
     EXPECT_EQ(dataSection(fileBytes("into/BACKUP.47B")), expected);
+}
+
+// A backup file already there, in any case, refuses the backup before the
+// transfer: the calculator is never given the clear to send, and the file
+// stays as it was. --overwrite replaces it.
+TEST_F(ReceiveCommandTest, AnExistingBackupIsRefusedBeforeTheTransfer) {
+    ASSERT_EQ(::mkdir("into", 0755), 0);
+    const Bytes old = korvex::testing::varFileImage(varEntry(0, "OLD", realBytes("1")));
+    ASSERT_TRUE(korvex::testing::writeBytes("into/backup.47b", old));
+    zq47::Backup backup;
+    ASSERT_EQ(calc_.makeBackup(backup), 0);
+    session_.pressSendBackup();
+    startCalculator();
+    CommandRun r = run({"receive", "--backup", "--dir", "into"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "BACKUP    BCKUP  Skipped\n");
+    EXPECT_NE(r.err.find("exists (--overwrite replaces it)"), std::string::npos) << r.err;
+    EXPECT_EQ(fileBytes("into/backup.47b"), old);
+    EXPECT_TRUE(session_.records().empty());
+
+    session_.stop();
+    session_.pressSendBackup();
+    startCalculator();
+    r = run({"receive", "--backup", "--dir", "into", "--overwrite"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "BACKUP    BCKUP  Done\n");
+    EXPECT_NE(fileBytes("into/backup.47b"), old);
 }
 
 TEST_F(ReceiveCommandTest, UsageErrors) {

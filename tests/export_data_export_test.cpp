@@ -325,6 +325,62 @@ TEST(DataExport, RefusesFormatsThatDoNotFitAndDataThatDoNotHold) {
     }
 }
 
+// A variable is written only when the import gives its bytes back: a number
+// it would read as another, or bytes behind the elements, refuse the whole
+// variable with a reason. Flag bits other than the sign and the sign of a
+// zero are let through.
+TEST(DataExport, NumbersImportWouldNotGiveBackRefuseTheVariable) {
+    const Bytes digitA{0x00, 0x00, 0xFC, 0x1A, 0, 0, 0, 0, 0, 0};
+    const Bytes lateDigitF{0x00, 0x00, 0xFC, 0x12, 0x3F, 0, 0, 0, 0, 0};
+    const Bytes hiddenDigits = real(0x00, 5, "0012");
+    const Bytes secondDigitFirst = real(0x00, 0, "05");
+    const Bytes oddZero{0x00, 0x05, 0xFC, 0, 0, 0, 0, 0, 0, 0};
+    const Bytes farExponent{0x00, 0x00, 0x00, 0x12, 0, 0, 0, 0, 0, 0};
+    auto listOf = [](std::initializer_list<Bytes> values, size_t count, const Bytes& tail = {}) {
+        Bytes list;
+        appendWord(list, count);
+        for (const Bytes& v : values) appendBytes(list, v);
+        appendBytes(list, tail);
+        return list;
+    };
+    struct Case {
+        const char* what;
+        Bytes entry;
+        const char* reason;  // a part of it; null: written
+    } cases[] = {
+        {"digit above 9", varEntry(0, "A", digitA), "digit above 9"},
+        {"a later digit above 9", varEntry(4, "L1", listOf({kFive, lateDigitF}, 2)),
+         "digit above 9"},
+        {"first digit 0, later digits", varEntry(0, "A", hiddenDigits), "first digit is 0"},
+        {"first digit 0, second digit", varEntry(0, "A", secondDigitFirst), "first digit is 0"},
+        {"zero of another exponent", varEntry(0, "A", oddZero), "a zero"},
+        {"exponent beyond 999", varEntry(0, "A", farExponent), "beyond 999"},
+        {"empty list holding bytes", varEntry(4, "L1", listOf({}, 0, kFive)),
+         "behind its elements"},
+        {"list with bytes behind", varEntry(4, "L1", listOf({kFive}, 1, Bytes{7})),
+         "behind its elements"},
+        {"matrix element", varEntry(6, "M", cat({Bytes{1, 2}, kFive, digitA})), "digit above 9"},
+        {"complex part", varEntry(1, "Z", cat({kC1, digitA})), "digit above 9"},
+        {"negative zero", varEntry(0, "A", kNegativeZero), nullptr},
+        {"complex value without its flag", varEntry(1, "Z", cat({kFive, kMinus12345})), nullptr},
+        {"real with the complex flag", varEntry(0, "A", kC1), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto e = exported(c.entry);
+        if (c.reason == nullptr) {
+            EXPECT_EQ(e.status, 0);
+            EXPECT_EQ(e.reason, nullptr);
+            EXPECT_FALSE(e.bytes.empty());
+            continue;
+        }
+        EXPECT_EQ(e.status, -9);
+        EXPECT_TRUE(e.bytes.empty());
+        ASSERT_NE(e.reason, nullptr);
+        EXPECT_NE(std::string(e.reason).find(c.reason), std::string::npos) << e.reason;
+    }
+}
+
 // Every real, complex list, vector and matrix, exported in every delimited
 // form and imported again with its shape, is its own bytes, name included.
 // Numbers are in the calculator's normal form (the only form the import

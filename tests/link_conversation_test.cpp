@@ -480,15 +480,20 @@ TEST(LinkConversationFaults, EachFaultGivesItsStatusAndNothingIsSentAfterIt) {
         {"checksum-reply,on=header", Direction::Send, status::kChecksumError, 15, kUnchecked},
         {"checksum-reply,on=data", Direction::Send, status::kChecksumError, 43, kUnchecked},
 
-        // A length that disagrees with the header: a variable whose data
-        // packet is not of the length its header announced is refused as
-        // malformed before a byte of its data is read; a display image longer
-        // than the buffer holds is refused the same way, one byte longer than
-        // came runs into the handshake limit.
-        {"length:+1,on=data", Direction::Receive, kMalformedVariable, 27, kUnchecked},
-        {"length:-1,on=data", Direction::Receive, kMalformedVariable, 27, kUnchecked},
+        // A length that disagrees with the header. A variable header that
+        // announces other data than its data packet carries is damage: the
+        // packet is read to its end and answered with a checksum error. A
+        // length field that disagrees with the bytes behind it is read as far
+        // as it says: more than come runs into the handshake limit, fewer
+        // leave the calculator sending, and its checksum error goes nowhere; a
+        // display image longer than the buffer holds is refused before a byte
+        // of it is read.
+        {"announce:-1", Direction::Receive, kLengthMismatch, 43, zq47::result::kChecksum},
+        {"announce:+3", Direction::Receive, kLengthMismatch, 43, zq47::result::kChecksum},
+        {"length:+1,on=data", Direction::Receive, status::kTimeout, 39, kUnchecked},
+        {"length:-1,on=data", Direction::Receive, kLengthMismatch, 38, kUnchecked},
         {"length:+1,on=data", Direction::Screen, status::kTimeout, 1038, kUnchecked},
-        {"length:=65535,on=data", Direction::Receive, kMalformedVariable, 27, kUnchecked},
+        {"length:=65535,on=data", Direction::Receive, status::kTimeout, 39, kUnchecked},
         {"length:=65535,on=data", Direction::Screen, kPacketTooLong, 12, kUnchecked},
     };
     for (const Case& c : cases) {

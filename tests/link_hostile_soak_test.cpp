@@ -91,9 +91,6 @@ struct Planned {
     Mode mode;
     std::string fault;
     std::set<link::LinkStatus> expected;
-    // For a variable refused as malformed (kNotAccepted expected): how many
-    // variables arrived whole before it, which are stored.
-    int keptBefore = 0;
 };
 
 // The packets the calculator sends in each mode, by command name and count:
@@ -191,10 +188,9 @@ Planned plan(std::mt19937& rng, Mode mode) {
                 if ((mode == Mode::ReceiveGroup || mode == Mode::ReceivePrinter) &&
                     std::string(t.command) == "data") {
                     // A variable's data of another length than its header
-                    // announced: that variable is refused, those before it
-                    // are kept.
-                    p.expected = {status::kNotAccepted};
-                    p.keptBefore = nth - 1;
+                    // announced: a damaged transfer, or more bytes awaited
+                    // than come.
+                    p.expected = {status::kChecksumError, status::kTimeout};
                 } else {
                     // Too long for its room, more bytes awaited than come, or
                     // the checksum read from the wrong bytes.
@@ -386,19 +382,10 @@ TEST_F(HostileCalculatorSoak, StatusesMatchTheFaultsAndFailuresLeaveNoFile) {
             const std::string file = mode == Mode::ReceiveGroup    ? "DATA.47g"
                                      : mode == Mode::ReceiveBackup ? "BACKUP.47B"
                                                                    : "";
-            const bool refused = p.expected.count(status::kNotAccepted) == 1;
-            const bool stored = done || (refused && p.keptBefore > 0);
             std::set<std::string> want = base_;
-            if (stored && !file.empty()) want.insert(file);
+            if (done && !file.empty()) want.insert(file);
             EXPECT_EQ(entries(), want) << screen;
-            if (refused) {
-                EXPECT_NE(screen.find("Not Accepted"), std::string::npos) << screen;
-                EXPECT_EQ(screen.find("Transmit Error"), std::string::npos) << screen;
-                if (stored && !file.empty()) {
-                    EXPECT_EQ(varfile::readVarFile(file).status, status::kDone);
-                    fs::remove(file);
-                }
-            } else if (done) {
+            if (done) {
                 EXPECT_EQ(screen.find("Transmit Error"), std::string::npos) << screen;
                 if (!file.empty()) {
                     EXPECT_EQ(varfile::readVarFile(file).status, status::kDone);

@@ -3,6 +3,7 @@
 // because it would not fit or could not be stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -265,10 +266,11 @@ class QueuedTransfer : public ::testing::Test {
     }
 };
 
-// A variable is kept only when its data packet carries exactly the data its
-// header announced; otherwise it is refused as malformed before a byte of its
-// data is read, and the entries before it stay.
-TEST_F(QueuedTransfer, DataOfAnotherLengthThanAnnouncedRefuseTheVariable) {
+// A variable's data packet must carry exactly the data its header announced;
+// a packet of another length is a damaged transfer, as a checksum that does
+// not match is: it is read to its end, answered with the checksum error, and
+// the transfer ends with kLengthMismatch ("Transmit Error ").
+TEST_F(QueuedTransfer, DataOfAnotherLengthThanAnnouncedIsADamagedTransfer) {
     const Bytes a(10, 0x11);
     struct Case {
         const char* what;
@@ -280,6 +282,7 @@ TEST_F(QueuedTransfer, DataOfAnotherLengthThanAnnouncedRefuseTheVariable) {
         {"longer", 12, 32},
         {"empty packet", 5, 0},
         {"data for an empty variable", 0, 3},
+        {"longer than the room", 12, 400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -299,22 +302,22 @@ TEST_F(QueuedTransfer, DataOfAnotherLengthThanAnnouncedRefuseTheVariable) {
         ASSERT_TRUE(engine.pending());
         EXPECT_EQ(engine.lastName(), "B");
         ASSERT_TRUE(engine.pendingStorable());
-        EXPECT_EQ(engine.receiveStep(), kMalformedVariable);
-        EXPECT_EQ(kMalformedVariable, status::kNotAccepted);
-        EXPECT_FALSE(engine.pending());
-        EXPECT_EQ(engine.lastSize(), 0);
-        const Bytes entryA = entryOf(0, "A", a);
-        EXPECT_EQ(
-            Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(engine.writePos())),
-            entryA);
-        // Nothing of B's data was read, and nothing answered its packet: the
-        // program's last packet is its clear to send.
-        const size_t dataBytes = c.sent == 0 ? 0 : c.sent + 2;
-        EXPECT_EQ(channel.unread(), dataBytes + 4);
+        EXPECT_FALSE(engine.lengthMismatch());
+        EXPECT_EQ(engine.receiveStep(), kLengthMismatch);
+        EXPECT_STREQ(statusWord(kLengthMismatch), "Transmit Error ");
+        EXPECT_TRUE(engine.lengthMismatch());
+        // B's packet was read to its end, nothing after it; nothing of it
+        // landed past the room.
+        EXPECT_EQ(channel.unread(), 4u);
+        EXPECT_TRUE(
+            std::all_of(buffer.begin() + 200, buffer.end(), [](uint8_t b) { return b == 0xEE; }));
+        // The program's last packet is the checksum error.
         const Bytes sent = channel.sent();
         ASSERT_GE(sent.size(), 4u);
         EXPECT_EQ(Bytes(sent.end() - 4, sent.end()),
-                  korvex::testing::packetBytes(machine::kProgram, command::kClearToSend));
+                  korvex::testing::packetBytes(machine::kProgram, command::kChecksumError));
+        engine.reset();
+        EXPECT_FALSE(engine.lengthMismatch());
     }
 }
 

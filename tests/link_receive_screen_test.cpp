@@ -326,27 +326,31 @@ TEST_F(ReceiveScreenTest, DamagedDataEndInATransmitErrorAndNoFile) {
     EXPECT_EQ(Bytes(got.end() - 4, got.end()), programPacket(0x5A));
 }
 
-// A data packet whose length is not the one its header announced (shorter or
-// longer than B's 12 bytes): that variable is refused as malformed, and the
-// rows before it are stored.
-class MalformedDataTest : public ReceiveScreenTest,
-                          public ::testing::WithParamInterface<const char*> {};
+// A data packet whose length is not the one its header announced (B's
+// header announcing 5 bytes more or fewer than its packet carries): a damaged
+// transfer. B's row says Transmit Error, the calculator gets the checksum
+// error, and nothing is stored, not even A before it.
+class AnnouncedLengthTest : public ReceiveScreenTest,
+                            public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(MalformedDataTest, VariableIsNotAcceptedAndTheRowsBeforeItAreStored) {
+TEST_P(AnnouncedLengthTest, ADataPacketOfAnotherLengthIsATransmitErrorAndNothingIsStored) {
     storeThree(calc_);
     addFault(GetParam());
-    receive(kGrouped + typed("PART") + kEnter + kEsc);
-    EXPECT_EQ(statusRow(last(), 0), row("A", "REAL ", "Done           "));
-    EXPECT_EQ(statusRow(last(), 1), row("B", "LIST ", "Not Accepted   "));
+    receive(kGrouped + kEsc);
+    EXPECT_EQ(statusRow(last(), 0), row("A", "REAL ", "Received       "));
+    EXPECT_EQ(statusRow(last(), 1), row("B", "LIST ", "Transmit Error "));
     EXPECT_EQ(statusRow(last(), 2), kSeparatorRow);
-    EXPECT_EQ(statusRow(last(), 3), row("PART", "GROUP", "Done           "));
-    EXPECT_EQ(readAll("PART.47g"),
-              korvex::testing::varFileImage(varEntry(0, "A", kRealA), kGroupedComment));
-    EXPECT_EQ(varfile::readVarFile("PART.47g").status, 0);
+    EXPECT_TRUE(entries().empty());
+    // The calculator has the checksum error once it recorded the
+    // conversation, which it ends on that packet.
+    EXPECT_EQ(calculatorRecords(1)[0].status, zq47::result::kChecksum);
+    const Bytes got = receivedByCalculator();
+    ASSERT_GE(got.size(), 4u);
+    EXPECT_EQ(Bytes(got.end() - 4, got.end()), programPacket(0x5A));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, MalformedDataTest,
-                         ::testing::Values("length:-5,on=data,nth=2", "length:+5,on=data,nth=2"));
+INSTANTIATE_TEST_SUITE_P(Lengths, AnnouncedLengthTest,
+                         ::testing::Values("announce:-5,nth=2", "announce:+5,nth=2"));
 
 struct NothingCase {
     const char* what;

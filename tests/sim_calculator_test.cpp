@@ -429,6 +429,7 @@ TEST(SimFaults, DescriptionsParse) {
         {"checksum-reply,on=header,conv=3", FaultKind::ChecksumReply, 1, 6, 3},
         {"length:=65535", FaultKind::Length, 1, -1, 0},
         {"pause:120000,on=130", FaultKind::Pause, 1, 130, 0},
+        {"announce:-5,nth=2", FaultKind::Announce, 2, -1, 0},
     };
     for (const Case& c : cases) {
         Fault f;
@@ -449,11 +450,13 @@ TEST(SimFaults, DescriptionsParse) {
     ASSERT_TRUE(parseFault("length:=7", f, error));
     EXPECT_FALSE(f.lengthRelative);
     EXPECT_EQ(f.lengthValue, 7);
+    ASSERT_TRUE(parseFault("announce:+4", f, error));
+    EXPECT_EQ(f.announceDelta, 4);
 
-    for (const char* bad :
-         {"noise", "silent", "silent:-1", "machine-id:256", "checksum:1", "length:0",
-          "length:", "length:=", "length:+", "command,conv=0", "length:=70000", "pause",
-          "command,on=bogus", "command,nth=0", "command,colour=red"}) {
+    for (const char* bad : {"noise", "silent", "silent:-1", "machine-id:256", "checksum:1",
+                            "length:0", "length:", "length:=", "length:+", "command,conv=0",
+                            "length:=70000", "pause", "command,on=bogus", "command,nth=0",
+                            "command,colour=red", "announce", "announce:0", "announce:=3"}) {
         EXPECT_FALSE(parseFault(bad, f, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }

@@ -25,6 +25,14 @@ void showCopyDisplayBar(int16_t kind);
 void showViewKeysBar();
 void showCancelBar();
 
+// The key bars a transfer runs under.
+enum class TransferBar { Cancel, Receive };
+// The bytes moved of the file in transfer, "N bytes", right-aligned on the
+// key row: at the row's end on the cancel bar, just before ESC-Exit on the
+// receive bar. clearMovedBytes blanks that place again.
+void showMovedBytes(TransferBar bar, uint32_t bytes);
+void clearMovedBytes(TransferBar bar);
+
 // The reason a status-list row failed, on the header box's free row between
 // the title and the key bar: "NAME: reason" (the reason alone for an empty
 // name) from column 2, cut at the box's inside edge. An empty reason blanks

@@ -75,6 +75,7 @@ bool KeyBuffer::push(uint16_t key) {
 }
 
 void pumpKeyboard() {
+    terminal().notifyPoll();
     uint16_t key = 0;
     while (terminal().pollKey(key)) {
         if (key == keys::kPastedText) {

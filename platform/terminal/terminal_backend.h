@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/terminal/video_memory.h"
@@ -48,6 +49,17 @@ class TerminalBackend {
     // Gives the terminal back exactly as it was found. Called once, on the way
     // out; a backend without a real terminal does nothing.
     virtual void restore() {}
+
+    // Runs at every pump of the keyboard (pumpKeyboard), which the link's
+    // waits make every half millisecond during a transfer: the place to draw
+    // a progress figure. One at a time; nullptr removes it.
+    void setPollObserver(std::function<void()> observer) { pollObserver_ = std::move(observer); }
+    void notifyPoll() {
+        if (pollObserver_) pollObserver_();
+    }
+
+  private:
+    std::function<void()> pollObserver_;
 };
 
 // The backend in use. Never null: until one is set a headless backend with no
