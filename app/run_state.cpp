@@ -9,7 +9,6 @@
 #include "print/printer_driver.h"
 #include "state/app_state.h"
 #include "ui/box_windows.h"
-#include "ui/choice_dialogs.h"
 #include "ui/disk_error_dialog.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
@@ -28,7 +27,6 @@ void resetRunState() {
     ui::resetMainMenus();
     ui::resetBoxWindows();
     ui::resetListWindows();
-    ui::resetRememberedChoices();
     ui::setSelectionRows(nullptr);
     ui::listView = ui::ListView{};
     resetAppState();

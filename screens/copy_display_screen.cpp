@@ -33,15 +33,15 @@ namespace {
 using link::LinkStatus;
 namespace status = link::status;
 
-constexpr int16_t kTypeCol = 13;
-constexpr int16_t kStatusCol = 21;
+constexpr int kTypeCol = 13;
+constexpr int kStatusCol = 21;
 
 // The name every copy is offered under.
 constexpr char kDefaultName[] = "COPYDISP";
 
 const char* const kTypeTexts[] = {"SMALL", "LARGE", "TIFF", "EPS"};
 
-void putAt(int16_t col, int16_t row, const char* text) {
+void putAt(int col, int row, const char* text) {
     ui::setCursor(ui::StatusWindow, col, row);
     ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, text);
     platform::presentScreen();
@@ -49,7 +49,7 @@ void putAt(int16_t col, int16_t row, const char* text) {
 
 // Prints the picture framed, at the scale of the destination. Every print
 // starts on a fresh page and ends with its page ejected.
-LinkStatus printPicture(int16_t scale, int16_t row, const link::ScreenImage& picture) {
+LinkStatus printPicture(int scale, int row, const link::ScreenImage& picture) {
     const print::PrinterKind kind = app::appState.printer;
     while (print::printerStatus() != platform::kPrinterReady) {
         if (print::printerNotReadyBox() != 0) return status::kPrinterError;
@@ -61,7 +61,7 @@ LinkStatus printPicture(int16_t scale, int16_t row, const link::ScreenImage& pic
     bool ok = true;
     if (print::printerResetPending()) ok = print::resetPrinter(kind) == status::kDone;
     if (ok) ok = print::printBlankLine(kind) == status::kDone;
-    if (ok) ok = print::printFramedImage(scale, kind) == 0;
+    if (ok) ok = print::printFramedImage(static_cast<int16_t>(scale), kind) == 0;
     if (ok) ok = print::formFeed(kind) == status::kDone;
     print::setPrintedLines(0);
     if (ok) ok = print::endPrintJob(kind) == status::kDone;
@@ -78,21 +78,22 @@ LinkStatus printPicture(int16_t scale, int16_t row, const link::ScreenImage& pic
 }
 
 // Asks for the file name (COPYDISP offered) and saves the picture.
-LinkStatus savePicture(int16_t destination, int16_t row, const link::ScreenImage& picture) {
+LinkStatus savePicture(int destination, int row, const link::ScreenImage& picture,
+                       ui::RememberedChoices& remembered) {
     std::string typed;
     if (ui::FilenameDialog(typed, kDefaultName) != 0) return status::kSkipped;
     ui::setRowName(typed.c_str(), row);
     putAt(kStatusCol, row, "Storing  ");
     if (destination == kToTiffFile) {
         std::string name = typed + ".TIF";
-        return writeTiff(name, picture, row);
+        return writeTiff(name, picture, row, remembered);
     }
     std::string name = typed + ".EPS";
-    return writeEps(name, picture, row);
+    return writeEps(name, picture, row, remembered);
 }
 
 // One copy of the display on visible row `row`.
-LinkStatus copyOnce(link::Line& line, int16_t destination, int16_t row) {
+LinkStatus copyOnce(link::Line& line, int destination, int row, ui::RememberedChoices& remembered) {
     ui::setRowName(kDefaultName, row);
     putAt(kTypeCol, row, kTypeTexts[destination]);
     putAt(kStatusCol, row, "Receiving");
@@ -108,16 +109,17 @@ LinkStatus copyOnce(link::Line& line, int16_t destination, int16_t row) {
 
     if (destination == kToPrinterSmall || destination == kToPrinterLarge)
         return printPicture(destination, row, picture);
-    return savePicture(destination, row, picture);
+    return savePicture(destination, row, picture, remembered);
 }
 
-void runCopies(link::Line& line, int16_t destination) {
+void runCopies(link::Line& line, int destination) {
     ui::showCopyDisplayBar(destination);
     ui::clearWindow(ui::StatusWindow, &ui::StatusWindow->ownColours, ui::LIGHTGRAY, ui::BLACK, -1);
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
     // The rows of this visit are kept nowhere but on the screen: the newest
     // is on the last visible row once the window is full.
-    int16_t rows = 0;
+    int rows = 0;
+    ui::RememberedChoices remembered;
     link::FailureWatch failures;
     for (;;) {
         platform::flushKeys();
@@ -129,7 +131,7 @@ void runCopies(link::Line& line, int16_t destination) {
             --rows;
         }
         ui::showRowReason("", "");
-        const LinkStatus result = copyOnce(line, destination, rows);
+        const LinkStatus result = copyOnce(line, destination, rows, remembered);
         ui::showRowStatus(rows, result);
         // The rows are not browsed: the newest copy's reason stays until the
         // next copy starts.
@@ -144,7 +146,7 @@ void runCopies(link::Line& line, int16_t destination) {
 
 uint16_t copyDisplay(link::Line& line) {
     print::setPrintedLines(0);
-    int16_t item = -1;
+    int item = -1;
     const uint16_t key = ui::openPullDown(ui::CopyDisplayMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;

@@ -13,7 +13,7 @@ void CatalogueList::show() {
     shown_ = true;
 }
 
-ui::SelectionRowText CatalogueList::rowText(int16_t index) const {
+ui::SelectionRowText CatalogueList::rowText(int index) const {
     const CatalogueRow& r = row(index);
     return {r.entry.displayName, shortName(r.entry.kind), r.comment};
 }

@@ -23,15 +23,15 @@ class CatalogueList final : public ui::SelectionRows {
     // show it.
     void show();
 
-    int16_t rowCount() const override { return static_cast<int16_t>(catalogue_.size()); }
-    ui::SelectionRowText rowText(int16_t index) const override;
-    bool included(int16_t index) const override { return row(index).entry.include != 0; }
-    void setIncluded(int16_t index, bool include) override {
+    int rowCount() const override { return static_cast<int>(catalogue_.size()); }
+    ui::SelectionRowText rowText(int index) const override;
+    bool included(int index) const override { return row(index).entry.include != 0; }
+    void setIncluded(int index, bool include) override {
         row(index).entry.include = include ? 0xFF : 0;
     }
 
   private:
-    CatalogueRow& row(int16_t index) const { return catalogue_[static_cast<size_t>(index)]; }
+    CatalogueRow& row(int index) const { return catalogue_[static_cast<size_t>(index)]; }
 
     Catalogue& catalogue_;
     bool shown_ = false;

@@ -13,8 +13,9 @@ namespace {
 using link::LinkStatus;
 
 LinkStatus saveWithDialogs(ImageFormat format, std::string& name, const link::ScreenImage& picture,
-                           int16_t row, ui::StatusListEntry* listed) {
-    ImageSaveDialogs dialogs(row, listed);
+                           int row, ui::RememberedChoices& remembered,
+                           ui::StatusListEntry* listed) {
+    ImageSaveDialogs dialogs(remembered, row, listed);
     const varfile::SaveResult saved = saveImage(format, name, picture, dialogs);
     name = saved.fileName;
     return saved.status;
@@ -23,16 +24,7 @@ LinkStatus saveWithDialogs(ImageFormat format, std::string& name, const link::Sc
 }  // namespace
 
 varfile::ConflictChoice ImageSaveDialogs::nameExists(const std::string& fileName) {
-    switch (ui::FileExistsDialog(fileName.c_str())) {
-        case ui::file_choice::kOverwrite:
-            return varfile::ConflictChoice::Overwrite;
-        case ui::file_choice::kRename:
-            return varfile::ConflictChoice::Rename;
-        case ui::file_choice::kExit:
-            return varfile::ConflictChoice::Exit;
-        default:
-            return varfile::ConflictChoice::Skip;
-    }
+    return ui::FileExistsDialog(fileName.c_str(), remembered_.fileExists);
 }
 
 // What the user types is the whole new name, with nothing of the old one
@@ -51,14 +43,14 @@ void ImageSaveDialogs::renamed(const std::string& baseName) {
     }
 }
 
-LinkStatus writeTiff(std::string& name, const link::ScreenImage& picture, int16_t row,
-                     ui::StatusListEntry* listed) {
-    return saveWithDialogs(ImageFormat::Tiff, name, picture, row, listed);
+LinkStatus writeTiff(std::string& name, const link::ScreenImage& picture, int row,
+                     ui::RememberedChoices& remembered, ui::StatusListEntry* listed) {
+    return saveWithDialogs(ImageFormat::Tiff, name, picture, row, remembered, listed);
 }
 
-LinkStatus writeEps(std::string& name, const link::ScreenImage& picture, int16_t row,
-                    ui::StatusListEntry* listed) {
-    return saveWithDialogs(ImageFormat::Eps, name, picture, row, listed);
+LinkStatus writeEps(std::string& name, const link::ScreenImage& picture, int row,
+                    ui::RememberedChoices& remembered, ui::StatusListEntry* listed) {
+    return saveWithDialogs(ImageFormat::Eps, name, picture, row, remembered, listed);
 }
 
 }  // namespace korvex::display_export

@@ -18,8 +18,9 @@
 #include <string>
 
 #include "export/image_save.h"
-#include "types/link_status.h"
 #include "link/screen_image.h"
+#include "types/link_status.h"
+#include "ui/choice_dialogs.h"
 #include "varfile/name_conflict.h"
 
 namespace korvex::ui {
@@ -28,13 +29,15 @@ struct StatusListEntry;
 
 namespace korvex::display_export {
 
-// The screens' answers for an image save: FileExistsDialog, then the
-// FilenameDialog in a blank field; a new name is shown at once on visible
-// row `row` (none when row < 0) and put in listed when given.
+// The screens' answers for an image save: FileExistsDialog (offering first
+// what the screen's remembered choices hold), then the FilenameDialog in a
+// blank field; a new name is shown at once on visible row `row` (none when
+// row < 0) and put in listed when given.
 class ImageSaveDialogs final : public varfile::NameConflict {
   public:
-    explicit ImageSaveDialogs(int16_t row, ui::StatusListEntry* listed = nullptr)
-        : row_(row), listed_(listed) {}
+    ImageSaveDialogs(ui::RememberedChoices& remembered, int row,
+                     ui::StatusListEntry* listed = nullptr)
+        : remembered_(remembered), row_(row), listed_(listed) {}
     varfile::ConflictChoice nameExists(const std::string& fileName) override;
     std::optional<std::string> newName() override;
     varfile::ConflictChoice nameRefused(int16_t, const std::string&) override {
@@ -43,16 +46,18 @@ class ImageSaveDialogs final : public varfile::NameConflict {
     void renamed(const std::string& baseName) override;
 
   private:
-    int16_t row_;
+    ui::RememberedChoices& remembered_;
+    int row_;
     ui::StatusListEntry* listed_;
 };
 
-link::LinkStatus writeTiff(std::string& name, const link::ScreenImage& picture, int16_t row,
+link::LinkStatus writeTiff(std::string& name, const link::ScreenImage& picture, int row,
+                           ui::RememberedChoices& remembered,
                            ui::StatusListEntry* listed = nullptr);
 
 // The title field holds the name the file is written under; the creation
 // date is the comment clock's (varfile/default_comment.h).
-link::LinkStatus writeEps(std::string& name, const link::ScreenImage& picture, int16_t row,
-                          ui::StatusListEntry* listed = nullptr);
+link::LinkStatus writeEps(std::string& name, const link::ScreenImage& picture, int row,
+                          ui::RememberedChoices& remembered, ui::StatusListEntry* listed = nullptr);
 
 }  // namespace korvex::display_export

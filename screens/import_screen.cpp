@@ -29,41 +29,36 @@ namespace status = link::status;
 // The steps of the dialog chain; Esc in a dialog goes back one step.
 enum class Step { Shape, NumberKind, MatrixSize, FileName };
 
-// Results of the choice dialogs.
-constexpr int16_t kShapeExit = 3;
-constexpr int16_t kNumberKindComplex = 1;
-constexpr int16_t kNumberKindExit = 2;
-constexpr int16_t kNumberKindEsc = 3;
-
 // Asks for the shape, the kind of numbers, a matrix's size and the source
 // file. False when the user leaves the screen on the way.
-bool askChoices(ImportChoice& choice, std::string& fileName) {
+bool askChoices(ImportChoice& choice, std::string& fileName, ui::RememberedChoices& remembered) {
     Step step = Step::Shape;
     for (;;) {
         switch (step) {
             case Step::Shape: {
-                const int16_t shape = ui::ImportKindDialog();
-                if (shape == kShapeExit) return false;
-                choice.shape = shape == 0   ? ImportShape::List
-                               : shape == 1 ? ImportShape::Vector
-                                            : ImportShape::Matrix;
+                const ui::ImportKindChoice shape = ui::ImportKindDialog(remembered.importKind);
+                if (shape == ui::ImportKindChoice::Exit) return false;
+                choice.shape = shape == ui::ImportKindChoice::List     ? ImportShape::List
+                               : shape == ui::ImportKindChoice::Vector ? ImportShape::Vector
+                                                                       : ImportShape::Matrix;
                 step = Step::NumberKind;
                 break;
             }
             case Step::NumberKind: {
-                const int16_t kind = ui::ImportNumberKindDialog();
-                if (kind == kNumberKindExit) return false;
-                if (kind == kNumberKindEsc) {
+                const ui::NumberKindChoice kind =
+                    ui::ImportNumberKindDialog(remembered.importNumberKind);
+                if (kind == ui::NumberKindChoice::Exit) return false;
+                if (kind == ui::NumberKindChoice::Back) {
                     step = Step::Shape;
                     break;
                 }
-                choice.complex = kind == kNumberKindComplex;
+                choice.complex = kind == ui::NumberKindChoice::Complex;
                 step = choice.shape == ImportShape::Matrix ? Step::MatrixSize : Step::FileName;
                 break;
             }
             case Step::MatrixSize: {
-                int16_t rows = 0;
-                int16_t columns = 0;
+                int rows = 0;
+                int columns = 0;
                 if (ui::MatrixSizeDialog(rows, columns) != 0) {
                     step = Step::NumberKind;
                     break;
@@ -97,7 +92,7 @@ void showRow(const ui::StatusTable& rows) {
 // limit: what fits was stored, the rest never read.
 link::LinkStatus importFile(ui::StatusTable& rows, const ImportChoice& choice,
                             const std::string& fileName, const std::string& name,
-                            bool& restNotRead) {
+                            ui::RememberedChoices& remembered, bool& restNotRead) {
     AsciiImportReader reader(choice, name);
     const link::LinkStatus read = readImportSource(fileName, reader);
     if (read != status::kDone) return read;
@@ -118,7 +113,7 @@ link::LinkStatus importFile(ui::StatusTable& rows, const ImportChoice& choice,
     showRow(rows);
     const varfile::SaveResult stored =
         varfile::storeWithDialogs(varfile::varFileName(name, varfile::kind::kGrouped), parsed.entry,
-                                  varfile::kind::kGrouped, 0);
+                                  varfile::kind::kGrouped, 0, remembered);
     // The row is drawn again from the table: it takes a name typed on RENAME.
     varfile::setEntryName(rows[0], stored.baseName);
     restNotRead = parsed.moreNumbers;
@@ -139,7 +134,8 @@ int16_t importAsciiScreen() {
     ui::showImportBar();
     ImportChoice choice;
     std::string fileName;
-    if (!askChoices(choice, fileName)) {
+    ui::RememberedChoices remembered;
+    if (!askChoices(choice, fileName, remembered)) {
         ui::showMainBar();
         return 0;
     }
@@ -153,7 +149,8 @@ int16_t importAsciiScreen() {
     ui::addStatusRow(rows, name ? name->c_str() : fileName.c_str(), varfile::kind::kImport, "");
     bool restNotRead = false;
     const link::LinkStatus result =
-        name ? importFile(rows, choice, fileName, *name, restNotRead) : status::kCantOpen;
+        name ? importFile(rows, choice, fileName, *name, remembered, restNotRead)
+             : status::kCantOpen;
     rows[0].status = result;
     ui::drawStatusList(rows);
     platform::presentScreen();

@@ -33,7 +33,7 @@ uint16_t printCommand(link::Line&) {
 }
 
 uint16_t utilitiesCommand(link::Line& line) {
-    int16_t item = -1;
+    int item = -1;
     const uint16_t key = ui::openPullDown(ui::UtilitiesMenu, item);
     if (key != 0) return key;
     // Modify File Comment, Import ASCII File and System Setup come back here
@@ -46,7 +46,7 @@ uint16_t utilitiesCommand(link::Line& line) {
 }
 
 uint16_t exitCommand(link::Line&) {
-    int16_t item = -1;
+    int item = -1;
     const uint16_t key = ui::openPullDown(ui::ExitMenu, item);
     if (key != 0) return key;
     if (item == 0) appState.exitRequested = 1;

@@ -39,7 +39,7 @@ class PrintScreenWatcher : public PrintJobWatcher {
     explicit PrintScreenWatcher(ui::StatusTable& rows) : rows_(rows) {}
 
     // The visible row of each status row.
-    std::vector<int16_t> visibleRows;
+    std::vector<int> visibleRows;
 
     bool retryNotReady() override { return printerNotReadyBox() >= 0; }
     void printing(size_t index, const PrintRow&) override {
@@ -84,8 +84,8 @@ void printMarked(varfile::Catalogue& catalogue) {
         for (size_t i = 0; i < catalogue.size() && !job.ended(); ++i) {
             const varfile::FileListEntry& file = catalogue[i].entry;
             if (!file.include) continue;
-            const int16_t visibleRow = ui::addStatusRow(printed, file.displayName, file.kind,
-                                                        link::statusWord(st::kPrinting));
+            const int visibleRow = ui::addStatusRow(printed, file.displayName, file.kind,
+                                                    link::statusWord(st::kPrinting));
             if (visibleRow < 0) break;
             watcher.visibleRows.push_back(visibleRow);
             job.addFile(file.diskName, file.displayName);
@@ -144,7 +144,7 @@ void runList(varfile::Catalogue& catalogue) {
 
 uint16_t printDataFilesScreen() {
     setPrintedLines(0);
-    int16_t item = -1;
+    int item = -1;
     const uint16_t key = ui::openPullDown(ui::PrintMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;

@@ -5,7 +5,7 @@
 
 namespace korvex::print {
 
-int16_t printerNotReadyBox() {
+int printerNotReadyBox() {
     // The full-screen program takes its printer from the environment only.
     const char* hint =
         platform::printer().noneConfigured() ? "No printer set: KORVEX_PRINTER=DEST" : nullptr;

@@ -7,6 +7,6 @@ namespace korvex::print {
 
 // The PrinterNotReadyBox; when no printer is configured at all, its free row
 // says how to give one. -1 for Esc, else 0.
-int16_t printerNotReadyBox();
+int printerNotReadyBox();
 
 }  // namespace korvex::print

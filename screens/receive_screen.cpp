@@ -59,7 +59,7 @@ void showStatus(ui::StatusTable& table, int16_t index, LinkStatus s) {
     if (r >= 0) ui::showRowStatus(r, s);
 }
 
-ReceiveMode modeOf(int16_t mode) {
+ReceiveMode modeOf(int mode) {
     switch (mode) {
         case receive_mode::kBackupFile:
             return ReceiveMode::Backup;
@@ -127,13 +127,9 @@ void showFirstRows(const ui::StatusTable& table) {
     platform::presentScreen();
 }
 
-varfile::SaveResult saveImageAs(LoneImageFormat format, const std::string& fileName,
+varfile::SaveResult saveImageAs(ImageFormat format, const std::string& fileName,
                                 const ScreenImage& picture, varfile::NameConflict& conflict) {
-    const display_export::ImageFormat as =
-        format == LoneImageFormat::Tiff  ? display_export::ImageFormat::Tiff
-        : format == LoneImageFormat::Eps ? display_export::ImageFormat::Eps
-                                         : display_export::ImageFormat::Png;
-    return display_export::saveImage(as, fileName, picture, conflict);
+    return display_export::saveImage(format, fileName, picture, conflict);
 }
 
 // Mode " to Grouped File ": everything received goes into one group file,
@@ -141,17 +137,19 @@ varfile::SaveResult saveImageAs(LoneImageFormat format, const std::string& fileN
 // TIFF or EPS file under its row's name, or skipped. The receiver's rows
 // then hold the result for every row received; the one store's file failure
 // is every row's.
-FailureCause storeGroup(ui::StatusTable& table, Receiver& receiver, FailureWatch& failures) {
+FailureCause storeGroup(ui::StatusTable& table, Receiver& receiver, FailureWatch& failures,
+                        ui::RememberedChoices& remembered) {
     if (!receiver.anythingReceived()) return {};
     if (receiver.loneImage()) {
-        const int16_t choice = ui::PrtScrnSaveDialog();
-        if (choice != 0 && choice != 1) {
+        const ui::PrtScrnChoice choice = ui::PrtScrnSaveDialog(remembered.prtScrnSave);
+        if (choice == ui::PrtScrnChoice::Skip) {
             receiver.skipStore();
             return {};
         }
-        display_export::ImageSaveDialogs dialogs(visibleRowOf(0));
-        receiver.storeLoneImage(choice == 0 ? LoneImageFormat::Tiff : LoneImageFormat::Eps,
-                                &saveImageAs, dialogs);
+        display_export::ImageSaveDialogs dialogs(remembered, visibleRowOf(0));
+        receiver.storeLoneImage(
+            choice == ui::PrtScrnChoice::Tiff ? ImageFormat::Tiff : ImageFormat::Eps, &saveImageAs,
+            dialogs);
         return failures.take();
     }
     std::string name;
@@ -163,7 +161,7 @@ FailureCause storeGroup(ui::StatusTable& table, Receiver& receiver, FailureWatch
     // rows loop shows what the store made of them.
     appendRow(table, ReceivedRow{"        ", varfile::kind::kSeparator, 0, 0, status::kNoStatus});
     appendRow(table, ReceivedRow{name, varfile::kind::kGrouped, 0, 0, status::kReceived});
-    varfile::StoreDialogs dialogs;
+    varfile::StoreDialogs dialogs(remembered);
     receiver.storeGroup(name, dialogs);
     return failures.take();
 }
@@ -187,7 +185,7 @@ void scrollTo(const ui::StatusTable& table, int16_t index) {
 // A backup's rows are stored one by one, each with its own file failure; the
 // rows of a group take groupCause, the failure of their one store.
 int16_t disposeRows(ui::StatusTable& table, Receiver& receiver, FailureWatch& failures,
-                    const FailureCause& groupCause) {
+                    const FailureCause& groupCause, ui::RememberedChoices& remembered) {
     const bool backup = receiver.mode() == ReceiveMode::Backup;
     int16_t h = 0;
     for (; h < table.count(); ++h) {
@@ -202,7 +200,7 @@ int16_t disposeRows(ui::StatusTable& table, Receiver& receiver, FailureWatch& fa
         ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, kStoring);
         platform::presentScreen();
         if (backup) {
-            varfile::StoreDialogs dialogs(r);
+            varfile::StoreDialogs dialogs(remembered, r);
             receiver.storeRow(static_cast<size_t>(h), dialogs);
         }
         takeRow(table, receiver, h);
@@ -285,7 +283,7 @@ void showNothingReceived() {
 }
 
 // Browsing the finished rows with the highlight on row current.
-void browseFrom(ui::StatusTable& table, int16_t current) {
+void browseFrom(ui::StatusTable& table, int current) {
     noteUnexplainedRows(table, RowWork::kReceive);
     ui::listView.count = table.count();
     ui::listView.last = static_cast<int16_t>(table.count() - 1);
@@ -295,7 +293,7 @@ void browseFrom(ui::StatusTable& table, int16_t current) {
     ui::browseStatusList(table);
 }
 
-void runReceive(Line& line, int16_t mode) {
+void runReceive(Line& line, int mode) {
     ui::showReceiveBar(mode);
     ui::StatusTable table;
     ui::startStatusList(table);
@@ -310,7 +308,7 @@ void runReceive(Line& line, int16_t mode) {
     const bool intact = receiver.receive(&shown);
     figure.stop();
     ui::hideWindow(ui::InfoBoxWindow);
-    const int16_t received = table.count();
+    const int received = table.count();
     showFirstRows(table);
 
     if (received == 0) {
@@ -322,10 +320,12 @@ void runReceive(Line& line, int16_t mode) {
     } else if (mode == receive_mode::kPrinter) {
         browseFrom(table, printRows(table, receiver));
     } else {
+        // The dialogs of this visit offer first what was chosen last in it.
+        ui::RememberedChoices remembered;
         const FailureCause groupCause = mode == receive_mode::kGroupedFile
-                                            ? storeGroup(table, receiver, failures)
+                                            ? storeGroup(table, receiver, failures, remembered)
                                             : FailureCause{};
-        browseFrom(table, disposeRows(table, receiver, failures, groupCause));
+        browseFrom(table, disposeRows(table, receiver, failures, groupCause, remembered));
     }
     ui::hideWindow(ui::StatusWindow);
     ui::showMainBar();
@@ -335,7 +335,7 @@ void runReceive(Line& line, int16_t mode) {
 
 uint16_t receiveScreen(Line& line) {
     print::setPrintedLines(0);
-    int16_t mode = -1;
+    int mode = -1;
     const uint16_t key = ui::openPullDown(ui::ReceiveMenu, mode);
     if (key != 0) return key;
     if (mode < 0) return 0;

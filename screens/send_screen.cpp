@@ -59,7 +59,7 @@ class RowsOnScreen final : public SendWatcher {
     ui::StatusTable& table_;
     const std::vector<const varfile::FileListEntry*>& rows_;
     MovedBytesFigure& figure_;
-    int16_t visibleRow_ = -1;
+    int visibleRow_ = -1;
 };
 
 void transmit(Line& line, varfile::Catalogue& catalogue) {
@@ -126,7 +126,7 @@ void runList(Line& line, varfile::Catalogue& catalogue) {
 }  // namespace
 
 uint16_t sendScreen(Line& line) {
-    int16_t item = -1;
+    int item = -1;
     const uint16_t key = ui::openPullDown(ui::SendMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;

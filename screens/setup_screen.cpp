@@ -65,8 +65,8 @@ int16_t g_highlighted = 0;
 // stands out in both.
 void drawOption(int16_t index, bool highlighted) {
     const SetupOption& option = kOptions[static_cast<size_t>(index)];
-    const int16_t fg = highlighted ? ui::BLACK : ui::LIGHTGRAY;
-    const int16_t bg = highlighted ? ui::LIGHTGRAY : ui::BLACK;
+    const int fg = highlighted ? ui::BLACK : ui::LIGHTGRAY;
+    const int bg = highlighted ? ui::LIGHTGRAY : ui::BLACK;
     const int16_t row = static_cast<int16_t>(kFirstOptionRow + index);
     ui::writeText(ui::ListWindow, kOptionCol, row, fg, bg, option.line);
     ui::writeChar(ui::ListWindow, static_cast<int16_t>(kOptionCol + option.hotIndex), row,

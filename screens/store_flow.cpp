@@ -10,25 +10,8 @@
 
 namespace korvex::varfile {
 
-namespace {
-
-ConflictChoice choiceOf(int16_t answer) {
-    switch (answer) {
-        case ui::file_choice::kOverwrite:
-            return ConflictChoice::Overwrite;
-        case ui::file_choice::kRename:
-            return ConflictChoice::Rename;
-        case ui::file_choice::kExit:
-            return ConflictChoice::Exit;
-        default:
-            return ConflictChoice::Skip;
-    }
-}
-
-}  // namespace
-
 ConflictChoice StoreDialogs::nameExists(const std::string& fileName) {
-    return choiceOf(ui::FileExistsDialog(fileName.c_str()));
+    return ui::FileExistsDialog(fileName.c_str(), remembered_.fileExists);
 }
 
 std::optional<std::string> StoreDialogs::newName() {
@@ -38,9 +21,7 @@ std::optional<std::string> StoreDialogs::newName() {
 }
 
 ConflictChoice StoreDialogs::nameRefused(int16_t reason, const std::string& name) {
-    const ConflictChoice choice = choiceOf(ui::BadFilenameDialog(reason, name.c_str()));
-    // The dialog offers RENAME, SKIP and EXIT only.
-    return choice == ConflictChoice::Overwrite ? ConflictChoice::Skip : choice;
+    return ui::BadFilenameDialog(reason, name.c_str(), remembered_.badFilename);
 }
 
 void StoreDialogs::renamed(const std::string& baseName) {
@@ -56,8 +37,8 @@ void setEntryName(ui::StatusListEntry& entry, const std::string& name) {
 }
 
 SaveResult storeWithDialogs(const std::string& path, std::span<const uint8_t> bytes, FileKind kind,
-                            int16_t screenRow) {
-    StoreDialogs dialogs(screenRow);
+                            int screenRow, ui::RememberedChoices& remembered) {
+    StoreDialogs dialogs(remembered, screenRow);
     return storeVariables(path, bytes, kind, dialogs);
 }
 

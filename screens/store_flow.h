@@ -10,30 +10,34 @@
 #include <span>
 #include <string>
 
+#include "types/var_types.h"
+#include "ui/choice_dialogs.h"
 #include "ui/status_list.h"
 #include "varfile/name_conflict.h"
-#include "types/var_types.h"
 
 namespace korvex::varfile {
 
 // FileExistsDialog for a taken name, FilenameDialog (a blank field) for a new
-// one, BadFilenameDialog for a refused one. When screenRow is 0 or more,
-// that visible row of the status list shows a new name at once.
+// one, BadFilenameDialog for a refused one, each offering first what the
+// screen's remembered choices hold. When screenRow is 0 or more, that visible
+// row of the status list shows a new name at once.
 class StoreDialogs final : public NameConflict {
   public:
-    explicit StoreDialogs(int16_t screenRow = -1) : screenRow_(screenRow) {}
+    StoreDialogs(ui::RememberedChoices& remembered, int screenRow = -1)
+        : remembered_(remembered), screenRow_(screenRow) {}
     ConflictChoice nameExists(const std::string& fileName) override;
     std::optional<std::string> newName() override;
     ConflictChoice nameRefused(int16_t reason, const std::string& name) override;
     void renamed(const std::string& baseName) override;
 
   private:
-    int16_t screenRow_;
+    ui::RememberedChoices& remembered_;
+    int screenRow_;
 };
 
 // storeVariables (varfile/store_engine.h) answered by StoreDialogs.
 SaveResult storeWithDialogs(const std::string& path, std::span<const uint8_t> bytes, FileKind kind,
-                            int16_t screenRow);
+                            int screenRow, ui::RememberedChoices& remembered);
 
 // Puts name (at most 8 characters) in a status-list entry, for rows drawn
 // again from the table after a store.

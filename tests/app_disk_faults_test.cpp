@@ -360,8 +360,9 @@ TEST_F(ScreenDiskFaultWalk, TiffAndEpsSaves) {
                 },
                 [&] {
                     std::string name = target;
-                    return eps ? display_export::writeEps(name, picture_, 0)
-                               : display_export::writeTiff(name, picture_, 0);
+                    ui::RememberedChoices remembered;
+                    return eps ? display_export::writeEps(name, picture_, 0, remembered)
+                               : display_export::writeTiff(name, picture_, 0, remembered);
                 });
         }
     }
@@ -403,7 +404,9 @@ TEST_F(ScreenDiskFaultWalk, Import) {
             if (read != status::kDone) return read;
             const ascii_import::ImportResult parsed = reader.finish();
             if (parsed.status != status::kDone) return parsed.status;
-            return varfile::storeWithDialogs("NAME.47g", parsed.entry, varfile::kind::kGrouped, -1)
+            ui::RememberedChoices remembered;
+            return varfile::storeWithDialogs("NAME.47g", parsed.entry, varfile::kind::kGrouped, -1,
+                                             remembered)
                 .status;
         });
 }

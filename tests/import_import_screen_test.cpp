@@ -140,7 +140,6 @@ TEST_F(ImportScreenTest, EscStepsBackAndEachDialogRemembersItsAnswer) {
     EXPECT_TRUE(wait(4).shows("Please enter the filename in the"));
     EXPECT_TRUE(wait(5).shows("The Import data is stored as"));
     EXPECT_TRUE(optionHighlighted(wait(5), 4));
-    EXPECT_EQ(ui::ImportNumberKindChoice, 2);
     EXPECT_TRUE(directoryNames().empty());
 }
 

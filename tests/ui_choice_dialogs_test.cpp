@@ -26,24 +26,30 @@ struct Option {
     int row;
     int markIndex;
     std::string text;
-    int16_t result;
+    int result;
 };
+
+// Results and remembered choices as the numbers of the dialogs' options.
+template <typename Choice>
+int number(Choice c) {
+    return static_cast<int>(c);
+}
 
 struct Dialog {
     const char* name;
-    std::function<int16_t()> open;
-    int16_t* remembered;
-    int16_t initial;  // the remembered choice at the start of the run
+    std::function<int()> open;
+    std::function<int()> remembered;
+    int initial;  // the remembered choice at the start of the run
     bool beeps;
     std::vector<Option> options;
-    int16_t escResult;
+    int escResult;
 };
 
-std::vector<Dialog> allDialogs() {
+std::vector<Dialog> allDialogs(RememberedChoices& r) {
     return {
         {"FileExists",
-         [] { return FileExistsDialog("DATA.47G"); },
-         &FileExistsChoice,
+         [&r] { return number(FileExistsDialog("DATA.47G", r.fileExists)); },
+         [&r] { return number(r.fileExists); },
          0,
          true,
          {{2, 1, " OVERWRITE the existing file. ", 0},
@@ -52,8 +58,8 @@ std::vector<Dialog> allDialogs() {
           {5, 1, " EXIT, quit saving files.     ", 3}},
          2},
         {"ImportKind",
-         [] { return ImportKindDialog(); },
-         &ImportKindChoice,
+         [&r] { return number(ImportKindDialog(r.importKind)); },
+         [&r] { return number(r.importKind); },
          0,
          false,
          {{2, 14, " Convert to a LIST file.         ", 0},
@@ -62,8 +68,8 @@ std::vector<Dialog> allDialogs() {
           {5, 1, " EXIT, cancel Import.            ", 3}},
          3},
         {"PrtScrnSave",
-         [] { return PrtScrnSaveDialog(); },
-         &PrtScrnSaveChoice,
+         [&r] { return number(PrtScrnSaveDialog(r.prtScrnSave)); },
+         [&r] { return number(r.prtScrnSave); },
          0,
          false,
          {{3, 3, " A TIFF File.                ", 0},
@@ -71,8 +77,8 @@ std::vector<Dialog> allDialogs() {
           {5, 1, " SKIP, discard the data.     ", 2}},
          2},
         {"ImportNumberKind",
-         [] { return ImportNumberKindDialog(); },
-         &ImportNumberKindChoice,
+         [&r] { return number(ImportNumberKindDialog(r.importNumberKind)); },
+         [&r] { return number(r.importNumberKind); },
          0,
          false,
          {{3, 1, " REAL Numbers.                   ", 0},
@@ -80,8 +86,8 @@ std::vector<Dialog> allDialogs() {
           {5, 1, " EXIT, cancel Import.            ", 2}},
          3},
         {"BadFilename",
-         [] { return BadFilenameDialog(bad_name::kReserved, "SIN"); },
-         &BadFilenameChoice,
+         [&r] { return number(BadFilenameDialog(bad_name::kReserved, "SIN", r.badFilename)); },
+         [&r] { return number(r.badFilename); },
          1,
          true,
          {{3, 1, " RENAME the file.             ", 1},
@@ -96,6 +102,10 @@ constexpr int kTop = 14;
 
 class ChoiceTest : public DialogTest {
   protected:
+    // What a screen that asks keeps for its dialogs.
+    RememberedChoices remembered_;
+    void resetRememberedChoices() { remembered_ = {}; }
+
     // The option shown highlighted, or -1 when none or more than one is.
     int highlighted(const Snapshot& s, const Dialog& d) const {
         int found = -1;
@@ -131,11 +141,11 @@ class ChoiceTest : public DialogTest {
 };
 
 TEST_F(ChoiceTest, LettersEscAndEnterGiveTheirResults) {
-    for (const Dialog& d : allDialogs()) {
+    for (const Dialog& d : allDialogs(remembered_)) {
         SCOPED_TRACE(d.name);
         struct KeyCase {
             Keys keys;
-            int16_t result;
+            int result;
         };
         std::vector<KeyCase> cases;
         for (const Option& o : d.options) {
@@ -162,7 +172,7 @@ TEST_F(ChoiceTest, LettersEscAndEnterGiveTheirResults) {
 }
 
 TEST_F(ChoiceTest, UpAndDownWrapAround) {
-    for (const Dialog& d : allDialogs()) {
+    for (const Dialog& d : allDialogs(remembered_)) {
         SCOPED_TRACE(d.name);
         const int n = static_cast<int>(d.options.size());
         resetRememberedChoices();
@@ -179,15 +189,15 @@ TEST_F(ChoiceTest, UpAndDownWrapAround) {
 }
 
 TEST_F(ChoiceTest, TheLastChoiceIsHighlightedNextTime) {
-    for (const Dialog& d : allDialogs()) {
+    for (const Dialog& d : allDialogs(remembered_)) {
         SCOPED_TRACE(d.name);
         resetRememberedChoices();
-        EXPECT_EQ(*d.remembered, d.initial);
+        EXPECT_EQ(d.remembered(), d.initial);
         for (size_t i = 0; i < d.options.size(); ++i) {
             const Option& o = d.options[i];
             script(typed(std::string(1, o.text[static_cast<size_t>(o.markIndex)])));
             d.open();
-            EXPECT_EQ(*d.remembered, o.result);
+            EXPECT_EQ(d.remembered(), o.result);
             script(kEnter);
             EXPECT_EQ(d.open(), o.result);
             expectOptions(wait(0), d, static_cast<int>(i));
@@ -197,26 +207,27 @@ TEST_F(ChoiceTest, TheLastChoiceIsHighlightedNextTime) {
 
 TEST_F(ChoiceTest, FileExistsOffersRenameAfterRenameAndSkipsAtOnce) {
     script(typed("r"));
-    EXPECT_EQ(FileExistsDialog("DATA.47G"), file_choice::kRename);
+    EXPECT_EQ(FileExistsDialog("DATA.47G", remembered_.fileExists), ConflictChoice::Rename);
     script(typed("s"));
-    EXPECT_EQ(FileExistsDialog("DATA.47G"), file_choice::kSkip);
+    EXPECT_EQ(FileExistsDialog("DATA.47G", remembered_.fileExists), ConflictChoice::Skip);
     EXPECT_TRUE(wait(0).attrRun(24, 17, 30, attr(BLACK, LIGHTGRAY)));
     EXPECT_EQ(wait(0).text(24, 17, 18), " RENAME the file. ");
 }
 
 TEST_F(ChoiceTest, EscInImportNumberKindRemembersExit) {
     script(kEsc);
-    EXPECT_EQ(ImportNumberKindDialog(), 3);
-    EXPECT_EQ(ImportNumberKindChoice, 2);
+    EXPECT_EQ(ImportNumberKindDialog(remembered_.importNumberKind), NumberKindChoice::Back);
+    EXPECT_EQ(remembered_.importNumberKind, NumberKindChoice::Exit);
     script(kEnter);
-    EXPECT_EQ(ImportNumberKindDialog(), 2);
+    EXPECT_EQ(ImportNumberKindDialog(remembered_.importNumberKind), NumberKindChoice::Exit);
     EXPECT_TRUE(wait(0).attrRun(24, 19, 33, attr(BLACK, LIGHTGRAY)));
 }
 
 TEST_F(ChoiceTest, BadFilenameCyclesAmongItsThreeOptions) {
     // Opens on RENAME; up goes to EXIT.
     script(kUp + kEnter);
-    EXPECT_EQ(BadFilenameDialog(bad_name::kReserved, "SIN"), file_choice::kExit);
+    EXPECT_EQ(BadFilenameDialog(bad_name::kReserved, "SIN", remembered_.badFilename),
+              ConflictChoice::Exit);
     EXPECT_TRUE(wait(0).attrRun(24, 17, 30, attr(BLACK, LIGHTGRAY)));
     EXPECT_EQ(wait(0).text(23, 16, 30), "name." + std::string(25, ' '));
 }
@@ -224,37 +235,45 @@ TEST_F(ChoiceTest, BadFilenameCyclesAmongItsThreeOptions) {
 TEST_F(ChoiceTest, HeadingsAtTheirPlaces) {
     struct HeadingCase {
         const char* name;
-        std::function<int16_t()> open;
+        std::function<int()> open;
         std::vector<std::pair<int, std::string>> lines;  // (row, text) from column 2 or as given
         std::vector<int> cols;
     };
     const HeadingCase cases[] = {
         {"FileExists",
-         [] { return FileExistsDialog("COPYDISP.TIF"); },
+         [this] { return number(FileExistsDialog("COPYDISP.TIF", remembered_.fileExists)); },
          {{1, "File  COPYDISP.TIF  already exists."}},
          {2}},
         {"ImportKind",
-         [] { return ImportKindDialog(); },
+         [this] { return number(ImportKindDialog(remembered_.importKind)); },
          {{1, "Import an ASCII Delimited text file"}},
          {2}},
         {"PrtScrnSave",
-         [] { return PrtScrnSaveDialog(); },
+         [this] { return number(PrtScrnSaveDialog(remembered_.prtScrnSave)); },
          {{1, "Save the PrtScrn data to:"}},
          {4}},
         {"ImportNumberKind",
-         [] { return ImportNumberKindDialog(); },
+         [this] { return number(ImportNumberKindDialog(remembered_.importNumberKind)); },
          {{1, "The Import data is stored as"}},
          {4}},
         {"reserved",
-         [] { return BadFilenameDialog(bad_name::kReserved, "SIN"); },
+         [this] {
+             return number(BadFilenameDialog(bad_name::kReserved, "SIN", remembered_.badFilename));
+         },
          {{1, "The filename  SIN  is a reserved"}, {2, "name."}},
          {2, 3}},
         {"invalid",
-         [] { return BadFilenameDialog(bad_name::kInvalidCharacters, "A'B"); },
+         [this] {
+             return number(
+                 BadFilenameDialog(bad_name::kInvalidCharacters, "A'B", remembered_.badFilename));
+         },
          {{1, "The filename  A'B  contains "}, {2, "invalid characters."}},
          {2, 3}},
         {"no letter",
-         [] { return BadFilenameDialog(bad_name::kNoLeadingLetter, "12345678"); },
+         [this] {
+             return number(BadFilenameDialog(bad_name::kNoLeadingLetter, "12345678",
+                                             remembered_.badFilename));
+         },
          {{1, "The Filename  12345678  doesn't begin"}, {2, "with an alpha character."}},
          {2, 3}},
     };
@@ -276,7 +295,7 @@ TEST_F(ChoiceTest, HeadingsAtTheirPlaces) {
 
 TEST_F(ChoiceTest, LongNameLeavesTheBoxIntact) {
     script(kEsc);
-    FileExistsDialog("/a/very/long/directory/name/COPYDISP.TIF");
+    FileExistsDialog("/a/very/long/directory/name/COPYDISP.TIF", remembered_.fileExists);
     const Snapshot& s = wait(0);
     EXPECT_EQ(s.text(22, 15, 37), "File  /a/very/long/directory/name/COP");
     EXPECT_EQ(s.text(59, 15, 1), "\xBA");

@@ -41,7 +41,7 @@ struct EditCase {
     std::string field;  // the whole field as shown
     int position;
     Keys ending;
-    int16_t result;
+    int result;
     std::string text;  // the text handed back when result is 0
 };
 
@@ -57,13 +57,13 @@ class TextEntryTest : public DialogTest {
     // Runs every case through dialog (which returns its result and leaves the
     // text in out) and checks the field, the cursor and the result.
     void runCases(const std::vector<EditCase>& cases, FieldPlace place,
-                  const std::function<int16_t(std::string&)>& dialog) {
+                  const std::function<int(std::string&)>& dialog) {
         for (const EditCase& c : cases) {
             SCOPED_TRACE(c.name);
             ASSERT_EQ(c.field.size(), static_cast<size_t>(place.length));
             script(c.typedKeys + c.ending);
             std::string out = "untouched";
-            const int16_t result = dialog(out);
+            const int result = dialog(out);
             ASSERT_GT(waits(), c.typedKeys.size());
             const Snapshot& edited = wait(c.typedKeys.size());
             EXPECT_EQ(edited.text(place.col, place.row, place.length), c.field);
@@ -287,8 +287,8 @@ std::string matrixHeading(const Snapshot& s) {
 
 TEST_F(DialogTest, MatrixSizeDialogRefusesAValueOutOfRange) {
     script(typed("256") + kEnter + typed("x") + kBs + kEnter + typed("7") + kEnter);
-    int16_t rows = -5;
-    int16_t cols = -5;
+    int rows = -5;
+    int cols = -5;
     ASSERT_EQ(MatrixSizeDialog(rows, cols), 0);
     EXPECT_EQ(rows, 25);
     EXPECT_EQ(cols, 7);
@@ -342,8 +342,8 @@ TEST_F(DialogTest, MatrixSizeDialogFieldEditing) {
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.name);
         script(c.keys + kEsc);
-        int16_t rows = 9;
-        int16_t cols = 9;
+        int rows = 9;
+        int cols = 9;
         EXPECT_EQ(MatrixSizeDialog(rows, cols), -1);
         EXPECT_EQ(matrixField(wait(c.keys.size())), c.field);
         EXPECT_EQ(rows, 9);
@@ -355,9 +355,9 @@ TEST_F(DialogTest, MatrixSizeDialogLimitsAndEsc) {
     struct SizeCase {
         const char* name;
         std::vector<uint16_t> keys;
-        int16_t result;
-        int16_t rows;
-        int16_t cols;
+        int result;
+        int rows;
+        int cols;
         int bells;
     };
     const SizeCase cases[] = {
@@ -372,8 +372,8 @@ TEST_F(DialogTest, MatrixSizeDialogLimitsAndEsc) {
         SCOPED_TRACE(c.name);
         const int bellsBefore = headless().bells();
         script(c.keys);
-        int16_t rows = 0;
-        int16_t cols = 0;
+        int rows = 0;
+        int cols = 0;
         EXPECT_EQ(MatrixSizeDialog(rows, cols), c.result);
         EXPECT_EQ(rows, c.rows);
         EXPECT_EQ(cols, c.cols);
@@ -391,7 +391,7 @@ TEST_F(DialogTest, MatrixSizeDialogLimitsAndEsc) {
 struct DialogUnderTest {
     const char* name;
     FieldPlace place;
-    std::function<int16_t(std::string&)> run;
+    std::function<int(std::string&)> run;
 };
 
 std::vector<DialogUnderTest> textDialogs() {
@@ -579,8 +579,8 @@ TEST_F(DialogTest, MatrixSizeDialogKeepsTypedAheadKeysAndTakesPastedDigits) {
     // Enter; the columns typed ahead in one burst before their step shows.
     script(kEnter);
     headless().pushPaste("1x2\r");
-    int16_t rows = 0;
-    int16_t cols = 0;
+    int rows = 0;
+    int cols = 0;
     bool burstTyped = false;
     headless().setPollFeeder([&](platform::HeadlessTerminal& t) {
         if (!burstTyped && Snapshot{platform::videoMemory()}.shows("number of COLS")) {
@@ -599,13 +599,18 @@ TEST_F(DialogTest, MatrixSizeDialogKeepsTypedAheadKeysAndTakesPastedDigits) {
 TEST_F(DialogTest, BoxesAndChoiceDialogsStillDropKeysTypedAhead) {
     struct Case {
         const char* what;
-        std::function<int16_t()> box;
-        int16_t answer;  // the result of the key typed once the box shows
+        std::function<int()> box;
+        int answer;  // the result of the key typed once the box shows
     };
     const Case cases[] = {
         {"NoFilesBox", [] { return NoFilesBox(); }, 0},
         {"PrinterNotReadyBox", [] { return PrinterNotReadyBox(); }, -1},
-        {"FileExistsDialog", [] { return FileExistsDialog("DATA.47g"); }, file_choice::kSkip},
+        {"FileExistsDialog",
+         [] {
+             ConflictChoice remembered = ConflictChoice::Overwrite;
+             return static_cast<int>(FileExistsDialog("DATA.47g", remembered));
+         },
+         static_cast<int>(ConflictChoice::Skip)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

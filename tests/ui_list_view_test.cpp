@@ -41,7 +41,7 @@ const char* moveName(Move m) {
 // Plays one move as a screen's key loop does: a result of 1 redraws the list.
 // The result of the move, or -1 for Up and Down, which return nothing.
 int play(Move m) {
-    int16_t result = -1;
+    int result = -1;
     switch (m) {
         case Move::Up:
             ui::listUp(ui::kSelectionList);
@@ -69,7 +69,7 @@ int play(Move m) {
 struct Step {
     Move move;
     int result;  // -1 for Up and Down
-    int16_t top, bottom, current;
+    int top, bottom, current;
 };
 
 struct ViewportCase {

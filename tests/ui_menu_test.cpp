@@ -20,8 +20,8 @@ constexpr uint8_t kInverted = 0x70;  // hot letters and the highlight bar
 
 struct PullDown {
     ui::Window** window;
-    int16_t col;
-    int16_t width, height;
+    int col;
+    int width, height;
     std::string title;
     std::vector<std::string> items;
     std::string hotLetters;  // one per item
@@ -67,10 +67,10 @@ class MenuTest : public UiTest {
     }
 
     // Shows the pull-down, runs it on the keys and hides it again.
-    int16_t choose(ui::Window* menu, int16_t col, std::initializer_list<uint16_t> keyWords) {
+    int choose(ui::Window* menu, int col, std::initializer_list<uint16_t> keyWords) {
         headless().pushKeys(keyWords);
         EXPECT_EQ(ui::showWindow(menu, col, 1, 1), 0);
-        const int16_t item = ui::runMenu(menu);
+        const int item = ui::runMenu(menu);
         EXPECT_EQ(ui::hideWindow(menu), 0);
         return item;
     }
@@ -100,8 +100,8 @@ TEST_F(MenuTest, EveryPullDownHasItsSizeTitleItemsAndHotLetters) {
         EXPECT_EQ(menu->width, p.width);
         EXPECT_EQ(menu->height, p.height);
         ASSERT_NE(menu->menu, nullptr);
-        EXPECT_EQ(menu->menu->rows, static_cast<int16_t>(p.items.size()));
-        EXPECT_EQ(menu->menu->lastItem, static_cast<int16_t>(p.items.size() - 1));
+        EXPECT_EQ(menu->menu->rows, static_cast<int>(p.items.size()));
+        EXPECT_EQ(menu->menu->lastItem, static_cast<int>(p.items.size() - 1));
 
         ASSERT_EQ(ui::showWindow(menu, p.col, 1, 1), 0);
         const int right = p.col + p.width - 1;

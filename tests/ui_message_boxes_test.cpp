@@ -25,7 +25,7 @@ constexpr int kBoxTop = 14;
 TEST_F(DialogTest, BoxWindowsHaveTheirSizesAndDoubleBorders) {
     struct Expect {
         Window* window;
-        int16_t width;
+        int width;
         uint8_t borderAttr;
     };
     const Expect expected[] = {{ErrorBoxWindow, 40, attr(WHITE, RED)},
@@ -66,9 +66,9 @@ struct BoxLine {
 
 struct WaitingBoxCase {
     const char* name;
-    std::function<int16_t()> show;
+    std::function<int()> show;
     uint16_t key;
-    int16_t result;
+    int result;
     std::vector<BoxLine> lines;
 };
 

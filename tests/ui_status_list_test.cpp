@@ -37,7 +37,7 @@ class StatusListTest : public korvex::list_test::ListTest {
     // 0; the visible row of each is checked on the way.
     void fill(int n) {
         for (int i = 0; i < n; ++i) {
-            const int16_t visible =
+            const int visible =
                 ui::addStatusRow(rows_, fileLabel(i).c_str(), varfile::kind::kGrouped, "Sending");
             ASSERT_EQ(visible, i < 17 ? i : 16) << i;
             rows_.back().status = status::kDone;

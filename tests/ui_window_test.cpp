@@ -25,14 +25,14 @@ void capturePatternDesktop() {
     for (int row = 0; row < 25; ++row) {
         for (int col = 0; col < 80; ++col) {
             char ch[2] = {static_cast<char>('a' + (col + row) % 26), 0};
-            ui::writeScreen(static_cast<int16_t>(col), static_cast<int16_t>(row), 7, 0, ch);
+            ui::writeScreen(static_cast<int>(col), static_cast<int>(row), 7, 0, ch);
         }
     }
     ASSERT_GT(ui::captureDesktop(80, 25), 0);
 }
 
 // A window filled with one character in one attribute.
-ui::Window* makeFilled(int16_t width, int16_t height, char ch, int16_t fg, int16_t bg) {
+ui::Window* makeFilled(int width, int height, char ch, int fg, int bg) {
     ui::Window* w = nullptr;
     EXPECT_GT(ui::createWindow(w, width, height), 0);
     ui::clearWindow(w, nullptr, fg, bg, ch);
@@ -165,7 +165,7 @@ TEST_F(WindowTest, CreateWindowIdsAndFailures) {
 }
 
 struct BoxCase {
-    int16_t h, v;
+    int h, v;
     uint8_t expected[6];  // top-left, horizontal, top-right, vertical, bottom-right, bottom-left
 };
 
@@ -346,7 +346,7 @@ TEST_F(WindowTest, ScrollWindowBothWaysAndCapped) {
     ASSERT_GT(ui::createWindow(w, 3, 4), 0);  // no border: interior is the whole
     ASSERT_EQ(ui::showWindow(w, 0, 0, 1), 0);
     const char* rows[] = {"aaa", "bbb", "ccc", "ddd"};
-    for (int16_t r = 0; r < 4; ++r) ui::writeText(w, 0, r, 7, 0, rows[r]);
+    for (int r = 0; r < 4; ++r) ui::writeText(w, 0, r, 7, 0, rows[r]);
 
     ui::scrollWindow(w, 1, 7, 1);
     EXPECT_EQ(screenText(0, 0, 3) + screenText(0, 3, 3), "bbb   ");
@@ -438,7 +438,7 @@ TEST_F(WindowTest, DirectDrawingOverAWindowStaysUntilTheWindowIsRedrawn) {
 
 TEST_F(WindowTest, CaptureDesktopCopiesTheScreenToTheBottomLevel) {
     ui::writeScreen(3, 4, 14, 1, "desk");
-    const int16_t id = ui::captureDesktop(80, 25);
+    const int id = ui::captureDesktop(80, 25);
     ASSERT_GT(id, 0);
     ASSERT_NE(ui::DesktopWindow, nullptr);
     EXPECT_EQ(ui::DesktopWindow->id, id);
@@ -446,8 +446,8 @@ TEST_F(WindowTest, CaptureDesktopCopiesTheScreenToTheBottomLevel) {
     EXPECT_EQ(ui::windowAtLevel(255), ui::DesktopWindow);
     EXPECT_EQ(ui::DesktopWindow->cells[4 * 80 + 3].ch, 'd');
     EXPECT_EQ(ui::DesktopWindow->cells[4 * 80 + 3].attr, 0x1E);
-    for (int16_t row = 0; row < 25; row += 6) {
-        for (int16_t col = 0; col < 80; col += 7) EXPECT_EQ(ui::cellOwner(col, row), id);
+    for (int row = 0; row < 25; row += 6) {
+        for (int col = 0; col < 80; col += 7) EXPECT_EQ(ui::cellOwner(col, row), id);
     }
 
     ui::Window* w = makeFilled(10, 3, ' ', 7, 0);
@@ -459,7 +459,7 @@ TEST_F(WindowTest, CaptureDesktopCopiesTheScreenToTheBottomLevel) {
 
 struct ColourCase {
     bool monochrome;
-    int16_t black, blue, red, lightgray, yellow, white;
+    int black, blue, red, lightgray, yellow, white;
 };
 
 TEST_F(WindowTest, ColourNamesFollowTheDisplay) {

@@ -9,21 +9,21 @@ namespace korvex::ui {
 
 namespace {
 
-constexpr int16_t kTitleRow = 1;
-constexpr int16_t kReasonRow = 2;
-constexpr int16_t kKeyRow = 3;
+constexpr int kTitleRow = 1;
+constexpr int kReasonRow = 2;
+constexpr int kKeyRow = 3;
 constexpr const char* kBlankRow =
     "                                                                              ";  // 78
 
 // A label with the key character that is shown inverted.
 struct KeyLabel {
     const char* text;
-    int16_t col;
-    int16_t markCol;   // -1: nothing marked
+    int col;
+    int markCol;       // -1: nothing marked
     const char* mark;  // the marked character as a text of its own
 };
 
-void showLabels(int16_t row, std::initializer_list<KeyLabel> labels) {
+void showLabels(int row, std::initializer_list<KeyLabel> labels) {
     for (const KeyLabel& label : labels) {
         writeScreen(label.col, row, LIGHTGRAY, BLACK, label.text);
         if (label.markCol >= 0) writeScreen(label.markCol, row, BLACK, LIGHTGRAY, label.mark);
@@ -39,7 +39,7 @@ void showTitle(const char* title) {
     writeScreen(20, kTitleRow, WHITE, BLACK, title);
 }
 
-void showDestination(const char* const* kinds, int count, int16_t kind) {
+void showDestination(const char* const* kinds, int count, int kind) {
     if (kind >= 0 && kind < count) writeScreen(36, kTitleRow, WHITE, BLACK, kinds[kind]);
 }
 
@@ -50,7 +50,7 @@ void clearKeyRow() {
 }  // namespace
 
 void clearBars() {
-    for (int16_t row = 1; row <= 3; ++row) writeScreen(1, row, LIGHTGRAY, BLACK, kBlankRow);
+    for (int row = 1; row <= 3; ++row) writeScreen(1, row, LIGHTGRAY, BLACK, kBlankRow);
 }
 
 void showMainBar() {
@@ -93,14 +93,14 @@ void showPrintBar() {
                          kEscExit});
 }
 
-void showReceiveBar(int16_t kind) {
+void showReceiveBar(int kind) {
     static const char* const kKinds[] = {"a Grouped File", "the Printer", "a BACKUP File"};
     showTitle("Receive Data to");
     showDestination(kKinds, 3, kind);
     showLabels(kKeyRow, {kEscExit});
 }
 
-void showCopyDisplayBar(int16_t kind) {
+void showCopyDisplayBar(int kind) {
     static const char* const kKinds[] = {"Printer (small)", "Printer (large)", "TIFF file",
                                          "EPS file"};
     showTitle("Copy Display to");

@@ -17,9 +17,9 @@ void showImportBar();
 void showCommentBar();
 void showPrintBar();
 // kind 0 a grouped file, 1 the printer, 2 a backup file.
-void showReceiveBar(int16_t kind);
+void showReceiveBar(int kind);
 // kind 0 printer (small), 1 printer (large), 2 TIFF file, 3 EPS file.
-void showCopyDisplayBar(int16_t kind);
+void showCopyDisplayBar(int kind);
 
 // These replace only the key bar row.
 void showViewKeysBar();

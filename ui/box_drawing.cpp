@@ -11,24 +11,23 @@ namespace korvex::ui {
 namespace {
 
 // Outer columns from col to the last interior column.
-int16_t roomFrom(const Window* window, int16_t col) {
-    int16_t lastInterior = window->border != nullptr ? window->width - 2 : window->width - 1;
-    return col > lastInterior ? 0 : static_cast<int16_t>(lastInterior - col + 1);
+int roomFrom(const Window* window, int col) {
+    int lastInterior = window->border != nullptr ? window->width - 2 : window->width - 1;
+    return col > lastInterior ? 0 : static_cast<int>(lastInterior - col + 1);
 }
 
-bool interiorRow(const Window* window, int16_t row) {
+bool interiorRow(const Window* window, int row) {
     if (window->border != nullptr) return row >= 1 && row <= window->height - 2;
     return row >= 0 && row < window->height;
 }
 
 }  // namespace
 
-void clearBox(Window* window, int16_t fg, int16_t bg) {
+void clearBox(Window* window, int fg, int bg) {
     clearWindow(window, &window->ownColours, fg, bg, -1);
 }
 
-void writeBoxText(Window* window, int16_t col, int16_t row, int16_t fg, int16_t bg,
-                  const char* text) {
+void writeBoxText(Window* window, int col, int row, int fg, int bg, const char* text) {
     if (text == nullptr || col < 0 || !interiorRow(window, row)) return;
     char line[256];
     std::snprintf(line, sizeof line, "%s", text);
@@ -38,8 +37,7 @@ void writeBoxText(Window* window, int16_t col, int16_t row, int16_t fg, int16_t 
     writeText(window, col, row, fg, bg, line);
 }
 
-void printBoxText(Window* window, int16_t col, int16_t row, int16_t fg, int16_t bg,
-                  const char* format, ...) {
+void printBoxText(Window* window, int col, int row, int fg, int bg, const char* format, ...) {
     if (row < 0 || row >= window->interiorHeight || col < 0 || col >= window->interiorWidth) {
         return;
     }
@@ -57,7 +55,7 @@ void printBoxText(Window* window, int16_t col, int16_t row, int16_t fg, int16_t 
     putText(window, fg, bg, line);
 }
 
-void presentBox(Window* window, int16_t col, int16_t row) {
+void presentBox(Window* window, int col, int row) {
     if (window->level != 0) hideWindow(window);
     showWindow(window, col, row, 1);
 }

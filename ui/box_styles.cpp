@@ -4,15 +4,15 @@ namespace korvex::ui::detail {
 
 namespace {
 
-int16_t upper(int16_t style) {
-    return (style >= 'a' && style <= 'z') ? static_cast<int16_t>(style - 'a' + 'A') : style;
+int upper(int style) {
+    return (style >= 'a' && style <= 'z') ? static_cast<int>(style - 'a' + 'A') : style;
 }
 
 }  // namespace
 
-BoxChars boxChars(int16_t hStyle, int16_t vStyle) {
-    const int16_t h = upper(hStyle);
-    int16_t v = upper(vStyle);
+BoxChars boxChars(int hStyle, int vStyle) {
+    const int h = upper(hStyle);
+    int v = upper(vStyle);
     if (h == 'D' || h == 'S') {
         // A line style needs a line style on the sides too; anything else
         // takes the same kind of line as the top and bottom.

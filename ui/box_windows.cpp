@@ -10,8 +10,8 @@ Window* WideInputWindow = nullptr;
 
 namespace {
 
-int16_t createBoxWindow(Window*& window, int16_t width, int16_t fg, int16_t bg) {
-    int16_t id = createWindow(window, width, 7);
+int createBoxWindow(Window*& window, int width, int fg, int bg) {
+    int id = createWindow(window, width, 7);
     if (id < 0) {
         window = nullptr;
         return id;
@@ -22,8 +22,8 @@ int16_t createBoxWindow(Window*& window, int16_t width, int16_t fg, int16_t bg) 
 
 }  // namespace
 
-int16_t createBoxWindows() {
-    int16_t result = createBoxWindow(ErrorBoxWindow, 40, WHITE, RED);
+int createBoxWindows() {
+    int result = createBoxWindow(ErrorBoxWindow, 40, WHITE, RED);
     if (result == 0) result = createBoxWindow(InfoBoxWindow, 40, WHITE, BLUE);
     if (result == 0) result = createBoxWindow(InputBoxWindow, 40, WHITE, BLACK);
     if (result == 0) result = createBoxWindow(ChoiceBoxWindow, 40, WHITE, BLACK);

@@ -18,7 +18,7 @@ extern Window* WideInputWindow;  // 70 x 7, WHITE on BLACK
 // Creates the five windows and draws their double-line borders in each
 // window's colours. Returns 0, or the first negative result of createWindow
 // (the windows created before it stay created).
-int16_t createBoxWindows();
+int createBoxWindows();
 
 // Forgets the five windows (for tests, after resetWindowLayer).
 void resetBoxWindows();

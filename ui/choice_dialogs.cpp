@@ -1,6 +1,7 @@
 #include "ui/choice_dialogs.h"
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "platform/terminal/error_beep.h"
@@ -10,44 +11,33 @@
 
 namespace korvex::ui {
 
-int16_t FileExistsChoice = 0;
-int16_t ImportKindChoice = 0;
-int16_t PrtScrnSaveChoice = 0;
-int16_t ImportNumberKindChoice = 0;
-int16_t BadFilenameChoice = 1;
-
-void resetRememberedChoices() {
-    FileExistsChoice = 0;
-    ImportKindChoice = 0;
-    PrtScrnSaveChoice = 0;
-    ImportNumberKindChoice = 0;
-    BadFilenameChoice = 1;
-}
-
 namespace {
 
-constexpr int16_t kOptionCol = 4;
+constexpr int kOptionCol = 4;
 
+template <typename Result>
 struct ChoiceOption {
-    int16_t row;
-    int16_t markIndex;  // the option's letter, as an index into text
+    int row;
+    int markIndex;  // the option's letter, as an index into text
     const char* text;
-    int16_t result;
+    Result result;
 };
 
-uint16_t optionLetter(const ChoiceOption& option) {
+template <typename Result>
+uint16_t optionLetter(const ChoiceOption<Result>& option) {
     uint8_t ch = static_cast<uint8_t>(option.text[option.markIndex]);
     return (ch >= 'a' && ch <= 'z') ? static_cast<uint16_t>(ch - 32) : ch;
 }
 
-void writeOption(const ChoiceOption& option, bool highlighted) {
+template <typename Result>
+void writeOption(const ChoiceOption<Result>& option, bool highlighted) {
     if (highlighted) {
         writeBoxText(ChoiceBoxWindow, kOptionCol, option.row, BLACK, LIGHTGRAY, option.text);
         return;
     }
     writeBoxText(ChoiceBoxWindow, kOptionCol, option.row, LIGHTGRAY, BLACK, option.text);
-    writeChar(ChoiceBoxWindow, static_cast<int16_t>(kOptionCol + option.markIndex), option.row,
-              BLACK, LIGHTGRAY, static_cast<uint8_t>(option.text[option.markIndex]));
+    writeChar(ChoiceBoxWindow, kOptionCol + option.markIndex, option.row, BLACK, LIGHTGRAY,
+              static_cast<uint8_t>(option.text[option.markIndex]));
 }
 
 // Clears the box (after the beep when asked for); the caller writes the
@@ -62,9 +52,10 @@ bool beginChoiceBox(bool beep) {
 
 // Writes the options with the remembered one highlighted, shows the box and
 // runs its keys. Returns the result; remembered receives it.
-int16_t runChoiceBox(std::initializer_list<ChoiceOption> list, int16_t escResult,
-                     int16_t& remembered) {
-    const ChoiceOption* options = list.begin();
+template <typename Result>
+Result runChoiceBox(std::initializer_list<ChoiceOption<Result>> list, Result escResult,
+                    Result& remembered) {
+    const ChoiceOption<Result>* options = list.begin();
     const int count = static_cast<int>(list.size());
     int highlighted = 0;
     for (int i = 0; i < count; ++i) {
@@ -74,8 +65,8 @@ int16_t runChoiceBox(std::initializer_list<ChoiceOption> list, int16_t escResult
     writeOption(options[highlighted], true);
     presentBox(ChoiceBoxWindow, 20, 14);
 
-    int16_t result = -1;
-    while (result < 0) {
+    std::optional<Result> result;
+    while (!result) {
         uint16_t key = readBoxScreenKey();
         if (key == platform::screen_keys::kEnter) {
             result = options[highlighted].result;
@@ -93,66 +84,71 @@ int16_t runChoiceBox(std::initializer_list<ChoiceOption> list, int16_t escResult
         }
     }
     hideWindow(ChoiceBoxWindow);
-    remembered = result;
-    return result;
+    remembered = *result;
+    return *result;
 }
 
 }  // namespace
 
-int16_t FileExistsDialog(const char* fileName) {
-    if (!beginChoiceBox(true)) return file_choice::kSkip;
+ConflictChoice FileExistsDialog(const char* fileName, ConflictChoice& remembered) {
+    if (!beginChoiceBox(true)) return ConflictChoice::Skip;
     printBoxText(ChoiceBoxWindow, 1, 0, WHITE, BLACK, "File  %s  already exists.",
                  fileName != nullptr ? fileName : "");
-    return runChoiceBox({{2, 1, " OVERWRITE the existing file. ", 0},
-                         {3, 1, " RENAME the file.             ", 1},
-                         {4, 1, " SKIP, discard the data.      ", 2},
-                         {5, 1, " EXIT, quit saving files.     ", 3}},
-                        2, FileExistsChoice);
+    return runChoiceBox<ConflictChoice>(
+        {{2, 1, " OVERWRITE the existing file. ", ConflictChoice::Overwrite},
+         {3, 1, " RENAME the file.             ", ConflictChoice::Rename},
+         {4, 1, " SKIP, discard the data.      ", ConflictChoice::Skip},
+         {5, 1, " EXIT, quit saving files.     ", ConflictChoice::Exit}},
+        ConflictChoice::Skip, remembered);
 }
 
-int16_t ImportKindDialog() {
-    if (!beginChoiceBox(false)) return 3;
+ImportKindChoice ImportKindDialog(ImportKindChoice& remembered) {
+    if (!beginChoiceBox(false)) return ImportKindChoice::Exit;
     writeBoxText(ChoiceBoxWindow, 2, 1, WHITE, BLACK, "Import an ASCII Delimited text file");
-    return runChoiceBox({{2, 14, " Convert to a LIST file.         ", 0},
-                         {3, 14, " Convert to a VECTOR file.       ", 1},
-                         {4, 14, " Convert to a MATRIX file.       ", 2},
-                         {5, 1, " EXIT, cancel Import.            ", 3}},
-                        3, ImportKindChoice);
+    return runChoiceBox<ImportKindChoice>(
+        {{2, 14, " Convert to a LIST file.         ", ImportKindChoice::List},
+         {3, 14, " Convert to a VECTOR file.       ", ImportKindChoice::Vector},
+         {4, 14, " Convert to a MATRIX file.       ", ImportKindChoice::Matrix},
+         {5, 1, " EXIT, cancel Import.            ", ImportKindChoice::Exit}},
+        ImportKindChoice::Exit, remembered);
 }
 
-int16_t PrtScrnSaveDialog() {
-    if (!beginChoiceBox(false)) return 2;
+PrtScrnChoice PrtScrnSaveDialog(PrtScrnChoice& remembered) {
+    if (!beginChoiceBox(false)) return PrtScrnChoice::Skip;
     writeBoxText(ChoiceBoxWindow, 4, 1, WHITE, BLACK, "Save the PrtScrn data to:");
-    return runChoiceBox({{3, 3, " A TIFF File.                ", 0},
-                         {4, 4, " An EPS File.                ", 1},
-                         {5, 1, " SKIP, discard the data.     ", 2}},
-                        2, PrtScrnSaveChoice);
+    return runChoiceBox<PrtScrnChoice>(
+        {{3, 3, " A TIFF File.                ", PrtScrnChoice::Tiff},
+         {4, 4, " An EPS File.                ", PrtScrnChoice::Eps},
+         {5, 1, " SKIP, discard the data.     ", PrtScrnChoice::Skip}},
+        PrtScrnChoice::Skip, remembered);
 }
 
-int16_t ImportNumberKindDialog() {
-    if (!beginChoiceBox(false)) return 3;
+NumberKindChoice ImportNumberKindDialog(NumberKindChoice& remembered) {
+    if (!beginChoiceBox(false)) return NumberKindChoice::Back;
     writeBoxText(ChoiceBoxWindow, 4, 1, WHITE, BLACK, "The Import data is stored as");
-    int16_t result = runChoiceBox({{3, 1, " REAL Numbers.                   ", 0},
-                                   {4, 1, " COMPLEX Numbers.                ", 1},
-                                   {5, 1, " EXIT, cancel Import.            ", 2}},
-                                  3, ImportNumberKindChoice);
+    const NumberKindChoice result = runChoiceBox<NumberKindChoice>(
+        {{3, 1, " REAL Numbers.                   ", NumberKindChoice::Real},
+         {4, 1, " COMPLEX Numbers.                ", NumberKindChoice::Complex},
+         {5, 1, " EXIT, cancel Import.            ", NumberKindChoice::Exit}},
+        NumberKindChoice::Back, remembered);
     // Esc has no option of its own: EXIT is offered first the next time.
-    if (result == 3) ImportNumberKindChoice = 2;
+    if (result == NumberKindChoice::Back) remembered = NumberKindChoice::Exit;
     return result;
 }
 
-int16_t BadFilenameDialog(int16_t reason, const char* name) {
-    if (!beginChoiceBox(true)) return file_choice::kSkip;
+ConflictChoice BadFilenameDialog(int reason, const char* name, ConflictChoice& remembered) {
+    if (!beginChoiceBox(true)) return ConflictChoice::Skip;
     const char* shown = name != nullptr ? name : "";
-    if (const varfile::BadNameText* text = varfile::badNameText(reason)) {
+    if (const varfile::BadNameText* text = varfile::badNameText(static_cast<int16_t>(reason))) {
         printBoxText(ChoiceBoxWindow, 1, 0, WHITE, BLACK, "%s%s%s", text->before, shown,
                      text->after);
         writeBoxText(ChoiceBoxWindow, 3, 2, WHITE, BLACK, text->secondLine);
     }
-    return runChoiceBox({{3, 1, " RENAME the file.             ", 1},
-                         {4, 1, " SKIP, discard the data.      ", 2},
-                         {5, 1, " EXIT, quit saving files.     ", 3}},
-                        2, BadFilenameChoice);
+    return runChoiceBox<ConflictChoice>(
+        {{3, 1, " RENAME the file.             ", ConflictChoice::Rename},
+         {4, 1, " SKIP, discard the data.      ", ConflictChoice::Skip},
+         {5, 1, " EXIT, quit saving files.     ", ConflictChoice::Exit}},
+        ConflictChoice::Skip, remembered);
 }
 
 }  // namespace korvex::ui

@@ -1,50 +1,50 @@
 // The choice dialogs: a heading and three or four options in ChoiceBoxWindow.
 // A letter chooses its option at once; Up and Down move the highlight (wrapping
 // round) and Enter takes the highlighted option; Esc has a fixed result. Each
-// dialog remembers the option chosen last and highlights it the next time.
+// dialog highlights first the option chosen last, which its caller keeps.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
+#include "types/conflict_choice.h"
 #include "types/name_check.h"
 
 namespace korvex::ui {
 
-// Results of FileExistsDialog and BadFilenameDialog.
-namespace file_choice {
-constexpr int16_t kOverwrite = 0;
-constexpr int16_t kRename = 1;
-constexpr int16_t kSkip = 2;
-constexpr int16_t kExit = 3;
-}  // namespace file_choice
+// FileExistsDialog and BadFilenameDialog answer with the store's own choice
+// (types/conflict_choice.h): OVERWRITE, RENAME, SKIP, EXIT.
+using varfile::ConflictChoice;
 
-// OVERWRITE 0, RENAME 1, SKIP 2, EXIT 3; Esc 2. Beeps first.
-int16_t FileExistsDialog(const char* fileName);
+enum class ImportKindChoice { List, Vector, Matrix, Exit };
+enum class PrtScrnChoice { Tiff, Eps, Skip };
+// Back: Esc, which has no option of its own (the screen steps back).
+enum class NumberKindChoice { Real, Complex, Exit, Back };
 
-// LIST 0, VECTOR 1, MATRIX 2, EXIT 3; Esc 3.
-int16_t ImportKindDialog();
+// The option each dialog highlights when it opens: the one chosen last. A
+// screen that asks keeps one of these for as long as it runs and hands each
+// dialog its field.
+struct RememberedChoices {
+    ConflictChoice fileExists = ConflictChoice::Overwrite;
+    ConflictChoice badFilename = ConflictChoice::Rename;
+    ImportKindChoice importKind = ImportKindChoice::List;
+    PrtScrnChoice prtScrnSave = PrtScrnChoice::Tiff;
+    NumberKindChoice importNumberKind = NumberKindChoice::Real;
+};
 
-// TIFF 0, EPS 1, SKIP 2; Esc 2.
-int16_t PrtScrnSaveDialog();
+// Esc: Skip. Beeps first.
+ConflictChoice FileExistsDialog(const char* fileName, ConflictChoice& remembered);
 
-// REAL 0, COMPLEX 1, EXIT 2; Esc 3 (EXIT is remembered then).
-int16_t ImportNumberKindDialog();
+// Esc: Exit.
+ImportKindChoice ImportKindDialog(ImportKindChoice& remembered);
+
+// Esc: Skip.
+PrtScrnChoice PrtScrnSaveDialog(PrtScrnChoice& remembered);
+
+// Esc: Back (and Exit is remembered then).
+NumberKindChoice ImportNumberKindDialog(NumberKindChoice& remembered);
 
 // Reasons of BadFilenameDialog, as the name check reports them.
 namespace bad_name = varfile::name_check;
 
-// RENAME 1, SKIP 2, EXIT 3; Esc 2. Beeps first.
-int16_t BadFilenameDialog(int16_t reason, const char* name);
-
-// The remembered choices, kept for the whole run.
-extern int16_t FileExistsChoice;        // starts as 0
-extern int16_t ImportKindChoice;        // starts as 0
-extern int16_t PrtScrnSaveChoice;       // starts as 0
-extern int16_t ImportNumberKindChoice;  // starts as 0
-extern int16_t BadFilenameChoice;       // starts as 1
-
-// Puts the remembered choices back to their starting values.
-void resetRememberedChoices();
+// RENAME, SKIP or EXIT; Esc: Skip. Beeps first.
+ConflictChoice BadFilenameDialog(int reason, const char* name, ConflictChoice& remembered);
 
 }  // namespace korvex::ui

@@ -21,7 +21,7 @@ bool g_haveKeptShape = false;
 
 }  // namespace
 
-int16_t hideCursor() {
+int hideCursor() {
     auto& video = platform::videoMemory();
     if (video.cursorStart & 0x20) return -1;
     g_keptShape = {video.cursorStart, video.cursorEnd};

@@ -23,11 +23,11 @@ namespace {
 
 constexpr char kRetry[] = " Retry the operation.  ";
 constexpr char kCancel[] = " Cancel the operation. ";
-constexpr int16_t kOptionCol = 8;
-constexpr int16_t kRetryRow = 4;
-constexpr int16_t kCancelRow = 5;
+constexpr int kOptionCol = 8;
+constexpr int kRetryRow = 4;
+constexpr int kCancelRow = 5;
 
-void writeOption(int16_t row, const char* text, bool highlighted) {
+void writeOption(int row, const char* text, bool highlighted) {
     if (highlighted) {
         writeBoxText(ErrorBoxWindow, kOptionCol, row, RED, LIGHTGRAY, text);
         return;
@@ -36,7 +36,7 @@ void writeOption(int16_t row, const char* text, bool highlighted) {
     writeChar(ErrorBoxWindow, kOptionCol + 1, row, RED, LIGHTGRAY, static_cast<uint8_t>(text[1]));
 }
 
-void writeAnswer(int16_t answer) {
+void writeAnswer(int answer) {
     writeOption(kRetryRow, kRetry, answer == 0);
     writeOption(kCancelRow, kCancel, answer == 1);
 }
@@ -63,7 +63,7 @@ int16_t DiskErrorDialog(int16_t reportOnly) {
     writeBoxText(ErrorBoxWindow, 6, 2, WHITE, RED,
                  code < 16 ? kCriticalErrorTexts[code] : kUnknownCriticalErrorText);
 
-    int16_t answer;
+    int answer;
     if (reportOnly != 0) {
         writeBoxText(ErrorBoxWindow, kOptionCol, kCancelRow, RED, LIGHTGRAY, kCancel);
         answer = 1;
@@ -86,12 +86,12 @@ int16_t DiskErrorDialog(int16_t reportOnly) {
             break;
         }
         if (key == platform::keys::kUp || key == platform::keys::kDown) {
-            answer = static_cast<int16_t>(1 - answer);
+            answer = 1 - answer;
             writeAnswer(answer);
         }
     }
     hideWindow(ErrorBoxWindow);
-    return answer;
+    return static_cast<int16_t>(answer);
 }
 
 }  // namespace korvex::ui

@@ -14,7 +14,8 @@ extern const char* const kCriticalErrorTexts[16];
 extern const char kUnknownCriticalErrorText[];
 
 // reportOnly 0: Retry (highlighted first) and Cancel; 1: Cancel only.
-// Returns 0 for retry, 1 for cancel.
+// Returns 0 for retry, 1 for cancel: the disk-call helper's prompt
+// (platform::DiskErrorPrompt), whose types it keeps.
 int16_t DiskErrorDialog(int16_t reportOnly);
 
 }  // namespace korvex::ui

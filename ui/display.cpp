@@ -6,7 +6,7 @@
 
 namespace korvex::ui {
 
-int16_t BLACK = 0, BLUE = 1, RED = 4, LIGHTGRAY = 7, YELLOW = 14, WHITE = 15;
+int BLACK = 0, BLUE = 1, RED = 4, LIGHTGRAY = 7, YELLOW = 14, WHITE = 15;
 
 namespace {
 

@@ -12,12 +12,12 @@ namespace korvex::ui {
 namespace {
 
 struct PromptLine {
-    int16_t col;
-    int16_t row;
+    int col;
+    int row;
     const char* text;
 };
 
-constexpr int16_t kMaxField = 63;
+constexpr int kMaxField = 63;
 
 bool isLetter(uint8_t ch) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
@@ -32,20 +32,20 @@ uint8_t upper(uint8_t ch) {
     return (ch >= 'a' && ch <= 'z') ? static_cast<uint8_t>(ch - 32) : ch;
 }
 
-uint8_t filenameChar(int16_t position, uint8_t ch) {
+uint8_t filenameChar(int position, uint8_t ch) {
     if (isLetter(ch)) return upper(ch);
     if (ch == ' ') return ch;
     if (isDigit(ch) || ch == '\'') return position == 0 ? 0 : ch;
     return 0;
 }
 
-uint8_t importFilenameChar(int16_t, uint8_t ch) {
+uint8_t importFilenameChar(int, uint8_t ch) {
     if (isLetter(ch)) return upper(ch);
     if (isDigit(ch) || ch == ' ' || ch == '.') return ch;
     return 0;
 }
 
-uint8_t printableChar(int16_t, uint8_t ch) {
+uint8_t printableChar(int, uint8_t ch) {
     return (isLetter(ch) || isDigit(ch) || ch == ' ' || isPunctuation(ch)) ? ch : 0;
 }
 
@@ -53,18 +53,18 @@ uint8_t printableChar(int16_t, uint8_t ch) {
 // the characters beyond ASCII (é, ü, £, box drawing ...) as well. A path
 // does not: the file system names directories in the locale's bytes, which a
 // code page 437 byte would not match.
-uint8_t commentChar(int16_t position, uint8_t ch) {
+uint8_t commentChar(int position, uint8_t ch) {
     return ch >= 0x80 ? ch : printableChar(position, ch);
 }
 
 // Fills the field buffer with text, cut or padded with spaces to length.
-void fillField(char* buffer, int16_t length, std::string_view text) {
-    for (int16_t i = 0; i < length; ++i) {
+void fillField(char* buffer, int length, std::string_view text) {
+    for (int i = 0; i < length; ++i) {
         buffer[i] = static_cast<size_t>(i) < text.size() ? text[static_cast<size_t>(i)] : ' ';
     }
 }
 
-std::string upToFirstSpace(const char* buffer, int16_t length) {
+std::string upToFirstSpace(const char* buffer, int length) {
     std::string_view text(buffer, static_cast<size_t>(length));
     return std::string(text.substr(0, text.find(' ')));
 }
@@ -73,8 +73,8 @@ std::string upToFirstSpace(const char* buffer, int16_t length) {
 // every Enter: a text ends the dialog with 0, none keeps it open with the
 // editing position back at the first character. Esc ends it with -1.
 template <typename Finish>
-int16_t runTextDialog(Window* window, int16_t left, std::initializer_list<PromptLine> prompts,
-                      const TextField& field, char* buffer, std::string& out, Finish finish) {
+int runTextDialog(Window* window, int left, std::initializer_list<PromptLine> prompts,
+                  const TextField& field, char* buffer, std::string& out, Finish finish) {
     if (window == nullptr) return -1;
     clearBox(window, WHITE, BLACK);
     for (const PromptLine& line : prompts) {
@@ -82,10 +82,10 @@ int16_t runTextDialog(Window* window, int16_t left, std::initializer_list<Prompt
     }
     drawField(field, buffer);
     presentBox(window, left, 14);
-    int16_t position = 0;
+    int position = 0;
     placeFieldCursor(field, position);
     showCursor();
-    int16_t result = -1;
+    int result = -1;
     for (;;) {
         if (editField(field, buffer, position) != 0) break;
         std::optional<std::string> text = finish(buffer);
@@ -105,7 +105,7 @@ constexpr PromptLine kNamePrompt[] = {{4, 1, "Please enter the filename in the"}
                                       {4, 2, "space below.  Press ENTER when"},
                                       {4, 3, "completed or ESCAPE to cancel."}};
 
-int16_t nameDialog(std::string& name, int16_t length, FieldFilter filter, std::string_view start) {
+int nameDialog(std::string& name, int length, FieldFilter filter, std::string_view start) {
     TextField field{InputBoxWindow, 10, 5, length, filter, true};
     char buffer[kMaxField];
     fillField(buffer, length, start);
@@ -120,16 +120,16 @@ int16_t nameDialog(std::string& name, int16_t length, FieldFilter filter, std::s
 
 }  // namespace
 
-int16_t FilenameDialog(std::string& name, const char* initial) {
+int FilenameDialog(std::string& name, const char* initial) {
     return nameDialog(name, 8, filenameChar, initial != nullptr ? initial : "");
 }
 
-int16_t ImportFilenameDialog(std::string& name) {
+int ImportFilenameDialog(std::string& name) {
     return nameDialog(name, 12, importFilenameChar, "");
 }
 
-int16_t PathnameDialog(std::string& path, std::string_view initial) {
-    constexpr int16_t kLength = 63;
+int PathnameDialog(std::string& path, std::string_view initial) {
+    constexpr int kLength = 63;
     TextField field{WideInputWindow, 2, 5, kLength, printableChar, true};
     char buffer[kLength];
     const std::string dataDir(initial);
@@ -151,8 +151,8 @@ int16_t PathnameDialog(std::string& path, std::string_view initial) {
                          });
 }
 
-int16_t CommentDialog(std::string_view current, std::string& comment) {
-    constexpr int16_t kLength = 42;
+int CommentDialog(std::string_view current, std::string& comment) {
+    constexpr int kLength = 42;
     TextField field{WideInputWindow, 13, 5, kLength, commentChar, false};
     char buffer[kLength];
     fillField(buffer, kLength, current);

@@ -16,8 +16,8 @@ namespace {
 
 ListView g_saved;
 
-int16_t bottomFor(int16_t top) {
-    return static_cast<int16_t>(std::min<int>(top + kVisibleRows - 1, listView.last));
+int bottomFor(int top) {
+    return static_cast<int>(std::min<int>(top + kVisibleRows - 1, listView.last));
 }
 
 Window* windowOf(ListId which) {
@@ -25,7 +25,7 @@ Window* windowOf(ListId which) {
 }
 
 // Sets the attribute of the highlight cells of a visible row on the screen.
-void paintRow(ListId which, int16_t visibleRow, uint8_t attr) {
+void paintRow(ListId which, int visibleRow, uint8_t attr) {
     Window* w = windowOf(which);
     if (w == nullptr || w->level == 0) return;
     const int cells = which->highlightCells;
@@ -40,7 +40,7 @@ void paintRow(ListId which, int16_t visibleRow, uint8_t attr) {
     }
 }
 
-void moveHighlight(ListId which, int16_t to) {
+void moveHighlight(ListId which, int to) {
     drawListRow(which, listView.current, false);
     listView.current = to;
     drawListRow(which, listView.current, true);
@@ -51,22 +51,22 @@ void moveHighlight(ListId which, int16_t to) {
 const ListDescriptor selectionListDescriptor{&ListWindow, 76, &writeSelectionRow,
                                              &drawSelectionList};
 
-void drawListRow(ListId which, int16_t index, bool highlighted) {
+void drawListRow(ListId which, int index, bool highlighted) {
     if (index < listView.top || index > listView.bottom) return;
-    const int16_t visibleRow = static_cast<int16_t>(index - listView.top);
+    const int visibleRow = static_cast<int>(index - listView.top);
     which->writeRow(index, visibleRow);
     const uint8_t attr = highlighted ? static_cast<uint8_t>(LIGHTGRAY * 16 + BLACK)
                                      : static_cast<uint8_t>(BLACK * 16 + LIGHTGRAY);
     paintRow(which, visibleRow, attr);
 }
 
-void resetListView(int16_t count) {
+void resetListView(int count) {
     listView.first = 0;
     listView.current = 0;
     listView.top = 0;
     listView.count = count;
-    listView.last = static_cast<int16_t>(count - 1);
-    listView.bottom = static_cast<int16_t>(std::min<int>(kVisibleRows - 1, listView.last));
+    listView.last = static_cast<int>(count - 1);
+    listView.bottom = static_cast<int>(std::min<int>(kVisibleRows - 1, listView.last));
 }
 
 void saveListView() {
@@ -83,7 +83,7 @@ void listUp(ListId which) {
         --listView.top;
         listView.bottom = bottomFor(listView.top);
     }
-    moveHighlight(which, static_cast<int16_t>(listView.current - 1));
+    moveHighlight(which, static_cast<int>(listView.current - 1));
 }
 
 void listDown(ListId which) {
@@ -93,27 +93,27 @@ void listDown(ListId which) {
         ++listView.top;
         listView.bottom = bottomFor(listView.top);
     }
-    moveHighlight(which, static_cast<int16_t>(listView.current + 1));
+    moveHighlight(which, static_cast<int>(listView.current + 1));
 }
 
-int16_t listPageUp() {
+int listPageUp() {
     if (listView.top == listView.first) return 0;
-    listView.top = static_cast<int16_t>(std::max<int>(listView.top - kVisibleRows, listView.first));
+    listView.top = static_cast<int>(std::max<int>(listView.top - kVisibleRows, listView.first));
     listView.current = listView.top;
     listView.bottom = bottomFor(listView.top);
     return 1;
 }
 
-int16_t listPageDown() {
+int listPageDown() {
     if (listView.bottom == listView.last) return 0;
     listView.bottom =
-        static_cast<int16_t>(std::min<int>(listView.bottom + kVisibleRows, listView.last));
-    listView.top = static_cast<int16_t>(listView.bottom - (kVisibleRows - 1));
+        static_cast<int>(std::min<int>(listView.bottom + kVisibleRows, listView.last));
+    listView.top = static_cast<int>(listView.bottom - (kVisibleRows - 1));
     listView.current = listView.top;
     return 1;
 }
 
-int16_t listHome(ListId which) {
+int listHome(ListId which) {
     if (listView.top == listView.first) {
         if (listView.current != listView.first) moveHighlight(which, listView.first);
         return 0;
@@ -123,19 +123,19 @@ int16_t listHome(ListId which) {
     return 1;
 }
 
-int16_t listEnd(ListId which) {
+int listEnd(ListId which) {
     if (listView.bottom == listView.last) {
         if (listView.current != listView.last) moveHighlight(which, listView.last);
         return 0;
     }
     listView.bottom = listView.last;
-    listView.top = static_cast<int16_t>(listView.last - (kVisibleRows - 1));
+    listView.top = static_cast<int>(listView.last - (kVisibleRows - 1));
     listView.current = listView.last;
     return 1;
 }
 
 bool navigateList(ListId which, uint16_t key) {
-    int16_t redraw = 0;
+    int redraw = 0;
     switch (key) {
         case platform::keys::kUp:
             listUp(which);

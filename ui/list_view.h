@@ -9,12 +9,12 @@
 namespace korvex::ui {
 
 struct ListView {
-    int16_t first = 0;
-    int16_t last = 0;
-    int16_t count = 0;
-    int16_t current = 0;
-    int16_t top = 0;
-    int16_t bottom = 0;
+    int first = 0;
+    int last = 0;
+    int count = 0;
+    int current = 0;
+    int top = 0;
+    int bottom = 0;
 };
 
 extern ListView listView;
@@ -23,8 +23,8 @@ extern ListView listView;
 // covers, and how a row and the whole list are drawn.
 struct ListDescriptor {
     Window* const* window;
-    int16_t highlightCells;
-    void (*writeRow)(int16_t index, int16_t visibleRow);
+    int highlightCells;
+    void (*writeRow)(int index, int visibleRow);
     void (*drawAll)();
 };
 
@@ -38,7 +38,7 @@ constexpr ListId kSelectionList = &selectionListDescriptor;
 constexpr ListId kStatusList = &statusListDescriptor;
 
 // The viewport at the start of a list of count rows.
-void resetListView(int16_t count);
+void resetListView(int count);
 
 void saveListView();
 void restoreListView();
@@ -49,10 +49,10 @@ void listDown(ListId which);
 
 // 1 when the whole list must be drawn again, 0 when the highlight was moved
 // already or nothing changed. which says the list whose highlight moves.
-int16_t listPageUp();
-int16_t listPageDown();
-int16_t listHome(ListId which = kSelectionList);
-int16_t listEnd(ListId which = kSelectionList);
+int listPageUp();
+int listPageDown();
+int listHome(ListId which = kSelectionList);
+int listEnd(ListId which = kSelectionList);
 
 // The six keys that move through a list: Up, Down, Home, End, PgUp and PgDn
 // (screen key values), with the list drawn again where the move needs it.
@@ -61,6 +61,6 @@ bool navigateList(ListId which, uint16_t key);
 
 // Draws one row of a list at its visible place, with or without the
 // highlight; the highlight is laid over the screen cells only.
-void drawListRow(ListId which, int16_t index, bool highlighted);
+void drawListRow(ListId which, int index, bool highlighted);
 
 }  // namespace korvex::ui

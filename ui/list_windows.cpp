@@ -7,8 +7,8 @@ Window* StatusWindow = nullptr;
 
 namespace {
 
-int16_t createListWindow(Window*& window, int16_t width, int16_t col, const char* heading) {
-    const int16_t id = createWindow(window, width, 19);
+int createListWindow(Window*& window, int width, int col, const char* heading) {
+    const int id = createWindow(window, width, 19);
     if (id < 0) {
         window = nullptr;
         return id;
@@ -26,8 +26,8 @@ void resetListWindows() {
     StatusWindow = nullptr;
 }
 
-int16_t createListWindows() {
-    int16_t result = createListWindow(ListWindow, 80, 2, "Include  Name     Type    Comment");
+int createListWindows() {
+    int result = createListWindow(ListWindow, 80, 2, "Include  Name     Type    Comment");
     if (result < 0) return result;
     return createListWindow(StatusWindow, 40, 5, "Name     Type    Status");
 }

@@ -17,22 +17,22 @@ MenuKeys g_menuKeys{keys::kHome,  keys::kEnd,  keys::kUp,   keys::kDown,
                     keys::kEnter, keys::kPgUp, keys::kPgDn, kExitKeys};
 
 const char* const kSendItems[] = {" Grouped ", " Backup ", nullptr};
-const int16_t kSendHot[] = {1, 1};
+const int kSendHot[] = {1, 1};
 const char* const kReceiveItems[] = {" to Grouped File ", " to Printer ", " to BACKUP File ",
                                      nullptr};
-const int16_t kReceiveHot[] = {4, 4, 4};
+const int kReceiveHot[] = {4, 4, 4};
 const char* const kCopyDisplayItems[] = {" to Printer (Small) ", " to Printer (Large) ",
                                          " to TIFF File ", " to EPS File ", nullptr};
-const int16_t kCopyDisplayHot[] = {13, 13, 4, 4};
+const int kCopyDisplayHot[] = {13, 13, 4, 4};
 const char* const kPrintItems[] = {" Grouped ", nullptr};
-const int16_t kPrintHot[] = {1};
+const int kPrintHot[] = {1};
 const char* const kUtilitiesItems[] = {" Modify File Comment ", " Import ASCII File ",
                                        " System Setup ", nullptr};
-const int16_t kUtilitiesHot[] = {1, 1, 1};
+const int kUtilitiesHot[] = {1, 1, 1};
 const char* const kExitItems[] = {" Yes  ", " No  ", nullptr};
-const int16_t kExitHot[] = {1, 1};
+const int kExitHot[] = {1, 1};
 
-constexpr MenuDef menuDef(const char* title, const char* const* items, const int16_t* hot) {
+constexpr MenuDef menuDef(const char* title, const char* const* items, const int* hot) {
     return MenuDef{
         &g_menuColours, &g_menuBorder, &g_menuKeys, 14, 0, 1, title, ' ', items, 0, 0, hot, 0};
 }
@@ -53,10 +53,10 @@ Window* PrintMenu = nullptr;
 Window* UtilitiesMenu = nullptr;
 Window* ExitMenu = nullptr;
 
-int16_t pullDownColumn(const Window* menu) {
+int pullDownColumn(const Window* menu) {
     struct Place {
         Window* const* window;
-        int16_t col;
+        int col;
     };
     static const Place kPlaces[] = {
         {&SendMenu, kSendMenuCol},
@@ -72,7 +72,7 @@ int16_t pullDownColumn(const Window* menu) {
     return -1;
 }
 
-int16_t createMainMenus() {
+int createMainMenus() {
     struct Build {
         Window** window;
         MenuDef* def;
@@ -86,7 +86,7 @@ int16_t createMainMenus() {
         {&PrintMenu, &PrintMenuDef},
     };
     for (const Build& build : builds) {
-        const int16_t result = buildMenu(*build.window, build.def);
+        const int result = buildMenu(*build.window, build.def);
         if (result < 0) return result;
     }
     return 0;

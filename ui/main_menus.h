@@ -16,21 +16,21 @@ extern Window *SendMenu, *ReceiveMenu, *CopyDisplayMenu, *PrintMenu, *UtilitiesM
 
 // Screen columns of the pull-downs, below their entries of the menu bar; all
 // open at row 1.
-constexpr int16_t kSendMenuCol = 12;
-constexpr int16_t kReceiveMenuCol = 22;
-constexpr int16_t kCopyDisplayMenuCol = 32;
-constexpr int16_t kPrintMenuCol = 46;
-constexpr int16_t kUtilitiesMenuCol = 57;
-constexpr int16_t kExitMenuCol = 67;
-constexpr int16_t kMenuRow = 1;
+constexpr int kSendMenuCol = 12;
+constexpr int kReceiveMenuCol = 22;
+constexpr int kCopyDisplayMenuCol = 32;
+constexpr int kPrintMenuCol = 46;
+constexpr int kUtilitiesMenuCol = 57;
+constexpr int kExitMenuCol = 67;
+constexpr int kMenuRow = 1;
 
 // The screen column a pull-down built by createMainMenus opens at, from the
 // one table of them; -1 for any other window.
-int16_t pullDownColumn(const Window* menu);
+int pullDownColumn(const Window* menu);
 
 // Builds the six pull-downs (Send, Receive, Exit, Utilities, CopyDisplay,
 // Print). 0, or the first negative result of buildMenu; the build stops there.
-int16_t createMainMenus();
+int createMainMenus();
 
 // Fills the screen, draws the header box and the main bar.
 void drawMainScreen();

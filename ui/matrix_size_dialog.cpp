@@ -10,7 +10,7 @@ namespace korvex::ui {
 
 namespace {
 
-constexpr int16_t kDigits = 3;
+constexpr int kDigits = 3;
 
 void writeHeading(const char* firstLine) {
     writeBoxText(InputBoxWindow, 4, 1, WHITE, BLACK, firstLine);
@@ -38,16 +38,16 @@ void dropDigit(char* field) {
     if (field[2] == ' ') field[2] = '0';
 }
 
-int16_t fieldValue(const char* field) {
-    int16_t value = 0;
-    for (int16_t i = 0; i < kDigits; ++i) {
-        value = static_cast<int16_t>(value * 10 + (field[i] == ' ' ? 0 : field[i] - '0'));
+int fieldValue(const char* field) {
+    int value = 0;
+    for (int i = 0; i < kDigits; ++i) {
+        value = static_cast<int>(value * 10 + (field[i] == ' ' ? 0 : field[i] - '0'));
     }
     return value;
 }
 
 // One step: 1 to 255, or -1 for Esc.
-int16_t askSize(const char* firstLine) {
+int askSize(const char* firstLine) {
     const TextField field{InputBoxWindow, 10, 5, kDigits, nullptr, false};
     char digits[kDigits] = {' ', ' ', '0'};
     writeHeading(firstLine);
@@ -88,7 +88,7 @@ int16_t askSize(const char* firstLine) {
                 placeFieldCursor(field, kDigits - 1);
             }
         }
-        int16_t value = fieldValue(digits);
+        int value = fieldValue(digits);
         if (value >= 1 && value <= 255) return value;
         hideCursor();
         ImportErrorBox(import_error::kElementRange, 0);
@@ -97,12 +97,12 @@ int16_t askSize(const char* firstLine) {
 
 }  // namespace
 
-int16_t MatrixSizeDialog(int16_t& rows, int16_t& cols) {
+int MatrixSizeDialog(int& rows, int& cols) {
     if (InputBoxWindow == nullptr) return -1;
     if (InputBoxWindow->level != 0) hideWindow(InputBoxWindow);
     clearBox(InputBoxWindow, WHITE, BLACK);
-    int16_t newRows = askSize("Please enter the number of ROWS in");
-    int16_t newCols = newRows < 0 ? -1 : askSize("Please enter the number of COLS in");
+    int newRows = askSize("Please enter the number of ROWS in");
+    int newCols = newRows < 0 ? -1 : askSize("Please enter the number of COLS in");
     hideCursor();
     hideWindow(InputBoxWindow);
     if (newCols < 0) return -1;

@@ -10,6 +10,6 @@ namespace korvex::ui {
 // 0 with both values, or -1 for Esc in either step (rows and cols unchanged
 // then). A value of 0 or above 255 is refused with ImportErrorBox and the
 // step goes on with the field as typed.
-int16_t MatrixSizeDialog(int16_t& rows, int16_t& cols);
+int MatrixSizeDialog(int& rows, int& cols);
 
 }  // namespace korvex::ui

@@ -50,7 +50,7 @@ void setHighlight(Window* window, MenuDef* def, int item) {
         markHotLetter(window, def, def->currentItem);
     }
     setRowAttribute(window, item, detail::attribute(c.barFg, c.barBg));
-    def->currentItem = static_cast<int16_t>(item);
+    def->currentItem = static_cast<int>(item);
     redrawWindow(window);
 }
 
@@ -74,7 +74,7 @@ bool isExitKey(const MenuKeys& keys, uint16_t key) {
 
 }  // namespace
 
-int16_t buildMenu(Window*& window, MenuDef* def) {
+int buildMenu(Window*& window, MenuDef* def) {
     int count = 0;
     int longest = 0;
     while (def->items[count] != nullptr) {
@@ -82,11 +82,10 @@ int16_t buildMenu(Window*& window, MenuDef* def) {
         if (length > longest) longest = length;
         ++count;
     }
-    def->lastItem = static_cast<int16_t>(count - 1);
-    def->rows = static_cast<int16_t>(count);
+    def->lastItem = static_cast<int>(count - 1);
+    def->rows = static_cast<int>(count);
 
-    const int16_t id =
-        createWindow(window, static_cast<int16_t>(longest + 2), static_cast<int16_t>(count + 2));
+    const int id = createWindow(window, static_cast<int>(longest + 2), static_cast<int>(count + 2));
     if (id < 0) return id;
     window->menu = def;
 
@@ -95,7 +94,7 @@ int16_t buildMenu(Window*& window, MenuDef* def) {
     writeText(window, def->titleCol, 0, def->titleFg, def->titleBg, def->title);
     clearWindow(window, nullptr, c.itemFg, c.itemBg, def->fill);
     for (int item = 0; item < count; ++item) {
-        writeText(window, 1, static_cast<int16_t>(1 + item), c.itemFg, c.itemBg, def->items[item]);
+        writeText(window, 1, static_cast<int>(1 + item), c.itemFg, c.itemBg, def->items[item]);
         markHotLetter(window, def, item);
     }
     def->currentItem = 0;
@@ -103,7 +102,7 @@ int16_t buildMenu(Window*& window, MenuDef* def) {
     return 0;
 }
 
-int16_t runMenu(Window* window) {
+int runMenu(Window* window) {
     if (window == nullptr || window->menu == nullptr) return -1;
     MenuDef* def = window->menu;
     const MenuKeys& keys = *def->keys;
@@ -131,7 +130,7 @@ int16_t runMenu(Window* window) {
             const int item = itemForLetter(def, key);
             if (item >= 0) {
                 setHighlight(window, def, item);
-                return static_cast<int16_t>(item);
+                return static_cast<int>(item);
             }
         }
     }

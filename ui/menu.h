@@ -10,11 +10,11 @@ namespace korvex::ui {
 
 // Colours are plain colour numbers; they are not mapped for monochrome.
 struct MenuColours {
-    int16_t itemFg;
-    int16_t itemBg;
-    int16_t hotMark;  // -1: hot letters are not marked
-    int16_t barFg;
-    int16_t barBg;
+    int itemFg;
+    int itemBg;
+    int hotMark;  // -1: hot letters are not marked
+    int barFg;
+    int barBg;
 };
 
 // BIOS key words (scan code * 256 + character code).
@@ -33,17 +33,17 @@ struct MenuDef {
     MenuColours* colours;
     BorderDescriptor* border;
     MenuKeys* keys;
-    int16_t titleFg;
-    int16_t titleBg;
-    int16_t titleCol;
+    int titleFg;
+    int titleBg;
+    int titleCol;
     const char* title;
-    int16_t fill;
+    int fill;
     const char* const* items;  // ended by nullptr
-    int16_t lastItem;          // set by buildMenu: number of items - 1
-    int16_t rows;              // set by buildMenu: number of items
-    const int16_t* hotIndex;   // one per item, -1 for none
+    int lastItem;              // set by buildMenu: number of items - 1
+    int rows;                  // set by buildMenu: number of items
+    const int* hotIndex;       // one per item, -1 for none
     // The highlighted item; kept between openings.
-    int16_t currentItem;
+    int currentItem;
 };
 
 // The BIOS key word of the last key runMenu read.
@@ -51,10 +51,10 @@ extern uint16_t LastMenuKey;
 
 // Builds the pull-down window of a menu. 0, or the negative result of
 // createWindow.
-int16_t buildMenu(Window*& window, MenuDef* menuDef);
+int buildMenu(Window*& window, MenuDef* menuDef);
 
 // Lets the user choose in a pull-down: the item index, or -1 when an exit key
 // (Left, Right, Esc) was pressed; LastMenuKey tells which.
-int16_t runMenu(Window* window);
+int runMenu(Window* window);
 
 }  // namespace korvex::ui

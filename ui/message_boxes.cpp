@@ -17,8 +17,8 @@ constexpr char kPressAnyKey[] = "Press any key to continue.";
 constexpr char kPressEsc[] = "Press the ESC key to cancel or";
 
 struct BoxLine {
-    int16_t col;
-    int16_t row;
+    int col;
+    int row;
     const char* text;
 };
 
@@ -34,7 +34,7 @@ void writeLines(std::initializer_list<BoxLine> lines) {
 }
 
 // Shows the box, waits for a key and takes the box down: -1 for Esc, else 0.
-int16_t awaitKey() {
+int awaitKey() {
     presentBox(ErrorBoxWindow, 20, 14);
     uint8_t scan = 0;
     uint8_t ch = 0;
@@ -43,7 +43,7 @@ int16_t awaitKey() {
     return ch == platform::screen_keys::kEsc ? -1 : 0;
 }
 
-int16_t simpleBox(std::initializer_list<BoxLine> lines) {
+int simpleBox(std::initializer_list<BoxLine> lines) {
     if (ErrorBoxWindow == nullptr) return 0;
     beginErrorBox();
     writeLines(lines);
@@ -58,7 +58,7 @@ std::string pathEnd(const std::string& path, size_t room) {
     return "..." + path.substr(path.size() - (room - 3));
 }
 
-int16_t escapableBox(std::initializer_list<BoxLine> lines) {
+int escapableBox(std::initializer_list<BoxLine> lines) {
     if (ErrorBoxWindow == nullptr) return -1;
     beginErrorBox();
     writeLines(lines);
@@ -67,7 +67,7 @@ int16_t escapableBox(std::initializer_list<BoxLine> lines) {
 
 }  // namespace
 
-int16_t NoFilesBox(const std::string& directory) {
+int NoFilesBox(const std::string& directory) {
     if (ErrorBoxWindow == nullptr) return 0;
     beginErrorBox();
     writeLines({{4, 1, "No files of this type were found."}, {8, 3, kPressAnyKey}});
@@ -81,7 +81,7 @@ int16_t NoFilesBox(const std::string& directory) {
     return 0;
 }
 
-int16_t PortUnavailableBox(int16_t port) {
+int PortUnavailableBox(int port) {
     if (ErrorBoxWindow == nullptr) return 0;
     beginErrorBox();
     printBoxText(ErrorBoxWindow, 4, 1, WHITE, RED, "COMM PORT #%d is unavailable.", port);
@@ -103,13 +103,13 @@ int16_t PortUnavailableBox(int16_t port) {
     return 0;
 }
 
-int16_t CableErrorBox() {
+int CableErrorBox() {
     return simpleBox({{2, 1, "The Interface Cable is not properly"},
                       {2, 2, "connected."},
                       {8, 4, kPressAnyKey}});
 }
 
-int16_t PrinterNotReadyBox(const char* hint) {
+int PrinterNotReadyBox(const char* hint) {
     if (ErrorBoxWindow == nullptr) return -1;
     beginErrorBox();
     writeLines({{4, 1, "ERROR.  Printer is not ready."},
@@ -120,25 +120,25 @@ int16_t PrinterNotReadyBox(const char* hint) {
     return awaitKey();
 }
 
-int16_t PrinterErrorBox() {
+int PrinterErrorBox() {
     return escapableBox({{4, 1, "PRINTER ERROR."},
                          {4, 2, kPressEsc},
                          {4, 3, "any other key to retry the"},
                          {4, 4, "operation."}});
 }
 
-int16_t PathNotFoundBox() {
+int PathNotFoundBox() {
     return simpleBox({{4, 1, "The entered pathname doesn't exist."}, {8, 4, kPressAnyKey}});
 }
 
-int16_t MatrixTooLargeBox() {
+int MatrixTooLargeBox() {
     return escapableBox({{4, 1, "ERROR.  The size of the Matrix is"},
                          {4, 2, " too large."},
                          {4, 4, kPressEsc},
                          {4, 5, "any other key to continue."}});
 }
 
-int16_t ImportErrorBox(int16_t kind, int16_t line) {
+int ImportErrorBox(int kind, int line) {
     if (ErrorBoxWindow == nullptr) return 0;
     beginErrorBox();
     switch (kind) {
@@ -160,7 +160,7 @@ int16_t ImportErrorBox(int16_t kind, int16_t line) {
     return 0;
 }
 
-int16_t ImportRestNotReadBox(int16_t numbers) {
+int ImportRestNotReadBox(int numbers) {
     if (ErrorBoxWindow == nullptr) return 0;
     beginErrorBox();
     // printBoxText counts from the interior: outer (3, 1).
@@ -171,7 +171,7 @@ int16_t ImportRestNotReadBox(int16_t numbers) {
     return 0;
 }
 
-int16_t CommentFileErrorBox(const char* fileName) {
+int CommentFileErrorBox(const char* fileName) {
     return simpleBox({{3, 1, "A FILE ERROR occurred updating the"},
                       {4, 2, "comment in"},
                       {20, 2, fileName != nullptr ? fileName : ""},

@@ -11,30 +11,30 @@ namespace korvex::ui {
 
 // directory, when given, is named on the free row under the message: where
 // the search looked (the end of a long path).
-int16_t NoFilesBox(const std::string& directory = {});
+int NoFilesBox(const std::string& directory = {});
 // port: the port number shown, 1-4.
-int16_t PortUnavailableBox(int16_t port);
-int16_t CableErrorBox();
+int PortUnavailableBox(int port);
+int CableErrorBox();
 // hint, when given, goes on the free last row (at most 35 characters): what
 // to do about a printer that is not there at all.
-int16_t PrinterNotReadyBox(const char* hint = nullptr);  // -1 Esc, else 0
-int16_t PrinterErrorBox();                               // -1 Esc, else 0
-int16_t PathNotFoundBox();
-int16_t MatrixTooLargeBox();  // -1 Esc, else 0
+int PrinterNotReadyBox(const char* hint = nullptr);  // -1 Esc, else 0
+int PrinterErrorBox();                               // -1 Esc, else 0
+int PathNotFoundBox();
+int MatrixTooLargeBox();  // -1 Esc, else 0
 
 // Kinds of ImportErrorBox.
 namespace import_error {
-constexpr int16_t kSyntax = 0;        // syntax error on the given line
-constexpr int16_t kElementCount = 1;  // wrong number of elements in the file
-constexpr int16_t kElementRange = 2;  // a typed size outside 1 to 255
+constexpr int kSyntax = 0;        // syntax error on the given line
+constexpr int kElementCount = 1;  // wrong number of elements in the file
+constexpr int kElementRange = 2;  // a typed size outside 1 to 255
 }  // namespace import_error
 
 // line is shown for kind 0 only.
-int16_t ImportErrorBox(int16_t kind, int16_t line);
-int16_t CommentFileErrorBox(const char* fileName);
+int ImportErrorBox(int kind, int line);
+int CommentFileErrorBox(const char* fileName);
 // After an import that stored the first numbers of a text holding more than
 // its shape takes: says that only those were stored and the rest of the file
 // was not read.
-int16_t ImportRestNotReadBox(int16_t numbers);
+int ImportRestNotReadBox(int numbers);
 
 }  // namespace korvex::ui

@@ -6,7 +6,7 @@
 
 namespace korvex::ui {
 
-uint16_t openPullDown(Window* menu, int16_t& item) {
+uint16_t openPullDown(Window* menu, int& item) {
     showWindow(menu, pullDownColumn(menu), kMenuRow, 1);
     item = runMenu(menu);
     hideWindow(menu);

@@ -11,6 +11,6 @@ namespace korvex::ui {
 // the user choose and hides it again. Returns the Left or Right key when the
 // pull-down was left that way (item is then -1), else 0 with the chosen item,
 // or -1 in item after Esc.
-uint16_t openPullDown(Window* menu, int16_t& item);
+uint16_t openPullDown(Window* menu, int& item);
 
 }  // namespace korvex::ui

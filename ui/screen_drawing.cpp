@@ -20,16 +20,15 @@ void putScreenCell(int col, int row, uint8_t ch, uint8_t attr) {
 
 }  // namespace detail
 
-void fillScreen(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t fg, int16_t bg,
-                uint8_t ch) {
+void fillScreen(int left, int top, int right, int bottom, int fg, int bg, uint8_t ch) {
     const uint8_t attr = detail::attribute(fg, bg);
     for (int row = top; row <= bottom; ++row) {
         for (int col = left; col <= right; ++col) detail::putScreenCell(col, row, ch, attr);
     }
 }
 
-void drawScreenBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t hStyle,
-                   int16_t vStyle, int16_t fg, int16_t bg) {
+void drawScreenBox(int left, int top, int right, int bottom, int hStyle, int vStyle, int fg,
+                   int bg) {
     const detail::BoxChars box = detail::boxChars(hStyle, vStyle);
     const uint8_t attr = detail::attribute(fg, bg);
     detail::putScreenCell(left, top, box.topLeft, attr);
@@ -46,7 +45,7 @@ void drawScreenBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int
     detail::putScreenCell(left, bottom, box.bottomLeft, attr);
 }
 
-void writeScreen(int16_t col, int16_t row, int16_t fg, int16_t bg, const char* text) {
+void writeScreen(int col, int row, int fg, int bg, const char* text) {
     if (text == nullptr) return;
     const int length = static_cast<int>(std::strlen(text));
     int start = col;

@@ -8,20 +8,20 @@ namespace korvex::ui {
 
 namespace {
 
-constexpr int16_t kMarkCol = 4;
-constexpr int16_t kNameCol = 10;
-constexpr int16_t kTypeCol = 19;
-constexpr int16_t kCommentCol = 27;
+constexpr int kMarkCol = 4;
+constexpr int kNameCol = 10;
+constexpr int kTypeCol = 19;
+constexpr int kCommentCol = 27;
 constexpr uint8_t kMarkChar = 0xFE;
 
 SelectionRows* g_rows = nullptr;
 
-void putAt(int16_t col, int16_t row, const char* text) {
+void putAt(int col, int row, const char* text) {
     setCursor(ListWindow, col, row);
     putText(ListWindow, LIGHTGRAY, BLACK, text);
 }
 
-int16_t rowCount() {
+int rowCount() {
     return g_rows != nullptr ? g_rows->rowCount() : 0;
 }
 
@@ -31,7 +31,7 @@ void setSelectionRows(SelectionRows* rows) {
     g_rows = rows;
 }
 
-void writeSelectionRow(int16_t index, int16_t visibleRow) {
+void writeSelectionRow(int index, int visibleRow) {
     if (g_rows == nullptr) return;
     const SelectionRowText text = g_rows->rowText(index);
     const char mark[2] = {static_cast<char>(g_rows->included(index) ? kMarkChar : ' '), 0};
@@ -47,7 +47,7 @@ void writeSelectionRow(int16_t index, int16_t visibleRow) {
 
 void drawSelectionList() {
     clearWindow(ListWindow, &ListWindow->ownColours, LIGHTGRAY, BLACK, -1);
-    for (int16_t i = listView.top; i <= listView.bottom; ++i) drawListRow(kSelectionList, i, false);
+    for (int i = listView.top; i <= listView.bottom; ++i) drawListRow(kSelectionList, i, false);
     drawListRow(kSelectionList, listView.current, true);
 }
 
@@ -59,32 +59,32 @@ void toggleInclude() {
 }
 
 void toggleIncludeExclusive() {
-    const int16_t count = rowCount();
-    for (int16_t i = 0; i < count; ++i) {
+    const int count = rowCount();
+    for (int i = 0; i < count; ++i) {
         if (i == listView.current) continue;
         g_rows->setIncluded(i, false);
         if (i >= listView.top && i <= listView.bottom) {
-            putAt(kMarkCol, static_cast<int16_t>(i - listView.top), " ");
+            putAt(kMarkCol, static_cast<int>(i - listView.top), " ");
         }
     }
     toggleInclude();
 }
 
 void includeAll() {
-    const int16_t count = rowCount();
-    for (int16_t i = 0; i < count; ++i) g_rows->setIncluded(i, true);
+    const int count = rowCount();
+    for (int i = 0; i < count; ++i) g_rows->setIncluded(i, true);
     drawSelectionList();
 }
 
 void excludeAll() {
-    const int16_t count = rowCount();
-    for (int16_t i = 0; i < count; ++i) g_rows->setIncluded(i, false);
+    const int count = rowCount();
+    for (int i = 0; i < count; ++i) g_rows->setIncluded(i, false);
     drawSelectionList();
 }
 
 bool anyIncluded() {
-    const int16_t count = rowCount();
-    for (int16_t i = 0; i < count; ++i) {
+    const int count = rowCount();
+    for (int i = 0; i < count; ++i) {
         if (g_rows->included(i)) return true;
     }
     return false;

@@ -19,10 +19,10 @@ struct SelectionRowText {
 class SelectionRows {
   public:
     virtual ~SelectionRows() = default;
-    virtual int16_t rowCount() const = 0;
-    virtual SelectionRowText rowText(int16_t index) const = 0;
-    virtual bool included(int16_t index) const = 0;
-    virtual void setIncluded(int16_t index, bool include) = 0;
+    virtual int rowCount() const = 0;
+    virtual SelectionRowText rowText(int index) const = 0;
+    virtual bool included(int index) const = 0;
+    virtual void setIncluded(int index, bool include) = 0;
 };
 
 // The rows drawn from now on; nullptr (the start) draws an empty list.
@@ -32,7 +32,7 @@ void setSelectionRows(SelectionRows* rows);
 void drawSelectionList();
 
 // Writes file row index at visible row visibleRow (no highlight).
-void writeSelectionRow(int16_t index, int16_t visibleRow);
+void writeSelectionRow(int index, int visibleRow);
 
 // Flips the mark of the current row, draws it again and moves down.
 void toggleInclude();

@@ -10,7 +10,7 @@ namespace {
 
 constexpr char kPressEscToCancel[] = "Press the ESC key to cancel.";
 
-void statusBox(int16_t top, const char* first, const char* fourth) {
+void statusBox(int top, const char* first, const char* fourth) {
     if (InfoBoxWindow == nullptr) return;
     clearBox(InfoBoxWindow, WHITE, BLUE);
     writeBoxText(InfoBoxWindow, 4, 1, WHITE, BLUE, first);

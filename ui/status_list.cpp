@@ -14,16 +14,16 @@ namespace korvex::ui {
 
 namespace {
 
-constexpr int16_t kNameCol = 4;
-constexpr int16_t kTypeCol = 13;
-constexpr int16_t kStatusCol = 21;
+constexpr int kNameCol = 4;
+constexpr int kTypeCol = 13;
+constexpr int kStatusCol = 21;
 
-void putAt(int16_t col, int16_t row, const char* text) {
+void putAt(int col, int row, const char* text) {
     setCursor(StatusWindow, col, row);
     putText(StatusWindow, LIGHTGRAY, BLACK, text);
 }
 
-void putName(const char* name, int16_t row) {
+void putName(const char* name, int row) {
     char shown[9] = "        ";
     for (int i = 0; i < 8 && name[i] != 0; ++i) shown[i] = name[i];
     putAt(kNameCol, row, shown);
@@ -45,7 +45,7 @@ class Showing {
     const StatusTable* previous_;
 };
 
-void writeShownRow(int16_t index, int16_t visibleRow) {
+void writeShownRow(int index, int visibleRow) {
     if (g_shown != nullptr && index < g_shown->count()) writeStatusRow(*g_shown, index, visibleRow);
 }
 
@@ -73,10 +73,10 @@ void startStatusList(StatusTable& table) {
     clearWindow(StatusWindow, &StatusWindow->ownColours, LIGHTGRAY, BLACK, -1);
 }
 
-int16_t addStatusRow(StatusTable& table, const char* name, varfile::FileKind kind,
-                     const char* progress) {
+int addStatusRow(StatusTable& table, const char* name, varfile::FileKind kind,
+                 const char* progress) {
     if (table.full()) return -1;
-    const int16_t n = table.count();
+    const int n = table.count();
     StatusListEntry& row = table.append(kind);
     std::strncpy(row.name, name, 8);
     if (n > kVisibleRows - 1) {
@@ -84,11 +84,11 @@ int16_t addStatusRow(StatusTable& table, const char* name, varfile::FileKind kin
         ++listView.top;
     }
     listView.count = table.count();
-    listView.last = static_cast<int16_t>(table.count() - 1);
+    listView.last = static_cast<int>(table.count() - 1);
     listView.bottom =
-        static_cast<int16_t>(std::min<int>(listView.top + kVisibleRows - 1, listView.last));
+        static_cast<int>(std::min<int>(listView.top + kVisibleRows - 1, listView.last));
     listView.current = n;
-    const int16_t visibleRow = static_cast<int16_t>(n - listView.top);
+    const int visibleRow = static_cast<int>(n - listView.top);
     putName(row.name, visibleRow);
     putAt(kTypeCol, visibleRow, varfile::shortName(kind));
     putAt(kStatusCol, visibleRow, progress);
@@ -96,7 +96,7 @@ int16_t addStatusRow(StatusTable& table, const char* name, varfile::FileKind kin
     return visibleRow;
 }
 
-void writeStatusRow(const StatusTable& table, int16_t index, int16_t visibleRow) {
+void writeStatusRow(const StatusTable& table, int index, int visibleRow) {
     const StatusListEntry& row = table[index];
     putName(row.name, visibleRow);
     putAt(kTypeCol, visibleRow, varfile::shortName(row.kind));
@@ -106,19 +106,19 @@ void writeStatusRow(const StatusTable& table, int16_t index, int16_t visibleRow)
 void drawStatusList(const StatusTable& table) {
     const Showing shown(table);
     clearWindow(StatusWindow, &StatusWindow->ownColours, LIGHTGRAY, BLACK, -1);
-    for (int16_t i = listView.top; i <= listView.bottom && i < table.count(); ++i)
+    for (int i = listView.top; i <= listView.bottom && i < table.count(); ++i)
         drawListRow(kStatusList, i, false);
     // An empty list has no current row: the table may still hold the rows
     // of an earlier operation.
     if (listView.current < table.count()) drawListRow(kStatusList, listView.current, true);
 }
 
-void showRowStatus(int16_t row, link::LinkStatus status) {
+void showRowStatus(int row, link::LinkStatus status) {
     putAt(kStatusCol, row, link::statusWord(status));
     platform::presentScreen();
 }
 
-void setRowName(const char* name, int16_t row) {
+void setRowName(const char* name, int row) {
     putAt(kNameCol, row, "        ");
     putName(name, row);
 }

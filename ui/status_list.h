@@ -25,11 +25,11 @@ struct StatusListEntry {
 // browse shows for the highlighted row.
 class StatusTable {
   public:
-    int16_t count() const { return static_cast<int16_t>(rows_.size()); }
+    int count() const { return static_cast<int>(rows_.size()); }
     bool full() const { return rows_.size() >= static_cast<size_t>(kMaxListRows); }
 
-    StatusListEntry& operator[](int16_t index) { return rows_[static_cast<size_t>(index)]; }
-    const StatusListEntry& operator[](int16_t index) const {
+    StatusListEntry& operator[](int index) { return rows_[static_cast<size_t>(index)]; }
+    const StatusListEntry& operator[](int index) const {
         return rows_[static_cast<size_t>(index)];
     }
     StatusListEntry& back() { return rows_.back(); }
@@ -38,8 +38,8 @@ class StatusTable {
     // caller checks full() first.
     StatusListEntry& append(varfile::FileKind kind);
 
-    const std::string& reason(int16_t index) const { return reasons_[static_cast<size_t>(index)]; }
-    void setReason(int16_t index, std::string text) {
+    const std::string& reason(int index) const { return reasons_[static_cast<size_t>(index)]; }
+    void setReason(int index, std::string text) {
         reasons_[static_cast<size_t>(index)] = std::move(text);
     }
 
@@ -60,22 +60,22 @@ void startStatusList(StatusTable& table);
 // Appends a row to table while an operation runs: scrolls so that it is the
 // bottom visible row, writes its name, Type text and progress word, and
 // presents the screen. Returns its visible row, or -1 when the table is full.
-int16_t addStatusRow(StatusTable& table, const char* name, varfile::FileKind kind,
+int addStatusRow(StatusTable& table, const char* name, varfile::FileKind kind,
                      const char* progress);
 
 // Writes row index of table (its name, Type and status texts) at visible row
 // visibleRow.
-void writeStatusRow(const StatusTable& table, int16_t index, int16_t visibleRow);
+void writeStatusRow(const StatusTable& table, int index, int visibleRow);
 
 // Clears StatusWindow, writes the visible rows of table and highlights the
 // current one.
 void drawStatusList(const StatusTable& table);
 
 // The status word at column 21 of a visible row, shown at once.
-void showRowStatus(int16_t row, link::LinkStatus status);
+void showRowStatus(int row, link::LinkStatus status);
 
 // Overwrites the name of a visible row.
-void setRowName(const char* name, int16_t row);
+void setRowName(const char* name, int row);
 
 // Lets the user look through the finished rows of table until Esc, with the
 // reason of the highlighted row on the header box's free line (bars.h) while

@@ -13,23 +13,23 @@ constexpr uint8_t kScanLeft = 0x4B;
 constexpr uint8_t kScanRight = 0x4D;
 constexpr uint8_t kScanDel = 0x53;
 
-void drawFieldCell(const TextField& field, int16_t position, uint8_t ch) {
-    writeChar(field.window, static_cast<int16_t>(field.col + position), field.row, BLACK, LIGHTGRAY,
+void drawFieldCell(const TextField& field, int position, uint8_t ch) {
+    writeChar(field.window, static_cast<int>(field.col + position), field.row, BLACK, LIGHTGRAY,
               ch);
 }
 
 }  // namespace
 
 void drawField(const TextField& field, const char* buffer) {
-    for (int16_t i = 0; i < field.length; ++i) {
+    for (int i = 0; i < field.length; ++i) {
         drawFieldCell(field, i, static_cast<uint8_t>(buffer[i]));
     }
 }
 
-void placeFieldCursor(const TextField& field, int16_t position) {
+void placeFieldCursor(const TextField& field, int position) {
     // The window is bordered: interior coordinates are one less than outer ones.
-    setCursor(field.window, static_cast<int16_t>(field.col - 1 + position),
-              static_cast<int16_t>(field.row - 1));
+    setCursor(field.window, static_cast<int>(field.col - 1 + position),
+              static_cast<int>(field.row - 1));
 }
 
 namespace {
@@ -39,14 +39,14 @@ enum class Entered { Refused, Stored, Filled };
 
 // A character typed or pasted at position: stored when the field's filter
 // takes it. Filled when it went into the field's last cell.
-Entered enterChar(const TextField& field, char* buffer, int16_t& position, uint8_t ch) {
-    const int16_t last = static_cast<int16_t>(field.length - 1);
+Entered enterChar(const TextField& field, char* buffer, int& position, uint8_t ch) {
+    const int last = static_cast<int>(field.length - 1);
     uint8_t accepted = field.filter != nullptr ? field.filter(position, ch) : 0;
     if (accepted == 0) return Entered::Refused;
     buffer[position] = static_cast<char>(accepted);
     drawFieldCell(field, position, accepted);
     if (accepted == ' ' && field.spaceBlanksRest) {
-        for (int16_t i = static_cast<int16_t>(position + 1); i <= last; ++i) buffer[i] = ' ';
+        for (int i = static_cast<int>(position + 1); i <= last; ++i) buffer[i] = ' ';
         drawField(field, buffer);
         return Entered::Stored;
     }
@@ -61,7 +61,7 @@ Entered enterChar(const TextField& field, char* buffer, int16_t& position, uint8
 // field has no place for), until the last cell is filled; the rest of the
 // text is dropped, and what the paste leaves of the field after its last
 // character is blanked. A paste the field takes nothing of changes nothing.
-void enterPaste(const TextField& field, char* buffer, int16_t& position, const std::string& text) {
+void enterPaste(const TextField& field, char* buffer, int& position, const std::string& text) {
     bool stored = false;
     for (char c : text) {
         const Entered entered = enterChar(field, buffer, position, static_cast<uint8_t>(c));
@@ -69,14 +69,14 @@ void enterPaste(const TextField& field, char* buffer, int16_t& position, const s
         if (entered == Entered::Stored) stored = true;
     }
     if (!stored) return;
-    for (int16_t i = position; i < field.length; ++i) buffer[i] = ' ';
+    for (int i = position; i < field.length; ++i) buffer[i] = ' ';
     drawField(field, buffer);
 }
 
 }  // namespace
 
-int16_t editField(const TextField& field, char* buffer, int16_t& position) {
-    const int16_t last = static_cast<int16_t>(field.length - 1);
+int editField(const TextField& field, char* buffer, int& position) {
+    const int last = static_cast<int>(field.length - 1);
     if (position < 0) position = 0;
     if (position > last) position = last;
     platform::FieldInput input;
@@ -104,7 +104,7 @@ int16_t editField(const TextField& field, char* buffer, int16_t& position) {
             } else if (scan == kScanRight) {
                 if (position < last) ++position;
             } else if (scan == kScanDel) {
-                for (int16_t i = position; i < last; ++i) buffer[i] = buffer[i + 1];
+                for (int i = position; i < last; ++i) buffer[i] = buffer[i + 1];
                 buffer[last] = ' ';
                 drawField(field, buffer);
             }

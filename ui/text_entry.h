@@ -13,13 +13,13 @@ namespace korvex::ui {
 // Decides whether a typed character may enter the field at a position:
 // returns the character to store (a letter may come back in upper case), or 0
 // to refuse it.
-using FieldFilter = uint8_t (*)(int16_t position, uint8_t ch);
+using FieldFilter = uint8_t (*)(int position, uint8_t ch);
 
 struct TextField {
     Window* window = nullptr;
-    int16_t col = 0;  // first field cell, counted from the window's outer corner
-    int16_t row = 0;
-    int16_t length = 0;
+    int col = 0;  // first field cell, counted from the window's outer corner
+    int row = 0;
+    int length = 0;
     FieldFilter filter = nullptr;
     // A typed space also blanks the rest of the field and the editing
     // position stays on it.
@@ -30,7 +30,7 @@ struct TextField {
 void drawField(const TextField& field, const char* buffer);
 
 // Moves the text cursor onto the field cell at position.
-void placeFieldCursor(const TextField& field, int16_t position);
+void placeFieldCursor(const TextField& field, int position);
 
 // Edits buffer (field.length bytes) from position on until Enter (0) or Esc
 // (-1); position is left where editing stopped. The field must be on screen;
@@ -39,6 +39,6 @@ void placeFieldCursor(const TextField& field, int16_t position);
 // editing position to its end: its characters enter as if typed, its
 // refused characters dropped, until the field's last cell is filled; the
 // rest of the field is blanked. A paste never ends the editing.
-int16_t editField(const TextField& field, char* buffer, int16_t& position);
+int editField(const TextField& field, char* buffer, int& position);
 
 }  // namespace korvex::ui

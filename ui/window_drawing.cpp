@@ -61,7 +61,7 @@ void scrollInterior(Window* w, int lines, uint8_t attr) {
 
 namespace detail {
 
-void resolveColours(const Window* window, int16_t& fg, int16_t& bg) {
+void resolveColours(const Window* window, int& fg, int& bg) {
     const ColourPair fallback{7, 0};
     const ColourPair& pair = window->colours != nullptr ? *window->colours : fallback;
     if (fg == -1) fg = pair.fg;
@@ -80,8 +80,8 @@ void placeHardwareCursor(const Window* window) {
 
 }  // namespace detail
 
-void drawBorder(Window* window, BorderDescriptor* descriptor, int16_t hStyle, int16_t vStyle,
-                int16_t fg, int16_t bg) {
+void drawBorder(Window* window, BorderDescriptor* descriptor, int hStyle, int vStyle, int fg,
+                int bg) {
     if (window == nullptr) return;
     if (descriptor == nullptr) descriptor = &window->ownBorder;
     if (hStyle == -1) hStyle = descriptor->hStyle;
@@ -109,8 +109,8 @@ void drawBorder(Window* window, BorderDescriptor* descriptor, int16_t hStyle, in
     }
     if (width >= 2 && height >= 2) {
         window->interior = window->cells + width + 1;
-        window->interiorWidth = static_cast<int16_t>(width - 2);
-        window->interiorHeight = static_cast<int16_t>(height - 2);
+        window->interiorWidth = static_cast<int>(width - 2);
+        window->interiorHeight = static_cast<int>(height - 2);
     } else {
         window->interior = window->cells;
         window->interiorWidth = 0;
@@ -124,7 +124,7 @@ void drawBorder(Window* window, BorderDescriptor* descriptor, int16_t hStyle, in
     redrawWindow(window);
 }
 
-void clearWindow(Window* window, ColourPair* pair, int16_t fg, int16_t bg, int16_t ch) {
+void clearWindow(Window* window, ColourPair* pair, int fg, int bg, int ch) {
     if (window == nullptr) return;
     if (pair == nullptr) pair = window->colours != nullptr ? window->colours : &window->ownColours;
     if (fg == -1) fg = pair->fg;
@@ -139,7 +139,7 @@ void clearWindow(Window* window, ColourPair* pair, int16_t fg, int16_t bg, int16
     redrawWindow(window);
 }
 
-void writeText(Window* window, int16_t col, int16_t row, int16_t fg, int16_t bg, const char* text) {
+void writeText(Window* window, int col, int row, int fg, int bg, const char* text) {
     if (window == nullptr || text == nullptr) return;
     const int length = static_cast<int>(std::strlen(text));
     const int startCol = col == -1 ? (window->width - length) / 2 : col;
@@ -155,7 +155,7 @@ void writeText(Window* window, int16_t col, int16_t row, int16_t fg, int16_t bg,
     detail::redrawWindowRow(window, r);
 }
 
-void writeChar(Window* window, int16_t col, int16_t row, int16_t fg, int16_t bg, uint8_t ch) {
+void writeChar(Window* window, int col, int row, int fg, int bg, uint8_t ch) {
     if (window == nullptr) return;
     const int c = col == -1 ? (window->width - 1) / 2 : col;
     const int r = row == -1 ? (window->height - 1) / 2 : row;
@@ -165,14 +165,14 @@ void writeChar(Window* window, int16_t col, int16_t row, int16_t fg, int16_t bg,
     detail::redrawWindowCell(window, c, r);
 }
 
-void setCursor(Window* window, int16_t col, int16_t row) {
+void setCursor(Window* window, int col, int row) {
     if (window == nullptr) return;
     window->cursorCol = col;
     window->cursorRow = row;
     detail::placeHardwareCursor(window);
 }
 
-void putText(Window* window, int16_t fg, int16_t bg, const char* text) {
+void putText(Window* window, int fg, int bg, const char* text) {
     if (window == nullptr || text == nullptr) return;
     const int width = window->interiorWidth;
     const int height = window->interiorHeight;
@@ -201,10 +201,10 @@ void putText(Window* window, int16_t fg, int16_t bg, const char* text) {
         detail::redrawWindowCell(window, interiorLeft(window) + writtenCol,
                                  interiorTop(window) + writtenRow);
     }
-    setCursor(window, static_cast<int16_t>(col), static_cast<int16_t>(row));
+    setCursor(window, static_cast<int>(col), static_cast<int>(row));
 }
 
-void printText(Window* window, int16_t fg, int16_t bg, const char* format, ...) {
+void printText(Window* window, int fg, int bg, const char* format, ...) {
     if (window == nullptr || format == nullptr) return;
     char line[512];
     va_list args;
@@ -214,7 +214,7 @@ void printText(Window* window, int16_t fg, int16_t bg, const char* format, ...) 
     putText(window, fg, bg, line);
 }
 
-void scrollWindow(Window* window, int16_t lines, int16_t fg, int16_t bg) {
+void scrollWindow(Window* window, int lines, int fg, int bg) {
     if (window == nullptr || lines == 0) return;
     detail::resolveColours(window, fg, bg);
     scrollInterior(window, lines, detail::attribute(fg, bg));

@@ -8,7 +8,7 @@
 namespace korvex::ui::detail {
 
 // Attribute byte: foreground in bits 0-3, background in bits 4-7.
-inline uint8_t attribute(int16_t fg, int16_t bg) {
+inline uint8_t attribute(int fg, int bg) {
     return static_cast<uint8_t>((fg & 0x0F) | ((bg & 0x0F) << 4));
 }
 
@@ -17,7 +17,7 @@ inline uint8_t attribute(int16_t fg, int16_t bg) {
 struct BoxChars {
     uint8_t topLeft, horizontal, topRight, vertical, bottomRight, bottomLeft;
 };
-BoxChars boxChars(int16_t hStyle, int16_t vStyle);
+BoxChars boxChars(int hStyle, int vStyle);
 
 // Stores one cell into the video memory model; cells off the screen are
 // dropped.
@@ -30,7 +30,7 @@ void redrawWindowCell(Window* window, int col, int row);
 
 // The pair a call with colour -1 falls back on: the pair last used by
 // clearWindow, else light grey on black.
-void resolveColours(const Window* window, int16_t& fg, int16_t& bg);
+void resolveColours(const Window* window, int& fg, int& bg);
 
 // Moves the hardware cursor to the window's text cursor when it is shown.
 void placeHardwareCursor(const Window* window);

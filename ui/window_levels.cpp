@@ -24,7 +24,7 @@ Window* g_windows[kTableSlots] = {};
 Window* g_levels[kLevels] = {};
 int g_highestLevel = 0;  // highest level in use other than the bottom one
 uint8_t g_owner[kMapRows][kMapCols] = {};
-int16_t g_failNextAllocation = 0;
+int g_failNextAllocation = 0;
 
 // The part of a window's rectangle that lies on the map or on the screen.
 struct Span {
@@ -75,11 +75,11 @@ void copyVisible(const Window* w, const Span& area) {
 }
 
 void placeAt(Window* w, int col, int row) {
-    w->left = static_cast<int16_t>(col);
-    w->top = static_cast<int16_t>(row);
-    w->right = static_cast<int16_t>(col + w->width - 1);
-    w->bottom = static_cast<int16_t>(row + w->height - 1);
-    w->videoOffset = static_cast<int16_t>((row * platform::kScreenCols + col) * 2);
+    w->left = static_cast<int>(col);
+    w->top = static_cast<int>(row);
+    w->right = static_cast<int>(col + w->width - 1);
+    w->bottom = static_cast<int>(row + w->height - 1);
+    w->videoOffset = static_cast<int>((row * platform::kScreenCols + col) * 2);
 }
 
 // Makes room at level by moving the windows at it and at the occupied levels
@@ -95,7 +95,7 @@ bool makeRoomAt(int level) {
     if (free == kBottomLevel) return false;
     for (int l = free - 1; l >= level; --l) {
         g_levels[l + 1] = g_levels[l];
-        g_levels[l + 1]->level = static_cast<int16_t>(l + 1);
+        g_levels[l + 1]->level = static_cast<int>(l + 1);
     }
     g_levels[level] = nullptr;
     g_highestLevel = std::max(g_highestLevel, free);
@@ -104,16 +104,16 @@ bool makeRoomAt(int level) {
 
 }  // namespace
 
-void failNextWindowAllocation(int16_t what) {
+void failNextWindowAllocation(int what) {
     g_failNextAllocation = what;
 }
 
-int16_t createWindow(Window*& window, int16_t width, int16_t height) {
+int createWindow(Window*& window, int width, int height) {
     window = nullptr;
-    const int16_t failing = g_failNextAllocation;
+    const int failing = g_failNextAllocation;
     g_failNextAllocation = 0;
-    width = std::max<int16_t>(width, 0);
-    height = std::max<int16_t>(height, 0);
+    width = std::max<int>(width, 0);
+    height = std::max<int>(height, 0);
 
     Window* w = failing == 1 ? nullptr : new (std::nothrow) Window{};
     if (w == nullptr) return -1;
@@ -136,16 +136,16 @@ int16_t createWindow(Window*& window, int16_t width, int16_t height) {
     w->interiorWidth = width;
     w->interiorHeight = height;
     w->level = 0;
-    w->id = static_cast<int16_t>(id);
+    w->id = static_cast<int>(id);
     g_windows[id] = w;
     window = w;
     return w->id;
 }
 
-int16_t showWindow(Window* window, int16_t col, int16_t row, int16_t level) {
+int showWindow(Window* window, int col, int row, int level) {
     if (window == nullptr || window->level != 0 || level < 1 || level > kBottomLevel) return -1;
-    if (col == -1) col = static_cast<int16_t>((platform::kScreenCols - window->width) / 2);
-    if (row == -1) row = static_cast<int16_t>((platform::kScreenRows - window->height) / 2);
+    if (col == -1) col = static_cast<int>((platform::kScreenCols - window->width) / 2);
+    if (row == -1) row = static_cast<int>((platform::kScreenRows - window->height) / 2);
 
     if (level == kBottomLevel) {
         if (g_levels[kBottomLevel] != nullptr) return -1;
@@ -170,7 +170,7 @@ int16_t showWindow(Window* window, int16_t col, int16_t row, int16_t level) {
     return 0;
 }
 
-int16_t hideWindow(Window* window) {
+int hideWindow(Window* window) {
     if (window == nullptr || window->level == 0) return -1;
     g_levels[window->level] = nullptr;
     window->level = 0;
@@ -202,9 +202,9 @@ void redrawWindow(Window* window) {
     copyVisible(window, onScreen(window));
 }
 
-int16_t captureDesktop(int16_t width, int16_t height) {
+int captureDesktop(int width, int height) {
     Window* desktop = nullptr;
-    const int16_t id = createWindow(desktop, width, height);
+    const int id = createWindow(desktop, width, height);
     if (id < 0) return id;
     for (int row = 0; row < height; ++row) {
         for (int col = 0; col < width; ++col) {
@@ -224,17 +224,17 @@ int16_t captureDesktop(int16_t width, int16_t height) {
     return id;
 }
 
-Window* windowAtLevel(int16_t level) {
+Window* windowAtLevel(int level) {
     if (level < 0 || level >= kLevels) return nullptr;
     return g_levels[level];
 }
 
-Window* windowById(int16_t id) {
+Window* windowById(int id) {
     if (id < 1 || id >= kTableSlots) return nullptr;
     return g_windows[id];
 }
 
-int16_t cellOwner(int16_t col, int16_t row) {
+int cellOwner(int col, int row) {
     if (col < 0 || col >= kMapCols || row < 0 || row >= kMapRows) return 0;
     return g_owner[row][col];
 }

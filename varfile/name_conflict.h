@@ -9,11 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "types/conflict_choice.h"
 #include "types/link_status.h"
 
 namespace korvex::varfile {
-
-enum class ConflictChoice { Overwrite, Rename, Skip, Exit };
 
 class NameConflict {
   public:

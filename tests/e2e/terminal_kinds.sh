@@ -23,7 +23,11 @@ start() {
   while [[ $1 != -- ]]; do envs+=("$1"); shift; done
   shift
   args=("$@")
-  tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
+  # One pane a run; a session kept aside holds the server up between them
+  # (a server killed and started again at once races with itself).
+  tmux -L "$E2E_SOCKET" has-session -t keep 2>/dev/null ||
+    tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -s keep "sleep 600"
+  tmux -L "$E2E_SOCKET" kill-session -t e2e 2>/dev/null || true
   rm -f status.txt before.txt after.txt err.txt
   {
     echo "cd '$E2E_TMP'"
@@ -38,7 +42,7 @@ start() {
     # before remain-on-exit could be set).
     echo "exec sleep 600"
   } >run.sh
-  tmux -L "$E2E_SOCKET" -f /dev/null new-session -d -x "${size%x*}" -y "${size#*x}" -s e2e "bash $E2E_TMP/run.sh"
+  tmux -L "$E2E_SOCKET" new-session -d -x "${size%x*}" -y "${size#*x}" -s e2e "bash $E2E_TMP/run.sh"
 }
 
 # ended STATUS WHAT: the run ended with STATUS and gave the terminal back.

@@ -41,7 +41,7 @@ class DialogTest : public korvex::testing::ScreenRig {
     }
 
     // Attribute bytes of the colour pairs the boxes use.
-    static uint8_t attr(int16_t fg, int16_t bg) { return static_cast<uint8_t>(fg + bg * 16); }
+    static uint8_t attr(int fg, int bg) { return static_cast<uint8_t>(fg + bg * 16); }
 };
 
 }  // namespace korvex::dialog_test
