@@ -58,9 +58,9 @@ class NumberedNames final : public varfile::NameConflict {
     int number_ = 1;
 };
 
-varfile::SaveResult savePng(link::LoneImageFormat, const std::string& fileName,
-                            const link::ScreenImage& picture, varfile::NameConflict& conflict) {
-    return display_export::saveImage(display_export::ImageFormat::Png, fileName, picture, conflict);
+varfile::SaveResult saveImage(display_export::ImageFormat format, const std::string& fileName,
+                              const link::ScreenImage& picture, varfile::NameConflict& conflict) {
+    return display_export::saveImage(format, fileName, picture, conflict);
 }
 
 // Whether an interruption came before the transfer began, and the progress
@@ -172,8 +172,8 @@ int runCollectCommand(CommandContext& context, CommandTerminal& terminal) {
         std::string fileName;
         link::LinkStatus stored;
         if (receiver.loneImage()) {
-            stored = receiver.storeLoneImageAs(link::LoneImageFormat::Png, *base + ".png", &savePng,
-                                               names);
+            stored = receiver.storeLoneImageAs(display_export::ImageFormat::Png, *base + ".png",
+                                               &saveImage, names);
             fileName = names.current().value_or("") + ".png";
         } else if (receiver.rows().front().kind == varfile::kind::kBackup) {
             stored = receiver.storeRowAs(0, *base + ".47B", names);
