@@ -38,9 +38,14 @@ check() {
 
 check "send show split" s
 check "import" im
+<<<<<<< HEAD
 check "c1 c2 c3 c4 capture collect" c
 check "--dir --help --port --prefix" collect --
 check "" collect --prefix ""
+=======
+check "demo" de
+check "c1 c2 c3 c4 capture" c
+>>>>>>> main
 check "c1 c2 c3 c4 ep lj" c2 ""
 check "--help --version" --
 # Variable files in any case, and directories; nothing else.
@@ -60,6 +65,10 @@ check "data sub" receive --dir ""
 check "data sub" list --dir = ""
 check "sub" list --dir = s
 check "" receive --group ""
+# The demo: --keep takes a directory, then the full-screen program's words.
+check "--help --keep" demo --
+check "data sub" demo --keep ""
+check "ep" demo --keep data e
 check "csv png tsv txt" export --format ""
 check "ep lj" print --kind ""
 check "" list ""
