@@ -19,13 +19,8 @@ declare -A _korvex_options=(
   [join]="--overwrite"
   [demo]="--keep"
 )
-<<<<<<< HEAD
-_korvex_words="send receive capture collect print show list import export split join"
-_korvex_valued=" --port --dir --scale --printer --kind --name --matrix --format --image --prefix "
-=======
-_korvex_words="send receive capture print show list import export split join demo"
-_korvex_valued=" --port --dir --scale --printer --kind --name --matrix --format --image --keep "
->>>>>>> main
+_korvex_words="send receive capture collect print show list import export split join demo"
+_korvex_valued=" --port --dir --scale --printer --kind --name --matrix --format --image --prefix --keep "
 
 # _korvex_add_files CUR PATTERN...: adds to COMPREPLY the directories and the
 # files whose names match one of the patterns, both beginning with CUR, in

@@ -38,14 +38,10 @@ check() {
 
 check "send show split" s
 check "import" im
-<<<<<<< HEAD
+check "demo" de
 check "c1 c2 c3 c4 capture collect" c
 check "--dir --help --port --prefix" collect --
 check "" collect --prefix ""
-=======
-check "demo" de
-check "c1 c2 c3 c4 capture" c
->>>>>>> main
 check "c1 c2 c3 c4 ep lj" c2 ""
 check "--help --version" --
 # Variable files in any case, and directories; nothing else.
