@@ -13,10 +13,10 @@
 #include <set>
 #include <string>
 
-#include "state/app_state.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/staged_file.h"
+#include "state/app_state.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 
@@ -68,7 +68,7 @@ TEST_F(StagedFileTest, NewNameAppearsOnlyWhenComplete) {
     // the directory search.
     EXPECT_FALSE(fs::exists("RESULTS.47g"));
     FindData found;
-    FindState* state = nullptr;
+    FindSearch state;
     EXPECT_FALSE(dosFindFirst("*.*", found, state));
     ASSERT_TRUE(dosPlaceStagedFile(f));
     EXPECT_EQ(readText("RESULTS.47g"), "abc");
