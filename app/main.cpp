@@ -7,12 +7,11 @@
 
 #include "app/command_line.h"
 #include "app/command_run.h"
+#include "app/demo.h"
+#include "app/full_screen.h"
 #include "app/program.h"
 #include "cli/command_words.h"
 #include "platform/printer/printer_map.h"
-#include "platform/terminal/ncurses_terminal.h"
-#include "platform/terminal/signals.h"
-#include "platform/terminal/terminal_backend.h"
 
 namespace {
 
@@ -21,6 +20,7 @@ constexpr int kUsageErrorStatus = 2;
 const char kSynopsis[] =
     "usage: korvex [c1|c2|c3|c4] [ep|lj]\n"
     "       korvex COMMAND [options] [FILE...]\n"
+    "       korvex demo [--keep DIR] [c1|c2|c3|c4] [ep|lj]\n"
     "       korvex help [COMMAND]\n";
 
 const char kUsage[] =
@@ -28,6 +28,8 @@ const char kUsage[] =
     "  c1 .. c4   the parallel port (LPT1 to LPT4) of the link cable\n"
     "  ep         an EPSON compatible printer\n"
     "  lj         a LASERJET compatible printer\n"
+    "  demo       the full screen on the simulated calculator, in a directory of\n"
+    "             sample files ('korvex demo --help')\n"
     "  -h, --help     this text          -V, --version  the version line\n"
     "\n"
     "Settings from KORVEXP.CF in the start-up directory are used when present;\n"
@@ -77,16 +79,10 @@ int runHelp(int argc, char** argv) {
     return korvex::app::runCommandWord(3, wordHelp, stdout, stderr);
 }
 
-// The ncurses terminal, given back as part of the program's own shut-down so
-// that the version line lands on the restored terminal.
-class ProgramTerminal : public korvex::platform::NcursesTerminal {
-  public:
-    void restore() override { stop(); }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "demo") == 0) return korvex::app::runDemo(argc, argv);
     if (argc >= 2 && korvex::cli::isCommandWord(argv[1])) {
         const int status = korvex::app::runCommandWord(argc, argv, stdout, stderr);
         korvex::platform::closePrinter();
@@ -106,21 +102,5 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (!korvex::app::isProgramWord(argv[i])) return usageError(argv[i]);
     }
-    if (!korvex::platform::stdioAreTerminals()) {
-        std::fputs("korvex: standard input and output must be a terminal\n", stderr);
-        return 1;
-    }
-    ProgramTerminal terminal;
-    std::string error;
-    if (!terminal.start(error)) {
-        std::fprintf(stderr, "korvex: %s\n", error.c_str());
-        return 1;
-    }
-    korvex::platform::setTerminal(&terminal);
-    korvex::platform::installSignalHandlers();
-    const int status = korvex::app::runProgram(argc, argv, stdout);
-    terminal.stop();
-    korvex::platform::removeSignalHandlers();
-    korvex::platform::setTerminal(nullptr);
-    return status;
+    return korvex::app::runFullScreen(argc, argv);
 }

@@ -110,7 +110,7 @@ void printVersion(std::FILE* out) {
     std::fflush(out);
 }
 
-int runProgram(int argc, const char* const* argv, std::FILE* out) {
+int runProgram(int argc, const char* const* argv, std::FILE* out, const OtherMenuKey& otherKey) {
     link::Line line;
     int started = -1;
     try {
@@ -124,7 +124,7 @@ int runProgram(int argc, const char* const* argv, std::FILE* out) {
         printVersion(out);
         return kExitOutOfMemory;
     }
-    runMainMenu(line);
+    runMainMenu(line, otherKey);
     shutDown(line);
     printVersion(out);
     return kExitOk;

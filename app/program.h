@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "link/line.h"
+#include "screens/main_menu.h"
 
 namespace korvex::app {
 
@@ -12,8 +13,9 @@ constexpr int kExitOutOfMemory = 255;
 
 // Runs the program on the terminal backend already chosen (platform::
 // setTerminal). The version line and messages go to out. Returns the exit
-// status.
-int runProgram(int argc, const char* const* argv, std::FILE* out);
+// status. A key of the main menu that opens no pull-down goes to otherKey.
+int runProgram(int argc, const char* const* argv, std::FILE* out,
+               const OtherMenuKey& otherKey = {});
 
 // Brings the machine into the state the screens rely on, with line open on
 // the configured port when it can be had. 0, or -1 when memory for a menu or

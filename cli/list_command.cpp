@@ -24,17 +24,15 @@ std::string lastFailure() {
 // from the file; a file that cannot be read has none and says why.
 nlohmann::ordered_json catalogueJson(const std::vector<varfile::CatalogueRow>& rows) {
     nlohmann::ordered_json files = nlohmann::ordered_json::array();
-    std::vector<uint8_t> buffer(varfile::kFileBufferSize);
-    const std::span<uint8_t, varfile::kFileBufferSize> image(buffer.data(), buffer.size());
     for (const varfile::CatalogueRow& row : rows) {
-        const link::LinkStatus read = varfile::readVarFile(row.entry.diskName, image);
-        if (read != link::status::kDone) {
-            files.push_back(unreadFileJson(row.entry.diskName, row.entry.kind, row.comment, read));
+        const varfile::VarFileBytes file = varfile::readVarFile(row.entry.diskName);
+        if (file.status != link::status::kDone) {
+            files.push_back(
+                unreadFileJson(row.entry.diskName, row.entry.kind, row.comment, file.status));
             continue;
         }
-        const size_t length = varfile::kFileOverhead + varfile::varFileDataLength(buffer.data());
-        files.push_back(
-            variableFileJson(row.entry.diskName, row.entry.kind, buffer.data(), length, false));
+        files.push_back(variableFileJson(row.entry.diskName, row.entry.kind, file.image(),
+                                         file.bytes.size(), false));
     }
     return files;
 }

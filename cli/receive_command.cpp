@@ -40,28 +40,12 @@ bool storeNameFree(const std::string& path) {
     return opened != varfile::StoreOpen::Exists;
 }
 
-varfile::SaveResult saveImageExactly(link::LoneImageFormat format, const std::string& fileName,
-                                     const link::ScreenImage& picture,
+varfile::SaveResult saveImageExactly(display_export::ImageFormat format,
+                                     const std::string& fileName, const link::ScreenImage& picture,
                                      varfile::NameConflict& conflict) {
-    const display_export::ImageFormat as =
-        format == link::LoneImageFormat::Tiff  ? display_export::ImageFormat::Tiff
-        : format == link::LoneImageFormat::Eps ? display_export::ImageFormat::Eps
-                                               : display_export::ImageFormat::Png;
     display_export::ImageSaveOptions options;
     options.exactName = true;
-    return display_export::saveImage(as, fileName, picture, conflict, options);
-}
-
-link::LoneImageFormat loneFormat(display_export::ImageFormat format) {
-    switch (format) {
-        case display_export::ImageFormat::Tiff:
-            return link::LoneImageFormat::Tiff;
-        case display_export::ImageFormat::Eps:
-            return link::LoneImageFormat::Eps;
-        case display_export::ImageFormat::Png:
-            break;
-    }
-    return link::LoneImageFormat::Png;
+    return display_export::saveImage(format, fileName, picture, conflict, options);
 }
 
 // The progress figure from the calculator's first byte; an interrupt that
@@ -168,8 +152,7 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
             }
         } else if (receiver.loneImage()) {
             if (imageFormat) {
-                receiver.storeLoneImageAs(loneFormat(*imageFormat), imagePath, &saveImageExactly,
-                                          conflict);
+                receiver.storeLoneImageAs(*imageFormat, imagePath, &saveImageExactly, conflict);
                 causes[0] = takeFileCause(context);
                 receiver.rows()[0].name = varfile::baseNameOfFile(imageFile);
             } else {

@@ -47,23 +47,18 @@ std::string backupText(const uint8_t* entry) {
 int showJson(CommandContext& context) {
     RowTally tally;
     nlohmann::ordered_json files = nlohmann::ordered_json::array();
-    std::vector<uint8_t> buffer(varfile::kFileBufferSize);
-    const std::span<uint8_t, varfile::kFileBufferSize> image(buffer.data(), buffer.size());
     for (const std::string& path : context.args.operands) {
-        const link::LinkStatus status = varfile::readVarFile(path, image);
-        reportFailure(context, path, status, takeFileCause(context));
-        tally.add(status);
-        if (status != link::status::kDone) {
-            const std::string comment;
+        const varfile::VarFileBytes file = varfile::readVarFile(path);
+        reportFailure(context, path, file.status, takeFileCause(context));
+        tally.add(file.status);
+        if (file.status != link::status::kDone) {
             files.push_back(
-                unreadFileJson(path, varfile::kindOfFile(baseNameOf(path), -1), comment, status));
+                unreadFileJson(path, varfile::kindOfFile(baseNameOf(path), -1), {}, file.status));
             continue;
         }
-        const uint8_t* data = varfile::varFileData(buffer.data());
-        const varfile::FileKind kind =
-            varfile::kindOfFile(baseNameOf(path), varfile::VarEntry(data).type());
-        const size_t length = varfile::kFileOverhead + varfile::varFileDataLength(buffer.data());
-        files.push_back(variableFileJson(path, kind, buffer.data(), length, true));
+        const varfile::FileKind kind = varfile::kindOfFile(
+            baseNameOf(path), varfile::VarEntry(varfile::varFileData(file.image())).type());
+        files.push_back(variableFileJson(path, kind, file.image(), file.bytes.size(), true));
     }
     if (!context.writeOut(jsonDocument(files))) return kCommandNotDone;
     return tally.exitStatus();

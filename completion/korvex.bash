@@ -16,9 +16,10 @@ declare -A _korvex_options=(
   [export]="--dir --format --column --scale --overwrite"
   [split]="--dir --overwrite"
   [join]="--overwrite"
+  [demo]="--keep"
 )
-_korvex_words="send receive capture print show list import export split join"
-_korvex_valued=" --port --dir --scale --printer --kind --name --matrix --format --image "
+_korvex_words="send receive capture print show list import export split join demo"
+_korvex_valued=" --port --dir --scale --printer --kind --name --matrix --format --image --keep "
 
 # _korvex_add_files CUR PATTERN...: adds to COMPREPLY the directories and the
 # files whose names match one of the patterns, both beginning with CUR, in
@@ -77,7 +78,7 @@ _korvex() {
       --port) mapfile -t COMPREPLY < <(compgen -W "1 2 3 4" -- "$cur") ;;
       --kind) mapfile -t COMPREPLY < <(compgen -W "ep lj" -- "$cur") ;;
       --format) mapfile -t COMPREPLY < <(compgen -W "csv tsv txt png" -- "$cur") ;;
-      --dir) _korvex_add_dirs "$cur" ;;
+      --dir | --keep) _korvex_add_dirs "$cur" ;;
       --printer | --image)
         while IFS= read -r f; do COMPREPLY+=("$f"); done < <(compgen -f -- "$cur")
         compopt -o filenames 2>/dev/null || true
@@ -99,6 +100,7 @@ _korvex() {
     send | print | show | export | split | join) _korvex_add_files "$cur" '*.47?' ;;
     capture) _korvex_add_files "$cur" '*.tif' '*.eps' '*.png' ;;
     import) _korvex_add_files "$cur" '*' ;;
+    demo) mapfile -t COMPREPLY < <(compgen -W "c1 c2 c3 c4 ep lj" -- "$cur") ;;
   esac
   return 0
 }

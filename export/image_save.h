@@ -28,11 +28,10 @@
 #include <vector>
 
 #include "link/screen_image.h"
+#include "types/image_format.h"
 #include "varfile/name_conflict.h"
 
 namespace korvex::display_export {
-
-enum class ImageFormat { Tiff, Eps, Png };
 
 // The format a file name's extension (in any case) names, or nothing.
 std::optional<ImageFormat> imageFormatOf(const std::string& fileName);

@@ -133,22 +133,22 @@ LinkStatus Receiver::storeRow(size_t index, varfile::NameConflict& conflict) {
     return row.status;
 }
 
-LinkStatus Receiver::storeLoneImage(LoneImageFormat format, LoneImageSave save,
+LinkStatus Receiver::storeLoneImage(ImageFormat format, LoneImageSave save,
                                     varfile::NameConflict& conflict) {
-    const char* extension = format == LoneImageFormat::Tiff  ? ".TIF"
-                            : format == LoneImageFormat::Eps ? ".EPS"
-                                                             : ".PNG";
+    const char* extension = format == ImageFormat::Tiff  ? ".TIF"
+                            : format == ImageFormat::Eps ? ".EPS"
+                                                         : ".PNG";
     return storeLoneImageAs(format, rows_.at(0).name + extension, save, conflict);
 }
 
-LinkStatus Receiver::storeLoneImageAs(LoneImageFormat format, const std::string& fileName,
+LinkStatus Receiver::storeLoneImageAs(ImageFormat format, const std::string& fileName,
                                       LoneImageSave save, varfile::NameConflict& conflict) {
     ReceivedRow& row = rows_.at(0);
     const std::span<const uint8_t> entry = bytesOf(row);
     const ScreenImage image = screenImageFromEntry(entry.data(), entry.size());
-    row.kind = format == LoneImageFormat::Tiff  ? varfile::kind::kTiff
-               : format == LoneImageFormat::Eps ? varfile::kind::kEps
-                                                : varfile::kind::kPng;
+    row.kind = format == ImageFormat::Tiff  ? varfile::kind::kTiff
+               : format == ImageFormat::Eps ? varfile::kind::kEps
+                                            : varfile::kind::kPng;
     const varfile::SaveResult result = save(format, fileName, image, conflict);
     row.name = result.baseName;
     row.status = result.status;

@@ -15,6 +15,7 @@
 #include "link/byte_channel.h"
 #include "link/receive_engine.h"
 #include "link/screen_image.h"
+#include "types/image_format.h"
 #include "types/link_status.h"
 #include "types/list_rows.h"
 #include "types/var_types.h"
@@ -51,8 +52,8 @@ class ReceiveWatcher {
 
 // How a lone print-screen image is written: the image save of the export
 // floor (export/image_save.h), handed in from above.
-enum class LoneImageFormat { Tiff, Eps, Png };
-using LoneImageSave = varfile::SaveResult (*)(LoneImageFormat format, const std::string& fileName,
+using ImageFormat = display_export::ImageFormat;
+using LoneImageSave = varfile::SaveResult (*)(ImageFormat format, const std::string& fileName,
                                               const ScreenImage& picture,
                                               varfile::NameConflict& conflict);
 
@@ -100,11 +101,11 @@ class Receiver {
     // Group mode, lone image: the image row saved as PRTSCRN.TIF, .EPS or
     // .PNG through save; the row's kind becomes that of the file and it gets
     // the result and the name saved under.
-    LinkStatus storeLoneImage(LoneImageFormat format, LoneImageSave save,
+    LinkStatus storeLoneImage(ImageFormat format, LoneImageSave save,
                               varfile::NameConflict& conflict);
     // The same, under the name given.
-    LinkStatus storeLoneImageAs(LoneImageFormat format, const std::string& fileName,
-                                LoneImageSave save, varfile::NameConflict& conflict);
+    LinkStatus storeLoneImageAs(ImageFormat format, const std::string& fileName, LoneImageSave save,
+                                varfile::NameConflict& conflict);
     // Nothing is stored (the name was not given, or the image skipped):
     // every row received intact gets -9.
     void skipStore();

@@ -32,7 +32,7 @@ int menuIndexForKey(uint16_t key) {
     return -1;
 }
 
-void runMainMenu(link::Line& line) {
+void runMainMenu(link::Line& line, const OtherMenuKey& otherKey) {
     appState.exitRequested = 0;
     for (;;) {
         const uint16_t key = platform::readScreenKey();
@@ -43,7 +43,10 @@ void runMainMenu(link::Line& line) {
             return;
         }
         int index = menuIndexForKey(key);
-        if (index < 0) continue;
+        if (index < 0) {
+            if (otherKey) otherKey(key);
+            continue;
+        }
         for (;;) {
             const uint16_t result = menuCommands[index](line);
             if (result == 0) break;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "link/line.h"
 
@@ -20,8 +21,13 @@ extern const MenuCommand menuCommands[kMenuCommands];
 // The ring index of the command a key opens, or -1 (the key is ignored).
 int menuIndexForKey(uint16_t key);
 
+// What the caller does with a key that opens no pull-down (korvex demo's
+// key that makes the simulated calculator send); such keys are ignored
+// without one.
+using OtherMenuKey = std::function<void(uint16_t key)>;
+
 // Runs the loop until exitRequested is set after a command; the commands
 // work on line.
-void runMainMenu(link::Line& line);
+void runMainMenu(link::Line& line, const OtherMenuKey& otherKey = {});
 
 }  // namespace korvex::app

@@ -127,13 +127,9 @@ void showFirstRows(const ui::StatusTable& table) {
     platform::presentScreen();
 }
 
-varfile::SaveResult saveImageAs(LoneImageFormat format, const std::string& fileName,
+varfile::SaveResult saveImageAs(ImageFormat format, const std::string& fileName,
                                 const ScreenImage& picture, varfile::NameConflict& conflict) {
-    const display_export::ImageFormat as =
-        format == LoneImageFormat::Tiff  ? display_export::ImageFormat::Tiff
-        : format == LoneImageFormat::Eps ? display_export::ImageFormat::Eps
-                                         : display_export::ImageFormat::Png;
-    return display_export::saveImage(as, fileName, picture, conflict);
+    return display_export::saveImage(format, fileName, picture, conflict);
 }
 
 // Mode " to Grouped File ": everything received goes into one group file,
@@ -152,8 +148,8 @@ FailureCause storeGroup(ui::StatusTable& table, Receiver& receiver, FailureWatch
         }
         display_export::ImageSaveDialogs dialogs(remembered, visibleRowOf(0));
         receiver.storeLoneImage(
-            choice == ui::PrtScrnChoice::Tiff ? LoneImageFormat::Tiff : LoneImageFormat::Eps,
-            &saveImageAs, dialogs);
+            choice == ui::PrtScrnChoice::Tiff ? ImageFormat::Tiff : ImageFormat::Eps, &saveImageAs,
+            dialogs);
         return failures.take();
     }
     std::string name;

@@ -132,12 +132,12 @@ TEST_F(ReceiverTest, ALoneImageIsSavedAsAnImageFile) {
     ASSERT_TRUE(receiver.receive());
     ASSERT_TRUE(receiver.loneImage());
     EXPECT_EQ(receiver.rows()[0].name, "PRTSCRN");
-    const LoneImageSave save = [](LoneImageFormat, const std::string& fileName, const ScreenImage&,
+    const LoneImageSave save = [](ImageFormat, const std::string& fileName, const ScreenImage&,
                                   varfile::NameConflict&) {
         return varfile::SaveResult{status::kDone, fileName, "PRTSCRN"};
     };
     varfile::FixedConflict conflict(false);
-    EXPECT_EQ(receiver.storeLoneImage(LoneImageFormat::Eps, save, conflict), status::kDone);
+    EXPECT_EQ(receiver.storeLoneImage(ImageFormat::Eps, save, conflict), status::kDone);
     EXPECT_EQ(receiver.rows()[0].kind, varfile::kind::kEps);
     EXPECT_EQ(receiver.rows()[0].status, status::kDone);
 }

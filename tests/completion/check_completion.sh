@@ -38,6 +38,7 @@ check() {
 
 check "send show split" s
 check "import" im
+check "demo" de
 check "c1 c2 c3 c4 capture" c
 check "c1 c2 c3 c4 ep lj" c2 ""
 check "--help --version" --
@@ -58,6 +59,10 @@ check "data sub" receive --dir ""
 check "data sub" list --dir = ""
 check "sub" list --dir = s
 check "" receive --group ""
+# The demo: --keep takes a directory, then the full-screen program's words.
+check "--help --keep" demo --
+check "data sub" demo --keep ""
+check "ep" demo --keep data e
 check "csv png tsv txt" export --format ""
 check "ep lj" print --kind ""
 check "" list ""

@@ -144,3 +144,41 @@ e2e_serial() {
 e2e_serial_korvex() {
   LD_PRELOAD=$E2E_SERIAL_LIB "$@"
 }
+
+# e2e_send_first_group: from the main screen, sends the group file the Send
+# screen's cursor starts on (the first, DEMO.47g of the samples) and comes
+# back to the main screen.
+e2e_send_first_group() {
+  e2e_keys F1
+  e2e_wait_for " Grouped "
+  e2e_keys Enter
+  e2e_wait_for "PHYSICS"
+  # F1 with nothing marked sends the file under the cursor.
+  e2e_keys F1
+  e2e_wait_for "Done           "
+  e2e_keys Escape
+  e2e_wait_for "F1-Xmit"
+  e2e_keys Escape
+  e2e_wait_for "F1-Send"
+}
+
+# e2e_data_section FILE: the data section of a variable file, after its
+# 55-byte head and before its 2-byte checksum, in hex.
+e2e_data_section() {
+  local size
+  size=$(stat -c %s "$1")
+  tail -c +56 "$1" | head -c $((size - 57)) | od -An -tx1 | tr -d ' \n'
+}
+
+# e2e_memory_holds FILE DIR NAME...: the variables of FILE are the
+# calculator's saved NAME.47? files in DIR, in turn, byte for byte.
+e2e_memory_holds() {
+  local sent=$1 dir=$2 got="" name file
+  shift 2
+  for name in "$@"; do
+    file=$(find "$dir" -maxdepth 1 -iname "$name.47?" | head -1)
+    [[ -n $file ]] || e2e_fail "the calculator has no $name: $(ls "$dir")"
+    got+=$(e2e_data_section "$file")
+  done
+  [[ $(e2e_data_section "$sent") == "$got" ]] || e2e_fail "the calculator's memory differs from $sent"
+}
