@@ -36,27 +36,52 @@ int runSplitCommand(CommandContext& context) {
         return kCommandNotDone;
     }
 
-    RowTally tally;
+    // Every file is written first and put in place with the others after one
+    // sync; the rows are then reported in order, each after its message.
+    struct Row {
+        std::string name;
+        varfile::FileKind kind;
+        link::LinkStatus status = link::status::kSkipped;
+        std::string message;
+        FileCause cause;
+        bool batched = false;  // written, waiting for its place
+    };
+    std::vector<Row> rows;
     OutputNames written(NameCase::Blind);
+    varfile::StoreBatch batch;
     const bool overwrite = args.has("--overwrite");
     for (const varfile::EntryPart& part : parts) {
-        const varfile::FileKind kind = varfile::kindOfVarType(part.type);
-        const std::string name = part.name.empty() ? fileRowName(path) : part.name;
+        Row row;
+        row.kind = varfile::kindOfVarType(part.type);
+        row.name = part.name.empty() ? fileRowName(path) : part.name;
         const std::string fileName = varfile::singleFileName(part);
-        link::LinkStatus status = link::status::kSkipped;
         if (fileName.empty()) {
-            context.error(shownName(name) + ": this type has no single-variable file");
+            row.message = shownName(row.name) + ": this type has no single-variable file";
         } else if (const std::string target = outputPath(context, fileName);
                    !written.claim(target)) {
-            context.error(shownName(name) + ": " + target + " is written already by this split");
+            row.message = shownName(row.name) + ": " + target + " is written already by this split";
         } else {
-            status = varfile::storeWithoutAsking(target, kind, data.data() + part.offset, part.size,
-                                                 overwrite);
-            if (status == link::status::kSkipped)
-                context.error(target + " exists (--overwrite replaces it)");
+            row.status =
+                batch.add(target, row.kind, data.data() + part.offset, part.size, overwrite);
+            row.batched = row.status == link::status::kDone;
+            if (row.status == link::status::kSkipped)
+                row.message = target + " exists (--overwrite replaces it)";
         }
-        printStatusRow(context, name, kind, status);
-        tally.add(status);
+        row.cause = takeFileCause(context);
+        rows.push_back(std::move(row));
+    }
+    const std::vector<link::LinkStatus> placed = batch.place();
+    const FileCause placingCause = takeFileCause(context);
+    size_t next = 0;
+    RowTally tally;
+    for (Row& row : rows) {
+        if (row.batched) {
+            row.status = placed.at(next++);
+            row.cause = placingCause;
+        }
+        if (!row.message.empty()) context.error(row.message);
+        printStatusRow(context, row.name, row.kind, row.status, row.cause);
+        tally.add(row.status);
     }
     return tally.exitStatus();
 }
