@@ -65,7 +65,7 @@ void sortRows(Catalogue& rows, const int16_t (&perKind)[kCountedKinds]) {
 // Starts or continues the directory search, asking Retry or Cancel after a
 // device failure. 1 found, 0 at the end, -1 cancelled.
 int findFile(bool first, const std::string& pattern, platform::FindData& found,
-             platform::FindState*& state) {
+             platform::FindSearch& state) {
     const auto ok = diskCall(OnDiskError::kRetryOrCancel, [&] {
         return first ? platform::dosFindFirst(pattern, found, state)
                      : platform::dosFindNext(found, state);
@@ -125,7 +125,7 @@ bool scanRows(ScanFilter filter, Take take) {
                           : filter == kFilterGrouped ? "*.47G"
                                                      : "*.47?";
     platform::FindData found;
-    platform::FindState* state = nullptr;
+    platform::FindSearch state;
     int more = findFile(true, pattern, found, state);
     while (more > 0) {
         std::string baseName, extension;
@@ -137,7 +137,7 @@ bool scanRows(ScanFilter filter, Take take) {
             // A file that cannot be opened is left out of the list without a
             // word; a failure behind the open ends the scan. A file costs an
             // open, a read and a close beside the search's own look at it.
-            auto opened = platform::diskOpenFound(state, found, OnDiskError::kReportNothing);
+            auto opened = platform::diskOpenFound(state.get(), found, OnDiskError::kReportNothing);
             platform::FileHandle& h = opened.value;
             keep = h != platform::kNoFile;
             if (keep) {

@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvex::platform {
 
@@ -118,16 +120,30 @@ struct FindData {
     long size = 0;
     bool viaLink = false;  // the directory shows a link (or no kind) here
 };
-struct FindState;  // opaque
+// What a search keeps between its calls; only the search looks inside. The
+// directory is held as a place (O_PATH) until the search goes.
+struct FindState {
+    int dirFd = -1;
+    std::vector<FindData> matches;
+    size_t next = 0;
+
+    FindState(int directory, std::vector<FindData> found)
+        : dirFd(directory), matches(std::move(found)) {}
+    ~FindState();
+    FindState(const FindState&) = delete;
+    FindState& operator=(const FindState&) = delete;
+};
+// A search under way; empty when none is. Released when it goes.
+using FindSearch = std::unique_ptr<FindState>;
 // Starts a search in the current directory (or in the directory part of the
 // pattern). False when nothing matches; state is then already released.
-bool dosFindFirst(const std::string& pattern, FindData& found, FindState*& state);
+bool dosFindFirst(const std::string& pattern, FindData& found, FindSearch& state);
 // Next match; false at the end, which releases the state. After a failure of
 // the call itself (a device error: dosLastError() is Device) the state is kept
 // so that the call can be repeated; dosFindClose releases it.
-bool dosFindNext(FindData& found, FindState*& state);
+bool dosFindNext(FindData& found, FindSearch& state);
 // Releases a search that is abandoned before its end.
-void dosFindClose(FindState*& state);
+void dosFindClose(FindSearch& state);
 // Opens the file a search has just found, to read its first bytes: by its
 // name in the search's directory, not following a link the directory did
 // not show, and without waiting; without the checks of dosOpen (the search

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "platform/files/dos_internal.h"
@@ -14,15 +15,9 @@
 
 namespace korvex::platform {
 
-struct FindState {
-    int dirFd = -1;  // the directory searched, held as a place (O_PATH)
-    std::vector<FindData> matches;
-    size_t next = 0;
-
-    ~FindState() {
-        if (dirFd >= 0) fileSystem().close(dirFd);
-    }
-};
+FindState::~FindState() {
+    if (dirFd >= 0) fileSystem().close(dirFd);
+}
 
 namespace {
 
@@ -84,8 +79,8 @@ Next nextMatch(FindState& state, FindData& found) {
 
 }  // namespace
 
-bool dosFindFirst(const std::string& pattern, FindData& found, FindState*& state) {
-    state = nullptr;
+bool dosFindFirst(const std::string& pattern, FindData& found, FindSearch& state) {
+    state.reset();
     std::string directory;
     std::string namePattern;
     detail::splitDirectory(pattern, directory, namePattern);
@@ -98,26 +93,25 @@ bool dosFindFirst(const std::string& pattern, FindData& found, FindState*& state
         if (failure == ENOENT) detail::failWith(DosError::PathNotFound, failure);
         return false;
     }
-    auto* search = new FindState{dirFd, std::move(matches), 0};
+    auto search = std::make_unique<FindState>(dirFd, std::move(matches));
     switch (nextMatch(*search, found)) {
         case Next::Found:
-            state = search;
+            state = std::move(search);
             detail::succeed();
             return true;
         case Next::End:
-            delete search;
             detail::failWith(DosError::FileNotFound);
             return false;
         case Next::Failed:
             break;
     }
     const int failure = errno;
-    delete search;
+    search.reset();
     detail::failWithErrno(failure, DosOperation::Find);
     return false;
 }
 
-bool dosFindNext(FindData& found, FindState*& state) {
+bool dosFindNext(FindData& found, FindSearch& state) {
     if (state == nullptr) {
         detail::failWith(DosError::FileNotFound);
         return false;
@@ -137,9 +131,8 @@ bool dosFindNext(FindData& found, FindState*& state) {
     return false;
 }
 
-void dosFindClose(FindState*& state) {
-    delete state;
-    state = nullptr;
+void dosFindClose(FindSearch& state) {
+    state.reset();
 }
 
 FileHandle dosOpenFound(const FindState* state, const FindData& found) {
