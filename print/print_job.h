@@ -25,10 +25,10 @@
 #include <string_view>
 #include <vector>
 
-#include "types/link_status.h"
 #include "print/printer_driver.h"
-#include "varfile/var_file.h"
+#include "types/link_status.h"
 #include "types/var_types.h"
+#include "varfile/var_file.h"
 
 namespace korvex::print {
 

@@ -29,9 +29,7 @@ class StatusTable {
     bool full() const { return rows_.size() >= static_cast<size_t>(kMaxListRows); }
 
     StatusListEntry& operator[](int index) { return rows_[static_cast<size_t>(index)]; }
-    const StatusListEntry& operator[](int index) const {
-        return rows_[static_cast<size_t>(index)];
-    }
+    const StatusListEntry& operator[](int index) const { return rows_[static_cast<size_t>(index)]; }
     StatusListEntry& back() { return rows_.back(); }
 
     // Appends a row of kind with no status, an empty name and no reason; the
@@ -61,7 +59,7 @@ void startStatusList(StatusTable& table);
 // bottom visible row, writes its name, Type text and progress word, and
 // presents the screen. Returns its visible row, or -1 when the table is full.
 int addStatusRow(StatusTable& table, const char* name, varfile::FileKind kind,
-                     const char* progress);
+                 const char* progress);
 
 // Writes row index of table (its name, Type and status texts) at visible row
 // visibleRow.

@@ -14,10 +14,10 @@
 #include <span>
 #include <string>
 
-#include "types/link_status.h"
 #include "platform/files/staged_file.h"
-#include "varfile/name_conflict.h"
+#include "types/link_status.h"
 #include "types/var_types.h"
+#include "varfile/name_conflict.h"
 
 namespace korvex::varfile {
 

@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "link/line_driver.h"
-#include "platform/terminal/headless_terminal.h"
-#include "platform/terminal/keyboard.h"
 #include "platform/printer/printer_capture.h"
 #include "platform/printer/printer_map.h"
 #include "platform/printer/printer_stream.h"
+#include "platform/terminal/headless_terminal.h"
+#include "platform/terminal/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
 #include "print/printer_driver.h"
 
