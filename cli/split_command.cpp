@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "cli/command_output.h"
-#include "cli/export_command.h"
 #include "varfile/split_join.h"
 #include "varfile/store_engine.h"
 #include "varfile/var_file.h"
@@ -17,16 +16,10 @@ int runSplitCommand(CommandContext& context) {
     const std::string& path = args.operands.front();
     if (!outputDirUsable(context)) return kCommandNotDone;
 
-    const varfile::VarFileBytes file = varfile::readVarFile(path);
-    if (file.status != link::status::kDone) {
-        printStatusRow(context, fileRowName(path), varfile::kindOfFile(baseNameOf(path), -1),
-                       file.status);
-        return kCommandNotDone;
-    }
-    const uint8_t* image = file.image();
-    const std::vector<uint8_t> data(
-        varfile::varFileData(image),
-        varfile::varFileData(image) + varfile::varFileDataLength(image));
+    RowTally tally;
+    const std::optional<std::vector<uint8_t>> section = readDataSection(context, path, tally);
+    if (!section) return kCommandNotDone;
+    const std::vector<uint8_t>& data = *section;
     const std::vector<varfile::EntryPart> parts = varfile::entryParts(data.data(), data.size());
     if (parts.size() > varfile::kMaxGroupVariables) {
         context.error(path + " holds " + std::to_string(parts.size()) + " variables, more than " +
@@ -36,27 +29,24 @@ int runSplitCommand(CommandContext& context) {
         return kCommandNotDone;
     }
 
-    RowTally tally;
     OutputNames written(NameCase::Blind);
     const bool overwrite = args.has("--overwrite");
     for (const varfile::EntryPart& part : parts) {
         const varfile::FileKind kind = varfile::kindOfVarType(part.type);
         const std::string name = part.name.empty() ? fileRowName(path) : part.name;
         const std::string fileName = varfile::singleFileName(part);
-        link::LinkStatus status = link::status::kSkipped;
+        OutputResult result;
         if (fileName.empty()) {
-            context.error(shownName(name) + ": this type has no single-variable file");
-        } else if (const std::string target = outputPath(context, fileName);
-                   !written.claim(target)) {
-            context.error(shownName(name) + ": " + target + " is written already by this split");
+            result.skippedBecause = shownName(name) + ": this type has no single-variable file";
         } else {
-            status = varfile::storeWithoutAsking(target, kind, data.data() + part.offset, part.size,
-                                                 overwrite);
-            if (status == link::status::kSkipped)
-                context.error(target + " exists (--overwrite replaces it)");
+            const std::string target = outputPath(context, fileName);
+            result = writeRunOutput(context, written, target, name, [&] {
+                return varfile::storeWithoutAsking(target, kind, data.data() + part.offset,
+                                                   part.size, overwrite);
+            });
         }
-        printStatusRow(context, name, kind, status);
-        tally.add(status);
+        printOutputRow(context, name, kind, result);
+        tally.add(result.status);
     }
     return tally.exitStatus();
 }
