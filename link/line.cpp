@@ -1,16 +1,17 @@
 // The two wires of the link, bit by bit: each bit is one full handshake, every
 // wait is a loop on the status register, timed against the tick counter; a
-// wait that sees no change for a while sleeps between its readings.
+// wait that sees no change for a while sleeps between its readings, longer
+// and longer while nothing moves (wait_pace.h).
 
 #include "link/line.h"
 
-#include <sched.h>
 #include <time.h>
 
 #include <memory>
 
 #include "link/line_driver.h"
 #include "link/link_abort_watch.h"
+#include "link/wait_pace.h"
 #include "platform/port/clock.h"
 #include "platform/port/port_backend.h"
 #include "platform/port/port_map.h"
@@ -34,13 +35,6 @@ constexpr uint8_t kWire1High = 0x10;
 constexpr uint8_t kTimeoutTicks = 33;
 constexpr uint32_t kBitPause = 20;
 constexpr uint32_t kBlockPause = 90;
-// How long a wait spins before it lets other threads have the processor
-// between its readings.
-constexpr uint64_t kYieldAfterClocks = 2 * kBitPause;
-// How long a wait goes on without a change of the wires before it sleeps
-// between its readings, and how long each sleep is.
-constexpr uint64_t kSleepAfterClocks = platform::kClocksPerSecond / 1000;
-constexpr long kSleepStepNanos = 100000;
 
 // How long waitForPeer spins before it starts to sleep between readings, and
 // how long each sleep is: the calculator's user is deciding, and the
@@ -59,39 +53,24 @@ uint8_t wires(platform::PortBackend& port) {
 }
 
 // Waits until accept(masked status) holds. 0 with the satisfying reading in
-// seen, -2 when Esc was pressed while armed, -1 after 33 ticks.
-//
-// Within a transfer the calculator answers in well under a microsecond, or
-// after its own 20-clock pause. A wait that lasts longer than twice that pause
-// is for a calculator busy elsewhere, or for the other end not being on a
-// processor at the moment (a simulated calculator on a loaded machine): from
-// then on each reading gives the processor to any thread that wants it, so
-// the time spun in vain goes to others, one of which may be that other end.
-// Once the wires have not changed for a millisecond the calculator is not
-// just off a processor for a moment (it is silent, or gone): the wait then
-// sleeps 100 microseconds between readings, which costs a small share of a
-// core and answers a calculator that comes back within about one step.
+// seen, -2 when Esc was pressed while armed, -1 after 33 ticks. The readings
+// are paced by a WaitPace: a spin while the wires keep changing or for a
+// millisecond after, then sleeps that grow while nothing moves.
 template <class Accept>
 LinkStatus waitFor(platform::PortBackend& port, Accept accept, uint8_t& seen) {
     seen = wires(port);
     if (accept(seen)) return status::kDone;
     const uint64_t begin = platform::clockNow();
     const uint8_t start = static_cast<uint8_t>(begin / platform::kClocksPerTick);
-    uint64_t changed = begin;
+    WaitPace pace(begin);
     uint8_t last = seen;
     for (;;) {
         seen = wires(port);
         if (accept(seen)) return status::kDone;
         const uint64_t now = platform::clockNow();
-        if (seen != last) {
-            last = seen;
-            changed = now;
-        }
-        if (now - changed >= kSleepAfterClocks) {
-            sleepNanos(kSleepStepNanos);
-        } else if (now - begin >= kYieldAfterClocks) {
-            sched_yield();
-        }
+        const long sleep = pace.next(now, seen != last);
+        last = seen;
+        if (sleep > 0) sleepNanos(sleep);
         detail::watchKeyboard(now);
         if (abortRequested()) return status::kUserAbort;
         if (port.lost()) return status::kTimeout;

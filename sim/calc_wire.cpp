@@ -15,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <mutex>
@@ -49,11 +50,21 @@ uint64_t nowNs() {
 }
 
 // A look that finds the wires as they were for this long means the program
-// is silent or busy elsewhere: the calculator then naps between looks, a
-// short nap inside a handshake and a longer one while it waits for the
-// program to begin something.
+// is off a processor or silent: the calculator then naps between looks.
+// Inside a handshake the naps are short for the first 20 ms (on a loaded
+// machine the program may be off for a time slice and then answers at
+// once); after that it has gone quiet, and each nap that sees nothing move
+// is followed by one twice as long, up to a few milliseconds, so that a
+// silent program costs a few hundred wake-ups until the time-out, not
+// thousands. Any change starts over with spinning. While it waits for the
+// program to begin something the nap is the long one at once. Until the
+// first nap the calculator only spins: giving the processor away on a
+// loaded machine would leave the program's answer waiting for a whole time
+// slice.
 constexpr uint64_t kNapAfterNs = 1000000;
+constexpr uint64_t kShortNapsForNs = 20000000;
 constexpr long kHandshakeNapNs = 100000;
+constexpr long kLongestHandshakeNapNs = 3200000;
 constexpr long kIdleNapNs = 4000000;
 
 void nap(long ns) {
@@ -223,7 +234,8 @@ struct CalcWire::Impl {
     // Waits until ok(wires) holds: 0, -1 after the 33-tick limit, -2 when
     // stopped. The wires that satisfied the wait land in seen.
     // Naps between looks once the wires have stayed as they were for
-    // kNapAfterNs.
+    // kNapAfterNs; after kShortNapsForNs each nap is twice the one before,
+    // up to the longest; spins again from the first change.
     template <class Ok>
     int await(Ok ok, uint8_t& seen) {
         seen = look();
@@ -231,6 +243,7 @@ struct CalcWire::Impl {
         const uint64_t begun = nowNs();
         const uint64_t giveUp = begun + kAnswerLimitNs;
         uint64_t sameSince = begun;
+        long napNs = kHandshakeNapNs;
         uint8_t before = seen;
         for (;;) {
             seen = look();
@@ -241,6 +254,10 @@ struct CalcWire::Impl {
             if (seen != before) {
                 before = seen;
                 sameSince = t;
+                napNs = kHandshakeNapNs;
+            } else if (t - sameSince >= kShortNapsForNs) {
+                nap(napNs);
+                napNs = std::min(2 * napNs, kLongestHandshakeNapNs);
             } else if (t - sameSince >= kNapAfterNs) {
                 nap(kHandshakeNapNs);
             }
