@@ -1,6 +1,7 @@
 #include "import/ascii_import.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "varfile/catalogue.h"
@@ -23,6 +24,45 @@ constexpr std::array<CharClass, 256> buildClasses() {
 }
 
 constexpr std::array<CharClass, 256> kClasses = buildClasses();
+
+constexpr bool isBlank(uint8_t c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// How many bytes of w are 0xFF, where each is 0xFF or 0: their low bits
+// summed by one multiplication into the top byte (no popcount instruction
+// needed).
+constexpr int bytesSet(uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    return static_cast<int>(((w & kOnes) * kOnes) >> 56);
+}
+
+// Sixteen bytes compared at once (the compiler's vectors: SSE2 or NEON).
+using Lanes = uint8_t __attribute__((vector_size(16)));
+
+// The first byte from `at` on that is not a blank or a line end (space, tab,
+// CR, LF), counting the line feeds passed over in lines. A text padded with
+// blank lines is mostly such runs: they are passed sixteen bytes at a time.
+size_t skipBlanks(const uint8_t* bytes, size_t at, size_t length, int& lines) {
+    while (length - at >= sizeof(Lanes)) {
+        Lanes v;
+        std::memcpy(&v, bytes + at, sizeof v);
+        const auto lineFeeds = v == '\n';
+        const auto blanks = (v == ' ') | lineFeeds | (v == '\r') | (v == '\t');
+        uint64_t all[2];
+        std::memcpy(all, &blanks, sizeof all);
+        if ((all[0] & all[1]) != ~uint64_t{0}) break;
+        uint64_t feeds[2];
+        std::memcpy(feeds, &lineFeeds, sizeof feeds);
+        lines += bytesSet(feeds[0]) + bytesSet(feeds[1]);
+        at += sizeof(Lanes);
+    }
+    while (at < length && isBlank(bytes[at])) {
+        if (bytes[at] == '\n') ++lines;
+        ++at;
+    }
+    return at;
+}
 
 void putWord(std::vector<uint8_t>& out, size_t at, size_t value) {
     out[at] = static_cast<uint8_t>(value & 0xFF);
@@ -133,6 +173,13 @@ void AsciiImportReader::syntaxError() {
 // between two blocks is thus read like any other.
 bool AsciiImportReader::feed(const uint8_t* bytes, size_t length) {
     for (size_t i = 0; i < length && !over_; ++i) {
+        // Between numbers, blanks and line ends are delimiters that end no
+        // token: a run of them is passed over at once (past the limit too,
+        // where lines no longer matter).
+        if (token_.empty()) {
+            i = skipBlanks(bytes, i, length, line_);
+            if (i == length) break;
+        }
         const uint8_t c = bytes[i];
         if (c == kCtrlZ) {
             over_ = true;

@@ -1,5 +1,7 @@
 #include "import/import_source.h"
 
+#include <vector>
+
 #include "import/ascii_import.h"
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
@@ -11,7 +13,8 @@ namespace {
 namespace status = link::status;
 using platform::OnDiskError;
 
-constexpr long kBlockSize = 4096;
+// Large enough that a long text costs few reads.
+constexpr long kBlockSize = 64 * 1024;
 
 }  // namespace
 
@@ -23,7 +26,8 @@ link::LinkStatus readImportSource(const std::string& name, AsciiImportReader& re
 
     // The file is closed before the user is asked about a failure while
     // reading.
-    uint8_t block[kBlockSize];
+    std::vector<uint8_t> buffer(kBlockSize);
+    uint8_t* const block = buffer.data();
     while (reader.wantsMore()) {
         const auto got = platform::diskCall(
             OnDiskError::kReportNothing, [&] { return platform::dosRead(h, block, kBlockSize); });

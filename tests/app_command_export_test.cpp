@@ -3,10 +3,13 @@
 
 #include <dirent.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "tests/support/command_fixture.h"
+#include "tests/support/fault_walk.h"
 #include "varfile/default_comment.h"
 
 namespace korvex::command_test {
@@ -276,6 +279,74 @@ TEST_F(ExportCommandTest, SplitThenJoinGivesTheVariablesBack) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
               "DATA      LIST   Skipped\nStr1      STRNG  Skipped\nX         REAL   Skipped\n");
+}
+
+// split writes every file first and puts them in place after one sync. A
+// failure at any file call leaves no temporary, and a row is Done exactly
+// when its file is there and reads back whole; a failed sync puts none of
+// them in place.
+TEST_F(ExportCommandTest, SplitPutsItsFilesInPlaceOnlyOnceAllAreOnTheDisk) {
+    Bytes data = varEntry(5, "DATA", complexList());
+    appendBytes(data, varEntry(12, "Str1", Bytes{3, 0, 'A', 'B', 'C'}));
+    appendBytes(data, varEntry(0, "X", realOf(0x80, 7, 0x33)));
+    writeFile("ALL.47G", data);
+    const char* const files[] = {"DATA.47L", "Str1.47S", "X.47N"};
+    auto prepare = [&] {
+        std::filesystem::remove_all("parts");
+        ASSERT_EQ(mkdir("parts", 0755), 0);
+    };
+    auto partsHere = [] {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator("parts"))
+            names.insert(e.path().filename().string());
+        return names;
+    };
+    CommandRun r;
+    auto split = [&] {
+        r = run({"split", "--dir", "parts", "ALL.47G"});
+        return r.status == 0 ? link::status::kDone : link::status::kDiskError;
+    };
+    testing::FaultWalkTally tally;
+    testing::walkDiskFaults(tally, "split", prepare, split,
+                            [&](const testing::InjectedFault&, int, link::LinkStatus) {
+                                std::set<std::string> placed;
+                                std::istringstream rows(r.out);
+                                size_t row = 0;
+                                for (std::string line; std::getline(rows, line) && row < 3; ++row) {
+                                    if (line.ends_with("Done")) placed.insert(files[row]);
+                                }
+                                // A failure reading ALL.47G is its one row; one
+                                // at --dir, none.
+                                if (r.out.empty() || r.out.starts_with("ALL ")) row = 3;
+                                EXPECT_EQ(row, 3u) << r.out;
+                                EXPECT_EQ(partsHere(), placed) << r.out;
+                                for (const std::string& f : placed)
+                                    EXPECT_EQ(varfile::readVarFile("parts/" + f).status, 0) << f;
+                                return !::testing::Test::HasFailure();
+                            });
+    EXPECT_GT(tally.tried, 0);
+
+    // The last write-kind call of a split is its one sync: failing there, no
+    // file is put in place.
+    int lastWrite = 0;
+    for (int k = 1; k < 200; ++k) {
+        prepare();
+        faults::dosInject({EIO, platform::DosOperation::Write, k, -1});
+        split();
+        const bool reached = !faults::dosInjectionPending();
+        faults::dosClearInjectedFailure();
+        if (!reached) break;
+        lastWrite = k;
+    }
+    ASSERT_GT(lastWrite, 3);
+    prepare();
+    faults::dosInject({EIO, platform::DosOperation::Write, lastWrite, -1});
+    EXPECT_EQ(split(), link::status::kDiskError);
+    faults::dosClearInjectedFailure();
+    EXPECT_EQ(r.out,
+              "DATA      LIST   Disk Error\nStr1      STRNG  Disk Error\nX         REAL   Disk "
+              "Error\n");
+    EXPECT_TRUE(partsHere().empty());
 }
 
 TEST_F(ExportCommandTest, JoinRefusesNamesTwiceAndGroupsTooLarge) {

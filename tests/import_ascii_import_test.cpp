@@ -195,7 +195,16 @@ TEST(AsciiImport, ErrorsNameTheLineOrTheCount) {
     const std::string tooLong(1001, '1');
     const std::string zeros1001(1001, '0');
     const std::string point999 = "0." + std::string(999, '5');
+    // Runs of blanks and line ends longer than the blocks they are passed
+    // over in, each with line feeds at odd places: 37 lines.
+    std::string blankRun;
+    for (int i = 0; i < 37; ++i)
+        blankRun += std::string(static_cast<size_t>(i % 19), ' ') + "\t\r\n";
     const Case cases[] = {
+        {"line ends inside long runs of blanks", "1" + blankRun + "2 " + blankRun + "A", kRealList,
+         link::status::kSyntaxError, 75},
+        {"a run of blanks up to a bad byte", "1\n" + std::string(40, ' ') + "\x07", kRealList,
+         link::status::kSyntaxError, 2},
         {"a letter on line 4", "1\n2\n3\n4 A 5\n", kRealList, link::status::kSyntaxError, 4},
         {"1.2.3 ending on line 4", "1\n2\n3\n1.2.3\n6\n", kRealList, link::status::kSyntaxError, 4},
         {"CR LF is one line end", "1\r\n2\r\n3\r\nA", kRealList, link::status::kSyntaxError, 4},

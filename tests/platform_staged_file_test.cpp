@@ -178,6 +178,53 @@ TEST_F(StagedFileTest, RefusesWhatIsNoWritableRegularFile) {
 // Every call of a whole-file write failed in turn, with a device error and
 // as a full disk: no partial file, no temporary, and the file being replaced
 // as it was.
+// Files staged, written and set aside are put in place together: none is
+// at its name before the batch is placed, the case-blind rule holds against
+// the files there (KEEP.47G appears after keep.47g was staged) and against
+// those placed earlier in the batch, and a replaced file takes the new bytes.
+TEST_F(StagedFileTest, ABatchSetAsideIsPlacedTogether) {
+    writeText("old.47g", "old");
+    struct Target {
+        const char* name;
+        Placement placement;
+        DosError result;
+    };
+    const Target targets[] = {
+        {"ONE.47G", Placement::NewName, DosError::None},
+        {"OLD.47G", Placement::Replace, DosError::None},
+        {"keep.47g", Placement::NewName, DosError::FileExists},
+        {"TWO.47G", Placement::NewName, DosError::None},
+        {"two.47g", Placement::NewName, DosError::FileExists},
+    };
+    std::vector<StagedFile> batch;
+    for (const Target& t : targets) {
+        StagedFile staged;
+        ASSERT_TRUE(dosStageFile(t.name, t.placement, staged)) << t.name;
+        ASSERT_EQ(dosWrite(staged.handle, t.name, 3), 3);
+        ASSERT_TRUE(dosSetAsideStagedFile(staged));
+        EXPECT_FALSE(staged.handle.isOpen());
+        batch.push_back(std::move(staged));
+    }
+    writeText("KEEP.47G", "keep");
+    // Before: only the temporaries, under hidden names.
+    std::set<std::string> shown;
+    for (const std::string& name : entries()) {
+        if (name[0] != '.') shown.insert(name);
+    }
+    EXPECT_EQ(shown, (std::set<std::string>{"old.47g", "KEEP.47G"}));
+    const std::vector<DosError> results = dosPlaceStagedFiles(batch);
+    ASSERT_EQ(results.size(), std::size(targets));
+    for (size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(targets[i].name);
+        EXPECT_EQ(results[i], targets[i].result);
+        EXPECT_TRUE(batch[i].temporary.empty());
+    }
+    EXPECT_EQ(entries(), (std::set<std::string>{"ONE.47G", "old.47g", "KEEP.47G", "TWO.47G"}));
+    EXPECT_EQ(readText("old.47g"), "OLD");
+    EXPECT_EQ(readText("KEEP.47G"), "keep");
+    EXPECT_EQ(readText("TWO.47G"), "TWO");
+}
+
 TEST_F(StagedFileTest, AFailureAtAnyCallLeavesTheOldFile) {
     writeText("DATA.47G", "old");
     long written = 0;

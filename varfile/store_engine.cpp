@@ -30,7 +30,11 @@ StoreOpen openStoreFile(const std::string& path, bool overwrite, StoreFile& file
     }
 }
 
-LinkStatus writeStoreFile(StoreFile& file, FileKind kind, const uint8_t* first, size_t n) {
+namespace {
+
+// Writes the file beside its name, as writeStoreFile does, without putting
+// it in place: 0, or the failure (the file then given up).
+LinkStatus writeStoreBytes(StoreFile& file, FileKind kind, const uint8_t* first, size_t n) {
     if (n < 2) {
         abandonStoreFile(file);
         return status::kInvalidFile;
@@ -52,12 +56,13 @@ LinkStatus writeStoreFile(StoreFile& file, FileKind kind, const uint8_t* first, 
     long written = 0;
     const LinkStatus result = writeVarFile(file.staged.handle, comment, header, copySize,
                                            first + copySize, n - copySize, written);
-    if (result != status::kDone) {
-        abandonStoreFile(file);
-        return result;
-    }
-    if (platform::dosPlaceStagedFile(file.staged)) return status::kDone;
-    switch (platform::dosLastError()) {
+    if (result != status::kDone) abandonStoreFile(file);
+    return result;
+}
+
+// The result of a file that could not be put in place.
+LinkStatus placingFailure(platform::DosError error) {
+    switch (error) {
         case platform::DosError::DiskFull:
             return status::kDiskFull;
         case platform::DosError::Device:
@@ -65,6 +70,48 @@ LinkStatus writeStoreFile(StoreFile& file, FileKind kind, const uint8_t* first, 
         default:
             return status::kCantOpen;
     }
+}
+
+}  // namespace
+
+LinkStatus writeStoreFile(StoreFile& file, FileKind kind, const uint8_t* first, size_t n) {
+    const LinkStatus written = writeStoreBytes(file, kind, first, n);
+    if (written != status::kDone) return written;
+    if (platform::dosPlaceStagedFile(file.staged)) return status::kDone;
+    return placingFailure(platform::dosLastError());
+}
+
+LinkStatus StoreBatch::add(const std::string& path, FileKind kind, const uint8_t* first, size_t n,
+                           bool overwrite) {
+    StoreFile file;
+    switch (openStoreFile(path, overwrite, file)) {
+        case StoreOpen::Opened:
+            break;
+        case StoreOpen::Exists:
+            return status::kSkipped;
+        case StoreOpen::Refused:
+            return status::kCantOpen;
+        case StoreOpen::DeviceError:
+            return status::kDiskError;
+    }
+    const LinkStatus written = writeStoreBytes(file, kind, first, n);
+    if (written != status::kDone) return written;
+    // Set aside at once, so that a batch holds no descriptor per file.
+    if (!platform::dosSetAsideStagedFile(file.staged))
+        return placingFailure(platform::dosLastError());
+    files_.push_back(std::move(file.staged));
+    return status::kDone;
+}
+
+std::vector<LinkStatus> StoreBatch::place() {
+    const std::vector<platform::DosError> placed = platform::dosPlaceStagedFiles(files_);
+    files_.clear();
+    std::vector<LinkStatus> results;
+    results.reserve(placed.size());
+    for (const platform::DosError error : placed)
+        results.push_back(error == platform::DosError::None ? status::kDone
+                                                            : placingFailure(error));
+    return results;
 }
 
 void abandonStoreFile(StoreFile& file) {

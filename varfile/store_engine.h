@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/files/staged_file.h"
 #include "types/link_status.h"
@@ -69,6 +70,24 @@ void abandonStoreFile(StoreFile& file);
 // result.
 link::LinkStatus storeWithoutAsking(const std::string& path, FileKind kind, const uint8_t* first,
                                     size_t n, bool overwrite);
+
+// Stores that are put in place together, with one sync for all of them
+// (split): each is opened and written as storeWithoutAsking does it, and
+// none is at its name until every one of them is on the disk.
+class StoreBatch {
+  public:
+    // Opens and writes the store beside its name: 0 when it waits for
+    // place(), else storeWithoutAsking's result (nothing left behind).
+    link::LinkStatus add(const std::string& path, FileKind kind, const uint8_t* first, size_t n,
+                         bool overwrite);
+    // Brings every store added with 0 onto the disk and puts it in place:
+    // their results (writeStoreFile's), in the order they were added.
+    // When the sync fails none is in place.
+    std::vector<link::LinkStatus> place();
+
+  private:
+    std::vector<platform::StagedFile> files_;
+};
 
 // Writes the entries in bytes (not empty) as the variable file path (a base
 // name with ".47g" for a group file, varFileName for a single variable or a

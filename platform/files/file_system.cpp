@@ -82,6 +82,17 @@ class SystemFileSystem final : public FileSystem {
         return static_cast<long>(n);
     }
     bool sync(int fd) noexcept override { return ::fsync(fd) == 0; }
+    bool syncDirectory(const std::string& directory) noexcept override {
+        const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int err = 0;
+        if (::syncfs(fd) != 0 && errno != EINVAL && errno != EROFS) err = errno;
+        if (err == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) err = errno;
+        ::close(fd);
+        if (err == 0) return true;
+        errno = err;
+        return false;
+    }
     off_t seek(int fd, off_t offset, int whence) noexcept override {
         return ::lseek(fd, offset, whence);
     }

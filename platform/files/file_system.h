@@ -50,6 +50,11 @@ class FileSystem {
     virtual long writeAt(int fd, const void* buffer, size_t count, off_t offset) noexcept = 0;
     // fsync(2).
     virtual bool sync(int fd) noexcept = 0;
+    // syncfs(2) of the file system that holds the directory, then fsync(2)
+    // of the directory itself: every file written there, closed or not, and
+    // the directory's entries reach the disk in one go (a file system that
+    // cannot sync is not a failure).
+    virtual bool syncDirectory(const std::string& directory) noexcept = 0;
     // lseek(2).
     virtual off_t seek(int fd, off_t offset, int whence) noexcept = 0;
 

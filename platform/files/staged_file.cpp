@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/files/dos_internal.h"
@@ -60,6 +62,7 @@ void clear(StagedFile& staged) {
     staged.target.clear();
     staged.placement = Placement::NewName;
     staged.replacing = false;
+    staged.setAside = false;
 }
 
 // Removes the temporary after a failure, keeping the failure recorded.
@@ -73,14 +76,31 @@ bool abandon(StagedFile& staged) {
     return false;
 }
 
-// Flushes and closes the temporary; a write the system kept back and could
-// not complete shows up here.
+// A failed sync or close: a write the system kept back and could not
+// complete shows up there.
+bool failedClosing(int err) {
+    if (err == ENOSPC || err == EDQUOT) return failWith(DosError::DiskFull);
+    // A failure that names no cause still means the bytes may not be there.
+    if (err == 0) err = EIO;
+    return failWithErrno(err, DosOperation::Close);
+}
+
+// The directory that holds a path, for a sync of its entries.
+std::string directoryOf(const std::string& path) {
+    const std::string prefix = directoryPrefix(path);
+    return prefix.empty() ? std::string(".") : prefix;
+}
+
+// Flushes and closes the temporary (one set aside is synced through its
+// directory).
 bool closeTemporary(StagedFile& staged) {
+    if (staged.setAside) {
+        if (fileSystem().syncDirectory(directoryOf(staged.temporary))) return true;
+        return failedClosing(errno);
+    }
     const int fd = FileHandleAccess::release(staged.handle);
     if (fileSystem().syncAndClose(fd)) return true;
-    const int err = errno;
-    if (err == ENOSPC || err == EDQUOT) return failWith(DosError::DiskFull);
-    return failWithErrno(err, DosOperation::Close);
+    return failedClosing(errno);
 }
 
 bool exactPlacement(Placement placement) {
@@ -96,11 +116,30 @@ std::optional<std::string> existingTarget(const std::string& target, Placement p
     return target;
 }
 
+// The names a directory holds, in capitals, as a case-blind lookup compares
+// them: for putting many files in place with one listing.
+using TakenNames = std::set<std::string>;
+
+std::string capitals(std::string name) {
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return name;
+}
+
+std::string leafOf(const std::string& path) {
+    return path.substr(directoryPrefix(path).size());
+}
+
 // Links the temporary under a name no file has (in any case, unless the
-// placement is exact; link itself refuses the very spelling).
-bool placeExclusively(const StagedFile& staged) {
-    if (!exactPlacement(staged.placement) && detail::findCaseBlind(staged.target))
-        return failWith(DosError::FileExists);
+// placement is exact; link itself refuses the very spelling). The case-blind
+// lookup is the directory's own, or the names in taken when it is given.
+bool placeExclusively(const StagedFile& staged, TakenNames* taken = nullptr) {
+    if (!exactPlacement(staged.placement)) {
+        const bool exists = taken != nullptr ? taken->count(capitals(leafOf(staged.target))) > 0
+                                             : detail::findCaseBlind(staged.target).has_value();
+        if (exists) return failWith(DosError::FileExists);
+    }
     FileSystem& fs = fileSystem();
     if (fs.link(staged.temporary, staged.target)) {
         fs.discard(staged.temporary);
@@ -117,6 +156,23 @@ bool placeExclusively(const StagedFile& staged) {
                          DosOperation::Place);
 }
 
+// Puts a temporary whose bytes are on the disk at its target (taken as in
+// placeExclusively, and given the name once it is placed).
+bool putInPlace(StagedFile& staged, TakenNames* taken = nullptr) {
+    if (staged.replacing) {
+        if (!fileSystem().rename(staged.temporary, staged.target)) {
+            failWithErrno(errno, DosOperation::Place);
+            return abandon(staged);
+        }
+    } else if (!placeExclusively(staged, taken)) {
+        return abandon(staged);
+    }
+    if (taken != nullptr) taken->insert(capitals(leafOf(staged.target)));
+    clear(staged);
+    detail::succeed();
+    return true;
+}
+
 }  // namespace
 
 StagedFile::~StagedFile() {
@@ -128,7 +184,8 @@ StagedFile::StagedFile(StagedFile&& other) noexcept
       temporary(std::move(other.temporary)),
       target(std::move(other.target)),
       placement(other.placement),
-      replacing(other.replacing) {
+      replacing(other.replacing),
+      setAside(other.setAside) {
     clear(other);
 }
 
@@ -140,6 +197,7 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
         target = std::move(other.target);
         placement = other.placement;
         replacing = other.replacing;
+        setAside = other.setAside;
         clear(other);
     }
     return *this;
@@ -203,22 +261,73 @@ bool dosStageFile(const std::string& target, Placement placement, StagedFile& st
 }
 
 bool dosPlaceStagedFile(StagedFile& staged) {
-    if (staged.handle == kNoFile || staged.temporary.empty()) {
+    if ((staged.handle == kNoFile && !staged.setAside) || staged.temporary.empty()) {
         clear(staged);
         return failWithErrno(EBADF, DosOperation::Close);
     }
     if (!closeTemporary(staged)) return abandon(staged);
-    if (staged.replacing) {
-        if (!fileSystem().rename(staged.temporary, staged.target)) {
-            failWithErrno(errno, DosOperation::Place);
-            return abandon(staged);
-        }
-    } else if (!placeExclusively(staged)) {
+    return putInPlace(staged);
+}
+
+bool dosSetAsideStagedFile(StagedFile& staged) {
+    if (staged.handle == kNoFile || staged.temporary.empty()) {
+        clear(staged);
+        return failWithErrno(EBADF, DosOperation::Close);
+    }
+    if (!fileSystem().close(FileHandleAccess::release(staged.handle))) {
+        failedClosing(errno);
         return abandon(staged);
     }
-    clear(staged);
+    staged.setAside = true;
     detail::succeed();
     return true;
+}
+
+std::vector<DosError> dosPlaceStagedFiles(std::vector<StagedFile>& files) {
+    std::vector<DosError> results(files.size(), DosError::None);
+    // The temporaries still open are closed first; then one sync for each
+    // directory they are in (normally one).
+    std::vector<std::string> directories;
+    for (size_t i = 0; i < files.size(); ++i) {
+        StagedFile& staged = files[i];
+        if (!staged.setAside && !dosSetAsideStagedFile(staged)) {
+            results[i] = dosLastError();
+            continue;
+        }
+        const std::string directory = directoryOf(staged.temporary);
+        if (std::find(directories.begin(), directories.end(), directory) == directories.end())
+            directories.push_back(directory);
+    }
+    for (const std::string& directory : directories) {
+        if (fileSystem().syncDirectory(directory)) continue;
+        failedClosing(errno);
+        const DosError error = dosLastError();
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (files[i].temporary.empty()) continue;
+            abandon(files[i]);
+            results[i] = error;
+        }
+        return results;
+    }
+    // Each directory is listed once for the case-blind lookups of all its
+    // files (a name that no listing shows is looked up on its own).
+    std::vector<TakenNames> taken(directories.size());
+    std::vector<bool> listed(directories.size(), false);
+    for (size_t d = 0; d < directories.size(); ++d) {
+        std::vector<std::string> names;
+        const int savedErrno = errno;
+        listed[d] = fileSystem().list(directories[d], names);
+        errno = savedErrno;
+        for (const std::string& name : names) taken[d].insert(capitals(name));
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i].temporary.empty()) continue;
+        const size_t d = static_cast<size_t>(
+            std::find(directories.begin(), directories.end(), directoryOf(files[i].temporary)) -
+            directories.begin());
+        if (!putInPlace(files[i], listed[d] ? &taken[d] : nullptr)) results[i] = dosLastError();
+    }
+    return results;
 }
 
 void dosDiscardStagedFile(StagedFile& staged) {

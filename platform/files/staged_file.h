@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/files/dos_file.h"
 
@@ -51,6 +52,7 @@ struct StagedFile {
     std::string target;     // path the finished file is put at
     Placement placement = Placement::NewName;
     bool replacing = false;  // Replace with an existing file to replace
+    bool setAside = false;   // the temporary is closed, its bytes not yet synced
 
     StagedFile() = default;
     ~StagedFile();
@@ -80,6 +82,24 @@ bool dosStageFile(const std::string& target, Placement placement, StagedFile& st
 // meanwhile, Device after a device failure while closing or renaming).
 // staged is emptied in every case.
 bool dosPlaceStagedFile(StagedFile& staged);
+
+// Many files written with one sync: each is staged, written and set aside
+// (its temporary closed, so that no more descriptors are held than one), and
+// then all are put in place together by dosPlaceStagedFiles.
+//
+// Closes the temporary without bringing its bytes onto the disk; the file
+// stays staged. False, with the file discarded and dosLastError() saying
+// why, when the close fails.
+bool dosSetAsideStagedFile(StagedFile& staged);
+
+// Puts the files at their targets: first one sync brings every temporary and
+// the directories that hold them onto the disk, then each is put in place as
+// dosPlaceStagedFile puts it (which syncs a file set aside on its own too).
+// Nothing is in place until every byte is on the disk: when the sync fails,
+// every file is discarded. The result for each file, in order: None when it
+// is in place, else the error dosPlaceStagedFile would have left (Device
+// for a failed sync). Every file is emptied.
+std::vector<DosError> dosPlaceStagedFiles(std::vector<StagedFile>& files);
 
 // Closes and removes the temporary; the target is untouched. Harmless on an
 // empty StagedFile; staged is emptied. Leaves dosLastError() as it was, so

@@ -122,6 +122,12 @@ bool FaultingFileSystem::sync(int fd) noexcept {
     return system_.sync(fd);
 }
 
+bool FaultingFileSystem::syncDirectory(const std::string& directory) noexcept {
+    int err = 0;
+    if (due(DosOperation::Write, err)) return fail(err, false);
+    return system_.syncDirectory(directory);
+}
+
 off_t FaultingFileSystem::seek(int fd, off_t offset, int whence) noexcept {
     int err = 0;
     if (due(DosOperation::Seek, err)) return fail(err, off_t{-1});

@@ -69,6 +69,7 @@ class FaultingFileSystem final : public platform::FileSystem {
     long write(int fd, const void* buffer, size_t count, long& done) noexcept override;
     long writeAt(int fd, const void* buffer, size_t count, off_t offset) noexcept override;
     bool sync(int fd) noexcept override;
+    bool syncDirectory(const std::string& directory) noexcept override;
     off_t seek(int fd, off_t offset, int whence) noexcept override;
     bool close(int fd) noexcept override;
     bool syncAndClose(int fd) noexcept override;
