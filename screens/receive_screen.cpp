@@ -53,11 +53,39 @@ int16_t visibleRowOf(int16_t index) {
     return r >= 0 && r < ui::kVisibleRows ? r : static_cast<int16_t>(-1);
 }
 
-void showStatus(ui::StatusTable& table, int16_t index, LinkStatus s) {
-    table[index].status = s;
+void showStatus(int16_t index, LinkStatus s) {
     const int16_t r = visibleRowOf(index);
     if (r >= 0) ui::showRowStatus(r, s);
 }
+
+// The receiver's rows as the status list shows them, with the reason of each
+// finished row: the one list of rows of a receive.
+class ReceivedRows final : public ui::StatusRows {
+  public:
+    explicit ReceivedRows(Receiver& receiver) : receiver_(receiver) {}
+
+    int count() const override { return static_cast<int>(receiver_.rows().size()); }
+    const char* name(int index) const override { return row(index).name.c_str(); }
+    varfile::FileKind kind(int index) const override { return row(index).kind; }
+    LinkStatus status(int index) const override { return row(index).status; }
+    const std::string& reason(int index) const override {
+        static const std::string kNone;
+        const auto i = static_cast<size_t>(index);
+        return i < reasons_.size() ? reasons_[i] : kNone;
+    }
+    void setReason(int index, std::string text) override {
+        const auto i = static_cast<size_t>(index);
+        if (reasons_.size() <= i) reasons_.resize(i + 1);
+        reasons_[i] = std::move(text);
+    }
+
+    ReceivedRow& row(int index) const { return receiver_.rows()[static_cast<size_t>(index)]; }
+    Receiver& receiver() const { return receiver_; }
+
+  private:
+    Receiver& receiver_;
+    std::vector<std::string> reasons_;
+};
 
 ReceiveMode modeOf(int mode) {
     switch (mode) {
@@ -74,8 +102,8 @@ ReceiveMode modeOf(int mode) {
 // moved while a row's variable moves.
 class RowsOnScreen final : public ReceiveWatcher {
   public:
-    RowsOnScreen(ui::StatusTable& table, FailureWatch& failures, MovedBytesFigure& figure)
-        : table_(table), failures_(failures), figure_(figure) {}
+    RowsOnScreen(ReceivedRows& rows, FailureWatch& failures, MovedBytesFigure& figure)
+        : rows_(rows), failures_(failures), figure_(figure) {}
 
     bool started() override {
         ui::hideWindow(ui::InfoBoxWindow);
@@ -84,42 +112,25 @@ class RowsOnScreen final : public ReceiveWatcher {
         return true;
     }
 
-    void announced(size_t, const ReceivedRow& row) override {
-        ui::addStatusRow(table_, row.name.c_str(), row.kind, statusWord(status::kReceiving));
+    void announced(size_t, const ReceivedRow&) override {
+        ui::showAddedStatusRow(rows_, statusWord(status::kReceiving));
         figure_.start();
     }
     void finished(size_t index, const ReceivedRow& row) override {
         figure_.stop();
         const auto i = static_cast<int16_t>(index);
-        showStatus(table_, i, row.status);
-        noteRowReason(table_, i, RowWork::kReceive, failures_.take());
+        showStatus(i, row.status);
+        noteRowReason(rows_, i, RowWork::kReceive, failures_.take());
     }
 
   private:
-    ui::StatusTable& table_;
+    ReceivedRows& rows_;
     FailureWatch& failures_;
     MovedBytesFigure& figure_;
 };
 
-// Appends a row to the table without drawing it.
-void appendRow(ui::StatusTable& table, const ReceivedRow& received) {
-    if (table.full()) return;
-    ui::StatusListEntry& row = table.append(received.kind);
-    row.status = received.status;
-    varfile::setEntryName(row, received.name);
-}
-
-// The table's row index as the receiver left it: name, kind and status.
-void takeRow(ui::StatusTable& table, const Receiver& receiver, int16_t index) {
-    const ReceivedRow& received = receiver.rows()[static_cast<size_t>(index)];
-    ui::StatusListEntry& row = table[index];
-    varfile::setEntryName(row, received.name);
-    row.kind = received.kind;
-    row.status = received.status;
-}
-
 // The rows from the top of the list, as many as fit.
-void showFirstRows(const ui::StatusTable& table) {
+void showFirstRows(const ui::StatusRows& table) {
     ui::resetListView(table.count());
     for (int16_t i = 0; i <= ui::listView.bottom && i < table.count(); ++i) {
         ui::writeStatusRow(table, i, i);
@@ -137,7 +148,7 @@ varfile::SaveResult saveImageAs(ImageFormat format, const std::string& fileName,
 // TIFF or EPS file under its row's name, or skipped. The receiver's rows
 // then hold the result for every row received; the one store's file failure
 // is every row's.
-FailureCause storeGroup(ui::StatusTable& table, Receiver& receiver, FailureWatch& failures,
+FailureCause storeGroup(Receiver& receiver, FailureWatch& failures,
                         ui::RememberedChoices& remembered) {
     if (!receiver.anythingReceived()) return {};
     if (receiver.loneImage()) {
@@ -157,42 +168,44 @@ FailureCause storeGroup(ui::StatusTable& table, Receiver& receiver, FailureWatch
         receiver.skipStore();
         return {};
     }
-    // The separator and the group row join the table as received; the
-    // rows loop shows what the store made of them.
-    appendRow(table, ReceivedRow{"        ", varfile::kind::kSeparator, 0, 0, status::kNoStatus});
-    appendRow(table, ReceivedRow{name, varfile::kind::kGrouped, 0, 0, status::kReceived});
+    // The store adds the separator and the group row; the rows loop shows
+    // what it made of them.
     varfile::StoreDialogs dialogs(remembered);
     receiver.storeGroup(name, dialogs);
     return failures.take();
 }
 
 // Brings row index into view at the bottom when it is below the visible rows.
-void scrollTo(const ui::StatusTable& table, int16_t index) {
+void scrollTo(const ui::StatusRows& table, int16_t index) {
     if (index <= ui::listView.top + ui::kVisibleRows - 1) return;
     ui::scrollWindow(ui::StatusWindow, 1, ui::LIGHTGRAY, ui::BLACK);
     ++ui::listView.top;
     const int16_t r = static_cast<int16_t>(ui::kVisibleRows - 1);
-    const ui::StatusListEntry& row = table[index];
+    const char* name = table.name(index);
     char shown[9] = "        ";
-    for (size_t c = 0; c < varfile::kMaxNameLength && row.name[c] != 0; ++c) shown[c] = row.name[c];
+    for (size_t c = 0; c < varfile::kMaxNameLength && name[c] != 0; ++c) shown[c] = name[c];
     ui::setCursor(ui::StatusWindow, kNameCol, r);
     ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, shown);
     ui::setCursor(ui::StatusWindow, kTypeCol, r);
-    ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, varfile::shortName(row.kind));
+    ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, varfile::shortName(table.kind(index)));
 }
 
 // Goes through the rows, storing what was received; the row where it stopped.
 // A backup's rows are stored one by one, each with its own file failure; the
-// rows of a group take groupCause, the failure of their one store.
-int16_t disposeRows(ui::StatusTable& table, Receiver& receiver, FailureWatch& failures,
+// rows of a group were stored at once (stored marks them) and take
+// groupCause, the failure of their one store.
+int16_t disposeRows(ReceivedRows& table, const std::vector<bool>& stored, FailureWatch& failures,
                     const FailureCause& groupCause, ui::RememberedChoices& remembered) {
+    Receiver& receiver = table.receiver();
     const bool backup = receiver.mode() == ReceiveMode::Backup;
     int16_t h = 0;
     for (; h < table.count(); ++h) {
         scrollTo(table, h);
-        ui::StatusListEntry& row = table[h];
+        const ReceivedRow& row = table.row(h);
         const int16_t r = visibleRowOf(h);
-        if (row.status != status::kReceived) {
+        const bool toStore =
+            backup ? row.status == status::kReceived : stored[static_cast<size_t>(h)];
+        if (!toStore) {
             ui::showRowStatus(r, row.status);
             continue;
         }
@@ -203,7 +216,6 @@ int16_t disposeRows(ui::StatusTable& table, Receiver& receiver, FailureWatch& fa
             varfile::StoreDialogs dialogs(remembered, r);
             receiver.storeRow(static_cast<size_t>(h), dialogs);
         }
-        takeRow(table, receiver, h);
         noteRowReason(table, h, RowWork::kReceive, backup ? failures.take() : groupCause);
         // The whole row again: a RENAME may have changed its name.
         ui::writeStatusRow(table, h, r);
@@ -219,7 +231,7 @@ int16_t disposeRows(ui::StatusTable& table, Receiver& receiver, FailureWatch& fa
 // The print job's rows on the status rows of the variables they print.
 class ReceivePrintWatcher : public print::PrintJobWatcher {
   public:
-    explicit ReceivePrintWatcher(ui::StatusTable& table) : table_(table) {}
+    explicit ReceivePrintWatcher(ReceivedRows& table) : table_(table) {}
 
     std::vector<int16_t> rowOf;
 
@@ -229,7 +241,7 @@ class ReceivePrintWatcher : public print::PrintJobWatcher {
         ui::showRowStatus(visibleRowOf(rowOf[i]), status::kPrinting);
     }
     void printed(size_t i, const print::PrintRow& row) override {
-        table_[rowOf[i]].status = row.status;
+        table_.row(rowOf[i]).status = row.status;
         noteRowReason(table_, rowOf[i], RowWork::kPrint, failures_.take());
         ui::showRowStatus(visibleRowOf(rowOf[i]), row.status);
     }
@@ -246,13 +258,16 @@ class ReceivePrintWatcher : public print::PrintJobWatcher {
     }
 
   private:
-    ui::StatusTable& table_;
+    ReceivedRows& table_;
     FailureWatch failures_;
 };
 
 // Prints every variable received intact, in one job, from the receiver's
 // bytes at the receiver's offsets; the row to browse from.
-int16_t printRows(ui::StatusTable& table, const Receiver& receiver) {
+int16_t printRows(ReceivedRows& table) {
+    const Receiver& receiver = table.receiver();
+    // Taken before any row gets its print result in place of Received.
+    const std::span<const uint8_t> received = receiver.receivedBytes();
     ReceivePrintWatcher watcher(table);
     print::PrintJob job(app::appState.printer, watcher);
     int16_t h = 0;
@@ -265,7 +280,7 @@ int16_t printRows(ui::StatusTable& table, const Receiver& receiver) {
         }
         watcher.rowOf.push_back(h);
         size_t at = row.offset;
-        job.addReceived(receiver.receivedBytes(), at, row.kind, row.name);
+        job.addReceived(received, at, row.kind, row.name);
         if (job.ended()) break;
     }
     job.finish();
@@ -283,7 +298,7 @@ void showNothingReceived() {
 }
 
 // Browsing the finished rows with the highlight on row current.
-void browseFrom(ui::StatusTable& table, int current) {
+void browseFrom(ui::StatusRows& table, int current) {
     noteUnexplainedRows(table, RowWork::kReceive);
     ui::listView.count = table.count();
     ui::listView.last = static_cast<int16_t>(table.count() - 1);
@@ -295,13 +310,13 @@ void browseFrom(ui::StatusTable& table, int current) {
 
 void runReceive(Line& line, int mode) {
     ui::showReceiveBar(mode);
-    ui::StatusTable table;
-    ui::startStatusList(table);
+    ui::startStatusList();
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
 
     ui::ReadyForDataBox();
     platform::presentScreen();
     Receiver receiver(line, modeOf(mode));
+    ReceivedRows table(receiver);
     MovedBytesFigure figure(line, ui::TransferBar::Receive);
     FailureWatch failures;
     RowsOnScreen shown(table, failures, figure);
@@ -318,14 +333,22 @@ void runReceive(Line& line, int mode) {
         // that arrived intact.
         browseFrom(table, 0);
     } else if (mode == receive_mode::kPrinter) {
-        browseFrom(table, printRows(table, receiver));
+        browseFrom(table, printRows(table));
     } else {
         // The dialogs of this visit offer first what was chosen last in it.
         ui::RememberedChoices remembered;
+        // The rows the rows loop stores (a backup's) or shows stored (a
+        // group's, stored at once): those received intact, and the group row
+        // the store adds behind them.
+        std::vector<bool> stored;
+        for (const ReceivedRow& row : receiver.rows())
+            stored.push_back(row.status == status::kReceived);
         const FailureCause groupCause = mode == receive_mode::kGroupedFile
-                                            ? storeGroup(table, receiver, failures, remembered)
+                                            ? storeGroup(receiver, failures, remembered)
                                             : FailureCause{};
-        browseFrom(table, disposeRows(table, receiver, failures, groupCause, remembered));
+        for (size_t i = stored.size(); i < receiver.rows().size(); ++i)
+            stored.push_back(receiver.rows()[i].kind == varfile::kind::kGrouped);
+        browseFrom(table, disposeRows(table, stored, failures, groupCause, remembered));
     }
     ui::hideWindow(ui::StatusWindow);
     ui::showMainBar();

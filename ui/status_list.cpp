@@ -29,20 +29,20 @@ void putName(const char* name, int row) {
     putAt(kNameCol, row, shown);
 }
 
-// The table whose rows the list moves (list_view.h) draw: set only while
-// drawStatusList or browseStatusList runs, so that no screen's rows outlive
-// the call that shows them.
-const StatusTable* g_shown = nullptr;
+// The rows the list moves (list_view.h) draw: set only while drawStatusList
+// or browseStatusList runs, so that no screen's rows outlive the call that
+// shows them.
+const StatusRows* g_shown = nullptr;
 
 class Showing {
   public:
-    explicit Showing(const StatusTable& table) : previous_(g_shown) { g_shown = &table; }
+    explicit Showing(const StatusRows& rows) : previous_(g_shown) { g_shown = &rows; }
     ~Showing() { g_shown = previous_; }
     Showing(const Showing&) = delete;
     Showing& operator=(const Showing&) = delete;
 
   private:
-    const StatusTable* previous_;
+    const StatusRows* previous_;
 };
 
 void writeShownRow(int index, int visibleRow) {
@@ -68,6 +68,10 @@ StatusListEntry& StatusTable::append(varfile::FileKind kind) {
 
 void startStatusList(StatusTable& table) {
     table.clear();
+    startStatusList();
+}
+
+void startStatusList() {
     resetListView(0);
     listView.bottom = 0;
     clearWindow(StatusWindow, &StatusWindow->ownColours, LIGHTGRAY, BLACK, -1);
@@ -76,41 +80,44 @@ void startStatusList(StatusTable& table) {
 int addStatusRow(StatusTable& table, const char* name, varfile::FileKind kind,
                  const char* progress) {
     if (table.full()) return -1;
-    const int n = table.count();
     StatusListEntry& row = table.append(kind);
     std::strncpy(row.name, name, 8);
+    return showAddedStatusRow(table, progress);
+}
+
+int showAddedStatusRow(const StatusRows& rows, const char* progress) {
+    const int n = rows.count() - 1;
     if (n > kVisibleRows - 1) {
         scrollWindow(StatusWindow, 1, LIGHTGRAY, BLACK);
         ++listView.top;
     }
-    listView.count = table.count();
-    listView.last = static_cast<int>(table.count() - 1);
+    listView.count = rows.count();
+    listView.last = static_cast<int>(rows.count() - 1);
     listView.bottom =
         static_cast<int>(std::min<int>(listView.top + kVisibleRows - 1, listView.last));
     listView.current = n;
     const int visibleRow = static_cast<int>(n - listView.top);
-    putName(row.name, visibleRow);
-    putAt(kTypeCol, visibleRow, varfile::shortName(kind));
+    putName(rows.name(n), visibleRow);
+    putAt(kTypeCol, visibleRow, varfile::shortName(rows.kind(n)));
     putAt(kStatusCol, visibleRow, progress);
     platform::presentScreen();
     return visibleRow;
 }
 
-void writeStatusRow(const StatusTable& table, int index, int visibleRow) {
-    const StatusListEntry& row = table[index];
-    putName(row.name, visibleRow);
-    putAt(kTypeCol, visibleRow, varfile::shortName(row.kind));
-    putAt(kStatusCol, visibleRow, link::statusWord(row.status));
+void writeStatusRow(const StatusRows& rows, int index, int visibleRow) {
+    putName(rows.name(index), visibleRow);
+    putAt(kTypeCol, visibleRow, varfile::shortName(rows.kind(index)));
+    putAt(kStatusCol, visibleRow, link::statusWord(rows.status(index)));
 }
 
-void drawStatusList(const StatusTable& table) {
-    const Showing shown(table);
+void drawStatusList(const StatusRows& rows) {
+    const Showing shown(rows);
     clearWindow(StatusWindow, &StatusWindow->ownColours, LIGHTGRAY, BLACK, -1);
-    for (int i = listView.top; i <= listView.bottom && i < table.count(); ++i)
+    for (int i = listView.top; i <= listView.bottom && i < rows.count(); ++i)
         drawListRow(kStatusList, i, false);
     // An empty list has no current row: the table may still hold the rows
     // of an earlier operation.
-    if (listView.current < table.count()) drawListRow(kStatusList, listView.current, true);
+    if (listView.current < rows.count()) drawListRow(kStatusList, listView.current, true);
 }
 
 void showRowStatus(int row, link::LinkStatus status) {
@@ -123,14 +130,14 @@ void setRowName(const char* name, int row) {
     putName(name, row);
 }
 
-void browseStatusList(const StatusTable& table) {
-    const Showing shown(table);
+void browseStatusList(const StatusRows& rows) {
+    const Showing shown(rows);
     showViewKeysBar();
     const auto showReason = [&] {
-        if (listView.current < table.count())
-            showRowReason(table[listView.current].name, table.reason(listView.current));
+        if (listView.current < rows.count())
+            showRowReason(rows.name(listView.current), rows.reason(listView.current));
     };
-    if (table.count() > 0) {
+    if (rows.count() > 0) {
         drawListRow(kStatusList, listView.current, true);
         showReason();
     }
@@ -138,7 +145,7 @@ void browseStatusList(const StatusTable& table) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
         if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) break;
-        if (table.count() == 0) continue;
+        if (rows.count() == 0) continue;
         if (navigateList(kStatusList, key)) showReason();
     }
     showRowReason("", "");
