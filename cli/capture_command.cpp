@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/block_picture.h"
 #include "cli/command_link.h"
 #include "export/image_save.h"
 #include "export/png_writer.h"
@@ -30,10 +31,39 @@ varfile::FileKind rowKind(ImageFormat format) {
     return varfile::kind::kLcd;
 }
 
+// Fetches the display over the command's link into image: its status, or
+// nothing when the link cannot be had (the message is written).
+std::optional<link::LinkStatus> fetchDisplay(const CommandContext& context,
+                                             CommandTerminal& terminal, link::ScreenImage& image) {
+    CommandLink link(context, terminal);
+    if (!link.open()) return std::nullopt;
+    link::LinkStatus status;
+    {
+        const link::ArmedAbort armed;
+        status = link::requestScreenImage(link.line(), image);
+    }
+    link.line().releaseLines();
+    return status;
+}
+
+// --show: the display drawn in block characters on standard output.
+void showDisplay(const CommandContext& context, const link::ScreenImage& image) {
+    context.writeOut(blockPictureFor(context.out, image, context.textEncoding));
+}
+
 }  // namespace
 
 int runCaptureCommand(CommandContext& context, CommandTerminal& terminal) {
     const CommandArgs& args = context.args;
+    const bool show = args.has("--show");
+    if (show && args.operands.empty()) {
+        link::ScreenImage image{};
+        const std::optional<link::LinkStatus> fetched = fetchDisplay(context, terminal, image);
+        if (!fetched) return kCommandNotDone;
+        if (*fetched == link::status::kDone) showDisplay(context, image);
+        reportFailure(context, "display", *fetched, takeFileCause(context));
+        return *fetched == link::status::kDone ? kCommandDone : kCommandNotDone;
+    }
     if (args.operands.size() != 1) return context.usageError("one FILE to write is needed");
     const std::string& path = args.operands.front();
     const std::optional<ImageFormat> knownFormat = display_export::imageFormatOf(path);
@@ -75,15 +105,11 @@ int runCaptureCommand(CommandContext& context, CommandTerminal& terminal) {
         }
     }
 
-    CommandLink link(context, terminal);
-    if (!link.open()) return kCommandNotDone;
     link::ScreenImage image{};
-    link::LinkStatus status;
-    {
-        const link::ArmedAbort armed;
-        status = link::requestScreenImage(link.line(), image);
-    }
-    link.line().releaseLines();
+    const std::optional<link::LinkStatus> fetched = fetchDisplay(context, terminal, image);
+    if (!fetched) return kCommandNotDone;
+    link::LinkStatus status = *fetched;
+    if (status == link::status::kDone && show) showDisplay(context, image);
     if (status == link::status::kDone) {
         display_export::ImageSaveOptions options;
         options.pngScale = scale;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/capture_command.h"
+#include "cli/collect_command.h"
 #include "cli/command_context.h"
 #include "cli/command_terminal.h"
 #include "cli/export_command.h"
@@ -32,11 +33,13 @@ const char kCommandWordsHelp[] =
     "  send [--port N] FILE...        send variable files to the calculator\n"
     "  receive [--port N] (--group NAME [--image FILE] | --backup) [--overwrite]\n"
     "          [--dir DIR]            store what the calculator's user sends\n"
-    "  capture [--port N] [--scale K] [--overwrite] FILE\n"
+    "  capture [--port N] [--scale K] [--overwrite] [--show] FILE\n"
     "                                 the calculator's display as .tif, .eps or .png\n"
+    "  collect [--port N] [--dir DIR] [--prefix NAME]\n"
+    "                                 store transfer after transfer as NAME001...\n"
     "  print [--printer DEST] [--kind ep|lj] FILE...\n"
     "                                 print variable files\n"
-    "  show [--json] FILE...          the variables of files as text\n"
+    "  show [--json|--blocks] FILE... the variables of files as text, or pictures\n"
     "  list [--dir DIR] [--group|--backup|--all] [--json]\n"
     "                                 the variable files of a directory\n"
     "  import [--dir DIR] TEXT --name NAME (--list|--vector|--matrix RxC) [--complex]\n"
@@ -65,7 +68,8 @@ constexpr CommandOption kReceiveOptions[] = {{"--port", true},    {"--group", tr
                                              {"--backup", false}, {"--overwrite", false},
                                              {"--dir", true},     {"--image", true}};
 constexpr CommandOption kCaptureOptions[] = {
-    {"--port", true}, {"--scale", true}, {"--overwrite", false}};
+    {"--port", true}, {"--scale", true}, {"--overwrite", false}, {"--show", false}};
+constexpr CommandOption kCollectOptions[] = {{"--port", true}, {"--dir", true}, {"--prefix", true}};
 constexpr CommandOption kPrintOptions[] = {{"--printer", true}, {"--kind", true}};
 constexpr CommandOption kImportOptions[] = {{"--dir", true},    {"--name", true},
                                             {"--list", false},  {"--vector", false},
@@ -79,7 +83,7 @@ constexpr CommandOption kSplitOptions[] = {{"--dir", true}, {"--overwrite", fals
 constexpr CommandOption kJoinOptions[] = {{"--overwrite", false}};
 constexpr CommandOption kListOptions[] = {
     {"--dir", true}, {"--group", false}, {"--backup", false}, {"--all", false}, {"--json", false}};
-constexpr CommandOption kShowOptions[] = {{"--json", false}};
+constexpr CommandOption kShowOptions[] = {{"--json", false}, {"--blocks", false}};
 
 const char kSendUsage[] =
     "usage: korvex send [--port N] FILE...\n"
@@ -99,11 +103,26 @@ const char kReceiveUsage[] =
     "  --dir DIR    store in DIR instead of the current directory\n";
 const char kCaptureUsage[] =
     "usage: korvex capture [--port N] [--scale K] [--overwrite] FILE\n"
+    "       korvex capture [--port N] --show [FILE]\n"
     "Fetches the calculator's display and writes FILE, exactly that name, as\n"
     "TIFF (.tif), EPS (.eps) or PNG (.png), by its extension in any case.\n"
+    "  --show      draw the display in the terminal in block characters (and\n"
+    "              write FILE too when it is given)\n"
     "  --overwrite replace an existing FILE (otherwise nothing is fetched)\n"
     "  --port N    the parallel port of the link cable, 1 to 4\n"
     "  --scale K   each display pixel as K x K pixels of a PNG file (1 to 16)\n";
+const char kCollectUsage[] =
+    "usage: korvex collect [--port N] [--dir DIR] [--prefix NAME]\n"
+    "Receives one transfer after another on the same cable, as calculators are\n"
+    "plugged in in turn, and stores each under the next free numbered name:\n"
+    "NAME001.47G for variables, NAME001.47B for a backup, NAME001.png for a\n"
+    "print-screen image sent alone. One line a transfer: the file, what it\n"
+    "holds and its size; a failed transfer stores nothing and says why. No file\n"
+    "is ever replaced. Ctrl-C between transfers ends it (status 0); during one,\n"
+    "that transfer is given up and the status is 1.\n"
+    "  --port N       the parallel port of the link cable, 1 to 4\n"
+    "  --dir DIR      store in DIR instead of the current directory\n"
+    "  --prefix NAME  the names' start, 1 to 5 letters and digits (default CALC)\n";
 const char kPrintUsage[] =
     "usage: korvex print [--printer DEST] [--kind ep|lj] FILE...\n"
     "Prints the variables of the files as one job, as the Print screen prints\n"
@@ -128,14 +147,16 @@ const char kListUsage[] =
     "  --json     one JSON array: for each file its name on disk, kind, size,\n"
     "             comment and variables (name, type, size)\n";
 const char kShowUsage[] =
-    "usage: korvex show [--json] FILE...\n"
+    "usage: korvex show [--json | --blocks] FILE...\n"
     "Writes the variables of each file as the printer prints them, as text in\n"
     "the locale's character set: the calculator's symbols as its characters, or\n"
     "in ASCII spellings (E, ->, pi, ...) where it has none; pictures and display\n"
     "images as block characters (in a character set without them, ASCII).\n"
     "  --json   one JSON array: for each file its name, kind, size, comment and\n"
     "           variables (name, type, size and value: the numbers as text as\n"
-    "           korvex export writes them, texts as UTF-8)\n";
+    "           korvex export writes them, texts as UTF-8)\n"
+    "  --blocks the pictures and display images only, drawn for the terminal:\n"
+    "           2 x 2 pixels a character, 1 x 2 where 128 columns fit, centred\n";
 
 const char kExportUsage[] =
     "usage: korvex export [--dir DIR] [--format csv|tsv|txt|png] [--column]\n"
@@ -182,10 +203,11 @@ int runJoin(CommandContext& context, CommandTerminal&) {
     return runJoinCommand(context);
 }
 
-const std::array<CommandWord, 10> kWords = {{
+const std::array<CommandWord, 11> kWords = {{
     {"send", kPortOnly, kSendUsage, runSendCommand},
     {"receive", kReceiveOptions, kReceiveUsage, runReceiveCommand},
     {"capture", kCaptureOptions, kCaptureUsage, runCaptureCommand},
+    {"collect", kCollectOptions, kCollectUsage, runCollectCommand},
     {"print", kPrintOptions, kPrintUsage, runPrintCommand},
     {"show", kShowOptions, kShowUsage, runShow},
     {"list", kListOptions, kListUsage, runList},

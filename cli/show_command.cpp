@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/block_picture.h"
 #include "cli/variable_json.h"
+#include "export/data_export.h"
 #include "print/items_as_text.h"
 #include "print/variable_layouts.h"
+#include "varfile/split_join.h"
 #include "varfile/var_file.h"
 
 namespace korvex::cli {
@@ -64,10 +67,48 @@ int showJson(CommandContext& context) {
     return tally.exitStatus();
 }
 
+// show --blocks: the pictures and display images of each file drawn in
+// block characters for the terminal, each under its name; a file without
+// one says so.
+int showBlocks(CommandContext& context) {
+    RowTally tally;
+    for (const std::string& path : context.args.operands) {
+        const varfile::VarFileBytes file = varfile::readVarFile(path);
+        link::LinkStatus status = file.status;
+        std::string text;
+        bool any = false;
+        if (status == link::status::kDone) {
+            const uint8_t* data = varfile::varFileData(file.image());
+            const size_t length = varfile::varFileDataLength(file.image());
+            for (const varfile::EntryPart& part : varfile::entryParts(data, length)) {
+                const auto rows =
+                    display_export::imageRows(data + part.offset, length - part.offset);
+                if (!rows) continue;
+                any = true;
+                // A display image has no name: it takes its file's.
+                text += part.name.empty() ? baseNameOf(path) : shownName(part.name);
+                text += '\n';
+                text += blockPictureFor(context.out, *rows, context.textEncoding);
+            }
+        }
+        if (!context.writeOut(text)) return kCommandNotDone;
+        reportFailure(context, path, status, takeFileCause(context));
+        if (status == link::status::kDone && !any) {
+            context.error(shownName(path) + " holds no picture or display image");
+            status = link::status::kSkipped;
+        }
+        tally.add(status);
+    }
+    return tally.exitStatus();
+}
+
 }  // namespace
 
 int runShowCommand(CommandContext& context) {
     if (context.args.operands.empty()) return context.usageError("no file to show");
+    if (context.args.has("--json") && context.args.has("--blocks"))
+        return context.usageError("--json and --blocks do not go together");
+    if (context.args.has("--blocks")) return showBlocks(context);
     if (context.args.has("--json")) return showJson(context);
     RowTally tally;
     for (const std::string& path : context.args.operands) {

@@ -8,9 +8,10 @@
 declare -A _korvex_options=(
   [send]="--port"
   [receive]="--port --group --backup --overwrite --dir --image"
-  [capture]="--port --scale --overwrite"
+  [capture]="--port --scale --overwrite --show"
+  [collect]="--port --dir --prefix"
   [print]="--printer --kind"
-  [show]="--json"
+  [show]="--json --blocks"
   [list]="--dir --group --backup --all --json"
   [import]="--dir --name --list --vector --matrix --complex"
   [export]="--dir --format --column --scale --overwrite"
@@ -18,8 +19,8 @@ declare -A _korvex_options=(
   [join]="--overwrite"
   [demo]="--keep"
 )
-_korvex_words="send receive capture print show list import export split join demo"
-_korvex_valued=" --port --dir --scale --printer --kind --name --matrix --format --image --keep "
+_korvex_words="send receive capture collect print show list import export split join demo"
+_korvex_valued=" --port --dir --scale --printer --kind --name --matrix --format --image --prefix --keep "
 
 # _korvex_add_files CUR PATTERN...: adds to COMPREPLY the directories and the
 # files whose names match one of the patterns, both beginning with CUR, in

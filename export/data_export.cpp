@@ -237,21 +237,32 @@ std::optional<Bytes> settingsFile(const print::EntryView& entry,
     return Bytes(text.begin(), text.end());
 }
 
-std::optional<Bytes> imageFile(varfile::VarType type, std::span<const uint8_t> data, int scale) {
-    std::span<const uint8_t> rows;
+// A picture's rows follow its 2-byte size; a display image is its rows.
+std::optional<std::span<const uint8_t>> bitmapOf(varfile::VarType type,
+                                                 std::span<const uint8_t> data) {
     if (type == vt::kPicture) {
         if (data.size() < 2 + kPictureBitmapBytes) return std::nullopt;
-        rows = data.subspan(2, kPictureBitmapBytes);
-    } else {
-        if (data.size() < kDisplayImageBytes) return std::nullopt;
-        rows = data.first(kDisplayImageBytes);
+        return data.subspan(2, kPictureBitmapBytes);
     }
-    Bytes png = pngFromBitmap(rows, scale);
+    if (data.size() < kDisplayImageBytes) return std::nullopt;
+    return data.first(kDisplayImageBytes);
+}
+
+std::optional<Bytes> imageFile(varfile::VarType type, std::span<const uint8_t> data, int scale) {
+    const std::optional<std::span<const uint8_t>> rows = bitmapOf(type, data);
+    if (!rows) return std::nullopt;
+    Bytes png = pngFromBitmap(*rows, scale);
     if (png.empty()) return std::nullopt;
     return png;
 }
 
 }  // namespace
+
+std::optional<std::span<const uint8_t>> imageRows(const uint8_t* entry, size_t available) {
+    const std::optional<print::EntryView> view = print::readEntry(entry, available);
+    if (!view || classOf(view->type) != TypeClass::Image) return std::nullopt;
+    return bitmapOf(view->type, view->data);
+}
 
 std::optional<ExportFormat> exportFormatNamed(std::string_view name) {
     std::string lower(name);

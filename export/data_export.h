@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,11 @@ std::optional<ExportFormat> defaultExportFormat(varfile::VarType type);
 // True when the type can be written in the format: numbers and arrays in
 // CSV, TSV and text, the text types in text, images in PNG.
 bool exportFormatFits(varfile::VarType type, ExportFormat format);
+
+// The bitmap rows of a picture (63 rows) or a display image (64 rows) of
+// 16 bytes each, top row first, at entry (with available bytes readable);
+// nothing for an entry of another type, or one whose data are too short.
+std::optional<std::span<const uint8_t>> imageRows(const uint8_t* entry, size_t available);
 
 struct ExportOptions {
     std::optional<ExportFormat> format;  // nothing: the type's default

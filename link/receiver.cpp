@@ -27,7 +27,13 @@ Receiver::Receiver(ByteChannel& channel, ReceiveMode mode)
 // separator and the group row.
 bool Receiver::refuseAnnounced() const {
     const bool backup = varfile::kindOfVarType(engine_.pendingType()) == varfile::kind::kBackup;
-    if (backup != (mode_ == ReceiveMode::Backup)) return true;
+    if (mode_ == ReceiveMode::Any) {
+        // One transfer is a backup or variables, never both.
+        if (rows_.size() > 1 && (backup || rows_.front().kind == varfile::kind::kBackup))
+            return true;
+    } else if (backup != (mode_ == ReceiveMode::Backup)) {
+        return true;
+    }
     if (!engine_.pendingStorable()) return true;
     // rows_ already holds the announced row.
     return rows_.size() + 1 + kRowsAfterVariables > static_cast<size_t>(kMaxListRows);
@@ -110,12 +116,18 @@ bool Receiver::loneImage() const {
 
 varfile::SaveResult Receiver::storeGroup(const std::string& baseName,
                                          varfile::NameConflict& conflict) {
+    return storeGroupAs(baseName + ".47g", conflict);
+}
+
+varfile::SaveResult Receiver::storeGroupAs(const std::string& fileName,
+                                           varfile::NameConflict& conflict) {
+    const std::string baseName = varfile::baseNameOfFile(fileName);
     const std::span<const uint8_t> bytes = receivedBytes();
     rows_.push_back(
         ReceivedRow{kSeparatorName, varfile::kind::kSeparator, 0, 0, status::kNoStatus});
     rows_.push_back(ReceivedRow{baseName, varfile::kind::kGrouped, 0, 0, status::kReceived});
     const varfile::SaveResult result =
-        varfile::storeVariables(baseName + ".47g", bytes, varfile::kind::kGrouped, conflict);
+        varfile::storeVariables(fileName, bytes, varfile::kind::kGrouped, conflict);
     rows_.back().name = result.baseName;
     for (ReceivedRow& row : rows_) {
         if (row.status == status::kReceived) row.status = result.status;
@@ -124,10 +136,16 @@ varfile::SaveResult Receiver::storeGroup(const std::string& baseName,
 }
 
 LinkStatus Receiver::storeRow(size_t index, varfile::NameConflict& conflict) {
+    const ReceivedRow& row = rows_.at(index);
+    return storeRowAs(index, varfile::varFileName(row.name, row.kind), conflict);
+}
+
+LinkStatus Receiver::storeRowAs(size_t index, const std::string& fileName,
+                                varfile::NameConflict& conflict) {
     ReceivedRow& row = rows_.at(index);
     if (row.status != status::kReceived) return row.status;
-    const varfile::SaveResult result = varfile::storeVariables(
-        varfile::varFileName(row.name, row.kind), bytesOf(row), row.kind, conflict);
+    const varfile::SaveResult result =
+        varfile::storeVariables(fileName, bytesOf(row), row.kind, conflict);
     row.name = result.baseName;
     row.status = result.status;
     return row.status;

@@ -24,7 +24,8 @@
 
 namespace korvex::link {
 
-enum class ReceiveMode { Group, Printer, Backup };
+// Any takes whatever one transfer brings: variables, or a backup alone.
+enum class ReceiveMode { Group, Printer, Backup, Any };
 
 struct ReceivedRow {
     std::string name;
@@ -92,11 +93,16 @@ class Receiver {
     // baseName.47g; a separator row and the group row are added, and every
     // row received intact (the group row too) gets the store's result.
     varfile::SaveResult storeGroup(const std::string& baseName, varfile::NameConflict& conflict);
+    // The same as the file fileName (its extension as given).
+    varfile::SaveResult storeGroupAs(const std::string& fileName, varfile::NameConflict& conflict);
 
     // Backup mode: row index, received intact, as its own file (its name
     // with the extension of its kind); the row gets the result and the name
     // stored under.
     LinkStatus storeRow(size_t index, varfile::NameConflict& conflict);
+    // The same as the file fileName.
+    LinkStatus storeRowAs(size_t index, const std::string& fileName,
+                          varfile::NameConflict& conflict);
 
     // Group mode, lone image: the image row saved as PRTSCRN.TIF, .EPS or
     // .PNG through save; the row's kind becomes that of the file and it gets

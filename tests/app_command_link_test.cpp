@@ -280,6 +280,34 @@ class CaptureCommandTest : public CommandTest {
     }
 };
 
+// --show draws the display in block characters (2 x 2 pixels a character
+// off a terminal): the dark top left quarter and the one dark pixel at the
+// bottom right; with FILE it is saved as well, with its row.
+TEST_F(CaptureCommandTest, ShowDrawsTheDisplayAndSavesItWhenAFileIsGiven) {
+    std::string expected;
+    for (int line = 0; line < 32; ++line) {
+        for (int column = 0; column < 64; ++column) {
+            if (line < 16 && column < 32) {
+                expected += "\u2588";
+            } else if (line == 31 && column == 63) {
+                expected += "\u2597";  // lower right quadrant
+            } else {
+                expected += ' ';
+            }
+        }
+        expected += '\n';
+    }
+    CommandRun r = run({"capture", "--show"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected);
+    EXPECT_FALSE(exists("shown.png"));
+
+    r = run({"capture", "--show", "shown.png"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected + "shown     PNG    Done\n");
+    EXPECT_GT(fileBytes("shown.png").size(), 8u);
+}
+
 TEST_F(CaptureCommandTest, PngReadBackByLibpng) {
     for (const char* name : {"SCREEN.PNG", "big.png"}) {
         SCOPED_TRACE(name);

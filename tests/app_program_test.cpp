@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "platform/terminal/keyboard.h"
 #include "state/app_state.h"
+#include "tests/support/faulting_window_memory.h"
 #include "tests/support/program_fixture.h"
 #include "ui/window.h"
 
@@ -179,7 +180,7 @@ TEST_F(AppProgramTest, CommandLineOverridesTheConfigurationAndIsWrittenBack) {
 }
 
 TEST_F(AppProgramTest, LackOfMemoryForAWindowEndsWithStatus255) {
-    korvex::ui::failNextWindowAllocation(2);
+    korvex::faults::failNextWindowAllocation(korvex::faults::WindowAllocation::Cells);
     EXPECT_EQ(run({}, {}), 255);
     EXPECT_EQ(output(),
               std::string("Not enough available memory to run program.\n\n") + kVersionLines);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
+#include "state/app_state.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 
@@ -88,7 +88,7 @@ class DosFindTest : public ::testing::Test {
     static std::vector<std::string> findAll(const std::string& pattern) {
         std::vector<std::string> names;
         FindData found;
-        FindState* state = nullptr;
+        FindSearch state;
         for (bool more = dosFindFirst(pattern, found, state); more;
              more = dosFindNext(found, state)) {
             names.push_back(found.name + ":" + std::to_string(found.size));
@@ -124,7 +124,7 @@ TEST_F(DosFindTest, ListsOnlyVisibleRegularFilesWithTheirSizes) {
 TEST_F(DosFindTest, NoMatchAndMissingDirectory) {
     file("a.txt", 1);
     FindData found;
-    FindState* state = nullptr;
+    FindSearch state;
     EXPECT_FALSE(dosFindFirst("*.47?", found, state));
     EXPECT_EQ(state, nullptr);
     EXPECT_EQ(dosLastError(), DosError::FileNotFound);
@@ -150,7 +150,7 @@ TEST_F(DosFindTest, DeviceFailureOnFindNextKeepsTheSearchForARetry) {
     file("b.47g", 2);
     file("c.47g", 3);
     FindData found;
-    FindState* state = nullptr;
+    FindSearch state;
     ASSERT_TRUE(dosFindFirst("*.47G", found, state));
     EXPECT_EQ(found.name, "a.47g");
 
@@ -170,7 +170,7 @@ TEST_F(DosFindTest, DeviceFailureOnFindNextKeepsTheSearchForARetry) {
 TEST_F(DosFindTest, DeviceFailureOnFindFirst) {
     file("a.47g", 1);
     FindData found;
-    FindState* state = nullptr;
+    FindSearch state;
     faults::dosInjectFailure(EIO, DosOperation::Find);
     EXPECT_FALSE(dosFindFirst("*.47G", found, state));
     EXPECT_EQ(state, nullptr);

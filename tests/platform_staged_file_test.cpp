@@ -68,7 +68,7 @@ TEST_F(StagedFileTest, NewNameAppearsOnlyWhenComplete) {
     // the directory search.
     EXPECT_FALSE(fs::exists("RESULTS.47g"));
     FindData found;
-    FindState* state = nullptr;
+    FindSearch state;
     EXPECT_FALSE(dosFindFirst("*.*", found, state));
     ASSERT_TRUE(dosPlaceStagedFile(f));
     EXPECT_EQ(readText("RESULTS.47g"), "abc");

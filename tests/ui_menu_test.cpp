@@ -4,6 +4,7 @@
 
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/video_memory.h"
+#include "tests/support/faulting_window_memory.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/main_menus.h"
 #include "ui/menu.h"
@@ -152,10 +153,10 @@ TEST_F(MenuTest, MenusAreBuiltInStartUpOrder) {
 
 TEST_F(MenuTest, BuildFailurePassesOnTheCreateWindowResult) {
     ui::resetWindowLayer();
-    ui::failNextWindowAllocation(2);
+    korvex::faults::failNextWindowAllocation(korvex::faults::WindowAllocation::Cells);
     EXPECT_EQ(ui::createMainMenus(), -2);
     ui::resetWindowLayer();
-    ui::failNextWindowAllocation(1);
+    korvex::faults::failNextWindowAllocation(korvex::faults::WindowAllocation::Record);
     ui::Window* w = nullptr;
     EXPECT_EQ(ui::buildMenu(w, &ui::PrintMenuDef), -1);
     EXPECT_EQ(w, nullptr);

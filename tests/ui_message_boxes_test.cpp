@@ -7,6 +7,7 @@
 
 #include "platform/port/port_map.h"
 #include "tests/support/dialog_fixture.h"
+#include "tests/support/faulting_window_memory.h"
 #include "ui/box_windows.h"
 #include "ui/message_boxes.h"
 #include "ui/status_boxes.h"
@@ -38,7 +39,7 @@ TEST_F(DialogTest, BoxWindowsHaveTheirSizesAndDoubleBorders) {
         EXPECT_EQ(e.window->width, e.width);
         EXPECT_EQ(e.window->height, 7);
         EXPECT_EQ(e.window->level, 0);
-        const Cell* cells = e.window->cells;
+        const Cell* cells = e.window->cells.data();
         const int w = e.width;
         EXPECT_EQ(cells[0].ch, 0xC9);
         EXPECT_EQ(cells[1].ch, 0xCD);
@@ -53,7 +54,7 @@ TEST_F(DialogTest, BoxWindowsHaveTheirSizesAndDoubleBorders) {
 
 TEST_F(DialogTest, CreateBoxWindowsReportsTheFirstFailure) {
     resetBoxWindows();
-    failNextWindowAllocation(2);
+    korvex::faults::failNextWindowAllocation(korvex::faults::WindowAllocation::Cells);
     EXPECT_EQ(createBoxWindows(), -2);
     EXPECT_EQ(ErrorBoxWindow, nullptr);
 }

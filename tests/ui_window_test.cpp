@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/terminal/video_memory.h"
+#include "tests/support/faulting_window_memory.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/window.h"
 
@@ -142,17 +143,17 @@ TEST_F(WindowTest, CreateWindowIdsAndFailures) {
     ui::Window* w = nullptr;
     EXPECT_EQ(ui::createWindow(w, 4, 3), 1);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->interior, w->cells);
+    EXPECT_EQ(w->interior, w->cells.data());
     EXPECT_EQ(w->interiorWidth, 4);
     EXPECT_EQ(w->interiorHeight, 3);
     EXPECT_EQ(w->level, 0);
     EXPECT_EQ(w->border, nullptr);
     EXPECT_EQ(ui::windowById(1), w);
 
-    ui::failNextWindowAllocation(1);
+    korvex::faults::failNextWindowAllocation(korvex::faults::WindowAllocation::Record);
     EXPECT_EQ(ui::createWindow(w, 4, 3), -1);
     EXPECT_EQ(w, nullptr);
-    ui::failNextWindowAllocation(2);
+    korvex::faults::failNextWindowAllocation(korvex::faults::WindowAllocation::Cells);
     EXPECT_EQ(ui::createWindow(w, 4, 3), -2);
     EXPECT_EQ(w, nullptr);
 
@@ -184,7 +185,7 @@ TEST_F(WindowTest, BorderStylesOnWindowsAndOnTheScreen) {
         ASSERT_GT(ui::createWindow(w, 5, 4), 0);
         ui::BorderDescriptor desc;
         ui::drawBorder(w, &desc, c.h, c.v, 14, 1);
-        const ui::Cell* cell = w->cells;
+        const ui::Cell* cell = w->cells.data();
         EXPECT_EQ(cell[0].ch, c.expected[0]);
         EXPECT_EQ(cell[1].ch, c.expected[1]);
         EXPECT_EQ(cell[4].ch, c.expected[2]);
@@ -214,7 +215,7 @@ TEST_F(WindowTest, BorderShrinksInteriorAndTakesMissingValuesFromTheDescriptor) 
     ui::BorderDescriptor desc{4, 7, 'd', 'd'};
     ui::drawBorder(w, &desc, -1, 's', -1, 0);
     EXPECT_EQ(w->border, &desc);
-    EXPECT_EQ(w->interior, w->cells + 7);
+    EXPECT_EQ(w->interior, w->cells.data() + 7);
     EXPECT_EQ(w->interiorWidth, 4);
     EXPECT_EQ(w->interiorHeight, 2);
     EXPECT_EQ(w->cells[0].ch, 0xD5);
@@ -225,7 +226,7 @@ TEST_F(WindowTest, BorderShrinksInteriorAndTakesMissingValuesFromTheDescriptor) 
     // Drawn again on a shown window, the interior stays and the screen follows.
     ASSERT_EQ(ui::showWindow(w, 0, 0, 1), 0);
     ui::drawBorder(w, &desc, 'd', 'd', 15, 0);
-    EXPECT_EQ(w->interior, w->cells + 7);
+    EXPECT_EQ(w->interior, w->cells.data() + 7);
     EXPECT_EQ(platform::cellChar(0, 0), 0xC9);
     EXPECT_EQ(platform::cellAttr(5, 3), 0x0F);
 }

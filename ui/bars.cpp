@@ -127,7 +127,7 @@ constexpr size_t kFigureWidth = 12;
 
 // The last column of the figure: the cancel bar's text ends at column 54,
 // the receive bar's ESC-Exit starts at column 62.
-int16_t figureEnd(TransferBar bar) {
+int figureEnd(TransferBar bar) {
     return bar == TransferBar::Cancel ? 77 : 60;
 }
 
@@ -137,13 +137,13 @@ void showMovedBytes(TransferBar bar, uint32_t bytes) {
     std::string text = std::to_string(bytes) + " bytes";
     // Padded on the left, so that a shorter figure covers a longer one.
     if (text.size() < kFigureWidth) text.insert(0, kFigureWidth - text.size(), ' ');
-    writeScreen(static_cast<int16_t>(figureEnd(bar) - static_cast<int16_t>(text.size()) + 1),
-                kKeyRow, LIGHTGRAY, BLACK, text.c_str());
+    writeScreen(figureEnd(bar) - static_cast<int>(text.size()) + 1, kKeyRow, LIGHTGRAY, BLACK,
+                text.c_str());
 }
 
 void clearMovedBytes(TransferBar bar) {
-    writeScreen(static_cast<int16_t>(figureEnd(bar) - static_cast<int16_t>(kFigureWidth) + 1),
-                kKeyRow, LIGHTGRAY, BLACK, std::string(kFigureWidth, ' ').c_str());
+    writeScreen(figureEnd(bar) - static_cast<int>(kFigureWidth) + 1, kKeyRow, LIGHTGRAY, BLACK,
+                std::string(kFigureWidth, ' ').c_str());
 }
 
 void showRowReason(const char* name, const std::string& reason) {

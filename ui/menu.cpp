@@ -29,7 +29,7 @@ void setRowAttribute(Window* window, int item, uint8_t attr) {
     const int row = 1 + item;
     if (row >= window->height - 1) return;
     for (int col = 1; col < window->width - 1; ++col) {
-        window->cells[row * window->width + col].attr = attr;
+        window->cells[static_cast<size_t>(row * window->width + col)].attr = attr;
     }
 }
 
@@ -39,7 +39,7 @@ void markHotLetter(Window* window, const MenuDef* def, int item) {
     if (index < 0) return;
     const int col = 1 + index;
     if (col >= window->width - 1 || 1 + item >= window->height - 1) return;
-    window->cells[(1 + item) * window->width + col].attr =
+    window->cells[static_cast<size_t>((1 + item) * window->width + col)].attr =
         detail::attribute(def->colours->itemBg, def->colours->itemFg);
 }
 

@@ -5,7 +5,10 @@
 // (text and rectangles that do not fit are clipped).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace korvex::ui {
 
@@ -31,8 +34,15 @@ struct Cell {
     uint8_t attr;
 };
 
+// A window owns its cells; the window table owns the windows (createWindow
+// hands out the window it made, which stays until resetWindowLayer).
 struct Window {
-    Cell* cells = nullptr;  // width x height, row by row, border included
+    Window() = default;
+    // interior points into cells.
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    std::vector<Cell> cells;  // width x height, row by row, border included
     int width = 0, height = 0;
     int left = 0, top = 0, right = 0, bottom = 0;
     int videoOffset = 0;
@@ -92,8 +102,25 @@ Window* windowAtLevel(int level);
 Window* windowById(int id);
 int cellOwner(int col, int row);
 
-// Makes the next createWindow fail as when memory runs out: 1 for the record
-// (result -1), 2 for the cells (result -2). For tests of the memory message.
-void failNextWindowAllocation(int what);
+// Where the window layer takes a window's memory: the heap's, unless
+// setWindowMemory put another in its place (a test's, which can run out), so
+// that the program itself carries no way to make it fail.
+class WindowMemory {
+  public:
+    // A new window record; nullptr when there is no memory for it.
+    virtual std::unique_ptr<Window> newWindow() noexcept = 0;
+    // Gives cells count zeroed cells; false when there is no memory for them.
+    virtual bool newCells(std::vector<Cell>& cells, std::size_t count) noexcept = 0;
+
+  protected:
+    // Never owned through this interface; the heap's lives as long as the
+    // program.
+    ~WindowMemory() = default;
+};
+
+// The window memory in use. nullptr puts the heap's back; the one given must
+// outlive its use.
+WindowMemory& windowMemory();
+void setWindowMemory(WindowMemory* memory);
 
 }  // namespace korvex::ui

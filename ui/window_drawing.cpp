@@ -19,7 +19,7 @@ bool inWindow(const Window* w, int col, int row) {
 }
 
 Cell& cellAt(Window* w, int col, int row) {
-    return w->cells[row * w->width + col];
+    return w->cells[static_cast<size_t>(row * w->width + col)];
 }
 
 Cell& interiorCell(Window* w, int col, int row) {
@@ -28,10 +28,10 @@ Cell& interiorCell(Window* w, int col, int row) {
 
 // Outer column and row of the first interior cell.
 int interiorLeft(const Window* w) {
-    return static_cast<int>(w->interior - w->cells) % std::max<int>(w->width, 1);
+    return static_cast<int>(w->interior - w->cells.data()) % std::max(w->width, 1);
 }
 int interiorTop(const Window* w) {
-    return static_cast<int>(w->interior - w->cells) / std::max<int>(w->width, 1);
+    return static_cast<int>(w->interior - w->cells.data()) / std::max(w->width, 1);
 }
 
 void fillInteriorRow(Window* w, int row, uint8_t ch, uint8_t attr) {
@@ -108,11 +108,11 @@ void drawBorder(Window* window, BorderDescriptor* descriptor, int hStyle, int vS
         cellAt(window, width - 1, height - 1) = {box.bottomRight, attr};
     }
     if (width >= 2 && height >= 2) {
-        window->interior = window->cells + width + 1;
+        window->interior = window->cells.data() + width + 1;
         window->interiorWidth = static_cast<int>(width - 2);
         window->interiorHeight = static_cast<int>(height - 2);
     } else {
-        window->interior = window->cells;
+        window->interior = window->cells.data();
         window->interiorWidth = 0;
         window->interiorHeight = 0;
     }

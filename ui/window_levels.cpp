@@ -2,6 +2,7 @@
 // window owns each screen cell; creating, showing, hiding and redrawing.
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <new>
 
 #include "platform/terminal/video_memory.h"
@@ -20,11 +21,33 @@ constexpr int kBottomLevel = 255;
 constexpr int kMapRows = 50;
 constexpr int kMapCols = 132;
 
-Window* g_windows[kTableSlots] = {};
+std::unique_ptr<Window> g_windows[kTableSlots];
 Window* g_levels[kLevels] = {};
 int g_highestLevel = 0;  // highest level in use other than the bottom one
 uint8_t g_owner[kMapRows][kMapCols] = {};
-int g_failNextAllocation = 0;
+
+class HeapWindowMemory final : public WindowMemory {
+  public:
+    std::unique_ptr<Window> newWindow() noexcept override {
+        try {
+            return std::make_unique<Window>();
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    bool newCells(std::vector<Cell>& cells, std::size_t count) noexcept override {
+        try {
+            cells.assign(count, Cell{0, 0});
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+};
+
+// Another window memory in place of the heap's (setWindowMemory), like the
+// window table itself one for the whole program.
+WindowMemory* g_memory = nullptr;
 
 // The part of a window's rectangle that lies on the map or on the screen.
 struct Span {
@@ -68,7 +91,8 @@ void copyVisible(const Window* w, const Span& area) {
     for (int row = s.top; row <= s.bottom; ++row) {
         for (int col = s.left; col <= s.right; ++col) {
             if (g_owner[row][col] != w->id) continue;
-            const Cell& cell = w->cells[(row - w->top) * w->width + (col - w->left)];
+            const Cell& cell =
+                w->cells[static_cast<size_t>((row - w->top) * w->width + (col - w->left))];
             detail::putScreenCell(col, row, cell.ch, cell.attr);
         }
     }
@@ -104,42 +128,38 @@ bool makeRoomAt(int level) {
 
 }  // namespace
 
-void failNextWindowAllocation(int what) {
-    g_failNextAllocation = what;
+WindowMemory& windowMemory() {
+    static HeapWindowMemory heap;
+    return g_memory != nullptr ? *g_memory : heap;
+}
+
+void setWindowMemory(WindowMemory* memory) {
+    g_memory = memory;
 }
 
 int createWindow(Window*& window, int width, int height) {
     window = nullptr;
-    const int failing = g_failNextAllocation;
-    g_failNextAllocation = 0;
-    width = std::max<int>(width, 0);
-    height = std::max<int>(height, 0);
+    width = std::max(width, 0);
+    height = std::max(height, 0);
 
-    Window* w = failing == 1 ? nullptr : new (std::nothrow) Window{};
+    std::unique_ptr<Window> w = windowMemory().newWindow();
     if (w == nullptr) return -1;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    w->cells = failing == 2 ? nullptr : new (std::nothrow) Cell[count == 0 ? 1 : count]();
-    if (w->cells == nullptr) {
-        delete w;
-        return -2;
-    }
+    // At least one cell, so that interior always points at a cell.
+    if (!windowMemory().newCells(w->cells, count == 0 ? 1 : count)) return -2;
     int id = 1;
     while (id < kTableSlots && g_windows[id] != nullptr) ++id;
-    if (id == kTableSlots) {
-        delete[] w->cells;
-        delete w;
-        return -3;
-    }
+    if (id == kTableSlots) return -3;
     w->width = width;
     w->height = height;
-    w->interior = w->cells;
+    w->interior = w->cells.data();
     w->interiorWidth = width;
     w->interiorHeight = height;
     w->level = 0;
-    w->id = static_cast<int>(id);
-    g_windows[id] = w;
-    window = w;
-    return w->id;
+    w->id = id;
+    window = w.get();
+    g_windows[id] = std::move(w);
+    return id;
 }
 
 int showWindow(Window* window, int col, int row, int level) {
@@ -208,7 +228,7 @@ int captureDesktop(int width, int height) {
     if (id < 0) return id;
     for (int row = 0; row < height; ++row) {
         for (int col = 0; col < width; ++col) {
-            Cell& cell = desktop->cells[row * width + col];
+            Cell& cell = desktop->cells[static_cast<size_t>(row * width + col)];
             if (col < platform::kScreenCols && row < platform::kScreenRows) {
                 cell.ch = platform::cellChar(col, row);
                 cell.attr = platform::cellAttr(col, row);
@@ -231,7 +251,7 @@ Window* windowAtLevel(int level) {
 
 Window* windowById(int id) {
     if (id < 1 || id >= kTableSlots) return nullptr;
-    return g_windows[id];
+    return g_windows[id].get();
 }
 
 int cellOwner(int col, int row) {
@@ -240,16 +260,10 @@ int cellOwner(int col, int row) {
 }
 
 void resetWindowLayer() {
-    for (Window*& w : g_windows) {
-        if (w == nullptr) continue;
-        delete[] w->cells;
-        delete w;
-        w = nullptr;
-    }
+    for (std::unique_ptr<Window>& w : g_windows) w.reset();
     std::fill(std::begin(g_levels), std::end(g_levels), nullptr);
     g_highestLevel = 0;
     for (auto& row : g_owner) std::fill(std::begin(row), std::end(row), 0);
-    g_failNextAllocation = 0;
     DesktopWindow = nullptr;
 }
 

@@ -65,7 +65,7 @@ void sortRows(Catalogue& rows, const int16_t (&perKind)[kCountedKinds]) {
 // Starts or continues the directory search, asking Retry or Cancel after a
 // device failure. 1 found, 0 at the end, -1 cancelled.
 int findFile(bool first, const std::string& pattern, platform::FindData& found,
-             platform::FindState*& state) {
+             platform::FindSearch& state) {
     const auto ok = diskCall(OnDiskError::kRetryOrCancel, [&] {
         return first ? platform::dosFindFirst(pattern, found, state)
                      : platform::dosFindNext(found, state);
@@ -125,7 +125,7 @@ bool scanRows(ScanFilter filter, Take take) {
                           : filter == kFilterGrouped ? "*.47G"
                                                      : "*.47?";
     platform::FindData found;
-    platform::FindState* state = nullptr;
+    platform::FindSearch state;
     int more = findFile(true, pattern, found, state);
     while (more > 0) {
         std::string baseName, extension;

@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvex::platform {
 
@@ -117,16 +119,23 @@ struct FindData {
     std::string name;  // as stored on disk
     long size = 0;
 };
-struct FindState;  // opaque
+// What a search keeps between its calls; only the search looks inside.
+struct FindState {
+    std::string directory;
+    std::vector<FindData> matches;
+    size_t next = 0;
+};
+// A search under way; empty when none is. Released when it goes.
+using FindSearch = std::unique_ptr<FindState>;
 // Starts a search in the current directory (or in the directory part of the
 // pattern). False when nothing matches; state is then already released.
-bool dosFindFirst(const std::string& pattern, FindData& found, FindState*& state);
+bool dosFindFirst(const std::string& pattern, FindData& found, FindSearch& state);
 // Next match; false at the end, which releases the state. After a failure of
 // the call itself (a device error: dosLastError() is Device) the state is kept
 // so that the call can be repeated; dosFindClose releases it.
-bool dosFindNext(FindData& found, FindState*& state);
+bool dosFindNext(FindData& found, FindSearch& state);
 // Releases a search that is abandoned before its end.
-void dosFindClose(FindState*& state);
+void dosFindClose(FindSearch& state);
 
 // Why the last call failed.
 enum class DosError {

@@ -4,18 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "platform/files/dos_internal.h"
 #include "platform/files/file_system.h"
 
 namespace korvex::platform {
-
-struct FindState {
-    std::string directory;
-    std::vector<FindData> matches;
-    size_t next = 0;
-};
 
 namespace {
 
@@ -40,8 +35,8 @@ bool collectMatches(const std::string& directory, const std::string& pattern,
 
 }  // namespace
 
-bool dosFindFirst(const std::string& pattern, FindData& found, FindState*& state) {
-    state = nullptr;
+bool dosFindFirst(const std::string& pattern, FindData& found, FindSearch& state) {
+    state.reset();
     std::string directory;
     std::string namePattern;
     detail::splitDirectory(pattern, directory, namePattern);
@@ -56,13 +51,13 @@ bool dosFindFirst(const std::string& pattern, FindData& found, FindState*& state
         detail::failWith(DosError::FileNotFound);
         return false;
     }
-    state = new FindState{directory, std::move(matches), 1};
+    state = std::make_unique<FindState>(FindState{directory, std::move(matches), 1});
     found = state->matches[0];
     detail::succeed();
     return true;
 }
 
-bool dosFindNext(FindData& found, FindState*& state) {
+bool dosFindNext(FindData& found, FindSearch& state) {
     if (state == nullptr) {
         detail::failWith(DosError::FileNotFound);
         return false;
@@ -91,9 +86,8 @@ bool dosFindNext(FindData& found, FindState*& state) {
     return true;
 }
 
-void dosFindClose(FindState*& state) {
-    delete state;
-    state = nullptr;
+void dosFindClose(FindSearch& state) {
+    state.reset();
 }
 
 }  // namespace korvex::platform

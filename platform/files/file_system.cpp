@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <type_traits>
 
 namespace korvex::platform {
 
@@ -227,10 +228,13 @@ FileSystem* g_fileSystem = nullptr;
 
 }  // namespace
 
+// Nothing to destroy, so the system's file system is still there at exit,
+// when handles held in globals close through it.
+static_assert(std::is_trivially_destructible_v<SystemFileSystem>);
+
 FileSystem& systemFileSystem() {
-    // Never destroyed: handles held in globals close through it at exit.
-    static auto* const system = new SystemFileSystem;
-    return *system;
+    static SystemFileSystem system;
+    return system;
 }
 
 FileSystem& fileSystem() {

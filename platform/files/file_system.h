@@ -31,8 +31,6 @@ struct DirectoryEntry {
 
 class FileSystem {
   public:
-    virtual ~FileSystem() = default;
-
     // Opening. open: an existing file (no O_CREAT). create: a file that is
     // written from the start, new (O_CREAT | O_EXCL) or an existing one
     // opened to be cut to nothing. openAt: a file of the directory dirFd by
@@ -106,6 +104,12 @@ class FileSystem {
     virtual bool link(const std::string& from, const std::string& to) noexcept = 0;
     virtual bool rename(const std::string& from, const std::string& to) noexcept = 0;
     virtual bool renameExclusively(const std::string& from, const std::string& to) noexcept = 0;
+
+  protected:
+    // Never owned through this interface: the system's lives as long as the
+    // program (a handle held in a global closes through it at exit), another
+    // as long as whoever put it in place keeps it.
+    ~FileSystem() = default;
 };
 
 // The system's own calls.

@@ -25,10 +25,6 @@
 
 namespace korvex::platform {
 
-struct NcursesTerminal::ScreenHandle {
-    SCREEN* screen;
-};
-
 namespace {
 
 // Esc alone must answer at once; escape sequences of function keys arrive
@@ -131,7 +127,7 @@ bool NcursesTerminal::start(std::string& error) {
         return false;
     }
     set_term(screen);
-    screen_ = new ScreenHandle{screen};
+    screen_ = screen;
 
     raw();
     noecho();
@@ -170,15 +166,14 @@ bool NcursesTerminal::start(std::string& error) {
 
 void NcursesTerminal::stop() {
     if (!screen_) return;
-    set_term(screen_->screen);
+    set_term(screen_);
     // Marked pastes off whatever the program left them at: the shell after
     // the program does not expect them.
     writeControl("\033[?2004l");
     bracketedPaste_ = false;
     curs_set(1);
     endwin();
-    delscreen(screen_->screen);
-    delete screen_;
+    delscreen(screen_);
     screen_ = nullptr;
     forgetTerminalModes();
 }

@@ -34,6 +34,10 @@
 #include "platform/terminal/terminal_backend.h"
 #include "platform/terminal/video_memory.h"
 
+// ncurses' SCREEN, named here so that its header, whose macros clash with
+// ordinary names, stays in the .cpp.
+struct screen;
+
 namespace korvex::platform {
 
 // True when both standard input and standard output are terminals.
@@ -83,8 +87,8 @@ class NcursesTerminal : public TerminalBackend {
     void checkHangUp();
     short pairFor(const CellLook& look);
 
-    struct ScreenHandle;
-    ScreenHandle* screen_ = nullptr;
+    // Made by start() (newterm), given back by stop() (endwin, delscreen).
+    ::screen* screen_ = nullptr;
     ColourDepth depth_ = ColourDepth::Monochrome;
     // The colour pair of each foreground (0-15) on each background (0-7),
     // made when first drawn; 0 for none yet.

@@ -39,7 +39,9 @@ check() {
 check "send show split" s
 check "import" im
 check "demo" de
-check "c1 c2 c3 c4 capture" c
+check "c1 c2 c3 c4 capture collect" c
+check "--dir --help --port --prefix" collect --
+check "" collect --prefix ""
 check "c1 c2 c3 c4 ep lj" c2 ""
 check "--help --version" --
 # Variable files in any case, and directories; nothing else.

@@ -1,0 +1,19 @@
+// A window memory for tests: it takes from the heap as the program's does,
+// and makes the window created next fail for lack of memory, its record
+// (createWindow gives -1) or its cells (-2). It stands in for the heap's once
+// a test first asks for a failure, and stays in place for the rest of the
+// test program: with nothing pending it only passes the calls on.
+//
+//   faults::failNextWindowAllocation(faults::WindowAllocation::Cells);
+//   EXPECT_EQ(ui::createWindow(w, 4, 3), -2);
+#pragma once
+
+#include "ui/window.h"
+
+namespace korvex::faults {
+
+enum class WindowAllocation { Record, Cells };
+
+void failNextWindowAllocation(WindowAllocation what);
+
+}  // namespace korvex::faults
