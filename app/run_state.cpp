@@ -4,9 +4,9 @@
 #include "link/line_driver.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/disk_call.h"
+#include "platform/printer/printer_map.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/video_memory.h"
-#include "print/printer_driver.h"
 #include "state/app_state.h"
 #include "ui/box_windows.h"
 #include "ui/disk_error_dialog.h"
@@ -34,7 +34,7 @@ void resetRunState() {
     resetConfigState();
     varfile::resetCommentClock();
     link::resetLineDriver();
-    print::resetPrinterDriver();
+    platform::resetPrinterState();
     platform::resetKeyboard();
 }
 

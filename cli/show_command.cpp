@@ -111,18 +111,22 @@ int runShowCommand(CommandContext& context) {
     if (context.args.has("--blocks")) return showBlocks(context);
     if (context.args.has("--json")) return showJson(context);
     RowTally tally;
+    // One list of items and one text, reused from file to file.
+    print::PrintItems items;
+    std::string text;
     for (const std::string& path : context.args.operands) {
         const varfile::VarFileBytes file = varfile::readVarFile(path);
         link::LinkStatus status = file.status;
-        print::PrintItems items;
-        std::string text;
+        items.clear();
+        text.clear();
         if (status == link::status::kDone &&
             varfile::VarEntry(varfile::varFileData(file.image())).type() ==
                 varfile::vartype::kBackup) {
             text = backupText(varfile::varFileData(file.image()));
         } else {
             if (status == link::status::kDone) status = layoutFile(path, file.image(), items);
-            text = print::itemsAsText(items, context.textEncoding);
+            for (const print::PrintItem& item : items)
+                print::appendItemText(text, item, context.textEncoding);
         }
         // Once the output fails there is no point in showing more: the run
         // ends with the reason.

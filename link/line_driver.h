@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/terminal/abort_watch.h"
 #include "types/link_status.h"
 
 namespace korvex::link {
@@ -16,30 +17,25 @@ void shortDelay(uint32_t clocks);
 // falls outside every pause. The tick counter is derived from the clock and
 // runs without a handler.
 void startLinkTimer();
-void installKeyboardHook();
-void removeKeyboardHook();
+inline void installKeyboardHook() {
+    platform::installAbortWatch();
+}
+inline void removeKeyboardHook() {
+    platform::removeAbortWatch();
+}
 void ignoreBreak();
 void restoreBreak();
 
-void armAbort();
-void disarmAbort();
-bool abortRequested();
-
-// The abort armed for as long as it lives: while it is, Esc and the
-// terminating signals end a wait with -2 and every other key is thrown
-// away. A transfer or print step holds one, so that no way out of it leaves
-// the abort armed.
-class ArmedAbort {
-  public:
-    ArmedAbort() { armAbort(); }
-    ~ArmedAbort() { disarmAbort(); }
-    ArmedAbort(const ArmedAbort&) = delete;
-    ArmedAbort& operator=(const ArmedAbort&) = delete;
-};
-bool linkArmed();
-// Asks an armed transfer to stop as Esc does; a single atomic store, so a
-// signal handler may call it. Without a transfer armed it does nothing.
-void requestAbort();
+// The Esc abort, which the link shares with the printer
+// (platform/terminal/abort_watch.h).
+using platform::abortRequested;
+using platform::armAbort;
+using platform::ArmedAbort;
+using platform::disarmAbort;
+using platform::requestAbort;
+inline bool linkArmed() {
+    return platform::abortArmed();
+}
 
 // Back to the state before start-up, for tests: the abort disarmed and
 // cleared, the keyboard hook removed, Ctrl-C and Ctrl-Break handling

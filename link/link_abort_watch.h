@@ -2,17 +2,12 @@
 // an Esc typed during a transfer is noticed within a millisecond.
 #pragma once
 
-#include <cstdint>
+#include "platform/terminal/abort_watch.h"
 
 namespace korvex::link::detail {
 
-// Pumps the key buffer (which runs the keyboard hook) when half a
-// millisecond has passed since the last pump. nowClocks is clockNow().
-void watchKeyboard(uint64_t nowClocks);
-
-// Pumps the key buffer now.
-void pumpKeyboardNow(uint64_t nowClocks);
-
-void resetAbortState();
+using platform::pumpKeyboardNow;
+using platform::resetAbortState;
+using platform::watchKeyboard;
 
 }  // namespace korvex::link::detail

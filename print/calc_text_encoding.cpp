@@ -45,6 +45,7 @@ CalcTextEncoding::CalcTextEncoding()
     for (size_t c = 0; c < codes_.size(); ++c) {
         codes_[c] = std::string(calcCodeUtf8(static_cast<uint8_t>(c)));
     }
+    markPlainCodes();
 }
 
 CalcTextEncoding::CalcTextEncoding(const platform::LocaleCharset& charset) : CalcTextEncoding() {
@@ -58,6 +59,12 @@ CalcTextEncoding::CalcTextEncoding(const platform::LocaleCharset& charset) : Cal
     quadrants_ = quadrants ? std::move(*quadrants) : copyOf(kQuadrantsAscii);
     auto frame = encodeAll(charset, kFrameUtf8);
     frame_ = frame ? std::move(*frame) : copyOf(kFrameAscii);
+    markPlainCodes();
+}
+
+void CalcTextEncoding::markPlainCodes() {
+    for (size_t c = 0; c < codes_.size(); ++c)
+        plain_[c] = codes_[c].size() == 1 && static_cast<uint8_t>(codes_[c][0]) == c;
 }
 
 const CalcTextEncoding& CalcTextEncoding::utf8() {
@@ -66,7 +73,17 @@ const CalcTextEncoding& CalcTextEncoding::utf8() {
 }
 
 void CalcTextEncoding::append(std::string& out, const uint8_t* codes, size_t count) const {
-    for (size_t i = 0; i < count; ++i) out += codes_[codes[i]];
+    size_t i = 0;
+    while (i < count) {
+        size_t run = i;
+        while (run < count && plain_[codes[run]]) ++run;
+        if (run > i) {
+            out.append(reinterpret_cast<const char*>(codes + i), run - i);
+            i = run;
+        } else {
+            out += codes_[codes[i++]];
+        }
+    }
 }
 
 }  // namespace korvex::print

@@ -39,7 +39,12 @@ class CalcTextEncoding {
     std::string_view frame(Frame piece) const { return frame_[static_cast<size_t>(piece)]; }
 
   private:
+    // Marks the codes that are their own text (letters, digits, most of
+    // ASCII), which append copies in runs.
+    void markPlainCodes();
+
     std::array<std::string, 256> codes_;
+    std::array<bool, 256> plain_{};
     std::array<std::string, 16> quadrants_;
     std::array<std::string, 6> frame_;
 };

@@ -1,15 +1,12 @@
 #include "print/image_print.h"
 
-#include "link/line_driver.h"
-#include "link/link_abort_watch.h"
-#include "platform/port/clock.h"
-#include "platform/printer/printer_map.h"
+#include <span>
+
+#include "platform/terminal/abort_watch.h"
 
 namespace korvex::print {
 
 namespace {
-
-std::array<uint8_t, kFramedImageSize> g_framed{};
 
 constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kSpace = 0x20;
@@ -44,56 +41,48 @@ constexpr Scale kLarge = {0x0F, 4, 2, 6, 7, 4, 75, {'7', '5', '\0'}};
 // LASERJET: 24 blank dots before each raster row.
 constexpr int kRasterMargin = 3;
 
-void setRow(int y, const uint8_t* bytes) {
+void setRow(FramedImage& framed, int y, const uint8_t* bytes) {
     for (int i = 0; i < kFramedRowBytes; ++i)
-        g_framed[static_cast<size_t>(y * kFramedRowBytes + i)] = bytes[i];
+        framed.bytes[static_cast<size_t>(y * kFramedRowBytes + i)] = bytes[i];
 }
 
-void setFramedRow(int y, uint8_t left, uint8_t inside) {
+void setFramedRow(FramedImage& framed, int y, uint8_t left, uint8_t inside) {
     uint8_t row[kFramedRowBytes];
     row[0] = left;
     for (int i = 1; i < kFramedRowBytes - 1; ++i) row[i] = inside;
     row[kFramedRowBytes - 1] = kFrameRight;
-    setRow(y, row);
+    setRow(framed, y, row);
 }
 
-// A byte sent once: the failure bits of its status, 0 when it was taken.
-uint8_t sendImageByte(uint8_t b) {
-    const uint8_t status = platform::printer().write(b, &detail::printerGiveUp);
-    return static_cast<uint8_t>(status & kImageFailureMask);
-}
-
-uint8_t sendImageBytes(const uint8_t* bytes, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t failure = sendImageByte(bytes[i]);
-        if (failure != 0) return failure;
+// Sends the bytes once each, testing only the status of the last one: the
+// failure bits of the last byte, 0 when it was taken.
+uint8_t sendTestingLast(Printer& printer, std::span<const uint8_t> bytes) {
+    while (!bytes.empty()) {
+        size_t taken = 0;
+        const uint8_t failure = printer.sendOnce(bytes, taken);
+        if (failure == 0) return 0;
+        if (taken + 1 >= bytes.size()) return static_cast<uint8_t>(failure & kImageFailureMask);
+        bytes = bytes.subspan(taken + 1);
     }
     return 0;
 }
 
-// Sends n bytes, testing only the status of the last one.
-uint8_t sendImageBytesTestingLast(const uint8_t* bytes, size_t n) {
-    for (size_t i = 0; i + 1 < n; ++i) sendImageByte(bytes[i]);
-    return n == 0 ? 0 : sendImageByte(bytes[n - 1]);
+uint8_t sendEach(Printer& printer, std::span<const uint8_t> bytes) {
+    size_t taken = 0;
+    return static_cast<uint8_t>(printer.sendOnce(bytes, taken) & kImageFailureMask);
 }
 
-// Takes in the typed keys, so that the abort watch sees an Esc typed while
-// the image printed.
-bool abortPressed() {
-    link::detail::pumpKeyboardNow(platform::clockNow());
-    return link::abortRequested();
-}
-
-uint8_t printEpson(const Scale& s) {
+uint8_t printEpson(const FramedImage& framed, const Scale& s, Printer& printer) {
     static constexpr uint8_t kLineSpacing8[] = {kEsc, 'A', 8};
     static constexpr uint8_t kLineSpacingSixth[] = {kEsc, '2'};
     static constexpr uint8_t kLineEnd[] = {0x0D, 0x0A};
     uint8_t margin[8];
     for (uint8_t& b : margin) b = kSpace;
-    // Reused for every band: 864 columns at most.
-    uint8_t columns[kFramedWidth * 6];
+    // Reused for every band: the bit-image command and 864 columns at most.
+    uint8_t band[4 + kFramedWidth * 6];
+    uint8_t* columns = band + 4;
 
-    if (uint8_t f = sendImageBytes(kLineSpacing8, sizeof kLineSpacing8)) return f;
+    if (uint8_t f = sendEach(printer, kLineSpacing8)) return f;
     for (int top = 0; top < kFramedHeight; top += s.bandRows) {
         int used = 0;
         int n = 0;
@@ -101,27 +90,28 @@ uint8_t printEpson(const Scale& s) {
             unsigned pins = 0;
             for (int r = 0; r < s.bandRows; ++r) {
                 pins <<= s.bits;
-                if (framedDotDark(x, top + r)) pins |= s.pattern;
+                if (framed.dotDark(x, top + r)) pins |= s.pattern;
             }
             for (int k = 0; k < s.columnRepeat; ++k) columns[n++] = static_cast<uint8_t>(pins);
             if (pins != 0) used = n;
         }
         if (used != 0) {
-            if (uint8_t f = sendImageBytesTestingLast(margin, static_cast<size_t>(s.margin)))
+            if (uint8_t f = sendTestingLast(printer, {margin, static_cast<size_t>(s.margin)}))
                 return f;
-            const uint8_t command[] = {kEsc, 'L', static_cast<uint8_t>(used & 0xFF),
-                                       static_cast<uint8_t>(used >> 8)};
-            if (uint8_t f = sendImageBytes(command, sizeof command)) return f;
-            if (uint8_t f = sendImageBytes(columns, static_cast<size_t>(used))) return f;
-            if (abortPressed()) return kImageAborted;
+            band[0] = kEsc;
+            band[1] = 'L';
+            band[2] = static_cast<uint8_t>(used & 0xFF);
+            band[3] = static_cast<uint8_t>(used >> 8);
+            if (uint8_t f = sendEach(printer, {band, static_cast<size_t>(4 + used)})) return f;
+            if (platform::abortAsked()) return kImageAborted;
         }
-        if (uint8_t f = sendImageBytesTestingLast(kLineEnd, sizeof kLineEnd)) return f;
+        if (uint8_t f = sendTestingLast(printer, kLineEnd)) return f;
     }
-    if (uint8_t f = sendImageBytes(kLineSpacingSixth, sizeof kLineSpacingSixth)) return f;
+    if (uint8_t f = sendEach(printer, kLineSpacingSixth)) return f;
     return 0;
 }
 
-uint8_t printLaserJet(const Scale& s) {
+uint8_t printLaserJet(const FramedImage& framed, const Scale& s, Printer& printer) {
     static constexpr uint8_t kStart[] = {kEsc, '*', 't', '7', '5', 'R', kEsc, '*', 'r', '0', 'A'};
     static constexpr uint8_t kEnd[] = {kEsc, '*', 'r', 'B'};
     const uint8_t command[] = {kEsc,
@@ -130,40 +120,44 @@ uint8_t printLaserJet(const Scale& s) {
                                static_cast<uint8_t>(s.rasterCount[0]),
                                static_cast<uint8_t>(s.rasterCount[1]),
                                'W'};
-    // Reused for every row: 75 bytes at most.
-    uint8_t row[kRasterMargin + kFramedWidth / 2];
+    // Reused for every row: the row with its command, as often as it is
+    // sent (4 times 81 bytes at most).
+    uint8_t rows[4 * (sizeof command + kRasterMargin + kFramedWidth / 2)];
 
-    if (uint8_t f = sendImageBytes(kStart, sizeof kStart)) return f;
+    if (uint8_t f = sendEach(printer, kStart)) return f;
     const int dotsPerByte = 8 / s.bits;
     for (int y = 0; y < kFramedHeight; ++y) {
-        int n = 0;
-        for (int i = 0; i < kRasterMargin; ++i) row[n++] = 0x00;
+        size_t n = 0;
+        for (uint8_t b : command) rows[n++] = b;
+        for (int i = 0; i < kRasterMargin; ++i) rows[n++] = 0x00;
         for (int x = 0; x < kFramedWidth; x += dotsPerByte) {
             unsigned bits = 0;
             for (int d = 0; d < dotsPerByte; ++d) {
                 bits <<= s.bits;
-                if (framedDotDark(x + d, y)) bits |= s.pattern;
+                if (framed.dotDark(x + d, y)) bits |= s.pattern;
             }
-            row[n++] = static_cast<uint8_t>(bits);
+            rows[n++] = static_cast<uint8_t>(bits);
         }
-        for (int k = 0; k < s.rasterRepeat; ++k) {
-            if (uint8_t f = sendImageBytes(command, sizeof command)) return f;
-            if (uint8_t f = sendImageBytes(row, static_cast<size_t>(n))) return f;
+        const size_t one = n;
+        for (int k = 1; k < s.rasterRepeat; ++k) {
+            for (size_t i = 0; i < one; ++i) rows[n++] = rows[i];
         }
-        if (abortPressed()) return kImageAborted;
+        if (uint8_t f = sendEach(printer, {rows, n})) return f;
+        if (platform::abortAsked()) return kImageAborted;
     }
-    if (uint8_t f = sendImageBytes(kEnd, sizeof kEnd)) return f;
+    if (uint8_t f = sendEach(printer, kEnd)) return f;
     return 0;
 }
 
 }  // namespace
 
-void frameImage(const uint8_t* image, size_t available, bool fullScreen) {
+FramedImage frameImage(const uint8_t* image, size_t available, bool fullScreen) {
+    FramedImage framed;
     const int rows = static_cast<int>(fullScreen ? kScreenRows : kPictureRows);
     if (image == nullptr) available = 0;
-    for (int y = 0; y < kFramedHeight; ++y) setRow(y, kLightRow);
-    setFramedRow(kTopLine, kLineLeft, 0x00);
-    setFramedRow(kTopLine + 1, kFrameLeft, 0xFF);
+    for (int y = 0; y < kFramedHeight; ++y) setRow(framed, y, kLightRow);
+    setFramedRow(framed, kTopLine, kLineLeft, 0x00);
+    setFramedRow(framed, kTopLine + 1, kFrameLeft, 0xFF);
     for (int r = 0; r < rows; ++r) {
         uint8_t row[kFramedRowBytes];
         row[0] = kFrameLeft;
@@ -173,29 +167,27 @@ void frameImage(const uint8_t* image, size_t available, bool fullScreen) {
             row[1 + i] = static_cast<uint8_t>(~pixels);
         }
         row[kFramedRowBytes - 1] = kFrameRight;
-        setRow(kImageTop + r, row);
+        setRow(framed, kImageTop + r, row);
     }
-    if (!fullScreen) setFramedRow(kImageTop + rows, kFrameLeft, 0xFF);
-    setFramedRow(kBottomLine, kLineLeft, 0x00);
+    if (!fullScreen) setFramedRow(framed, kImageTop + rows, kFrameLeft, 0xFF);
+    setFramedRow(framed, kBottomLine, kLineLeft, 0x00);
+    return framed;
 }
 
-const std::array<uint8_t, kFramedImageSize>& framedImage() {
-    return g_framed;
-}
-
-bool framedDotDark(int x, int y) {
+bool FramedImage::dotDark(int x, int y) const {
     if (x < 0 || x >= kFramedWidth || y < 0 || y >= kFramedHeight) return false;
-    const uint8_t b = g_framed[static_cast<size_t>(y * kFramedRowBytes + x / 8)];
+    const uint8_t b = bytes[static_cast<size_t>(y * kFramedRowBytes + x / 8)];
     return (b & (0x80 >> (x % 8))) == 0;
 }
 
-uint8_t printFramedImage(int16_t scale, PrinterKind kind) {
+uint8_t printFramedImage(const FramedImage& framed, int16_t scale, Printer& printer) {
     const Scale& s = scale == kSmallImage ? kSmall : kLarge;
-    const uint8_t failure = kind == kLaserJet ? printLaserJet(s) : printEpson(s);
+    const uint8_t failure = printer.kind() == kLaserJet ? printLaserJet(framed, s, printer)
+                                                        : printEpson(framed, s, printer);
     if (failure != 0) return failure;
     // Ends the image with a blank line; the image itself is complete, so a
     // failure here is left to the next output.
-    printBlankLine(kind);
+    printer.printBlankLine();
     return 0;
 }
 

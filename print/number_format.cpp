@@ -57,20 +57,27 @@ bool roundAtDigit13(Working& w) {
     return carry != 0;
 }
 
+// Characters written one after the other into a RealText.
+struct TextOut {
+    RealText& text;
+    void put(char c) { text.chars[text.size++] = c; }
+};
+
 // The exponent mark, a negative sign for e < 0, and the digits of |e|.
-std::string exponentSuffix(int e) {
-    std::string suffix(1, kCalcExponent);
-    if (e < 0) suffix += kCalcNegative;
+void putExponent(TextOut out, int e) {
+    out.put(kCalcExponent);
+    if (e < 0) out.put(kCalcNegative);
     const int magnitude = e < 0 ? -e : e;
-    if (magnitude >= 100) suffix += static_cast<char>('0' + magnitude / 100);
-    if (magnitude >= 10) suffix += static_cast<char>('0' + magnitude / 10 % 10);
-    suffix += static_cast<char>('0' + magnitude % 10);
-    return suffix;
+    if (magnitude >= 100) out.put(static_cast<char>('0' + magnitude / 100));
+    if (magnitude >= 10) out.put(static_cast<char>('0' + magnitude / 10 % 10));
+    out.put(static_cast<char>('0' + magnitude % 10));
 }
 
 }  // namespace
 
-std::string formatReal(const uint8_t* real) {
+void formatRealInto(const uint8_t* real, RealText& text) {
+    text.size = 0;
+    TextOut out{text};
     Working w;
     std::memcpy(w.bytes.data(), real, 10);
     w.bytes[10] = 0;  // guard byte
@@ -81,15 +88,18 @@ std::string formatReal(const uint8_t* real) {
     }
     const Working saved = w;
 
-    std::string suffix;
+    int suffixExponent = 0;
+    bool scientific = false;
     int integerDigits = 0;
     for (;;) {
         const int e = w.exponent();
-        const bool scientific = e <= -2 || e >= 12;
-        suffix.clear();
+        scientific = e <= -2 || e >= 12;
         if (scientific) {
-            if (e >= 1000 || e <= -1000) return "NAN";
-            suffix = exponentSuffix(e);
+            if (e >= 1000 || e <= -1000) {
+                for (char c : {'N', 'A', 'N'}) out.put(c);
+                return;
+            }
+            suffixExponent = e;
             w.setExponent(0);
             integerDigits = 1;
         } else {
@@ -108,17 +118,22 @@ std::string formatReal(const uint8_t* real) {
         w.setExponent(saved.exponent() + 1);
     }
 
-    std::string text;
-    if (saved.negative()) text += kCalcNegative;
-    size_t keep = 0;  // length of the text that survives trimming
+    if (saved.negative()) out.put(kCalcNegative);
+    uint8_t keep = text.size;  // length of the text that survives trimming
     for (int position = 1; position <= kShownDigits; ++position) {
-        if (position == integerDigits + 1) text += '.';
+        if (position == integerDigits + 1) out.put('.');
         const uint8_t d = w.digit(position);
-        text += static_cast<char>('0' + d);
-        if (position <= integerDigits || d != 0) keep = text.size();
+        out.put(static_cast<char>('0' + d));
+        if (position <= integerDigits || d != 0) keep = text.size;
     }
-    text.resize(keep);
-    return text + suffix;
+    text.size = keep;
+    if (scientific) putExponent(out, suffixExponent);
+}
+
+std::string formatReal(const uint8_t* real) {
+    RealText text;
+    formatRealInto(real, text);
+    return std::string(text.view());
 }
 
 std::string formatComplex(const uint8_t* value) {

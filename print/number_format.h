@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace korvex::print {
 
@@ -15,9 +16,19 @@ constexpr char kCalcExponent = 0x1B;
 
 constexpr size_t kMaxRealText = 19;
 
+// The text of a real, held in place.
+struct RealText {
+    char chars[kMaxRealText];
+    uint8_t size = 0;
+    std::string_view view() const { return {chars, size}; }
+};
+
 // The text of the 10-byte real at `real` (which is not changed): at most 19
 // characters, or "NAN" for an exponent that needs four or more digits.
 std::string formatReal(const uint8_t* real);
+// The same into text, which it replaces, without taking any memory: for
+// the many numbers of a list or a matrix.
+void formatRealInto(const uint8_t* real, RealText& text);
 
 // The rectangular form of the 20-byte complex value at `value`:
 // "(" real part "," imaginary part ")".

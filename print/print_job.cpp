@@ -1,7 +1,7 @@
 #include "print/print_job.h"
 
-#include "link/line_driver.h"
 #include "platform/printer/printer_backend.h"
+#include "platform/terminal/abort_watch.h"
 #include "print/print_variables.h"
 #include "varfile/catalogue.h"
 
@@ -21,6 +21,13 @@ std::string baseNameOf(const std::string& path) {
 
 bool waitForPrinter(PrintJobWatcher& watcher) {
     while (printerStatus() != platform::kPrinterReady) {
+        if (!watcher.retryNotReady()) return false;
+    }
+    return true;
+}
+
+bool waitForPrinter(Printer& printer, PrintJobWatcher& watcher) {
+    while (printer.status() != platform::kPrinterReady) {
         if (!watcher.retryNotReady()) return false;
     }
     return true;
@@ -108,13 +115,13 @@ LinkStatus PrintJob::addReceived(std::span<const uint8_t> received, size_t& at,
     if (ended_) return st::kSkipped;
     const size_t index = addRow(name, kind);
     LinkStatus result = st::kDone;
-    if (!waitForPrinter(watcher_)) {
+    if (!waitForPrinter(printer_, watcher_)) {
         result = st::kPrinterError;
-    } else if (printerResetPending()) {
+    } else if (printer_.resetPending()) {
         // Armed, so that a printer that does not take the reset can be left
         // with Esc.
-        const link::ArmedAbort armed;
-        if (resetPrinter(printer_) != st::kDone) result = st::kPrinterError;
+        const platform::ArmedAbort armed;
+        if (printer_.resetPrinter() != st::kDone) result = st::kPrinterError;
     }
     if (result != st::kDone) {
         settle(index, result);
@@ -132,11 +139,11 @@ LinkStatus PrintJob::finish() {
     ended_ = true;
     LinkStatus ended;
     {
-        const link::ArmedAbort armed;
-        ended = endPrintJob(printer_);
+        const platform::ArmedAbort armed;
+        ended = printer_.endPrintJob();
         if (ended != st::kDone) {
-            setPrinterResetPending(true);
-            ended = link::abortRequested() ? st::kUserAbort : st::kPrinterError;
+            printer_.setResetPending(true);
+            ended = platform::abortRequested() ? st::kUserAbort : st::kPrinterError;
         }
     }
     if (ended == st::kDone) return ended;

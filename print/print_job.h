@@ -10,7 +10,8 @@
 // a valid variable file, or a disk error was cancelled). A received variable
 // that cannot be printed does not: the position moves past it and the
 // variables behind it still print. After every failure of the printer a
-// reset is pending, made before the next output. Each source's output is
+// reset is pending, made before the next output (the printer keeps that
+// from one job to the next). Each source's output is
 // delivered at its end (a failure there is a printer error of that source),
 // and the job's own end (finish) fails the last row of the job when the job
 // cannot be handed over.
@@ -25,10 +26,10 @@
 #include <string_view>
 #include <vector>
 
-#include "types/link_status.h"
 #include "print/printer_driver.h"
-#include "varfile/var_file.h"
+#include "types/link_status.h"
 #include "types/var_types.h"
+#include "varfile/var_file.h"
 
 namespace korvex::print {
 
@@ -64,9 +65,10 @@ class PrintJobWatcher {
     virtual void endFailedRow(size_t /*index*/, const PrintRow& /*row*/) {}
 };
 
-// Polls printerStatus until the printer is ready, asking the watcher each
-// time it is not; false when the watcher gave up.
+// Polls printerStatus (or the printer's status) until the printer is ready,
+// asking the watcher each time it is not; false when the watcher gave up.
 bool waitForPrinter(PrintJobWatcher& watcher);
+bool waitForPrinter(Printer& printer, PrintJobWatcher& watcher);
 
 class PrintJob {
   public:
@@ -77,7 +79,8 @@ class PrintJob {
     // may be mistyped or take in a backup).
     enum class Refusals { kEndTheJob, kArePassedOver };
 
-    // The watcher must outlive the job.
+    // The job prints on the program's printer. The watcher must outlive the
+    // job.
     PrintJob(PrinterKind printer, PrintJobWatcher& watcher,
              Refusals refusals = Refusals::kEndTheJob);
     // Ends the job (finish) if that has not been done.
@@ -122,7 +125,8 @@ class PrintJob {
     size_t addRow(std::string_view name, varfile::FileKind kind);
     void settle(size_t index, link::LinkStatus status);
 
-    PrinterKind printer_;
+    // The job's printer: its kind, its page count, where it prints.
+    Printer printer_;
     PrintJobWatcher& watcher_;
     Refusals refusals_;
     // The whole-file buffer of the file being printed.

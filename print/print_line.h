@@ -20,7 +20,7 @@ inline CalcLine calcLine(std::string_view text) {
 }
 
 inline void appendText(CalcLine& line, std::string_view text) {
-    for (char c : text) line.push_back(static_cast<uint8_t>(c));
+    line.insert(line.end(), text.begin(), text.end());
 }
 
 inline void appendText(CalcLine& line, std::span<const uint8_t> text) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "link/line_driver.h"
+#include "platform/terminal/abort_watch.h"
 #include "print/image_print.h"
 #include "print/variable_layouts.h"
 #include "varfile/var_file.h"
@@ -17,38 +17,39 @@ namespace st = link::status;
 
 // The end of a variable that failed to print: the printer is reset before
 // the next output, and Esc tells a user abort from a printer failure.
-LinkStatus printFailed() {
-    setPrinterResetPending(true);
-    return link::abortRequested() ? st::kUserAbort : st::kPrinterError;
+LinkStatus printFailed(Printer& printer) {
+    printer.setResetPending(true);
+    return platform::abortRequested() ? st::kUserAbort : st::kPrinterError;
 }
 
-LinkStatus printImage(const PrintItem& item, PrinterKind printer) {
+LinkStatus printImage(const PrintItem& item, Printer& printer) {
     if (item.needsPageRoom) {
-        if (printedLines() + kPictureRoomLines > kPageLines) {
-            if (formFeed(printer) != st::kDone) return st::kTimeout;
-            setPrintedLines(0);
+        if (printer.printedLines() + kPictureRoomLines > kPageLines) {
+            if (printer.formFeed() != st::kDone) return st::kTimeout;
+            printer.setPrintedLines(0);
         }
-        setPrintedLines(static_cast<uint16_t>(printedLines() + kPictureCountedLines));
+        printer.setPrintedLines(
+            static_cast<uint16_t>(printer.printedLines() + kPictureCountedLines));
     }
-    if (printTextLine(printer, item.codes.data(), static_cast<uint16_t>(item.codes.size())) !=
+    if (printer.printTextLine(item.codes.data(), static_cast<uint16_t>(item.codes.size())) !=
         st::kDone)
         return st::kTimeout;
-    frameImage(item.image.data(), item.image.size(), item.fullScreen);
-    return printFramedImage(kSmallImage, printer) == 0 ? st::kDone : st::kTimeout;
+    const FramedImage framed = frameImage(item.image.data(), item.image.size(), item.fullScreen);
+    return printFramedImage(framed, kSmallImage, printer) == 0 ? st::kDone : st::kTimeout;
 }
 
 }  // namespace
 
-LinkStatus printItems(const PrintItems& items, PrinterKind printer) {
+LinkStatus printItems(const PrintItems& items, Printer& printer) {
     for (const PrintItem& item : items) {
         LinkStatus result = st::kDone;
         switch (item.kind) {
             case PrintItem::Kind::Line:
-                result = printTextLine(printer, item.codes.data(),
-                                       static_cast<uint16_t>(item.codes.size()));
+                result = printer.printTextLine(item.codes.data(),
+                                               static_cast<uint16_t>(item.codes.size()));
                 break;
             case PrintItem::Kind::BlankLine:
-                result = printBlankLine(printer);
+                result = printer.printBlankLine();
                 break;
             case PrintItem::Kind::Image:
                 result = printImage(item, printer);
@@ -60,14 +61,15 @@ LinkStatus printItems(const PrintItems& items, PrinterKind printer) {
 }
 
 LinkStatus printEntries(std::span<const uint8_t> data, size_t& at, varfile::FileKind kind,
-                        PrinterKind printer) {
+                        Printer& printer) {
     const uint8_t* bytes = data.data();
     const size_t end = data.size();
     size_t p = std::min(at, end);
     PrintItems items;
     for (;;) {
-        const link::ArmedAbort armed;
-        if (printerResetPending() && resetPrinter(printer) != st::kDone) return printFailed();
+        const platform::ArmedAbort armed;
+        if (printer.resetPending() && printer.resetPrinter() != st::kDone)
+            return printFailed(printer);
 
         // The next entry is found from the entry's own sizes, never from where
         // its layout stopped reading.
@@ -80,19 +82,19 @@ LinkStatus printEntries(std::span<const uint8_t> data, size_t& at, varfile::File
             at = entry ? p + entry->size : end;
             return st::kInvalidFile;
         }
-        if (printItems(items, printer) != st::kDone) return printFailed();
+        if (printItems(items, printer) != st::kDone) return printFailed(printer);
 
         p += entry->size;
         if (kind == varfile::kind::kGrouped && p < end) continue;
         // The source's output is handed on now, so that bytes the printer
         // cannot take fail this source rather than pass unnoticed.
-        if (deliverPrintOutput() != st::kDone) return printFailed();
+        if (printer.deliverPrintOutput() != st::kDone) return printFailed(printer);
         at = p;
         return st::kDone;
     }
 }
 
-LinkStatus printVariables(const std::string& path, varfile::FileKind kind, PrinterKind printer) {
+LinkStatus printVariables(const std::string& path, varfile::FileKind kind, Printer& printer) {
     const varfile::VarFileBytes file = varfile::readVarFile(path);
     if (file.status != st::kDone) return file.status;
     const uint8_t* image = file.image();

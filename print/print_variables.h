@@ -7,7 +7,8 @@
 // The caller has checked that the printer is ready. Each variable arms the
 // abort and resets the printer first when a reset is pending; the abort is
 // disarmed again on return. The page is not ejected here: the caller ends the
-// job (endPrintJob) after its last call.
+// job (Printer::endPrintJob) after its last call. Everything prints on the
+// job's Printer.
 #pragma once
 
 #include <cstddef>
@@ -33,9 +34,8 @@ namespace korvex::print {
 // the variables before it stay printed. The file's output is delivered before
 // 0 is returned (deliverPrintOutput). -2: the user pressed Esc; -10: the
 // printer failed, also when the output could not be delivered; after both
-// printerResetPending is set.
-link::LinkStatus printVariables(const std::string& path, varfile::FileKind kind,
-                                PrinterKind printer);
+// the printer's resetPending is set.
+link::LinkStatus printVariables(const std::string& path, varfile::FileKind kind, Printer& printer);
 
 // The same over bytes held by the caller (the entries a receiver holds): the
 // entries of data from offset at on, every entry with kind::kGrouped, else
@@ -46,10 +46,10 @@ link::LinkStatus printVariables(const std::string& path, varfile::FileKind kind,
 // -10 as above; at then stays, so that a retry prints the same variable
 // again.
 link::LinkStatus printEntries(std::span<const uint8_t> data, size_t& at, varfile::FileKind kind,
-                              PrinterKind printer);
+                              Printer& printer);
 
 // Prints laid-out items: lines, blank lines and images, a picture after
 // making page room for it. 0, or -1 at the first failure.
-link::LinkStatus printItems(const PrintItems& items, PrinterKind printer);
+link::LinkStatus printItems(const PrintItems& items, Printer& printer);
 
 }  // namespace korvex::print

@@ -44,27 +44,45 @@ uint16_t wordAt(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-// " " and the real, or " (" real part "," imaginary part ")".
-CalcLine elementText(const uint8_t* element, bool complex) {
-    CalcLine text;
-    if (complex) {
-        appendText(text, " (");
-        appendText(text, formatReal(element));
-        appendText(text, ",");
-        appendText(text, formatReal(element + kRealBytes));
-        appendText(text, ")");
-    } else {
-        appendText(text, " ");
-        appendText(text, formatReal(element));
+// The text of one element, held in place: " (", two reals, "," and ")" at
+// the most, and the " ]" a matrix puts behind its last element.
+struct ElementText {
+    uint8_t codes[2 + 2 * kMaxRealText + 2 + 2];
+    size_t count = 0;
+
+    size_t size() const { return count; }
+    void add(std::string_view text) {
+        for (char c : text) codes[count++] = static_cast<uint8_t>(c);
     }
-    return text;
+    std::span<const uint8_t> view() const { return {codes, count}; }
+};
+
+// " " and the real, or " (" real part "," imaginary part ")", in place of
+// what text held.
+void elementText(const uint8_t* element, bool complex, ElementText& text) {
+    RealText real;
+    text.count = 0;
+    formatRealInto(element, real);
+    if (complex) {
+        text.add(" (");
+        text.add(real.view());
+        text.add(",");
+        formatRealInto(element + kRealBytes, real);
+        text.add(real.view());
+        text.add(")");
+    } else {
+        text.add(" ");
+        text.add(real.view());
+    }
 }
 
 // Starts a continuation line when the element would pass `limit`.
-void wrapBefore(CalcLine& line, const CalcLine& element, size_t limit, size_t indent,
+void wrapBefore(CalcLine& line, const ElementText& element, size_t limit, size_t indent,
                 PrintItems& out) {
     if (line.size() + element.size() > limit) {
         out.push_back(lineItem(std::move(line)));
+        // One allocation for the whole continuation line.
+        line.reserve(kElementLimit + kComplexBytes);
         line.assign(indent, ' ');
     }
 }
@@ -74,18 +92,19 @@ void layoutElements(CalcLine line, std::span<const uint8_t> elements, size_t cou
                     char closing, PrintItems& out) {
     const size_t step = complex ? kComplexBytes : kRealBytes;
     constexpr size_t kIndent = 12;
+    ElementText element;
     for (size_t k = 0; k < count; ++k) {
-        const CalcLine element = elementText(elements.data() + k * step, complex);
+        elementText(elements.data() + k * step, complex, element);
         if (k + 1 == count) {
             wrapBefore(line, element, kLastElementLimit, kIndent, out);
-            appendText(line, element);
+            appendText(line, element.view());
             line.push_back(' ');
             line.push_back(static_cast<uint8_t>(closing));
             out.push_back(lineItem(std::move(line)));
             return;
         }
         wrapBefore(line, element, kElementLimit, kIndent, out);
-        appendText(line, element);
+        appendText(line, element.view());
     }
 }
 
@@ -172,24 +191,25 @@ LinkStatus layoutMatrix(varfile::VarType type, std::span<const uint8_t> name,
 
     CalcLine line = calcLine("          [ [");
     putName(line, name);
+    ElementText element;
     for (size_t i = 0; i < *rows; ++i) {
         for (size_t j = 0; j < *columns; ++j) {
-            CalcLine element = elementText(elements->data() + (i * *columns + j) * step, complex);
+            elementText(elements->data() + (i * *columns + j) * step, complex, element);
             const bool lastColumn = j + 1 == *columns;
             if (lastColumn && i + 1 == *rows) {
                 wrapBefore(line, element, kLastMatrixElementLimit, kIndent, out);
-                appendText(element, " ]");
-                appendText(line, element);
+                element.add(" ]");
+                appendText(line, element.view());
                 appendText(line, " ]");
                 out.push_back(lineItem(std::move(line)));
             } else if (lastColumn) {
                 wrapBefore(line, element, kLastElementLimit, kIndent, out);
-                appendText(line, element);
+                appendText(line, element.view());
                 appendText(line, " ]");
                 out.push_back(lineItem(std::move(line)));
             } else {
                 wrapBefore(line, element, kElementLimit, kIndent, out);
-                appendText(line, element);
+                appendText(line, element.view());
             }
         }
         line = calcLine("            [");

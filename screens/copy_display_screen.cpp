@@ -50,30 +50,30 @@ void putAt(int col, int row, const char* text) {
 // Prints the picture framed, at the scale of the destination. Every print
 // starts on a fresh page and ends with its page ejected.
 LinkStatus printPicture(int scale, int row, const link::ScreenImage& picture) {
-    const print::PrinterKind kind = app::appState.printer;
-    while (print::printerStatus() != platform::kPrinterReady) {
+    print::Printer printer(app::appState.printer);
+    while (printer.status() != platform::kPrinterReady) {
         if (print::printerNotReadyBox() != 0) return status::kPrinterError;
     }
     putAt(kStatusCol, row, "Printing ");
-    print::frameImage(picture.data(), picture.size(), true);
+    const print::FramedImage framed = print::frameImage(picture.data(), picture.size(), true);
 
     const link::ArmedAbort armed;
     bool ok = true;
-    if (print::printerResetPending()) ok = print::resetPrinter(kind) == status::kDone;
-    if (ok) ok = print::printBlankLine(kind) == status::kDone;
-    if (ok) ok = print::printFramedImage(static_cast<int16_t>(scale), kind) == 0;
-    if (ok) ok = print::formFeed(kind) == status::kDone;
-    print::setPrintedLines(0);
-    if (ok) ok = print::endPrintJob(kind) == status::kDone;
+    if (printer.resetPending()) ok = printer.resetPrinter() == status::kDone;
+    if (ok) ok = printer.printBlankLine() == status::kDone;
+    if (ok) ok = print::printFramedImage(framed, static_cast<int16_t>(scale), printer) == 0;
+    if (ok) ok = printer.formFeed() == status::kDone;
+    printer.setPrintedLines(0);
+    if (ok) ok = printer.endPrintJob() == status::kDone;
     if (ok) return status::kDone;
 
     // Whatever the printer was left in the middle of, the next print starts
     // with a reset.
-    print::setPrinterResetPending(true);
+    printer.setResetPending(true);
     const LinkStatus failed = link::abortRequested() ? status::kUserAbort : status::kPrinterError;
-    print::formFeed(kind);
-    print::setPrintedLines(0);
-    print::endPrintJob(kind);
+    printer.formFeed();
+    printer.setPrintedLines(0);
+    printer.endPrintJob();
     return failed;
 }
 
@@ -145,7 +145,6 @@ void runCopies(link::Line& line, int destination) {
 }  // namespace
 
 uint16_t copyDisplay(link::Line& line) {
-    print::setPrintedLines(0);
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::CopyDisplayMenu, item);
     if (key != 0) return key;

@@ -143,7 +143,6 @@ void runList(varfile::Catalogue& catalogue) {
 }  // namespace
 
 uint16_t printDataFilesScreen() {
-    setPrintedLines(0);
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::PrintMenu, item);
     if (key != 0) return key;

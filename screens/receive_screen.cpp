@@ -357,7 +357,6 @@ void runReceive(Line& line, int mode) {
 }  // namespace
 
 uint16_t receiveScreen(Line& line) {
-    print::setPrintedLines(0);
     int mode = -1;
     const uint16_t key = ui::openPullDown(ui::ReceiveMenu, mode);
     if (key != 0) return key;

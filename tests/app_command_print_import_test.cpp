@@ -36,11 +36,10 @@ class PrintImportTest : public CommandTest {
   protected:
     void SetUp() override {
         CommandTest::SetUp();
-        print::resetPrinterDriver();
+        platform::resetPrinterState();
     }
     void TearDown() override {
         platform::installPrinter(nullptr);
-        print::resetPrinterDriver();
         CommandTest::TearDown();
     }
 };
@@ -48,21 +47,16 @@ class PrintImportTest : public CommandTest {
 // The bytes of a job of these entries: the reset of a fresh start, each
 // variable's items, the end of the job.
 Bytes referenceJob(const std::vector<Bytes>& entries) {
-    print::resetPrinterDriver();
-    auto capture = std::make_unique<platform::CapturePrinter>();
-    platform::CapturePrinter* printer = capture.get();
-    platform::installPrinter(std::move(capture));
-    EXPECT_EQ(print::resetPrinter(print::kEpson), 0);
+    platform::CapturePrinter capture;
+    print::Printer printer(print::kEpson, capture);
+    EXPECT_EQ(printer.resetPrinter(), 0);
     for (const Bytes& e : entries) {
         print::PrintItems items;
         EXPECT_EQ(print::layoutVariable(e.data(), e.size(), items), 0);
-        EXPECT_EQ(print::printItems(items, print::kEpson), 0);
+        EXPECT_EQ(print::printItems(items, printer), 0);
     }
-    EXPECT_EQ(print::endPrintJob(print::kEpson), 0);
-    const Bytes bytes = printer->bytes;
-    platform::installPrinter(nullptr);
-    print::resetPrinterDriver();
-    return bytes;
+    EXPECT_EQ(printer.endPrintJob(), 0);
+    return capture.bytes;
 }
 
 TEST_F(PrintImportTest, PrintSendsTheLayoutsThroughTheDriver) {
@@ -240,7 +234,7 @@ TEST_F(PrintImportTest, PrintKindFromTheOptionOrTheConfigurationFile) {
             record[9] = static_cast<uint8_t>(c.configPrinter);
             ASSERT_TRUE(korvex::testing::writeBytes("KORVEXP.CF", record));
         }
-        print::resetPrinterDriver();
+        platform::resetPrinterState();
         std::vector<std::string> args = {"print", "--printer", "out.prn"};
         args.insert(args.end(), c.kindOption.begin(), c.kindOption.end());
         args.push_back("A.47G");

@@ -218,7 +218,8 @@ struct Placement {
 
 // Compares a page with the framed display at the given scale; the frame's
 // corner (framed dot (6, 2)) is found as the page's first dark dot.
-void expectFramedDisplayOnPage(const platform::PrintedPage& page, const Placement& p) {
+void expectFramedDisplayOnPage(const platform::PrintedPage& page, const print::FramedImage& framed,
+                               const Placement& p) {
     int top = -1, left = page.width;
     for (int y = 0; y < page.height && top < 0; ++y)
         for (int x = 0; x < page.width; ++x)
@@ -233,8 +234,7 @@ void expectFramedDisplayOnPage(const platform::PrintedPage& page, const Placemen
     for (int y = 0; y < page.height; ++y) {
         for (int x = 0; x < page.width; ++x) {
             const int fx = x - originX, fy = y - originY;
-            const bool expected =
-                fx >= 0 && fy >= 0 && print::framedDotDark(fx / p.across, fy / p.down);
+            const bool expected = fx >= 0 && fy >= 0 && framed.dotDark(fx / p.across, fy / p.down);
             if (page.dark(x, y) != expected && ++mismatches <= 5)
                 ADD_FAILURE() << "dot " << x << "," << y;
         }
@@ -271,8 +271,9 @@ TEST_F(CopyDisplayTest, PrintsTheFramedDisplaySmallOnEpsonAndLargeOnLaserJet) {
         EXPECT_EQ(printed.laserJet, c.kind == print::kLaserJet);
         ASSERT_EQ(printed.pages.size(), 1u);
         // The display the calculator showed, framed as the printer got it.
-        print::frameImage(calc_.display().data(), calc_.display().size(), true);
-        expectFramedDisplayOnPage(printed.pages[0], c.placement);
+        expectFramedDisplayOnPage(
+            printed.pages[0],
+            print::frameImage(calc_.display().data(), calc_.display().size(), true), c.placement);
         // A reset first (pending since start-up); LASERJET ends with its
         // page ejected.
         const Bytes reset = c.kind == print::kEpson ? Bytes{0x1B, 0x32} : Bytes{0x1B, 'E'};
@@ -314,8 +315,9 @@ TEST_F(CopyDisplayTest, PrinterNotReadyOrFailingGivesPrinterErrorAndTheNextPrint
     const platform::PrintedStream printed = platform::interpretPrinterStream(
         printer.bytes.data() + secondJob, printer.bytes.size() - secondJob);
     ASSERT_EQ(printed.pages.size(), 1u);
-    print::frameImage(calc_.display().data(), calc_.display().size(), true);
-    expectFramedDisplayOnPage(printed.pages[0], {3, 2});
+    expectFramedDisplayOnPage(
+        printed.pages[0], print::frameImage(calc_.display().data(), calc_.display().size(), true),
+        {3, 2});
 }
 
 }  // namespace

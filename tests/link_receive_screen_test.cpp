@@ -598,7 +598,6 @@ TEST_F(ReceiveToPrinterTest, ThreeVariablesAndOneFormFeedOnLaserJet) {
     EXPECT_EQ(lines[2].text, kThreePrinted[4]);
     EXPECT_EQ(Bytes(printer_->bytes.begin(), printer_->bytes.begin() + 2), (Bytes{0x1B, 'E'}));
     EXPECT_EQ(lastBytes(3), (Bytes{0x0D, 0x0A, 0x0C}));
-    EXPECT_EQ(print::printedLines(), 0);
 }
 
 TEST_F(ReceiveToPrinterTest, OnEpsonNothingFollowsTheLastBlankLine) {
@@ -650,7 +649,7 @@ TEST_F(ReceiveToPrinterTest, AJobNotDeliveredAtItsEndFailsTheLastRow) {
     EXPECT_EQ(statusRow(last(), 0), row("A", "REAL ", "Done           "));
     EXPECT_EQ(statusRow(last(), 1), row("B", "LIST ", "Done           "));
     EXPECT_EQ(statusRow(last(), 2), row("C", "STRNG", "Printer Error  "));
-    EXPECT_TRUE(print::printerResetPending());
+    EXPECT_TRUE(printer_->resetPending());
 }
 
 }  // namespace

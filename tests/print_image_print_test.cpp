@@ -19,8 +19,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes framedRow(int y) {
-    const auto& f = framedImage();
+Bytes framedRow(const FramedImage& framed, int y) {
+    const auto& f = framed.bytes;
     return Bytes(f.begin() + y * kFramedRowBytes, f.begin() + (y + 1) * kFramedRowBytes);
 }
 
@@ -61,7 +61,7 @@ TEST(FrameImageTest, TheFrameSurroundsTheImageWithAGap) {
     for (const Case& c : {Case{"display", true, 64}, Case{"picture", false, 63}}) {
         SCOPED_TRACE(c.what);
         const Bytes image = noise(c.rows * kImageRowBytes);
-        frameImage(image.data(), image.size(), c.fullScreen);
+        const FramedImage framed = frameImage(image.data(), image.size(), c.fullScreen);
         for (int y = 0; y < kFramedHeight; ++y) {
             SCOPED_TRACE(y);
             Bytes expected;
@@ -78,7 +78,7 @@ TEST(FrameImageTest, TheFrameSurroundsTheImageWithAGap) {
                         ~image[static_cast<size_t>(y - 4) * kImageRowBytes + i]);
                 }
             }
-            EXPECT_EQ(framedRow(y), expected);
+            EXPECT_EQ(framedRow(framed, y), expected);
         }
     }
 }
@@ -86,22 +86,22 @@ TEST(FrameImageTest, TheFrameSurroundsTheImageWithAGap) {
 TEST(FrameImageTest, BytesBeyondWhatIsAvailableAreLight) {
     // Exactly as many bytes as said, so that reading past them is caught.
     const Bytes image(100, 0xFF);
-    frameImage(image.data(), image.size(), true);
-    EXPECT_EQ(framedRow(4 + 5), row(0xFD, 0x00, 0x7F));
+    FramedImage framed = frameImage(image.data(), image.size(), true);
+    EXPECT_EQ(framedRow(framed, 4 + 5), row(0xFD, 0x00, 0x7F));
     Bytes partial = row(0xFD, 0xFF, 0x7F);
     for (int i = 1; i <= 4; ++i) partial[static_cast<size_t>(i)] = 0x00;
-    EXPECT_EQ(framedRow(4 + 6), partial);
-    EXPECT_EQ(framedRow(4 + 7), row(0xFD, 0xFF, 0x7F));
-    frameImage(nullptr, 0, false);
-    EXPECT_EQ(framedRow(30), row(0xFD, 0xFF, 0x7F));
+    EXPECT_EQ(framedRow(framed, 4 + 6), partial);
+    EXPECT_EQ(framedRow(framed, 4 + 7), row(0xFD, 0xFF, 0x7F));
+    framed = frameImage(nullptr, 0, false);
+    EXPECT_EQ(framedRow(framed, 30), row(0xFD, 0xFF, 0x7F));
 }
 
 class ImagePrintTest : public korvex::testing::PrinterRig {};
 
 TEST_F(ImagePrintTest, AnAllLightDisplayStillPrintsTheFrameInEverySmallEpsonBand) {
     const Bytes image(1024, 0x00);
-    frameImage(image.data(), image.size(), true);
-    ASSERT_EQ(printFramedImage(kSmallImage, kEpson), 0);
+    const FramedImage framed = frameImage(image.data(), image.size(), true);
+    ASSERT_EQ(printFramedImage(framed, kSmallImage, printerOf(kEpson)), 0);
     const Bytes& out = printer_->bytes;
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 15),
               (Bytes{0x1B, 0x41, 0x08, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x1B, 0x4C,
@@ -119,8 +119,8 @@ TEST_F(ImagePrintTest, AnAllLightDisplayStillPrintsTheFrameInEverySmallEpsonBand
 
 TEST_F(ImagePrintTest, LargeEpsonBandsWithoutDarkDotsSendOnlyALineEnd) {
     const Bytes image(1024, 0x00);
-    frameImage(image.data(), image.size(), true);
-    ASSERT_EQ(printFramedImage(kLargeImage, kEpson), 0);
+    const FramedImage framed = frameImage(image.data(), image.size(), true);
+    ASSERT_EQ(printFramedImage(framed, kLargeImage, printerOf(kEpson)), 0);
     const Bytes& out = printer_->bytes;
     // Band 0 (rows 0-1) is a line end alone; band 1 has graphics after 7 spaces.
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 13), (Bytes{0x1B, 0x41, 0x08, 0x0D, 0x0A, 0x20, 0x20,
@@ -151,8 +151,8 @@ TEST_F(ImagePrintTest, ThePrintedPageShowsTheFramedImageDotForDot) {
         SCOPED_TRACE(c.what);
         printer_->bytes.clear();
         const Bytes image = noise(c.fullScreen ? 1024 : 1008);
-        frameImage(image.data(), image.size(), c.fullScreen);
-        ASSERT_EQ(printFramedImage(c.scale, c.kind), 0);
+        const FramedImage framed = frameImage(image.data(), image.size(), c.fullScreen);
+        ASSERT_EQ(printFramedImage(framed, c.scale, printerOf(c.kind)), 0);
         const platform::PrintedStream printed = this->printed();
         ASSERT_EQ(printed.pages.size(), 1u);
         const platform::PrintedPage& page = printed.pages[0];
@@ -160,7 +160,7 @@ TEST_F(ImagePrintTest, ThePrintedPageShowsTheFramedImageDotForDot) {
         for (int y = 0; y < page.height; ++y) {
             for (int x = 0; x < page.width; ++x) {
                 const bool inside = x >= c.left && y < kFramedHeight * c.down;
-                const bool expected = inside && framedDotDark((x - c.left) / c.across, y / c.down);
+                const bool expected = inside && framed.dotDark((x - c.left) / c.across, y / c.down);
                 if (page.dark(x, y) != expected && ++mismatches <= 5) {
                     ADD_FAILURE() << "dot " << x << "," << y << " should be "
                                   << (expected ? "dark" : "light");
@@ -189,14 +189,14 @@ TEST_F(ImagePrintTest, APrinterFailureStopsTheImageAtTheNextByte) {
                           {kLaserJet, 0x19, 0x09},
                           {kLaserJet, 0x18, 0x08}};
     const Bytes image = noise(1024);
-    frameImage(image.data(), image.size(), true);
+    const FramedImage framed = frameImage(image.data(), image.size(), true);
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.refusal));
         printer_->bytes.clear();
         printer_->refusals = 0;
         printer_->refuseFrom = 200;
         printer_->refusal = c.refusal;
-        EXPECT_EQ(printFramedImage(kSmallImage, c.kind), c.result);
+        EXPECT_EQ(printFramedImage(framed, kSmallImage, printerOf(c.kind)), c.result);
         EXPECT_EQ(printer_->refusals, 1u) << "a byte of an image is not sent again";
         EXPECT_EQ(printer_->bytes.size(), 200u) << "nothing closes a failed image";
     }
@@ -213,13 +213,13 @@ TEST_F(ImagePrintTest, EscStopsTheImageAfterTheCurrentBandOrRow) {
         {"LASERJET: the first row, twice", kLaserJet, 11 + 2 * (6 + 39)},
     };
     const Bytes image(1024, 0x00);
-    frameImage(image.data(), image.size(), true);
+    const FramedImage framed = frameImage(image.data(), image.size(), true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         printer_->bytes.clear();
         link::armAbort();
         typeEsc();
-        EXPECT_EQ(printFramedImage(kSmallImage, c.kind), kImageAborted);
+        EXPECT_EQ(printFramedImage(framed, kSmallImage, printerOf(c.kind)), kImageAborted);
         EXPECT_EQ(printer_->bytes.size(), c.sent);
         link::disarmAbort();
     }
@@ -227,8 +227,8 @@ TEST_F(ImagePrintTest, EscStopsTheImageAfterTheCurrentBandOrRow) {
 
 TEST_F(ImagePrintTest, LaserJetRowsAreFramedByTheRasterCommands) {
     const Bytes image(1008, 0xFF);
-    frameImage(image.data(), image.size(), false);
-    ASSERT_EQ(printFramedImage(kSmallImage, kLaserJet), 0);
+    const FramedImage framed = frameImage(image.data(), image.size(), false);
+    ASSERT_EQ(printFramedImage(framed, kSmallImage, printerOf(kLaserJet)), 0);
     const Bytes& out = printer_->bytes;
     EXPECT_EQ(find(out, {0x1B, '*', 't', '7', '5', 'R', 0x1B, '*', 'r', '0', 'A', 0x1B, '*', 'b',
                          '3', '9', 'W'}),

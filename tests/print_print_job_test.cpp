@@ -189,7 +189,6 @@ TEST_F(PrintJobTest, AJobOfManyFilesEndsWithOneFormFeed) {
     const auto lines = korvex::testing::laserJetPrintedLines(out);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2], (korvex::testing::PageLine{0, "C         7"}));
-    EXPECT_EQ(printedLines(), 0);
 }
 
 TEST_F(PrintJobTest, APrinterErrorIsRetriedFromTheFileStartOrEndsTheJob) {
@@ -223,7 +222,7 @@ TEST_F(PrintJobTest, APrinterErrorIsRetriedFromTheFileStartOrEndsTheJob) {
     PrintJob job(kEpson, watcher_);
     EXPECT_EQ(job.addFile("A.47G"), st::kPrinterError);
     EXPECT_TRUE(job.ended());
-    EXPECT_TRUE(printerResetPending());
+    EXPECT_TRUE(printer_->resetPending());
     EXPECT_FALSE(link::linkArmed());
     EXPECT_EQ(job.rows().size(), 1u);
 }
@@ -238,7 +237,7 @@ TEST_F(PrintJobTest, OutputNotDeliveredFailsTheFileOrTheJobsLastRow) {
         PrintJob job(kEpson, watcher_);
         EXPECT_EQ(job.addFile("A.47G"), st::kPrinterError);
         EXPECT_TRUE(job.ended());
-        EXPECT_TRUE(printerResetPending());
+        EXPECT_TRUE(printer_->resetPending());
     }
     printer_->deliverStatus = platform::kPrinterReady;
 
@@ -251,13 +250,13 @@ TEST_F(PrintJobTest, OutputNotDeliveredFailsTheFileOrTheJobsLastRow) {
         job.addFile("A.47G");
         job.addFile("B.47G");
         job.addFile("NONE.47G");
-        setPrinterResetPending(false);
+        printer_->setResetPending(false);
         EXPECT_EQ(job.finish(), st::kPrinterError);
         EXPECT_EQ(rowsOf(job),
                   (std::vector<Row>{
                       {"A", st::kDone}, {"B", st::kPrinterError}, {"NONE", st::kCantOpen, true}}));
         EXPECT_EQ(watcher_.events.back(), "end failed 1 Printer Error");
-        EXPECT_TRUE(printerResetPending());
+        EXPECT_TRUE(printer_->resetPending());
         // Once only.
         EXPECT_EQ(job.finish(), st::kDone);
         EXPECT_EQ(printer_->jobEnds.size(), 2u);

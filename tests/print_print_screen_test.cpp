@@ -105,7 +105,6 @@ TEST_F(PrintScreenTest, ADamagedFileEndsTheJobAfterTheFilesBeforeIt) {
               (std::vector<PageLine>{{0, "A         7"}}));
     ASSERT_FALSE(printer_->bytes.empty());
     EXPECT_EQ(printer_->bytes.back(), 0x0C);
-    EXPECT_EQ(print::printedLines(), 0);
 }
 
 TEST_F(PrintScreenTest, APrinterErrorAnsweredWithRetryLeavesOneRow) {
@@ -149,7 +148,7 @@ TEST_F(PrintScreenTest, OutputNotDeliveredAtTheEndOfAFileIsAPrinterError) {
     EXPECT_TRUE(wait(2).shows("PRINTER ERROR."));
     EXPECT_EQ(statusRow(wait(2), 0), "AAA      GROUP   Printer Error  ");
     EXPECT_EQ(statusRow(wait(3), 0), "AAA      GROUP   Printer Error  ");
-    EXPECT_TRUE(print::printerResetPending());
+    EXPECT_TRUE(printer_->resetPending());
 }
 
 // A job that cannot be delivered at its end (a print command that fails)
@@ -167,7 +166,7 @@ TEST_F(PrintScreenTest, AJobNotDeliveredAtItsEndFailsTheLastRow) {
     EXPECT_EQ(statusRow(result, 1), "BBB      GROUP   Printer Error  ");
     EXPECT_EQ(reasonLine(result), "BBB: the printer failed");
     EXPECT_EQ(printer_->jobEnds.size(), 1u);
-    EXPECT_TRUE(print::printerResetPending());
+    EXPECT_TRUE(printer_->resetPending());
 }
 
 // Esc in the PrinterNotReadyBox prints nothing. The box's free last row

@@ -55,11 +55,11 @@ class PrintVariablesTest : public korvex::testing::PrinterRig {
                           varfile::FileKind fileKind = varfile::kind::kGrouped) {
         EXPECT_TRUE(
             korvex::testing::writeBytes("TEST.47G", korvex::testing::varFileImage(entries)));
-        return printVariables("TEST.47G", fileKind, kind);
+        return printVariables("TEST.47G", fileKind, printerOf(kind));
     }
     Lines linesWithMarker() {
         const uint8_t marker = static_cast<uint8_t>(kMarker[0]);
-        EXPECT_EQ(printTextLine(kEpson, &marker, 1), st::kDone);
+        EXPECT_EQ(printerOf(kEpson).printTextLine(&marker, 1), st::kDone);
         Lines lines = korvex::testing::epsonPrintedLines(printed());
         EXPECT_FALSE(lines.empty());
         if (!lines.empty() && lines.back() == kMarker) lines.pop_back();
@@ -71,8 +71,8 @@ class PrintVariablesTest : public korvex::testing::PrinterRig {
         size_t offset = 0;
     };
     static Received received(const Bytes& entries) { return Received{entries, 0}; }
-    static LinkStatus printReceived(Received& r, varfile::FileKind kind) {
-        return printEntries(r.entries, r.offset, kind, kEpson);
+    LinkStatus printReceived(Received& r, varfile::FileKind kind) {
+        return printEntries(r.entries, r.offset, kind, printerOf(kEpson));
     }
 
     korvex::testing::ScratchDir dir_;
@@ -116,7 +116,7 @@ TEST_F(PrintVariablesTest, LayoutsPrintAndReadBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         printer_->bytes.clear();
-        setPrinterResetPending(false);
+        printer_->setResetPending(false);
         ASSERT_EQ(printGroup(c.entry), st::kDone);
         Lines lines = linesWithMarker();
         ASSERT_GT(lines.size(), c.lines.size());
@@ -168,9 +168,11 @@ TEST_F(PrintVariablesTest, AVariableWithoutALayoutStopsTheFileAfterTheOnesBefore
 }
 
 TEST_F(PrintVariablesTest, FileFailuresComeFromTheReader) {
-    EXPECT_EQ(printVariables("NOFILE.47G", varfile::kind::kGrouped, kEpson), st::kCantOpen);
+    EXPECT_EQ(printVariables("NOFILE.47G", varfile::kind::kGrouped, printerOf(kEpson)),
+              st::kCantOpen);
     ASSERT_TRUE(korvex::testing::writeBytes("BAD.47G", Bytes(80, 'x')));
-    EXPECT_EQ(printVariables("BAD.47G", varfile::kind::kGrouped, kEpson), st::kInvalidFile);
+    EXPECT_EQ(printVariables("BAD.47G", varfile::kind::kGrouped, printerOf(kEpson)),
+              st::kInvalidFile);
     EXPECT_TRUE(printer_->bytes.empty());
 }
 
@@ -181,9 +183,9 @@ TEST_F(PrintVariablesTest, APictureAfter45LinesEjectsOnlyTheLaserJetPage) {
     for (PrinterKind kind : {kEpson, kLaserJet}) {
         SCOPED_TRACE(kind);
         printer_->bytes.clear();
-        setPrinterResetPending(false);
+        printer_->setResetPending(false);
         setPrintedLines(0);
-        for (int i = 0; i < 45; ++i) ASSERT_EQ(printTextLine(kind, text, 2), st::kDone);
+        for (int i = 0; i < 45; ++i) ASSERT_EQ(printerOf(kind).printTextLine(text, 2), st::kDone);
         ASSERT_EQ(printGroup(varEntry(17, "PIC1", picture), kind), st::kDone);
         // The count starts again at 12; the caption and the image's line end
         // make 14.
@@ -204,7 +206,7 @@ TEST_F(PrintVariablesTest, APictureAfter45LinesEjectsOnlyTheLaserJetPage) {
     // With room left on the page (42 + 14 = 56 lines), nothing is ejected.
     printer_->bytes.clear();
     setPrintedLines(0);
-    for (int i = 0; i < 42; ++i) ASSERT_EQ(printTextLine(kLaserJet, text, 2), st::kDone);
+    for (int i = 0; i < 42; ++i) ASSERT_EQ(printerOf(kLaserJet).printTextLine(text, 2), st::kDone);
     ASSERT_EQ(printGroup(varEntry(17, "PIC1", picture), kLaserJet), st::kDone);
     EXPECT_EQ(printedLines(), 56);
     const auto lines = korvex::testing::laserJetPrintedLines(printed());
@@ -213,9 +215,9 @@ TEST_F(PrintVariablesTest, APictureAfter45LinesEjectsOnlyTheLaserJetPage) {
 }
 
 TEST_F(PrintVariablesTest, TheFirstVariableResetsThePrinter) {
-    ASSERT_TRUE(printerResetPending());
+    ASSERT_TRUE(printer_->resetPending());
     ASSERT_EQ(printGroup(varEntry(0, "X", realBytes("5"))), st::kDone);
-    EXPECT_FALSE(printerResetPending());
+    EXPECT_FALSE(printer_->resetPending());
     ASSERT_GE(printer_->bytes.size(), 4u);
     EXPECT_EQ(Bytes(printer_->bytes.begin(), printer_->bytes.begin() + 4),
               (Bytes{0x1B, '2', 0x0D, 0x0A}));
@@ -248,7 +250,7 @@ TEST_F(PrintVariablesTest, FromTheBufferAPrintScreenImagePrintsUnderPrtScrn) {
     Bytes image{3, 0, 0x00, 0x04, 20, 0x00, 0x04};
     appendBytes(image, Bytes(1024, 0x18));
     Received position = received(image);
-    setPrinterResetPending(false);
+    printer_->setResetPending(false);
     EXPECT_EQ(printReceived(position, varfile::kind::kLcd), st::kDone);
     EXPECT_EQ(position.offset, image.size());
     EXPECT_EQ(korvex::testing::epsonPrintedLines(printed()), (Lines{"PrtScrn", "<image>"}));
@@ -278,14 +280,14 @@ TEST_F(PrintVariablesTest, APrinterFailureOrEscKeepsThePositionAndAsksForAReset)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         printer_->bytes.clear();
-        setPrinterResetPending(false);
+        printer_->setResetPending(false);
         printer_->refuseFrom = 40;
         printer_->refusal = c.refusal;
         printer_->onRefusal = c.typeEsc ? std::function<void()>([this] { typeEsc(); }) : nullptr;
         Received position = received(entries);
         EXPECT_EQ(printReceived(position, varfile::kind::kList), c.expected);
         EXPECT_EQ(position.offset, 0u);
-        EXPECT_TRUE(printerResetPending());
+        EXPECT_TRUE(printer_->resetPending());
         EXPECT_FALSE(link::linkArmed());
 
         // The retry resets the printer and prints the variable whole.
@@ -306,7 +308,7 @@ TEST_F(PrintVariablesTest, APreviewOfManyPagesWritesThemAll) {
     printer_ = nullptr;
     const Bytes breaks(kLinesPerPage * 520, 0x6F);
     EXPECT_EQ(printGroup(varEntry(18, "P", counted(breaks)), kLaserJet), st::kDone);
-    EXPECT_EQ(endPrintJob(kLaserJet), st::kDone);
+    EXPECT_EQ(printerOf(kLaserJet).endPrintJob(), st::kDone);
     const std::string pages = "pages/print-0001-";
     EXPECT_TRUE(std::filesystem::exists(pages + "501.png"));
     EXPECT_TRUE(std::filesystem::exists(pages + "521.png"));

@@ -47,7 +47,8 @@ class PrinterDriverTest : public korvex::testing::PrinterRig {
     // The bytes of one line printed on its own, the capture emptied after.
     Bytes lineBytes(PrinterKind kind, const Bytes& text) {
         const size_t before = printer_->bytes.size();
-        EXPECT_EQ(printTextLine(kind, text.data(), static_cast<uint16_t>(text.size())), kDone);
+        EXPECT_EQ(printerOf(kind).printTextLine(text.data(), static_cast<uint16_t>(text.size())),
+                  kDone);
         Bytes out = slice(printer_->bytes, before, printer_->bytes.size() - before);
         printer_->bytes.resize(before);
         return out;
@@ -57,12 +58,12 @@ class PrinterDriverTest : public korvex::testing::PrinterRig {
     link::LinkStatus job(PrinterKind kind, const Bytes& text, int lines) {
         link::armAbort();
         link::LinkStatus result = kDone;
-        if (printerResetPending()) result = resetPrinter(kind);
+        if (printer_->resetPending()) result = printerOf(kind).resetPrinter();
         for (int i = 0; i < lines && result == kDone; ++i) {
-            result = printTextLine(kind, text.data(), static_cast<uint16_t>(text.size()));
+            result = printerOf(kind).printTextLine(text.data(), static_cast<uint16_t>(text.size()));
         }
-        if (endPrintJob(kind) != kDone) result = kTimeout;
-        if (result != kDone) setPrinterResetPending(true);
+        if (printerOf(kind).endPrintJob() != kDone) result = kTimeout;
+        if (result != kDone) printer_->setResetPending(true);
         link::disarmAbort();
         return result;
     }
@@ -129,13 +130,15 @@ TEST_F(PrinterDriverTest, FiftySevenLinesMakeOnePageAndOnlyLaserJetEjectsIt) {
         setPrintedLines(0);
         printer_->bytes.clear();
         for (int i = 0; i < 57; ++i) {
-            ASSERT_EQ(printTextLine(kind, text.data(), static_cast<uint16_t>(text.size())), kDone);
+            ASSERT_EQ(
+                printerOf(kind).printTextLine(text.data(), static_cast<uint16_t>(text.size())),
+                kDone);
         }
         Bytes expected = repeated(one, 57);
         if (kind == kLaserJet) expected.push_back(0x0C);
         EXPECT_EQ(printer_->bytes, expected);
         EXPECT_EQ(printedLines(), 0);
-        EXPECT_EQ(printBlankLine(kind), kDone);
+        EXPECT_EQ(printerOf(kind).printBlankLine(), kDone);
         EXPECT_EQ(printedLines(), 1);
     }
 }
@@ -153,14 +156,15 @@ TEST_F(PrinterDriverTest, TheFirstJobResetsThePrinterAndEveryJobEndsItsPage) {
         {static_cast<PrinterKind>(7), {0x1B, 0x32, 0x0D, 0x0A}, {}}};  // any other kind is EPSON
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        resetPrinterDriver();
+        printer_->setResetPending(true);
+        setPrintedLines(0);
         const Bytes line = lineBytes(c.kind, text);
         setPrintedLines(0);
         printer_->bytes.clear();
         printer_->jobEnds.clear();
 
         ASSERT_EQ(job(c.kind, text, 2), kDone);
-        EXPECT_FALSE(printerResetPending());
+        EXPECT_FALSE(printer_->resetPending());
         Bytes first = c.reset;
         const Bytes lines = repeated(line, 2);
         first.insert(first.end(), lines.begin(), lines.end());
@@ -195,7 +199,7 @@ TEST_F(PrinterDriverTest, APrinterOffLineHoldsTheLineUntilEsc) {
     printer_->onRefusal = [this] {
         if (printer_->refusals == 30) typeEsc();
     };
-    EXPECT_EQ(printTextLine(kLaserJet, text.data(), 4), kTimeout);
+    EXPECT_EQ(printerOf(kLaserJet).printTextLine(text.data(), 4), kTimeout);
     EXPECT_TRUE(link::abortRequested());
     EXPECT_GE(printer_->refusals, 30u);
     EXPECT_EQ(printer_->bytes.size(), 10u);
@@ -226,7 +230,7 @@ TEST_F(PrinterDriverTest, AnErrorOrThePaperEndFailsAtOnce) {
         printer_->refusals = 0;
         printer_->refuseFrom = 3;
         printer_->refusal = refusal;
-        EXPECT_EQ(printTextLine(kEpson, text.data(), 1), kTimeout);
+        EXPECT_EQ(printerOf(kEpson).printTextLine(text.data(), 1), kTimeout);
         EXPECT_EQ(printer_->refusals, 1u);
         EXPECT_EQ(printer_->bytes.size(), 3u);
     }
@@ -236,7 +240,7 @@ TEST_F(PrinterDriverTest, EscTypedBeforeALineSendsNothing) {
     const Bytes text = {'N', 'O'};
     link::armAbort();
     typeEsc();
-    EXPECT_EQ(printTextLine(kEpson, text.data(), 2), kTimeout);
+    EXPECT_EQ(printerOf(kEpson).printTextLine(text.data(), 2), kTimeout);
     EXPECT_TRUE(printer_->bytes.empty());
     EXPECT_EQ(printedLines(), 1);
 }
@@ -285,7 +289,9 @@ TEST_F(PrinterDriverTest, EveryCodeReadsBackFromThePrintedPage) {
         SCOPED_TRACE(kind);
         printer_->bytes.clear();
         for (const Bytes& line : lines) {
-            ASSERT_EQ(printTextLine(kind, line.data(), static_cast<uint16_t>(line.size())), kDone);
+            ASSERT_EQ(
+                printerOf(kind).printTextLine(line.data(), static_cast<uint16_t>(line.size())),
+                kDone);
         }
         const platform::PrintedStream printed = this->printed();
         ASSERT_EQ(printed.pages.size(), 1u);

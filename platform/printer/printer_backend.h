@@ -5,7 +5,9 @@
 // tests, and "no printer", which is never ready.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace korvex::platform {
@@ -36,6 +38,13 @@ class PrinterBackend {
     // I/O-error bit says the byte is lost for good (a failed write to a file
     // or a command, a device error).
     virtual uint8_t write(uint8_t byte, PrinterGiveUp giveUp) = 0;
+    // Sends the bytes in order, each as write sends it, up to the first byte
+    // whose status has the time-out, I/O-error or paper-end bit: taken is the
+    // number of bytes before that one, and its status is returned; when all
+    // were taken, taken is their number and the status is the last byte's
+    // (kPrinterReady for none). Backends that hold bytes take a whole block
+    // at once; this one sends them one by one.
+    virtual uint8_t writeBlock(std::span<const uint8_t> bytes, PrinterGiveUp giveUp, size_t& taken);
     // Hands every byte held so far on to the destination (a file or a
     // command gets what is buffered; a preview draws what it has), waiting
     // while the destination takes nothing for as long as giveUp (may be null:
@@ -62,8 +71,21 @@ class PrinterBackend {
     // backend stays usable: the next byte opens what it needs again.
     virtual void close() = 0;
 
+    // The printer must be reset before its next output: so it is before it
+    // is first used (what was left set in it is not known) and after a job
+    // that failed part-way. The printer driver (print/) keeps it here, with
+    // the printer it is about, so that it holds from one job to the next.
+    bool resetPending() const { return resetPending_; }
+    void setResetPending(bool pending) { resetPending_ = pending; }
+
   protected:
     std::string failure_;
+
+  private:
+    bool resetPending_ = true;
 };
+
+// The bits of a status that say a byte was not taken cleanly.
+constexpr uint8_t kPrinterByteFailed = kPrinterTimeOut | kPrinterIoError | kPrinterOutOfPaper;
 
 }  // namespace korvex::platform

@@ -13,6 +13,17 @@ uint8_t CapturePrinter::write(uint8_t byte, PrinterGiveUp giveUp) {
     return kPrinterReady;
 }
 
+uint8_t CapturePrinter::writeBlock(std::span<const uint8_t> block, PrinterGiveUp giveUp,
+                                   size_t& taken) {
+    // A block that ends before the first refused byte is taken whole.
+    if (refuseFrom >= block.size() && bytes.size() <= refuseFrom - block.size()) {
+        bytes.insert(bytes.end(), block.begin(), block.end());
+        taken = block.size();
+        return kPrinterReady;
+    }
+    return PrinterBackend::writeBlock(block, giveUp, taken);
+}
+
 uint8_t CapturePrinter::deliver(PrinterGiveUp) {
     ++deliveries;
     return deliverStatus;

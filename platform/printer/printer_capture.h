@@ -36,6 +36,8 @@ class CapturePrinter : public PrinterBackend {
 
     uint8_t status() override { return readyStatus; }
     uint8_t write(uint8_t byte, PrinterGiveUp giveUp) override;
+    uint8_t writeBlock(std::span<const uint8_t> block, PrinterGiveUp giveUp,
+                       size_t& taken) override;
     uint8_t deliver(PrinterGiveUp giveUp) override;
     uint8_t endJob(PrinterGiveUp giveUp) override;
     std::string failure() const override { return failureText; }

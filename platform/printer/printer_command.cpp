@@ -48,6 +48,20 @@ class PrinterCommand : public PrinterBackend {
         return kPrinterReady | failure;
     }
 
+    uint8_t writeBlock(std::span<const uint8_t> bytes, PrinterGiveUp giveUp,
+                       size_t& taken) override {
+        taken = 0;
+        if (failed_) return kPrinterReady | kPrinterIoError;
+        if (pid_ < 0 && !start()) {
+            failed_ = true;
+            return kPrinterReady | kPrinterIoError;
+        }
+        const uint8_t failure = buffer_.putBlock(fd_, bytes, taken, giveUp);
+        if (failure == kPrinterIoError) lostInput(buffer_.error());
+        if (failure == kPrinterTimeOut && giveUp != nullptr && giveUp()) abandoned_ = true;
+        return kPrinterReady | failure;
+    }
+
     uint8_t deliver(PrinterGiveUp giveUp) override {
         if (failed_) return kPrinterReady | kPrinterIoError;
         if (pid_ < 0) return kPrinterReady;

@@ -32,6 +32,15 @@ class PrinterFile : public PrinterBackend {
         return kPrinterReady | failure;
     }
 
+    uint8_t writeBlock(std::span<const uint8_t> bytes, PrinterGiveUp giveUp,
+                       size_t& taken) override {
+        taken = 0;
+        if (fd_ < 0 && !open()) return kPrinterIoError;
+        const uint8_t failure = buffer_.putBlock(fd_, bytes, taken, giveUp);
+        if (failure == kPrinterIoError) failed(buffer_.error());
+        return kPrinterReady | failure;
+    }
+
     uint8_t deliver(PrinterGiveUp giveUp) override {
         if (fd_ < 0) return kPrinterReady;
         uint8_t failure = buffer_.flushAll(fd_, giveUp);

@@ -93,4 +93,8 @@ void closePrinter() {
     installPrinter(nullptr);
 }
 
+void resetPrinterState() {
+    if (g_printer) g_printer->setResetPending(true);
+}
+
 }  // namespace korvex::platform

@@ -48,4 +48,8 @@ void installPrinter(std::unique_ptr<PrinterBackend> backend);
 // shut-down.
 void closePrinter();
 
+// Back to a fresh start: the printer in use, if one has been chosen, must be
+// reset before its next output again. Chooses none.
+void resetPrinterState();
+
 }  // namespace korvex::platform

@@ -42,6 +42,28 @@ class PrinterPreview : public PrinterBackend {
         return failed_ ? kPrinterReady | kPrinterIoError : kPrinterReady;
     }
 
+    uint8_t writeBlock(std::span<const uint8_t> bytes, PrinterGiveUp, size_t& taken) override {
+        taken = 0;
+        while (taken < bytes.size()) {
+            if (failed_) return kPrinterReady | kPrinterIoError;
+            // Fewer than kFeedBlock bytes are ever held between two calls.
+            const size_t n = std::min(kFeedBlock - held_.size(), bytes.size() - taken);
+            held_.insert(held_.end(), bytes.begin() + static_cast<std::ptrdiff_t>(taken),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(taken + n));
+            taken += n;
+            if (held_.size() >= kFeedBlock) {
+                feedHeld();
+                // The byte that finished a page that could not be written
+                // fails, as write says.
+                if (failed_) {
+                    --taken;
+                    return kPrinterReady | kPrinterIoError;
+                }
+            }
+        }
+        return kPrinterReady;
+    }
+
     uint8_t deliver(PrinterGiveUp) override {
         feedHeld();
         return failed_ ? kPrinterReady | kPrinterIoError : kPrinterReady;

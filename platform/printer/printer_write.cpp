@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -44,6 +45,23 @@ uint8_t PrinterBuffer::put(int fd, uint8_t byte, PrinterGiveUp giveUp) {
         if (failure != 0) return failure;
     }
     bytes_.push_back(byte);
+    return 0;
+}
+
+uint8_t PrinterBuffer::putBlock(int fd, std::span<const uint8_t> bytes, size_t& taken,
+                                PrinterGiveUp giveUp) {
+    taken = 0;
+    while (taken < bytes.size()) {
+        if (bytes_.size() >= kBlock) {
+            const uint8_t failure = flush(fd, giveUp);
+            if (failure != 0) return failure;
+        }
+        const size_t room = kBlock > bytes_.size() ? kBlock - bytes_.size() : 1;
+        const size_t n = std::min(room, bytes.size() - taken);
+        bytes_.insert(bytes_.end(), bytes.begin() + static_cast<std::ptrdiff_t>(taken),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(taken + n));
+        taken += n;
+    }
     return 0;
 }
 

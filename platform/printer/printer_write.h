@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/printer/printer_backend.h"
@@ -59,6 +60,9 @@ class PrinterBuffer {
     // stalled and the byte was not taken (the held bytes stay); kPrinterIoError
     // when the write failed (the held bytes are dropped).
     uint8_t put(int fd, uint8_t byte, PrinterGiveUp giveUp);
+    // Takes the bytes as put takes each, a block at a time: taken says how
+    // many were taken before a failure (all of them on 0).
+    uint8_t putBlock(int fd, std::span<const uint8_t> bytes, size_t& taken, PrinterGiveUp giveUp);
     // Writes every held byte out: 0, kPrinterTimeOut or kPrinterIoError as put.
     uint8_t flush(int fd, PrinterGiveUp giveUp);
     // Writes every held byte out, waiting through stalls as writeAll does.
@@ -69,7 +73,9 @@ class PrinterBuffer {
     bool empty() const { return bytes_.empty(); }
 
   private:
-    static constexpr size_t kBlock = 4096;
+    // As much as a pipe holds: a file takes few writes, and a command that
+    // reads slowly is still waited for a block at a time.
+    static constexpr size_t kBlock = 65536;
     uint8_t finish(uint8_t failure, size_t written);
 
     std::vector<uint8_t> bytes_;

@@ -9,13 +9,14 @@
 #include <memory>
 
 #include "link/line_driver.h"
-#include "platform/terminal/headless_terminal.h"
-#include "platform/terminal/keyboard.h"
 #include "platform/printer/printer_capture.h"
 #include "platform/printer/printer_map.h"
 #include "platform/printer/printer_stream.h"
+#include "platform/terminal/headless_terminal.h"
+#include "platform/terminal/keyboard.h"
 #include "platform/terminal/terminal_backend.h"
 #include "print/printer_driver.h"
+#include "types/printer_kind.h"
 
 namespace korvex::testing {
 
@@ -29,9 +30,10 @@ class PrinterRig : public ::testing::Test {
         auto capture = std::make_unique<platform::CapturePrinter>();
         printer_ = capture.get();
         platform::installPrinter(std::move(capture));
-        print::resetPrinterDriver();
+        job_ = std::make_unique<print::Printer>(print::kEpson, *printer_);
     }
     void TearDown() override {
+        job_.reset();
         platform::installPrinter(nullptr);
         link::resetLineDriver();
         platform::setTerminal(nullptr);
@@ -40,12 +42,30 @@ class PrinterRig : public ::testing::Test {
 
     void typeEsc() { terminal_.pushTypedKey(platform::keys::kEsc); }
 
+    // A job's printer of kind on the program's printer (the capture, unless
+    // the test installed another), made again when the kind or the printer
+    // changes, with the lines of the page carried over, so that a test may go
+    // from one kind to the other as one run of jobs.
+    print::Printer& printerOf(print::PrinterKind kind) {
+        platform::PrinterBackend& now = platform::printer();
+        if (job_->kind() != kind || &job_->backend() != &now) {
+            const uint16_t lines = job_->printedLines();
+            job_ = std::make_unique<print::Printer>(kind, now);
+            job_->setPrintedLines(lines);
+        }
+        return *job_;
+    }
+    // The lines on the page of the last printerOf.
+    uint16_t printedLines() const { return job_->printedLines(); }
+    void setPrintedLines(uint16_t lines) { job_->setPrintedLines(lines); }
+
     platform::PrintedStream printed() const {
         return platform::interpretPrinterStream(printer_->bytes.data(), printer_->bytes.size());
     }
 
     platform::HeadlessTerminal terminal_;
     platform::CapturePrinter* printer_ = nullptr;
+    std::unique_ptr<print::Printer> job_;
 };
 
 }  // namespace korvex::testing
