@@ -37,20 +37,28 @@ nlohmann::ordered_json catalogueJson(const std::vector<varfile::CatalogueRow>& r
     return files;
 }
 
-// The rows one a line: name, type and comment.
+// The rows one a line: name, type and comment, written in blocks of about
+// 64 KB rather than a write a row.
 bool writeRows(const CommandContext& context, const std::vector<varfile::CatalogueRow>& rows) {
+    constexpr size_t kBlock = 64 * 1024;
+    std::string text;
+    text.reserve(kBlock + 256);
     for (const varfile::CatalogueRow& row : rows) {
-        std::string line = platform::cp437TextUtf8(row.entry.displayName);
-        for (size_t n = std::string_view(row.entry.displayName).size(); n < 8; ++n) line += ' ';
-        line += "  ";
-        line += varfile::shortName(row.entry.kind);
-        line += "  ";
-        line += platform::cp437TextUtf8(row.comment);
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        line += '\n';
-        if (!context.writeOut(line)) return false;
+        const size_t start = text.size();
+        text += platform::cp437TextUtf8(row.entry.displayName);
+        for (size_t n = std::string_view(row.entry.displayName).size(); n < 8; ++n) text += ' ';
+        text += "  ";
+        text += varfile::shortName(row.entry.kind);
+        text += "  ";
+        text += platform::cp437TextUtf8(row.comment);
+        while (text.size() > start && text.back() == ' ') text.pop_back();
+        text += '\n';
+        if (text.size() >= kBlock) {
+            if (!context.writeOut(text)) return false;
+            text.clear();
+        }
     }
-    return true;
+    return text.empty() || context.writeOut(text);
 }
 
 }  // namespace

@@ -232,6 +232,22 @@ TEST_F(CatalogueTest, AtMost1500Rows) {
             << i;
 }
 
+// A scan costs the file system one read of the directory and, for each
+// file, a look at it, an open, one read of its first bytes and a close:
+// nothing more, however many files there are.
+TEST_F(CatalogueTest, AFileCostsFourFileSystemCalls) {
+    constexpr int kFiles = 40;
+    for (int i = 0; i < kFiles; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "G%04d.47G", i);
+        file(name, varEntry(0, "X", kReal));
+    }
+    faults::dosResetCallCount();
+    ASSERT_EQ(scanVarFiles(kFilterGrouped, catalogue_), kFiles);
+    const long calls = faults::dosSystemCallCount();
+    EXPECT_LE(calls, 4 * kFiles + 4) << calls << " calls for " << kFiles << " files";
+}
+
 class CatalogueDiskErrorTest : public CatalogueTest {
   protected:
     void SetUp() override {

@@ -135,9 +135,9 @@ bool scanRows(ScanFilter filter, Take take) {
         bool keep = hasDosForm(found.name);
         if (keep) {
             // A file that cannot be opened is left out of the list without a
-            // word; a failure behind the open ends the scan.
-            auto opened = platform::diskOpen(found.name, platform::OpenMode::Read,
-                                             OnDiskError::kReportNothing);
+            // word; a failure behind the open ends the scan. A file costs an
+            // open, a read and a close beside the search's own look at it.
+            auto opened = platform::diskOpenFound(state.get(), found, OnDiskError::kReportNothing);
             platform::FileHandle& h = opened.value;
             keep = h != platform::kNoFile;
             if (keep) {

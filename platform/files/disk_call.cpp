@@ -34,4 +34,10 @@ DiskResult<FileHandle> diskOpen(const std::string& name, OpenMode mode, OnDiskEr
         how, [&] { return dosOpen(name, mode); }, closeIfOpen);
 }
 
+DiskResult<FileHandle> diskOpenFound(const FindState* state, const FindData& found,
+                                     OnDiskError how) {
+    return diskCall(
+        how, [&] { return dosOpenFound(state, found); }, closeIfOpen);
+}
+
 }  // namespace korvex::platform

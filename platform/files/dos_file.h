@@ -118,12 +118,20 @@ bool dosSetCurrentDir(const std::string& path);
 struct FindData {
     std::string name;  // as stored on disk
     long size = 0;
+    bool viaLink = false;  // the directory shows a link (or no kind) here
 };
-// What a search keeps between its calls; only the search looks inside.
+// What a search keeps between its calls; only the search looks inside. The
+// directory is held as a place (O_PATH) until the search goes.
 struct FindState {
-    std::string directory;
+    int dirFd = -1;
     std::vector<FindData> matches;
     size_t next = 0;
+
+    FindState(int directory, std::vector<FindData> found)
+        : dirFd(directory), matches(std::move(found)) {}
+    ~FindState();
+    FindState(const FindState&) = delete;
+    FindState& operator=(const FindState&) = delete;
 };
 // A search under way; empty when none is. Released when it goes.
 using FindSearch = std::unique_ptr<FindState>;
@@ -136,6 +144,12 @@ bool dosFindFirst(const std::string& pattern, FindData& found, FindSearch& state
 bool dosFindNext(FindData& found, FindSearch& state);
 // Releases a search that is abandoned before its end.
 void dosFindClose(FindSearch& state);
+// Opens the file a search has just found, to read its first bytes: by its
+// name in the search's directory, not following a link the directory did
+// not show, and without waiting; without the checks of dosOpen (the search
+// found a regular file, and a read of anything else fails). kNoFile when it
+// cannot be opened (dosLastError() says why).
+FileHandle dosOpenFound(const FindState* state, const FindData& found);
 
 // Why the last call failed.
 enum class DosError {

@@ -1,5 +1,8 @@
 // Directory search. The matching names are collected when the search starts,
-// in byte order of their names, so that later calls see a stable list.
+// in byte order of their names, so that later calls see a stable list. The
+// directory is read once with the kinds it records itself; each match is
+// looked at on the disk only when the search reaches it.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,25 +15,66 @@
 
 namespace korvex::platform {
 
+FindState::~FindState() {
+    if (dirFd >= 0) fileSystem().close(dirFd);
+}
+
 namespace {
 
-// Lists the regular files of a directory whose names match the pattern; names
-// starting with a point are hidden. False, with errno set, when the directory
-// cannot be read.
+// Lists the entries of a directory that may be regular files and whose names
+// match the pattern (a link or an entry of unknown kind is looked at later);
+// names starting with a point are hidden. False, with errno set, when the
+// directory cannot be read.
 bool collectMatches(const std::string& directory, const std::string& pattern,
                     std::vector<FindData>& matches) {
     std::vector<DirectoryEntry> entries;
-    if (!fileSystem().search(directory, entries)) return false;
+    if (!fileSystem().searchNames(directory, entries)) return false;
     for (const DirectoryEntry& entry : entries) {
         const std::string& name = entry.name;
-        if (name.empty() || name[0] == '.' || !entry.regular || !dosNameMatches(pattern, name)) {
+        if (name.empty() || name[0] == '.' || !(entry.regular || entry.unsure) ||
+            !dosNameMatches(pattern, name)) {
             continue;
         }
-        matches.push_back(FindData{name, entry.size});
+        matches.push_back(FindData{name, 0, entry.unsure});
     }
     std::sort(matches.begin(), matches.end(),
               [](const FindData& a, const FindData& b) { return a.name < b.name; });
     return true;
+}
+
+enum class Next { Found, End, Failed };
+
+// Gives the next match, looked at again on the disk for its length, so that
+// a disk that went away since the search started is noticed here (Failed,
+// errno set; the match is kept for a repeat). A regular file that is gone
+// meanwhile is still given as it was listed: the list stays the one the
+// search started with. An entry that only the look could judge (a link) is
+// passed over unless it leads to a regular file.
+Next nextMatch(FindState& state, FindData& found) {
+    while (state.next < state.matches.size()) {
+        FindData& match = state.matches[state.next];
+        struct stat st {};
+        if (fileSystem().examineEntry(state.dirFd, match.name, st)) {
+            ++state.next;
+            if (S_ISREG(st.st_mode)) {
+                match.size = static_cast<long>(st.st_size);
+                found = match;
+                return Next::Found;
+            }
+            if (!match.viaLink) {
+                found = match;  // replaced meanwhile: given as listed
+                return Next::Found;
+            }
+            continue;
+        }
+        if (errno != ENOENT && errno != ENOTDIR) return Next::Failed;
+        ++state.next;
+        if (!match.viaLink) {
+            found = match;
+            return Next::Found;
+        }
+    }
+    return Next::End;
 }
 
 }  // namespace
@@ -41,20 +85,30 @@ bool dosFindFirst(const std::string& pattern, FindData& found, FindSearch& state
     std::string namePattern;
     detail::splitDirectory(pattern, directory, namePattern);
     std::vector<FindData> matches;
-    if (!collectMatches(directory, namePattern, matches)) {
+    int dirFd = -1;
+    if (!collectMatches(directory, namePattern, matches) ||
+        (dirFd = fileSystem().openDirectory(directory)) < 0) {
         const int failure = errno;
         detail::failWithErrno(failure, DosOperation::Find);
         if (failure == ENOENT) detail::failWith(DosError::PathNotFound, failure);
         return false;
     }
-    if (matches.empty()) {
-        detail::failWith(DosError::FileNotFound);
-        return false;
+    auto search = std::make_unique<FindState>(dirFd, std::move(matches));
+    switch (nextMatch(*search, found)) {
+        case Next::Found:
+            state = std::move(search);
+            detail::succeed();
+            return true;
+        case Next::End:
+            detail::failWith(DosError::FileNotFound);
+            return false;
+        case Next::Failed:
+            break;
     }
-    state = std::make_unique<FindState>(FindState{directory, std::move(matches), 1});
-    found = state->matches[0];
-    detail::succeed();
-    return true;
+    const int failure = errno;
+    search.reset();
+    detail::failWithErrno(failure, DosOperation::Find);
+    return false;
 }
 
 bool dosFindNext(FindData& found, FindSearch& state) {
@@ -62,32 +116,40 @@ bool dosFindNext(FindData& found, FindSearch& state) {
         detail::failWith(DosError::FileNotFound);
         return false;
     }
-    if (state->next >= state->matches.size()) {
-        dosFindClose(state);
-        detail::failWith(DosError::FileNotFound);
-        return false;
+    switch (nextMatch(*state, found)) {
+        case Next::Found:
+            detail::succeed();
+            return true;
+        case Next::End:
+            dosFindClose(state);
+            detail::failWith(DosError::FileNotFound);
+            return false;
+        case Next::Failed:
+            break;
     }
-    // The match is looked at again on the disk, so that a disk that went
-    // away since the search started is noticed here; the state is then kept
-    // so that the call can be repeated. A name that is gone meanwhile is
-    // still given as it was listed: the list stays the one the search
-    // started with.
-    FindData& match = state->matches[state->next];
-    struct stat st {};
-    if (fileSystem().examineEntry(state->directory + "/" + match.name, st)) {
-        if (S_ISREG(st.st_mode)) match.size = static_cast<long>(st.st_size);
-    } else if (errno != ENOENT && errno != ENOTDIR) {
-        detail::failWithErrno(errno, DosOperation::Find);
-        return false;
-    }
-    found = match;
-    ++state->next;
-    detail::succeed();
-    return true;
+    detail::failWithErrno(errno, DosOperation::Find);
+    return false;
 }
 
 void dosFindClose(FindSearch& state) {
     state.reset();
+}
+
+FileHandle dosOpenFound(const FindState* state, const FindData& found) {
+    if (state == nullptr) {
+        detail::failWith(DosError::FileNotFound);
+        return kNoFile;
+    }
+    // Not through a link the directory did not show, and never waiting (a
+    // FIFO put there meanwhile fails its read instead of blocking).
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (found.viaLink ? 0 : O_NOFOLLOW);
+    const int fd = fileSystem().openAt(state->dirFd, found.name, flags);
+    if (fd < 0) {
+        detail::failWithErrno(errno, DosOperation::Open);
+        return kNoFile;
+    }
+    detail::succeed();
+    return FileHandleAccess::adopt(fd);
 }
 
 }  // namespace korvex::platform

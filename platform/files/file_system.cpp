@@ -164,22 +164,20 @@ class SystemFileSystem final : public FileSystem {
         }
         return readNames(dir, names);
     }
-    bool search(const std::string& directory,
-                std::vector<DirectoryEntry>& entries) noexcept override {
+    bool examineEntry(int dirFd, const std::string& name, struct stat& st) noexcept override {
+        return ::fstatat(dirFd, name.c_str(), &st, 0) == 0;
+    }
+    bool searchNames(const std::string& directory,
+                     std::vector<DirectoryEntry>& entries) noexcept override {
         entries.clear();
         DIR* dir = ::opendir(directory.c_str());
         if (dir == nullptr) return false;
-        const int dirFd = ::dirfd(dir);
         for (;;) {
             errno = 0;
             const dirent* entry = ::readdir(dir);
             if (entry == nullptr) break;
-            DirectoryEntry found{entry->d_name, false, 0};
-            struct stat st {};
-            if (::fstatat(dirFd, entry->d_name, &st, 0) == 0) {
-                found.regular = S_ISREG(st.st_mode);
-                found.size = static_cast<long>(st.st_size);
-            }
+            DirectoryEntry found{entry->d_name, entry->d_type == DT_REG,
+                                 entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN};
             entries.push_back(std::move(found));
             errno = 0;
         }
@@ -190,9 +188,6 @@ class SystemFileSystem final : public FileSystem {
             return false;
         }
         return true;
-    }
-    bool examineEntry(const std::string& path, struct stat& st) noexcept override {
-        return ::stat(path.c_str(), &st) == 0;
     }
     bool currentDirectory(std::string& path) noexcept override {
         std::vector<char> buffer(256);

@@ -22,11 +22,13 @@
 
 namespace korvex::platform {
 
-// One entry of a directory listing: its name and what stat(2) said of it.
+// One entry of a directory listing, with the kind the directory records.
 struct DirectoryEntry {
     std::string name;
-    bool regular = false;  // a regular file (following a symbolic link)
-    long size = 0;
+    bool regular = false;  // a regular file
+    // A symbolic link, or an entry whose kind the directory does not say,
+    // which only a look at it can tell.
+    bool unsure = false;
 };
 
 class FileSystem {
@@ -84,15 +86,15 @@ class FileSystem {
     virtual bool writable(const std::string& path) noexcept = 0;
 
     // Directories. list: the names in a directory (of the directory dirFd
-    // for listIn), "." and ".." included. search: the entries of a directory
-    // with what stat(2) says of each, for the directory search; examineEntry
-    // looks at one entry of it again. An entry that cannot be examined is
-    // listed as not regular.
+    // for listIn), "." and ".." included. searchNames: the entries of a
+    // directory with the kind the directory itself records (d_type), nothing
+    // looked at, for the directory search; examineEntry looks at one entry of
+    // the directory dirFd (fstatat(2), following a link).
     virtual bool list(const std::string& directory, std::vector<std::string>& names) noexcept = 0;
     virtual bool listIn(int dirFd, std::vector<std::string>& names) noexcept = 0;
-    virtual bool search(const std::string& directory,
-                        std::vector<DirectoryEntry>& entries) noexcept = 0;
-    virtual bool examineEntry(const std::string& path, struct stat& st) noexcept = 0;
+    virtual bool searchNames(const std::string& directory,
+                             std::vector<DirectoryEntry>& entries) noexcept = 0;
+    virtual bool examineEntry(int dirFd, const std::string& name, struct stat& st) noexcept = 0;
     virtual bool currentDirectory(std::string& path) noexcept = 0;
     virtual bool changeDirectory(const std::string& path) noexcept = 0;
 

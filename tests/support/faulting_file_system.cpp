@@ -58,30 +58,35 @@ bool FaultingFileSystem::due(DosOperation operation, int& errnoValue) {
 }
 
 int FaultingFileSystem::open(const std::string& path, int flags) noexcept {
+    ++every_;
     int err = 0;
     if (due(DosOperation::Open, err)) return fail(err, -1);
     return system_.open(path, flags);
 }
 
 int FaultingFileSystem::create(const std::string& path, int flags, mode_t mode) noexcept {
+    ++every_;
     int err = 0;
     if (due(DosOperation::Create, err)) return fail(err, -1);
     return system_.create(path, flags, mode);
 }
 
 int FaultingFileSystem::openAt(int dirFd, const std::string& name, int flags) noexcept {
+    ++every_;
     int err = 0;
     if (due(DosOperation::Open, err)) return fail(err, -1);
     return system_.openAt(dirFd, name, flags);
 }
 
 int FaultingFileSystem::openDirectory(const std::string& path) noexcept {
+    ++every_;
     int err = 0;
     if (due(DosOperation::Directory, err)) return fail(err, -1);
     return system_.openDirectory(path);
 }
 
 long FaultingFileSystem::read(int fd, void* buffer, size_t count) noexcept {
+    ++every_;
     int err = 0;
     long shortCount = -1;
     if (!due(DosOperation::Read, err, shortCount)) return system_.read(fd, buffer, count);
@@ -92,6 +97,7 @@ long FaultingFileSystem::read(int fd, void* buffer, size_t count) noexcept {
 }
 
 long FaultingFileSystem::write(int fd, const void* buffer, size_t count, long& done) noexcept {
+    ++every_;
     int err = 0;
     long shortCount = -1;
     done = 0;
@@ -104,6 +110,7 @@ long FaultingFileSystem::write(int fd, const void* buffer, size_t count, long& d
 }
 
 long FaultingFileSystem::writeAt(int fd, const void* buffer, size_t count, off_t offset) noexcept {
+    ++every_;
     int err = 0;
     long shortCount = -1;
     if (!due(DosOperation::Write, err, shortCount)) {
@@ -117,18 +124,21 @@ long FaultingFileSystem::writeAt(int fd, const void* buffer, size_t count, off_t
 }
 
 bool FaultingFileSystem::sync(int fd) noexcept {
+    ++every_;
     int err = 0;
     if (due(DosOperation::Write, err)) return fail(err, false);
     return system_.sync(fd);
 }
 
 bool FaultingFileSystem::syncDirectory(const std::string& directory) noexcept {
+    ++every_;
     int err = 0;
     if (due(DosOperation::Write, err)) return fail(err, false);
     return system_.syncDirectory(directory);
 }
 
 off_t FaultingFileSystem::seek(int fd, off_t offset, int whence) noexcept {
+    ++every_;
     int err = 0;
     if (due(DosOperation::Seek, err)) return fail(err, off_t{-1});
     return system_.seek(fd, offset, whence);
@@ -136,6 +146,7 @@ off_t FaultingFileSystem::seek(int fd, off_t offset, int whence) noexcept {
 
 // The descriptor is released even when the close is made to fail.
 bool FaultingFileSystem::close(int fd) noexcept {
+    ++every_;
     int err = 0;
     const bool failing = due(DosOperation::Close, err);
     const bool closed = system_.close(fd);
@@ -143,6 +154,7 @@ bool FaultingFileSystem::close(int fd) noexcept {
 }
 
 bool FaultingFileSystem::syncAndClose(int fd) noexcept {
+    ++every_;
     int err = 0;
     if (due(DosOperation::Close, err)) {
         system_.close(fd);
@@ -152,104 +164,125 @@ bool FaultingFileSystem::syncAndClose(int fd) noexcept {
 }
 
 off_t FaultingFileSystem::length(int fd) noexcept {
+    ++every_;
     int err = 0;
     if (due(DosOperation::Length, err)) return fail(err, off_t{-1});
     return system_.length(fd);
 }
 
 bool FaultingFileSystem::modified(int fd, timespec& time) noexcept {
+    ++every_;
     int err = 0;
     if (due(DosOperation::FileTime, err)) return fail(err, false);
     return system_.modified(fd, time);
 }
 
 bool FaultingFileSystem::setModified(int fd, const timespec& time) noexcept {
+    ++every_;
     int err = 0;
     if (due(DosOperation::FileTime, err)) return fail(err, false);
     return system_.setModified(fd, time);
 }
 
 bool FaultingFileSystem::examine(int fd, struct stat& st) noexcept {
+    ++every_;
     if (!system_.examine(fd, st)) return false;
     giveKind(st, openedKind_);
     return true;
 }
 
 bool FaultingFileSystem::setBlocking(int fd) noexcept {
+    ++every_;
     return system_.setBlocking(fd);
 }
 
 bool FaultingFileSystem::truncate(int fd) noexcept {
+    ++every_;
     return system_.truncate(fd);
 }
 
 bool FaultingFileSystem::setMode(int fd, mode_t mode) noexcept {
+    ++every_;
     return system_.setMode(fd, mode);
 }
 
 bool FaultingFileSystem::lookAt(const std::string& path, struct stat& st, bool follow) noexcept {
+    ++every_;
     return system_.lookAt(path, st, follow);
 }
 
 bool FaultingFileSystem::lookAtIn(int dirFd, const std::string& name, struct stat& st) noexcept {
+    ++every_;
     if (!system_.lookAtIn(dirFd, name, st)) return false;
     giveKind(st, namedKind_);
     return true;
 }
 
 bool FaultingFileSystem::writable(const std::string& path) noexcept {
+    ++every_;
     return system_.writable(path);
 }
 
 bool FaultingFileSystem::list(const std::string& directory,
                               std::vector<std::string>& names) noexcept {
+    ++every_;
     return system_.list(directory, names);
 }
 
 bool FaultingFileSystem::listIn(int dirFd, std::vector<std::string>& names) noexcept {
+    ++every_;
     return system_.listIn(dirFd, names);
 }
 
-bool FaultingFileSystem::search(const std::string& directory,
-                                std::vector<platform::DirectoryEntry>& entries) noexcept {
+bool FaultingFileSystem::searchNames(const std::string& directory,
+                                     std::vector<platform::DirectoryEntry>& entries) noexcept {
+    ++every_;
     int err = 0;
     if (due(DosOperation::Find, err)) return fail(err, false);
-    return system_.search(directory, entries);
+    return system_.searchNames(directory, entries);
 }
 
-bool FaultingFileSystem::examineEntry(const std::string& path, struct stat& st) noexcept {
+bool FaultingFileSystem::examineEntry(int dirFd, const std::string& name,
+                                      struct stat& st) noexcept {
+    ++every_;
     int err = 0;
     if (due(DosOperation::Find, err)) return fail(err, false);
-    return system_.examineEntry(path, st);
+    return system_.examineEntry(dirFd, name, st);
 }
 
 bool FaultingFileSystem::currentDirectory(std::string& path) noexcept {
+    ++every_;
     return system_.currentDirectory(path);
 }
 
 bool FaultingFileSystem::changeDirectory(const std::string& path) noexcept {
+    ++every_;
     int err = 0;
     if (due(DosOperation::Directory, err)) return fail(err, false);
     return system_.changeDirectory(path);
 }
 
 bool FaultingFileSystem::remove(const std::string& path) noexcept {
+    ++every_;
     int err = 0;
     if (due(DosOperation::Delete, err)) return fail(err, false);
     return system_.remove(path);
 }
 
 void FaultingFileSystem::discard(const std::string& path) noexcept {
+    ++every_;
     system_.discard(path);
 }
 
 bool FaultingFileSystem::link(const std::string& from, const std::string& to) noexcept {
+    ++every_;
     int err = 0;
     if (due(DosOperation::Place, err)) return fail(err, false);
     return system_.link(from, to);
 }
 
 bool FaultingFileSystem::rename(const std::string& from, const std::string& to) noexcept {
+    ++every_;
     int err = 0;
     if (due(DosOperation::Place, err)) return fail(err, false);
     return system_.rename(from, to);
@@ -257,6 +290,7 @@ bool FaultingFileSystem::rename(const std::string& from, const std::string& to) 
 
 bool FaultingFileSystem::renameExclusively(const std::string& from,
                                            const std::string& to) noexcept {
+    ++every_;
     int err = 0;
     if (due(DosOperation::Place, err)) return fail(err, false);
     return system_.renameExclusively(from, to);
@@ -295,6 +329,10 @@ long dosCallCount() {
 
 void dosResetCallCount() {
     faultingFileSystem().resetCallCount();
+}
+
+long dosSystemCallCount() {
+    return faultingFileSystem().everyCallCount();
 }
 
 }  // namespace korvex::faults

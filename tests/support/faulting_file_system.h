@@ -59,7 +59,13 @@ class FaultingFileSystem final : public platform::FileSystem {
     // True while the injected failure waits for its call.
     bool pending() const { return pending_; }
     long callCount() const { return calls_; }
-    void resetCallCount() { calls_ = 0; }
+    void resetCallCount() {
+        calls_ = 0;
+        every_ = 0;
+    }
+    // Every call since resetCallCount, counted kinds or not: the system calls
+    // the file layer made.
+    long everyCallCount() const { return every_; }
 
     int open(const std::string& path, int flags) noexcept override;
     int create(const std::string& path, int flags, mode_t mode) noexcept override;
@@ -85,9 +91,9 @@ class FaultingFileSystem final : public platform::FileSystem {
     bool writable(const std::string& path) noexcept override;
     bool list(const std::string& directory, std::vector<std::string>& names) noexcept override;
     bool listIn(int dirFd, std::vector<std::string>& names) noexcept override;
-    bool search(const std::string& directory,
-                std::vector<platform::DirectoryEntry>& entries) noexcept override;
-    bool examineEntry(const std::string& path, struct stat& st) noexcept override;
+    bool examineEntry(int dirFd, const std::string& name, struct stat& st) noexcept override;
+    bool searchNames(const std::string& directory,
+                     std::vector<platform::DirectoryEntry>& entries) noexcept override;
     bool currentDirectory(std::string& path) noexcept override;
     bool changeDirectory(const std::string& path) noexcept override;
     bool remove(const std::string& path) noexcept override;
@@ -109,6 +115,7 @@ class FaultingFileSystem final : public platform::FileSystem {
     DosInjection injection_;
     int skip_ = 0;  // matching calls still to let through
     long calls_ = 0;
+    long every_ = 0;
 };
 
 // The one double of the test program, put in place on first use.
@@ -131,5 +138,7 @@ bool dosInjectionPending();
 // them in turn.
 long dosCallCount();
 void dosResetCallCount();
+// Every call the file layer made of the file system since dosResetCallCount.
+long dosSystemCallCount();
 
 }  // namespace korvex::faults
