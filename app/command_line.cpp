@@ -44,7 +44,9 @@ bool isProgramWord(std::string_view word) {
 
 std::string unknownArgumentMessage(std::string_view argument) {
     std::string message = "unknown command or option '" + std::string(argument) + "'";
-    const std::string_view nearest = cli::nearestCommandWord(argument);
+    // The words the program's entry takes itself, besides the command words.
+    static constexpr std::string_view kEntryWords[] = {"help", "demo"};
+    const std::string_view nearest = cli::nearestCommandWord(argument, kEntryWords);
     if (!nearest.empty()) message += " (did you mean '" + std::string(nearest) + "'?)";
     return message;
 }

@@ -74,8 +74,9 @@ int runHelp(int argc, char** argv) {
         printUsage(stdout);
         return 0;
     }
-    if (argc > 3 || !korvex::cli::isCommandWord(argv[2])) return usageError(argv[2]);
     const char* wordHelp[] = {argv[0], argv[2], "--help"};
+    if (argc == 3 && std::strcmp(argv[2], "demo") == 0) return korvex::app::runDemo(3, wordHelp);
+    if (argc > 3 || !korvex::cli::isCommandWord(argv[2])) return usageError(argv[2]);
     return korvex::app::runCommandWord(3, wordHelp, stdout, stderr);
 }
 

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "app/config.h"
 #include "app/program.h"
 #include "app/run_state.h"
 #include "link/line_driver.h"
+#include "platform/port/port_map.h"
 #include "platform/terminal/headless_terminal.h"
 #include "platform/terminal/keyboard.h"
-#include "platform/port/port_map.h"
 #include "platform/terminal/terminal_backend.h"
 #include "platform/terminal/video_memory.h"
+#include "state/app_state.h"
 #include "ui/box_windows.h"
 #include "ui/choice_dialogs.h"
 #include "ui/list_windows.h"

@@ -2,6 +2,7 @@
 
 #include "platform/files/dos_file.h"
 #include "platform/files/staged_file.h"
+#include "varfile/var_file.h"
 
 namespace korvex::cli {
 
@@ -54,6 +55,49 @@ bool OutputNames::claim(const std::string& path) {
         }
     }
     return claimed_.insert(key).second;
+}
+
+std::string fileRowName(const std::string& path) {
+    const std::string base = baseNameOf(path);
+    return base.substr(0, base.find('.')).substr(0, varfile::kMaxNameLength);
+}
+
+std::optional<std::vector<uint8_t>> readDataSection(const CommandContext& context,
+                                                    const std::string& path, RowTally& tally) {
+    const varfile::VarFileBytes file = varfile::readVarFile(path);
+    if (file.status != link::status::kDone) {
+        printStatusRow(context, fileRowName(path), varfile::kindOfFile(baseNameOf(path), -1),
+                       file.status);
+        tally.add(file.status);
+        return std::nullopt;
+    }
+    const uint8_t* data = varfile::varFileData(file.image());
+    return std::vector<uint8_t>(data, data + varfile::varFileDataLength(file.image()));
+}
+
+OutputResult writeRunOutput(const CommandContext& context, OutputNames& written,
+                            const std::string& target, std::string_view rowName,
+                            const std::function<link::LinkStatus()>& write) {
+    OutputResult result;
+    if (!written.claim(target)) {
+        result.skippedBecause = shownName(rowName) + ": " + target +
+                                " is written already by this " + std::string(context.word);
+        return result;
+    }
+    result.status = write();
+    if (result.status == link::status::kSkipped) {
+        result.skippedBecause = target + " exists (--overwrite replaces it)";
+    }
+    return result;
+}
+
+void printOutputRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
+                    const OutputResult& result) {
+    if (result.skippedBecause.empty()) {
+        printStatusRow(context, name, kind, result.status);
+    } else {
+        printStatusRowSaying(context, name, kind, result.status, result.skippedBecause);
+    }
 }
 
 }  // namespace korvex::cli

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,5 +47,34 @@ class OutputNames {
     NameCase compare_;
     std::set<std::string> claimed_;
 };
+
+// The row name of a file that could not be read: its base name up to the
+// first point, at most 8 characters.
+std::string fileRowName(const std::string& path);
+
+// The data section of the variable file at path, read whole; a file that
+// cannot be read gets its row, named after the file, and gives nothing.
+std::optional<std::vector<uint8_t>> readDataSection(const CommandContext& context,
+                                                    const std::string& path, RowTally& tally);
+
+// What became of one output file of a run.
+struct OutputResult {
+    link::LinkStatus status = link::status::kSkipped;
+    // Why it was skipped here (it was written already by this run, or it
+    // exists and may not be replaced); empty otherwise.
+    std::string skippedBecause;
+};
+
+// One output file of a run, for the row called rowName: refused when this run
+// wrote target already, else written by write (which returns -9, "Skipped",
+// for an existing file it may not replace).
+OutputResult writeRunOutput(const CommandContext& context, OutputNames& written,
+                            const std::string& target, std::string_view rowName,
+                            const std::function<link::LinkStatus()>& write);
+
+// The row of an output file: with its own reason when it was skipped here,
+// else as printStatusRow says it.
+void printOutputRow(const CommandContext& context, std::string_view name, varfile::FileKind kind,
+                    const OutputResult& result);
 
 }  // namespace korvex::cli

@@ -277,7 +277,7 @@ size_t typingDistance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string_view nearestCommandWord(std::string_view word) {
+std::string_view nearestCommandWord(std::string_view word, std::span<const std::string_view> more) {
     while (!word.empty() && word.front() == '-') word.remove_prefix(1);
     std::string lower(word);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -285,13 +285,15 @@ std::string_view nearestCommandWord(std::string_view word) {
     const size_t limit = lower.size() <= 4 ? 1 : 2;
     std::string_view nearest;
     size_t best = limit + 1;
-    for (const CommandWord& w : kWords) {
-        const size_t distance = typingDistance(lower, w.word);
+    auto consider = [&](std::string_view candidate) {
+        const size_t distance = typingDistance(lower, candidate);
         if (distance < best) {
             best = distance;
-            nearest = w.word;
+            nearest = candidate;
         }
-    }
+    };
+    for (const CommandWord& w : kWords) consider(w.word);
+    for (std::string_view w : more) consider(w);
     return lower.empty() ? std::string_view() : nearest;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string_view>
 
 #include "cli/command_terminal.h"
@@ -17,8 +18,10 @@ bool isCommandWord(std::string_view word);
 
 // The command word a mistyped word was most likely meant to be (one or two
 // letters wrong, missing, extra or swapped, in any letter case and with any
-// leading dashes), or empty when none is that close.
-std::string_view nearestCommandWord(std::string_view word);
+// leading dashes), or empty when none is that close. The words of more (the
+// entry's own: help, demo) are candidates too.
+std::string_view nearestCommandWord(std::string_view word,
+                                    std::span<const std::string_view> more = {});
 
 // The port and printer a command uses unless its options say otherwise: the
 // caller's settings (the configuration file's, when there is one).

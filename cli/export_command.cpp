@@ -34,11 +34,6 @@ bool parseScale(const std::string& text, int& scale) {
 
 }  // namespace
 
-std::string fileRowName(const std::string& path) {
-    const std::string base = baseNameOf(path);
-    return base.substr(0, base.find('.')).substr(0, varfile::kMaxNameLength);
-}
-
 int runExportCommand(CommandContext& context) {
     const CommandArgs& args = context.args;
     if (args.operands.empty()) return context.usageError("no file to export");
@@ -62,17 +57,9 @@ int runExportCommand(CommandContext& context) {
     RowTally tally;
     OutputNames written(NameCase::Exact);
     for (const std::string& path : args.operands) {
-        const varfile::VarFileBytes file = varfile::readVarFile(path);
-        if (file.status != link::status::kDone) {
-            printStatusRow(context, fileRowName(path), varfile::kindOfFile(baseNameOf(path), -1),
-                           file.status);
-            tally.add(file.status);
-            continue;
-        }
-        const uint8_t* image = file.image();
-        const std::vector<uint8_t> data(
-            varfile::varFileData(image),
-            varfile::varFileData(image) + varfile::varFileDataLength(image));
+        const std::optional<std::vector<uint8_t>> section = readDataSection(context, path, tally);
+        if (!section) continue;
+        const std::vector<uint8_t>& data = *section;
         for (const varfile::EntryPart& part : varfile::entryParts(data.data(), data.size())) {
             // A print-screen image has no name: it takes its file's.
             const std::string name = part.name.empty() ? fileRowName(path) : part.name;
@@ -83,33 +70,27 @@ int runExportCommand(CommandContext& context) {
             // A row skipped here is said in its own words, the one line of
             // its reason; a variable whose numbers import would not give back
             // has the export's reason on its row.
-            std::string skippedBecause;
+            OutputResult result{status, {}};
             if (status == link::status::kSkipped && exported.reason == nullptr) {
                 const std::string_view type = varfile::longName(kind);
-                skippedBecause = shownName(name) + ": " +
-                                 (type.empty() ? std::string("this type") : std::string(type)) +
-                                 " is not written as " + formatName(exported.format);
+                result.skippedBecause =
+                    shownName(name) + ": " +
+                    (type.empty() ? std::string("this type") : std::string(type)) +
+                    " is not written as " + formatName(exported.format);
             } else if (status == link::status::kDone) {
                 const auto* codes = reinterpret_cast<const uint8_t*>(name.data());
                 const std::string target = outputPath(
                     context, varfile::fileBaseForName({codes, name.size()}) +
                                  std::string(display_export::exportExtension(exported.format)));
-                if (!written.claim(target)) {
-                    status = link::status::kSkipped;
-                    skippedBecause =
-                        shownName(name) + ": " + target + " is written already by this export";
-                } else {
-                    status = writeOutputFile(target, exported.bytes, overwrite);
-                    if (status == link::status::kSkipped)
-                        skippedBecause = target + " exists (--overwrite replaces it)";
-                }
+                result = writeRunOutput(context, written, target, name, [&] {
+                    return writeOutputFile(target, exported.bytes, overwrite);
+                });
+                status = result.status;
             }
             if (exported.reason != nullptr) {
                 printStatusRow(context, name, kind, status, std::string_view(exported.reason));
-            } else if (skippedBecause.empty()) {
-                printStatusRow(context, name, kind, status);
             } else {
-                printStatusRowSaying(context, name, kind, status, skippedBecause);
+                printOutputRow(context, name, kind, result);
             }
             tally.add(status);
         }

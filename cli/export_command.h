@@ -9,8 +9,4 @@ namespace korvex::cli {
 
 int runExportCommand(CommandContext& context);
 
-// The row name of a file that could not be read: its base name up to the
-// first point, at most 8 characters.
-std::string fileRowName(const std::string& path);
-
 }  // namespace korvex::cli

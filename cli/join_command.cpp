@@ -5,7 +5,6 @@
 
 #include "cli/command_names.h"
 #include "cli/command_output.h"
-#include "cli/export_command.h"
 #include "varfile/split_join.h"
 #include "varfile/store_engine.h"
 #include "varfile/var_file.h"

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "cli/command_output.h"
-#include "cli/export_command.h"
 #include "varfile/split_join.h"
 #include "varfile/store_engine.h"
 #include "varfile/var_file.h"
@@ -17,16 +16,10 @@ int runSplitCommand(CommandContext& context) {
     const std::string& path = args.operands.front();
     if (!outputDirUsable(context)) return kCommandNotDone;
 
-    const varfile::VarFileBytes file = varfile::readVarFile(path);
-    if (file.status != link::status::kDone) {
-        printStatusRow(context, fileRowName(path), varfile::kindOfFile(baseNameOf(path), -1),
-                       file.status);
-        return kCommandNotDone;
-    }
-    const uint8_t* image = file.image();
-    const std::vector<uint8_t> data(
-        varfile::varFileData(image),
-        varfile::varFileData(image) + varfile::varFileDataLength(image));
+    RowTally unread;  // the file's row when it cannot be read
+    const std::optional<std::vector<uint8_t>> section = readDataSection(context, path, unread);
+    if (!section) return kCommandNotDone;
+    const std::vector<uint8_t>& data = *section;
     const std::vector<varfile::EntryPart> parts = varfile::entryParts(data.data(), data.size());
     if (parts.size() > varfile::kMaxGroupVariables) {
         context.error(path + " holds " + std::to_string(parts.size()) + " variables, more than " +
@@ -57,15 +50,14 @@ int runSplitCommand(CommandContext& context) {
         const std::string fileName = varfile::singleFileName(part);
         if (fileName.empty()) {
             row.message = shownName(row.name) + ": this type has no single-variable file";
-        } else if (const std::string target = outputPath(context, fileName);
-                   !written.claim(target)) {
-            row.message = shownName(row.name) + ": " + target + " is written already by this split";
         } else {
-            row.status =
-                batch.add(target, row.kind, data.data() + part.offset, part.size, overwrite);
+            const std::string target = outputPath(context, fileName);
+            const OutputResult result = writeRunOutput(context, written, target, row.name, [&] {
+                return batch.add(target, row.kind, data.data() + part.offset, part.size, overwrite);
+            });
+            row.status = result.status;
             row.batched = row.status == link::status::kDone;
-            if (row.status == link::status::kSkipped)
-                row.message = target + " exists (--overwrite replaces it)";
+            row.message = result.skippedBecause;
         }
         row.cause = takeFileCause(context);
         rows.push_back(std::move(row));

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "types/var_types.h"
 #include "varfile/catalogue.h"
 #include "varfile/var_file.h"
-#include "types/var_types.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korvex::varfile;

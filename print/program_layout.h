@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "types/link_status.h"
 #include "print/print_item.h"
+#include "types/link_status.h"
 
 namespace korvex::print {
 

@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "types/link_status.h"
 #include "print/print_item.h"
+#include "types/link_status.h"
 #include "types/var_types.h"
 
 namespace korvex::print {

@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on a Debian machine, when missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libncurses-dev libpng-dev libgtest-dev libgmock-dev man-db tmux clang libclang-rt-dev
+packages=(cmake g++ make pkg-config libncurses-dev libpng-dev libgtest-dev libgmock-dev man-db tmux clang clang-format libclang-rt-dev
   libtiff-tools ghostscript python3 libfuse3-dev fuse3 nlohmann-json3-dev)
 missing=()
 packages+=(lintian) # checks the Debian package of scripts/package.sh

@@ -142,6 +142,8 @@ TEST(CommandLine, UnknownWordsNameTheNearestCommandWord) {
         {"snd", "unknown command or option 'snd' (did you mean 'send'?)"},
         {"sd", "unknown command or option 'sd'"},
         {"-", "unknown command or option '-'"},
+        {"dmeo", "unknown command or option 'dmeo' (did you mean 'demo'?)"},
+        {"hlep", "unknown command or option 'hlep' (did you mean 'help'?)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);

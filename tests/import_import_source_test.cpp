@@ -8,11 +8,11 @@
 
 #include "import/ascii_import.h"
 #include "import/import_source.h"
-#include "types/link_status.h"
 #include "platform/files/dos_file.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
+#include "types/link_status.h"
 
 namespace korvex::ascii_import {
 namespace {

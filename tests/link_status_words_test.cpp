@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "types/link_status.h"
 #include "link/packets.h"
+#include "types/link_status.h"
 
 namespace korvex::link {
 namespace {

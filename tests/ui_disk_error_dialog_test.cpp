@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "platform/files/critical_error.h"
+#include "state/app_state.h"
 #include "tests/support/dialog_fixture.h"
 #include "ui/disk_error_dialog.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "types/link_status.h"
 #include "support/var_file_bytes.h"
+#include "types/link_status.h"
 #include "varfile/comment_rewrite.h"
 #include "varfile/var_file.h"
 

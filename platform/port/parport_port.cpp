@@ -105,23 +105,18 @@ PortFailure claimFailure(const std::string& path, int err) {
     switch (err) {
         case EINTR:
             failure.fault = PortFault::kHeld;
-            break;
-        case ENODEV:
-        case ENXIO:
-            failure.fault = PortFault::kNoSuchDevice;
-            break;
+            return failure;
         case ENOTTY:
         case EINVAL:
         case ENOSYS:
         case EOPNOTSUPP:
             failure.fault = PortFault::kNotParallelPort;
-            break;
+            return failure;
         default:
-            failure.fault = PortFault::kOther;
-            failure.detail = std::strerror(err);
-            break;
+            // A driver that is gone, and the rest, mean what they mean at the
+            // open.
+            return failureFromErrno(path, false, err);
     }
-    return failure;
 }
 
 }  // namespace

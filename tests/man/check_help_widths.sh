@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every help text of korvex (the usage, "korvex help", each command word's
-# --help) and of zq47sim fits a terminal of 80 columns.
+# --help, the demo's) and of zq47sim fits a terminal of 80 columns.
 #
 #   tests/man/check_help_widths.sh KORVEX ZQ47SIM
 set -euo pipefail
@@ -29,6 +29,9 @@ for word in $words; do
   check "korvex $word --help" "$korvex" "$word" --help
   check "korvex help $word" "$korvex" help "$word"
 done
+# The entry's own word beside the command words.
+check "korvex demo --help" "$korvex" demo --help
+check "korvex help demo" "$korvex" help demo
 check "zq47sim --help" "$sim" --help
 ((failures == 0)) || exit 1
 echo "help widths: ok ($(wc -w <<<"$words") command words)"

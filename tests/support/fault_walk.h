@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "types/link_status.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
 #include "tests/support/faulting_file_system.h"
+#include "types/link_status.h"
 
 namespace korvex::testing {
 

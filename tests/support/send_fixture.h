@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "link/line_driver.h"
 #include "link/packets.h"
 #include "platform/files/dos_file.h"
@@ -24,6 +23,7 @@
 #include "sim/calc_session.h"
 #include "sim/calc_wire.h"
 #include "sim/calculator.h"
+#include "state/app_state.h"
 #include "tests/support/cable_view.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/packet_bytes.h"
