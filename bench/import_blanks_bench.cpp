@@ -6,9 +6,6 @@
 // is compared.
 //
 //   import_blanks_bench [MB]   (default 200)
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,19 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/plain_tool.h"
 #include "import/ascii_import.h"
 #include "import/import_source.h"
 
-extern char** environ;
-
 using namespace korvex;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::secondsSince;
 
 namespace {
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 bool writeText(const std::string& path, long megabytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -55,21 +48,6 @@ bool importOnce(const std::string& path) {
     return result.status == link::status::kDone && result.numbers == 300;
 }
 
-// `cat path` with its output to /dev/null; false when it did not run.
-bool catOnce(const std::string& path) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"cat", path.c_str(), nullptr};
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawnp(&pid, "cat", &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,7 +65,7 @@ int main(int argc, char** argv) {
         ok = importOnce(path);
         bestImport = std::min(bestImport, secondsSince(start));
         start = Clock::now();
-        ok = ok && catOnce(path);
+        ok = ok && bench::runTool({"cat", path.c_str()});
         bestCat = std::min(bestCat, secondsSince(start));
     }
     ::unlink(path.c_str());

@@ -6,9 +6,7 @@
 //
 //   list_bench [FILES]   (default 20000; the directory is made under the
 //                         current one)
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,19 +18,15 @@
 #include <vector>
 
 #include "app/command_run.h"
+#include "bench/plain_tool.h"
 #include "varfile/checksum.h"
 #include "varfile/var_file.h"
 
-extern char** environ;
-
 using namespace korvex;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::secondsSince;
 
 namespace {
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // A variable file holding the real A.
 std::vector<uint8_t> realFile() {
@@ -68,15 +62,6 @@ bool listOnce(const std::string& dir, int files) {
     return status == 0 && rows == files;
 }
 
-bool shell(const std::string& command) {
-    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,7 +87,7 @@ int main(int argc, char** argv) {
         ok = listOnce(dir, files);
         bestList = std::min(bestList, secondsSince(start));
         start = Clock::now();
-        ok = ok && shell("find '" + dir + "' -printf '%s %f\\n' | sort > /dev/null");
+        ok = ok && bench::runShell("find '" + dir + "' -printf '%s %f\\n' | sort > /dev/null");
         bestFind = std::min(bestFind, secondsSince(start));
     }
     std::error_code ignored;

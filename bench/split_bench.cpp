@@ -6,10 +6,7 @@
 //
 //   split_bench [DIR]   (default: a new directory under the current one,
 //                        which must be on a real disk, not tmpfs)
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,23 +18,19 @@
 #include <vector>
 
 #include "app/command_run.h"
+#include "bench/plain_tool.h"
 #include "types/var_types.h"
 #include "varfile/store_engine.h"
 #include "varfile/var_file.h"
 
-extern char** environ;
-
 using namespace korvex;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::secondsSince;
 
 namespace {
 
 constexpr int kVariables = 300;
 constexpr int kElements = 12;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 void appendWord(std::vector<uint8_t>& out, size_t value) {
     out.push_back(static_cast<uint8_t>(value & 0xFF));
@@ -77,15 +70,6 @@ bool splitInto(const std::string& group, const std::string& dir) {
     return status == 0;
 }
 
-bool shell(const std::string& command) {
-    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,7 +88,7 @@ int main(int argc, char** argv) {
     }
     // The files the plain tools copy: split's own output, synced.
     const std::string source = root + "/source";
-    bool ok = splitInto(group, source) && shell("sync");
+    bool ok = splitInto(group, source) && bench::runShell("sync");
 
     double bestSplit = 1e9;
     double bestCopy = 1e9;
@@ -115,7 +99,7 @@ int main(int argc, char** argv) {
         ok = splitInto(group, splitDir);
         bestSplit = std::min(bestSplit, secondsSince(start));
         start = Clock::now();
-        ok = ok && shell("cp -r '" + source + "' '" + copyDir + "' && sync");
+        ok = ok && bench::runShell("cp -r '" + source + "' '" + copyDir + "' && sync");
         bestCopy = std::min(bestCopy, secondsSince(start));
     }
     std::error_code ignored;
