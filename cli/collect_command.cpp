@@ -9,6 +9,7 @@
 
 #include "cli/command_link.h"
 #include "cli/command_names.h"
+#include "cli/numbered_names.h"
 #include "export/image_save.h"
 #include "link/receiver.h"
 #include "link/status_reasons.h"
@@ -18,45 +19,6 @@
 namespace korvex::cli {
 
 namespace {
-
-constexpr int kHighestNumber = 999;
-constexpr size_t kLongestPrefix = 5;  // with three digits, an 8-character name
-
-std::string numbered(const std::string& prefix, int number) {
-    char digits[12];
-    std::snprintf(digits, sizeof digits, "%03d", number);
-    return prefix + digits;
-}
-
-// The numbered names, from the next one not used yet: a name that is taken
-// (found without regard to case) is passed for the next number, so no file
-// is ever replaced.
-class NumberedNames final : public varfile::NameConflict {
-  public:
-    explicit NumberedNames(std::string prefix) : prefix_(std::move(prefix)) {}
-
-    // The base name the next store tries first; nothing after the last.
-    std::optional<std::string> current() const {
-        if (number_ > kHighestNumber) return std::nullopt;
-        return numbered(prefix_, number_);
-    }
-    // The name tried last was written: the next store starts after it.
-    void used() { ++number_; }
-
-    varfile::ConflictChoice nameExists(const std::string&) override {
-        ++number_;
-        return number_ > kHighestNumber ? varfile::ConflictChoice::Skip
-                                        : varfile::ConflictChoice::Rename;
-    }
-    std::optional<std::string> newName() override { return current(); }
-    varfile::ConflictChoice nameRefused(int16_t, const std::string&) override {
-        return varfile::ConflictChoice::Skip;
-    }
-
-  private:
-    std::string prefix_;
-    int number_ = 1;
-};
 
 varfile::SaveResult saveImage(display_export::ImageFormat format, const std::string& fileName,
                               const link::ScreenImage& picture, varfile::NameConflict& conflict) {
@@ -141,7 +103,8 @@ int runCollectCommand(CommandContext& context, CommandTerminal& terminal) {
         return context.usageError("unexpected argument " + args.operands.front());
     std::string prefix = args.has("--prefix") ? args.value("--prefix") : "CALC";
     std::string probe = prefix + "001";
-    if (prefix.empty() || prefix.size() > kLongestPrefix || checkCommandFileName(probe) != 0)
+    if (prefix.empty() || prefix.size() > NumberedNames::kLongestPrefix ||
+        checkCommandFileName(probe) != 0)
         return context.usageError("--prefix takes 1 to 5 letters and digits, a letter first");
     if (args.has("--dir") && !platform::dosSetCurrentDir(args.value("--dir"))) {
         context.error("cannot change to " + args.value("--dir"));

@@ -23,6 +23,7 @@
 #include "cli/send_command.h"
 #include "cli/show_command.h"
 #include "cli/split_command.h"
+#include "cli/watch_command.h"
 #include "platform/files/dos_file.h"
 #include "platform/terminal/locale_charset.h"
 
@@ -37,6 +38,8 @@ const char kCommandWordsHelp[] =
     "                                 the calculator's display as .tif, .eps or .png\n"
     "  collect [--port N] [--dir DIR] [--prefix NAME]\n"
     "                                 store transfer after transfer as NAME001...\n"
+    "  watch [--port N] [--frames N] [--save DIR]\n"
+    "                                 the calculator's display live in the terminal\n"
     "  print [--printer DEST] [--kind ep|lj] FILE...\n"
     "                                 print variable files\n"
     "  show [--json|--blocks] FILE... the variables of files as text, or pictures\n"
@@ -70,6 +73,7 @@ constexpr CommandOption kReceiveOptions[] = {{"--port", true},    {"--group", tr
 constexpr CommandOption kCaptureOptions[] = {
     {"--port", true}, {"--scale", true}, {"--overwrite", false}, {"--show", false}};
 constexpr CommandOption kCollectOptions[] = {{"--port", true}, {"--dir", true}, {"--prefix", true}};
+constexpr CommandOption kWatchOptions[] = {{"--port", true}, {"--frames", true}, {"--save", true}};
 constexpr CommandOption kPrintOptions[] = {{"--printer", true}, {"--kind", true}};
 constexpr CommandOption kImportOptions[] = {{"--dir", true},    {"--name", true},
                                             {"--list", false},  {"--vector", false},
@@ -123,6 +127,17 @@ const char kCollectUsage[] =
     "  --port N       the parallel port of the link cable, 1 to 4\n"
     "  --dir DIR      store in DIR instead of the current directory\n"
     "  --prefix NAME  the names' start, 1 to 5 letters and digits (default CALC)\n";
+const char kWatchUsage[] =
+    "usage: korvex watch [--port N] [--frames N] [--save DIR]\n"
+    "Shows the calculator's display live in the terminal, asked for again and\n"
+    "again as fast as the link allows: 2 x 2 pixels a character, 1 x 2 where 128\n"
+    "columns fit, only what changed drawn again. The last line says frames per\n"
+    "second and the link's state; when the calculator does not answer, the last\n"
+    "frame stays. q or Esc ends, s saves the frame as SCREEN001.png, ... (the next\n"
+    "free name); Ctrl-C ends too.\n"
+    "  --port N    the parallel port of the link cable, 1 to 4\n"
+    "  --frames N  end after N frames\n"
+    "  --save DIR  save the frames into DIR instead of the current directory\n";
 const char kPrintUsage[] =
     "usage: korvex print [--printer DEST] [--kind ep|lj] FILE...\n"
     "Prints the variables of the files as one job, as the Print screen prints\n"
@@ -203,11 +218,12 @@ int runJoin(CommandContext& context, CommandTerminal&) {
     return runJoinCommand(context);
 }
 
-const std::array<CommandWord, 11> kWords = {{
+const std::array<CommandWord, 12> kWords = {{
     {"send", kPortOnly, kSendUsage, runSendCommand},
     {"receive", kReceiveOptions, kReceiveUsage, runReceiveCommand},
     {"capture", kCaptureOptions, kCaptureUsage, runCaptureCommand},
     {"collect", kCollectOptions, kCollectUsage, runCollectCommand},
+    {"watch", kWatchOptions, kWatchUsage, runWatchCommand},
     {"print", kPrintOptions, kPrintUsage, runPrintCommand},
     {"show", kShowOptions, kShowUsage, runShow},
     {"list", kListOptions, kListUsage, runList},

@@ -10,6 +10,7 @@ declare -A _korvex_options=(
   [receive]="--port --group --backup --overwrite --dir --image"
   [capture]="--port --scale --overwrite --show"
   [collect]="--port --dir --prefix"
+  [watch]="--port --frames --save"
   [print]="--printer --kind"
   [show]="--json --blocks"
   [list]="--dir --group --backup --all --json"
@@ -19,8 +20,8 @@ declare -A _korvex_options=(
   [join]="--overwrite"
   [demo]="--keep"
 )
-_korvex_words="send receive capture collect print show list import export split join demo"
-_korvex_valued=" --port --dir --scale --printer --kind --name --matrix --format --image --prefix --keep "
+_korvex_words="send receive capture collect watch print show list import export split join demo"
+_korvex_valued=" --port --dir --scale --printer --kind --name --matrix --format --image --prefix --keep --frames --save "
 
 # _korvex_add_files CUR PATTERN...: adds to COMPREPLY the directories and the
 # files whose names match one of the patterns, both beginning with CUR, in
@@ -79,7 +80,7 @@ _korvex() {
       --port) mapfile -t COMPREPLY < <(compgen -W "1 2 3 4" -- "$cur") ;;
       --kind) mapfile -t COMPREPLY < <(compgen -W "ep lj" -- "$cur") ;;
       --format) mapfile -t COMPREPLY < <(compgen -W "csv tsv txt png" -- "$cur") ;;
-      --dir | --keep) _korvex_add_dirs "$cur" ;;
+      --dir | --keep | --save) _korvex_add_dirs "$cur" ;;
       --printer | --image)
         while IFS= read -r f; do COMPREPLY+=("$f"); done < <(compgen -f -- "$cur")
         compopt -o filenames 2>/dev/null || true

@@ -1,13 +1,15 @@
 // Pictures in block characters: the cells of a picture (2 x 2 and 1 x 2
 // pixels a character, an odd last row), centring, and korvex show --blocks
 // of a picture, of a group with a picture among other variables, and of a
-// file without one.
+// file without one; watch's frames (only the cells that changed are written
+// again), its frame rate, and watch refused off a terminal.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "cli/block_picture.h"
+#include "cli/watch_command.h"
 #include "tests/support/command_fixture.h"
 #include "tests/support/print_items_text.h"
 
@@ -85,7 +87,47 @@ TEST(BlockPicture, TextLinesAfterTheIndent) {
               "   " + repeat(kFull, 32) + repeat(" ", 31) + "\u259D\n");
 }
 
+TEST(WatchView, OnlyTheCellsThatChangedAreWrittenAgain) {
+    cli::WatchView view(print::CalcTextEncoding::utf8());
+    view.resize(80, 40);  // 2 x 2 pixels a character, 64 x 32, centred
+    link::ScreenImage image{};
+    const std::string first = view.frame(image);
+    EXPECT_EQ(view.cellsWritten(), 64u * 32u);
+    EXPECT_EQ(first.substr(0, 4), "\033[2J");  // a first frame clears the screen
+    EXPECT_EQ(view.frame(image), "");
+    EXPECT_EQ(view.cellsWritten(), 0u);
+
+    // Pixel (5, 9): line 4 of the picture, column 2, at line 3 + 4 and
+    // column 8 + 2 of the terminal (1-based in the cursor move).
+    image[9 * 16] = 0x04;
+    EXPECT_EQ(view.frame(image), "\033[8;11H\u2597");  // lower right quadrant
+    EXPECT_EQ(view.cellsWritten(), 1u);
+
+    // Another size draws everything again: 1 x 2 pixels a character.
+    view.resize(140, 40);
+    view.frame(image);
+    EXPECT_EQ(view.cellsWritten(), 128u * 32u);
+    EXPECT_EQ(view.statusLine("7.1 frames/s"), "\033[40;1H\033[2K7.1 frames/s");
+}
+
+TEST(WatchView, FramesPerSecondOverTheLastFrames) {
+    cli::FrameRate rate;
+    EXPECT_EQ(rate.perSecond(), 0);
+    rate.add(10.0);
+    EXPECT_EQ(rate.perSecond(), 0);
+    for (int i = 1; i <= 20; ++i) rate.add(10.0 + 0.25 * i);
+    EXPECT_DOUBLE_EQ(rate.perSecond(), 4.0);
+}
+
 class ShowBlocksTest : public CommandTest {};
+
+TEST_F(ShowBlocksTest, WatchWantsATerminal) {
+    const CommandRun r = run({"watch"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "korvex watch: the display is watched on a terminal: standard output is none\n");
+    EXPECT_EQ(run({"watch", "--frames", "0"}).status, 2);
+}
 
 TEST_F(ShowBlocksTest, PicturesAreDrawnAndOtherVariablesLeftOut) {
     Bytes picture = {0xF0, 0x03};  // the size word, 1008

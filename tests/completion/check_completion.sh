@@ -42,6 +42,9 @@ check "demo" de
 check "c1 c2 c3 c4 capture collect" c
 check "--dir --help --port --prefix" collect --
 check "" collect --prefix ""
+check "watch" w
+check "--frames --help --save" watch --port 2 --
+check "data sub" watch --save ""
 check "c1 c2 c3 c4 ep lj" c2 ""
 check "--help --version" --
 # Variable files in any case, and directories; nothing else.
