@@ -23,12 +23,13 @@ inline double secondsSince(Clock::time_point start) {
 }
 
 // Runs the program with the arguments (argv[0] is looked up on PATH), its
-// standard output to /dev/null; true when it exited with status 0.
-inline bool runTool(std::vector<const char*> argv) {
+// standard output to /dev/null or to the file output (made anew); true when
+// it exited with status 0.
+inline bool runTool(std::vector<const char*> argv, const char* output = "/dev/null") {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr,
                                      const_cast<char* const*>(argv.data()), environ);

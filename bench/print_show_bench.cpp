@@ -9,10 +9,7 @@
 //
 // With DIR, the group files are written there and kept, to be printed or
 // shown again by hand.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,11 +20,12 @@
 #include <vector>
 
 #include "app/command_run.h"
+#include "bench/plain_tool.h"
 #include "varfile/store_engine.h"
 #include "varfile/var_file.h"
 
 using namespace korvex;
-using Clock = std::chrono::steady_clock;
+using korvex::bench::Clock;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -122,10 +120,6 @@ long fileSize(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
 }
 
-double secondsOf(const Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // korvex WORDS... with standard output to outPath; seconds taken, or -1.
 double runKorvex(const std::vector<std::string>& words, const std::string& outPath) {
     std::vector<const char*> argv = {"korvex"};
@@ -136,27 +130,17 @@ double runKorvex(const std::vector<std::string>& words, const std::string& outPa
     const auto start = Clock::now();
     const int status = app::runCommandWord(static_cast<int>(argv.size()), argv.data(), out, err);
     std::fclose(out);
-    const double seconds = secondsOf(start);
+    const double seconds = bench::secondsSince(start);
     std::fclose(err);
     return status == 0 ? seconds : -1;
 }
 
-// cat of from into to, started as the shell starts it (without a shell of
-// its own in between); seconds taken, or -1.
+// cat of from into to; seconds taken, or -1.
 double runCat(const std::string& from, const std::string& to) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const char* argv[] = {"cat", from.c_str(), nullptr};
     const auto start = Clock::now();
-    pid_t pid = -1;
-    const int error =
-        posix_spawnp(&pid, "cat", &actions, nullptr, const_cast<char* const*>(argv), environ);
-    int status = -1;
-    if (error == 0) ::waitpid(pid, &status, 0);
-    const double seconds = secondsOf(start);
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    const bool ok = bench::runTool({"cat", from.c_str()}, to.c_str());
+    const double seconds = bench::secondsSince(start);
+    return ok ? seconds : -1;
 }
 
 struct Job {

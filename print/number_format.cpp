@@ -121,8 +121,4 @@ std::string formatReal(const uint8_t* real) {
     return std::string(text.view());
 }
 
-std::string formatComplex(const uint8_t* value) {
-    return "(" + formatReal(value) + "," + formatReal(value + 10) + ")";
-}
-
 }  // namespace korvex::print

@@ -30,8 +30,4 @@ std::string formatReal(const uint8_t* real);
 // the many numbers of a list or a matrix.
 void formatRealInto(const uint8_t* real, RealText& text);
 
-// The rectangular form of the 20-byte complex value at `value`:
-// "(" real part "," imaginary part ")".
-std::string formatComplex(const uint8_t* value);
-
 }  // namespace korvex::print

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "print/number_format.h"
+#include "tests/support/complex_text.h"
 #include "varfile/real_number.h"
 
 namespace {
 
-using korvex::print::formatComplex;
 using korvex::print::formatReal;
+using korvex::testing::formatComplex;
 using korvex::varfile::parseReal;
 using korvex::varfile::Real;
 

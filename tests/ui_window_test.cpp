@@ -7,6 +7,7 @@
 #include "platform/terminal/video_memory.h"
 #include "tests/support/faulting_window_memory.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/window_text.h"
 #include "ui/window.h"
 
 namespace ui = korvex::ui;
@@ -326,7 +327,7 @@ TEST_F(WindowTest, PutTextWrapsAndScrollsAtTheLastInteriorCell) {
     EXPECT_EQ(screenText(30, 10, 5), "\xC9\xCD\xCD\xCD\xBB");  // border untouched
     EXPECT_EQ(screenText(34, 11, 1), "\xBA");
 
-    ui::printText(w, 7, 0, "%d-%s", 42, "x");
+    korvex::testing::printText(w, 7, 0, "%d-%s", 42, "x");
     EXPECT_EQ(screenText(31, 11, 3), "g42");
     EXPECT_EQ(screenText(31, 12, 3), "-x ");
 }
@@ -335,7 +336,7 @@ TEST_F(WindowTest, PrintTextOfALongLineStaysInsideTheWindow) {
     ui::Window* w = nullptr;
     ASSERT_GT(ui::createWindow(w, 10, 3), 0);
     ASSERT_EQ(ui::showWindow(w, 0, 22, 1), 0);
-    ui::printText(w, 7, 0, "%s", std::string(2000, 'q').c_str());
+    korvex::testing::printText(w, 7, 0, "%s", std::string(2000, 'q').c_str());
     EXPECT_EQ(screenText(0, 22, 10), std::string(10, 'q'));
     EXPECT_EQ(screenText(0, 23, 10), std::string(10, 'q'));
     for (int row = 22; row < 25; ++row) EXPECT_EQ(screenText(10, row, 70), std::string(70, ' '));

@@ -78,8 +78,6 @@ void writeText(Window* window, int col, int row, int fg, int bg, const char* tex
 void writeChar(Window* window, int col, int row, int fg, int bg, uint8_t ch);
 void setCursor(Window* window, int col, int row);
 void putText(Window* window, int fg, int bg, const char* text);
-void printText(Window* window, int fg, int bg, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
 void scrollWindow(Window* window, int lines, int fg, int bg);
 int showWindow(Window* window, int col, int row, int level);
 int hideWindow(Window* window);

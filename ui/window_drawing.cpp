@@ -2,8 +2,6 @@
 // the window's text cursor, scrolling. A shown window's changed cells are
 // copied to the screen at once. Nothing is written outside the cell array.
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/terminal/video_memory.h"
@@ -202,16 +200,6 @@ void putText(Window* window, int fg, int bg, const char* text) {
                                  interiorTop(window) + writtenRow);
     }
     setCursor(window, static_cast<int>(col), static_cast<int>(row));
-}
-
-void printText(Window* window, int fg, int bg, const char* format, ...) {
-    if (window == nullptr || format == nullptr) return;
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    putText(window, fg, bg, line);
 }
 
 void scrollWindow(Window* window, int lines, int fg, int bg) {

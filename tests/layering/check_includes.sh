@@ -18,7 +18,9 @@
 #                    screen.
 #   app/             anything of the program.
 #   sim/             nothing of the program; only sim/ includes sim/.
-#   every file       never includes tests/.
+#   tests/support/   the shared helpers of the tests: any floor, sim/ and
+#                    tests/support/, never a test itself.
+#   every file       of the program and sim/ never includes tests/.
 #
 #   check_includes.sh ROOT        check the tree at ROOT
 #   check_includes.sh --self-test check that a tree with one fault of each
@@ -55,6 +57,12 @@ judge() {
     local from=${file%%/*} to=${inc%%/*}
     if [[ $inc != */* ]]; then return; fi
     if ! in_list "$to" "${program_dirs[@]}" sim tests; then return; fi
+    if [[ $from == tests ]]; then
+        if [[ $to == tests && $inc != tests/support/* ]]; then
+            echo "tests/support/ includes only tests/support/ of the tests"
+        fi
+        return
+    fi
     if [[ $to == tests ]]; then
         echo "the program never includes tests/"
         return
@@ -94,7 +102,8 @@ check_tree() {
                 faults=$((faults + 1))
             fi
         done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$file")
-    done < <(find "${program_dirs[@]}" sim -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
+    done < <(find "${program_dirs[@]}" sim tests/support -type f \( -name '*.cpp' -o -name '*.h' \) \
+        2>/dev/null | sort)
     if ((faults > 0)); then
         echo "$faults include(s) against the direction of dependencies"
         return 1
@@ -107,7 +116,7 @@ self_test() {
     local tmp status=0
     tmp=$(mktemp -d) || return 2
     trap 'rm -rf "$tmp"' RETURN
-    mkdir -p "$tmp"/{app,cli,screens,state,ui,link,varfile,print,export,import,types,platform/files,platform/port,sim}
+    mkdir -p "$tmp"/{app,cli,screens,state,ui,link,varfile,print,export,import,types,platform/files,platform/port,sim,tests/support}
     # Allowed includes.
     printf '#include "platform/files/dos_file.h"\n#include "types/link_status.h"\n' >"$tmp/varfile/catalogue.cpp"
     printf '#include "varfile/var_file.h"\n#include "platform/port/clock.h"\n' >"$tmp/link/packets.cpp"
@@ -121,6 +130,8 @@ self_test() {
     printf '#include "screens/send_screen.h"\n#include "cli/command_words.h"\n' >"$tmp/app/main.cpp"
     printf '#include "platform/port/clock.h"\n' >"$tmp/platform/files/dos_file.cpp"
     printf '#include "sim/calc_wire.h"\n#include <vector>\n' >"$tmp/sim/calc_port.h"
+    printf '#include "screens/send_screen.h"\n#include "sim/calculator.h"\n#include "tests/support/key_script.h"\n' \
+        >"$tmp/tests/support/screen_rig.h"
     if ! check_tree "$tmp" >/dev/null; then
         echo "self-test: a clean tree was refused"
         check_tree "$tmp"
@@ -148,6 +159,7 @@ self_test() {
     printf '#include "platform/port/clock.h"\n' >"$tmp/sim/calc_wire.cpp"
     printf '#include "sim/calculator.h"\n' >"$tmp/link/screen_request.cpp"
     printf '#include "tests/support/screen_rig.h"\n' >"$tmp/screens/copy_display_screen.cpp"
+    printf '#include "tests/ui_window_test.cpp"\n' >"$tmp/tests/support/window_rig.h"
     local out
     out=$(check_tree "$tmp")
     local expected=(
@@ -172,6 +184,7 @@ self_test() {
         "sim/calc_wire.cpp: #include \"platform/port/clock.h\""
         "link/screen_request.cpp: #include \"sim/calculator.h\""
         "screens/copy_display_screen.cpp: #include \"tests/support/screen_rig.h\""
+        "tests/support/window_rig.h: #include \"tests/ui_window_test.cpp\""
     )
     local e
     for e in "${expected[@]}"; do
