@@ -15,6 +15,7 @@
 #include "state/app_state.h"
 #include "ui/bars.h"
 #include "ui/box_windows.h"
+#include "ui/choice_dialogs.h"
 #include "ui/list_windows.h"
 #include "ui/main_menus.h"
 #include "ui/window.h"
@@ -112,6 +113,9 @@ void printVersion(std::FILE* out) {
 
 int runProgram(int argc, const char* const* argv, std::FILE* out, const OtherMenuKey& otherKey) {
     link::Line line;
+    // Each choice dialog offers first what was chosen last in this run, on
+    // whichever visit of whichever screen that was.
+    ui::RememberedChoices remembered;
     int started = -1;
     try {
         started = startUp(argc, argv, line);
@@ -124,7 +128,7 @@ int runProgram(int argc, const char* const* argv, std::FILE* out, const OtherMen
         printVersion(out);
         return kExitOutOfMemory;
     }
-    runMainMenu(line, otherKey);
+    runMainMenu(line, remembered, otherKey);
     shutDown(line);
     printVersion(out);
     return kExitOk;

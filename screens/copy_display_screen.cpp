@@ -112,14 +112,13 @@ LinkStatus copyOnce(link::Line& line, int destination, int row, ui::RememberedCh
     return savePicture(destination, row, picture, remembered);
 }
 
-void runCopies(link::Line& line, int destination) {
+void runCopies(link::Line& line, int destination, ui::RememberedChoices& remembered) {
     ui::showCopyDisplayBar(destination);
     ui::clearWindow(ui::StatusWindow, &ui::StatusWindow->ownColours, ui::LIGHTGRAY, ui::BLACK, -1);
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
     // The rows of this visit are kept nowhere but on the screen: the newest
     // is on the last visible row once the window is full.
     int rows = 0;
-    ui::RememberedChoices remembered;
     link::FailureWatch failures;
     for (;;) {
         platform::flushKeys();
@@ -144,14 +143,14 @@ void runCopies(link::Line& line, int destination) {
 
 }  // namespace
 
-uint16_t copyDisplay(link::Line& line) {
+uint16_t copyDisplay(link::Line& line, ui::RememberedChoices& remembered) {
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::CopyDisplayMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;
 
     if (!link::linkReadyForTransfer(line)) return 0;
-    runCopies(line, item);
+    runCopies(line, item, remembered);
     return 0;
 }
 

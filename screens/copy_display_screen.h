@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "link/line.h"
+#include "ui/choice_dialogs.h"
 
 namespace korvex::display_export {
 
@@ -16,7 +17,9 @@ constexpr int16_t kToPrinterLarge = 1;
 constexpr int16_t kToTiffFile = 2;
 constexpr int16_t kToEpsFile = 3;
 
-// 0, or the Left or Right key that left the CopyDisplay pull-down.
-uint16_t copyDisplay(link::Line& line);
+// 0, or the Left or Right key that left the CopyDisplay pull-down. The
+// dialogs of saving offer first what remembered holds and leave their
+// answers in it.
+uint16_t copyDisplay(link::Line& line, ui::RememberedChoices& remembered);
 
 }  // namespace korvex::display_export

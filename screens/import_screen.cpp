@@ -130,11 +130,10 @@ void waitForEsc() {
 
 }  // namespace
 
-int16_t importAsciiScreen() {
+int16_t importAsciiScreen(ui::RememberedChoices& remembered) {
     ui::showImportBar();
     ImportChoice choice;
     std::string fileName;
-    ui::RememberedChoices remembered;
     if (!askChoices(choice, fileName, remembered)) {
         ui::showMainBar();
         return 0;

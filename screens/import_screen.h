@@ -5,10 +5,13 @@
 
 #include <cstdint>
 
+#include "ui/choice_dialogs.h"
+
 namespace korvex::ascii_import {
 
 // Runs the dialogs, the reading and the storing, shows the outcome in a
-// one-row status list until Esc; returns 0.
-int16_t importAsciiScreen();
+// one-row status list until Esc; returns 0. The dialogs offer first what
+// remembered holds and leave their answers in it.
+int16_t importAsciiScreen(ui::RememberedChoices& remembered);
 
 }  // namespace korvex::ascii_import

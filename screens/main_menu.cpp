@@ -32,7 +32,8 @@ int menuIndexForKey(uint16_t key) {
     return -1;
 }
 
-void runMainMenu(link::Line& line, const OtherMenuKey& otherKey) {
+void runMainMenu(link::Line& line, ui::RememberedChoices& remembered,
+                 const OtherMenuKey& otherKey) {
     appState.exitRequested = 0;
     for (;;) {
         const uint16_t key = platform::readScreenKey();
@@ -48,7 +49,7 @@ void runMainMenu(link::Line& line, const OtherMenuKey& otherKey) {
             continue;
         }
         for (;;) {
-            const uint16_t result = menuCommands[index](line);
+            const uint16_t result = menuCommands[index](line, remembered);
             if (result == 0) break;
             if (result == platform::keys::kRight) {
                 index = (index + 1) % kMenuCommands;

@@ -16,36 +16,36 @@
 
 namespace korvex::app {
 
-uint16_t sendCommand(link::Line& line) {
+uint16_t sendCommand(link::Line& line, ui::RememberedChoices&) {
     return link::sendScreen(line);
 }
 
-uint16_t receiveCommand(link::Line& line) {
-    return link::receiveScreen(line);
+uint16_t receiveCommand(link::Line& line, ui::RememberedChoices& remembered) {
+    return link::receiveScreen(line, remembered);
 }
 
-uint16_t copyDisplayCommand(link::Line& line) {
-    return display_export::copyDisplay(line);
+uint16_t copyDisplayCommand(link::Line& line, ui::RememberedChoices& remembered) {
+    return display_export::copyDisplay(line, remembered);
 }
 
-uint16_t printCommand(link::Line&) {
+uint16_t printCommand(link::Line&, ui::RememberedChoices&) {
     return print::printDataFilesScreen();
 }
 
-uint16_t utilitiesCommand(link::Line& line) {
+uint16_t utilitiesCommand(link::Line& line, ui::RememberedChoices& remembered) {
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::UtilitiesMenu, item);
     if (key != 0) return key;
     // Modify File Comment, Import ASCII File and System Setup come back here
     // whatever they return.
     if (item == 0) varfile::modifyCommentScreen();
-    if (item == 1) ascii_import::importAsciiScreen();
+    if (item == 1) ascii_import::importAsciiScreen(remembered);
     if (item == 2) setupScreen(line);
     if (item >= 0) ui::showMainBar();
     return 0;
 }
 
-uint16_t exitCommand(link::Line&) {
+uint16_t exitCommand(link::Line&, ui::RememberedChoices&) {
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::ExitMenu, item);
     if (key != 0) return key;

@@ -6,15 +6,18 @@
 #include <cstdint>
 
 #include "link/line.h"
+#include "ui/choice_dialogs.h"
 
 namespace korvex::app {
 
-// The link commands and System Setup (which opens another port) work on line.
-uint16_t sendCommand(link::Line& line);
-uint16_t receiveCommand(link::Line& line);
-uint16_t copyDisplayCommand(link::Line& line);
-uint16_t printCommand(link::Line& line);
-uint16_t utilitiesCommand(link::Line& line);
-uint16_t exitCommand(link::Line& line);
+// The link commands and System Setup (which opens another port) work on line;
+// Receive, Copy Display and Import ASCII File hand remembered, the run's, to
+// their choice dialogs.
+uint16_t sendCommand(link::Line& line, ui::RememberedChoices& remembered);
+uint16_t receiveCommand(link::Line& line, ui::RememberedChoices& remembered);
+uint16_t copyDisplayCommand(link::Line& line, ui::RememberedChoices& remembered);
+uint16_t printCommand(link::Line& line, ui::RememberedChoices& remembered);
+uint16_t utilitiesCommand(link::Line& line, ui::RememberedChoices& remembered);
+uint16_t exitCommand(link::Line& line, ui::RememberedChoices& remembered);
 
 }  // namespace korvex::app

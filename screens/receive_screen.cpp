@@ -308,7 +308,7 @@ void browseFrom(ui::StatusRows& table, int current) {
     ui::browseStatusList(table);
 }
 
-void runReceive(Line& line, int mode) {
+void runReceive(Line& line, int mode, ui::RememberedChoices& remembered) {
     ui::showReceiveBar(mode);
     ui::startStatusList();
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
@@ -335,8 +335,6 @@ void runReceive(Line& line, int mode) {
     } else if (mode == receive_mode::kPrinter) {
         browseFrom(table, printRows(table));
     } else {
-        // The dialogs of this visit offer first what was chosen last in it.
-        ui::RememberedChoices remembered;
         // The rows the rows loop stores (a backup's) or shows stored (a
         // group's, stored at once): those received intact, and the group row
         // the store adds behind them.
@@ -356,14 +354,14 @@ void runReceive(Line& line, int mode) {
 
 }  // namespace
 
-uint16_t receiveScreen(Line& line) {
+uint16_t receiveScreen(Line& line, ui::RememberedChoices& remembered) {
     int mode = -1;
     const uint16_t key = ui::openPullDown(ui::ReceiveMenu, mode);
     if (key != 0) return key;
     if (mode < 0) return 0;
 
     if (!linkReadyForTransfer(line)) return 0;
-    runReceive(line, mode);
+    runReceive(line, mode, remembered);
     return 0;
 }
 

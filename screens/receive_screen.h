@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "link/line.h"
+#include "ui/choice_dialogs.h"
 
 namespace korvex::link {
 
@@ -16,7 +17,8 @@ constexpr int16_t kPrinter = 1;
 constexpr int16_t kBackupFile = 2;
 }  // namespace receive_mode
 
-// 0, or the Left or Right key that left the Receive pull-down.
-uint16_t receiveScreen(Line& line);
+// 0, or the Left or Right key that left the Receive pull-down. The dialogs
+// of storing offer first what remembered holds and leave their answers in it.
+uint16_t receiveScreen(Line& line, ui::RememberedChoices& remembered);
 
 }  // namespace korvex::link

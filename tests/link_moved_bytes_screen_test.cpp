@@ -117,7 +117,7 @@ TEST_F(MovedBytesTest, ReceiveShowsTheBytesOfEachVariableBeforeEscExit) {
     session_.pressSend({});
     watchFigure(60);
     script(Keys{keys::ch('G')} + typed("GOT") + Keys{keys::kEnter, keys::kEsc});
-    EXPECT_EQ(link::receiveScreen(line()), 0);
+    EXPECT_EQ(link::receiveScreen(line(), remembered()), 0);
     headless().setPollFeeder(nullptr);
     varfile::resetCommentClock();
     ASSERT_EQ(keysTyped(), 6u);

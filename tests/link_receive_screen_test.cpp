@@ -18,6 +18,7 @@
 #include "platform/printer/printer_stream.h"
 #include "platform/terminal/keyboard.h"
 #include "print/printer_driver.h"
+#include "screens/import_screen.h"
 #include "screens/receive_screen.h"
 #include "screens/send_screen.h"
 #include "sim/calc_faults.h"
@@ -124,7 +125,7 @@ class ReceiveScreenTest : public korvex::send_test::SendTest {
             session_.pressSend({});
         }
         script(keys);
-        EXPECT_EQ(link::receiveScreen(line()), 0);
+        EXPECT_EQ(link::receiveScreen(line(), remembered()), 0);
         EXPECT_EQ(keysTyped(), keys.size());
     }
 
@@ -247,6 +248,29 @@ INSTANTIATE_TEST_SUITE_P(
                                      std::vector<uint16_t>{keys::kDel},
                                  "with an alpha", nullptr},
                       RenameCase{"Esc", kEsc, nullptr, nullptr}));
+
+// The FileExistsDialog's answer is the run's: after SKIP on the Receive
+// screen the Import ASCII File screen's store offers SKIP first.
+TEST_F(ReceiveScreenTest, SkipChosenOnReceiveIsOfferedFirstByTheImportStore) {
+    korvex::testing::writeBytes("DATA.47G", {'o', 'l', 'd'});
+    storeThree(calc_);
+    receive(kGrouped + typed("DATA") + kEnter + std::vector<uint16_t>{keys::ch('S')} + kEsc);
+    EXPECT_TRUE(shows(wait(6), "already exists."));
+    EXPECT_EQ(readAll("DATA.47G"), (Bytes{'o', 'l', 'd'}));
+
+    ASSERT_TRUE(korvex::testing::writeBytes("DATA.TXT", {'1', ' ', '2', '\n'}));
+    const std::vector<uint16_t> keys = std::vector<uint16_t>{keys::ch('L'), keys::ch('R')} +
+                                       typed("data.txt") + kEnter + kEnter + kEsc;
+    script(keys);
+    EXPECT_EQ(ascii_import::importAsciiScreen(remembered()), 0);
+    ASSERT_EQ(keysTyped(), keys.size());
+    const Snapshot& asked = wait(keys.size() - 2);
+    EXPECT_TRUE(shows(asked, "already exists."));
+    // SKIP, not OVERWRITE, on the highlight; Enter takes it.
+    EXPECT_EQ(asked.attr(24, 14 + 4), 0x70);
+    EXPECT_NE(asked.attr(24, 14 + 2), 0x70);
+    EXPECT_EQ(readAll("DATA.47G"), (Bytes{'o', 'l', 'd'}));
+}
 
 TEST_F(ReceiveScreenTest, EscInTheFilenameDialogSkipsEverything) {
     storeThree(calc_);
@@ -372,7 +396,7 @@ TEST_P(NothingReceivedTest, NoFilesWereReceived) {
         startCalculator();
         session_.pressSend({});
     }
-    EXPECT_EQ(link::receiveScreen(line()), 0);
+    EXPECT_EQ(link::receiveScreen(line(), remembered()), 0);
     EXPECT_EQ(keysTyped(), 3u);  // X is ignored, Esc leaves
     if (c.escInReady) {
         EXPECT_TRUE(sawReady_);
@@ -622,7 +646,7 @@ TEST_F(ReceiveToPrinterTest, APrinterErrorOnTheSecondVariableAnsweredWithAKeyPri
             printer_->bytes.clear();
         }
     });
-    EXPECT_EQ(link::receiveScreen(line()), 0);
+    EXPECT_EQ(link::receiveScreen(line(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 3u);
 
     EXPECT_EQ(statusRow(wait(1), 0), row("A", "REAL ", "Done           "));
@@ -643,7 +667,7 @@ TEST_F(ReceiveToPrinterTest, AJobNotDeliveredAtItsEndFailsTheLastRow) {
     startCalculator();
     session_.pressSend({});
     script(kToPrinter + kEnter + kEsc);
-    EXPECT_EQ(link::receiveScreen(line()), 0);
+    EXPECT_EQ(link::receiveScreen(line(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 3u);
     EXPECT_TRUE(shows(wait(1), "PRINTER ERROR."));
     EXPECT_EQ(statusRow(last(), 0), row("A", "REAL ", "Done           "));

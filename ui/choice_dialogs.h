@@ -18,9 +18,10 @@ enum class PrtScrnChoice { Tiff, Eps, Skip };
 // Back: Esc, which has no option of its own (the screen steps back).
 enum class NumberKindChoice { Real, Complex, Exit, Back };
 
-// The option each dialog highlights when it opens: the one chosen last. A
-// screen that asks keeps one of these for as long as it runs and hands each
-// dialog its field.
+// The option each dialog highlights when it opens: the one chosen last. The
+// program keeps one of these for the whole run (app::runProgram) and hands it
+// to every screen that asks, which hands each dialog its field, so an answer
+// is offered first on the next visit and by the other screens' dialogs too.
 struct RememberedChoices {
     ConflictChoice fileExists = ConflictChoice::Overwrite;
     ConflictChoice badFilename = ConflictChoice::Rename;

@@ -32,6 +32,8 @@
 //   startScreen()               the screen as start-up left it
 //   dir(), cablePath()          the data directory; the cable file
 //   line()                      the link start-up opened, for the link screens
+//   remembered()                the dialog choices the run remembers, for the
+//                               screens that ask (one per test, as one per run)
 //   screenText(), attrAt(),     the screen model now, and the headless
 //   headless()                  terminal (ui_fixture.h)
 //
@@ -53,6 +55,7 @@
 #include "tests/support/key_script.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/ui_fixture.h"
+#include "ui/choice_dialogs.h"
 
 namespace korvex::testing {
 
@@ -80,10 +83,14 @@ class ScreenRig : public UiTest {
     const ScratchDir& dir() const { return dir_; }
     // The link start-up opened (LPT1), for the link screens.
     link::Line& line() { return line_; }
+    // The choices the run remembers (app::runProgram keeps one for the run),
+    // for the screens whose dialogs offer the last answer first.
+    ui::RememberedChoices& remembered() { return remembered_; }
     const std::string& cablePath() const { return cable_.path(); }
 
   private:
     link::Line line_;
+    ui::RememberedChoices remembered_;
     ScratchDir dir_;
     TempCableFile cable_;
     bool wantCable_ = false;
