@@ -1,7 +1,5 @@
 #include "cli/collect_command.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -25,26 +23,13 @@ varfile::SaveResult saveImage(display_export::ImageFormat format, const std::str
     return display_export::saveImage(format, fileName, picture, conflict);
 }
 
-// Whether an interruption came before the transfer began, and the progress
-// figure while it runs.
-class CollectWatcher final : public link::ReceiveWatcher {
-  public:
-    explicit CollectWatcher(CommandLink& link) : link_(link) {}
-    bool started() override {
-        if (commandInterrupted()) return false;
-        link_.beginProgress("receiving", 0);
-        return true;
-    }
-    void announced(size_t, const link::ReceivedRow&) override {}
-    void finished(size_t, const link::ReceivedRow&) override {}
-
-  private:
-    CommandLink& link_;
-};
-
+// The size of the file just stored, as the file layer finds it.
 long fileSize(const std::string& name) {
-    struct stat info {};
-    return ::stat(name.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : 0;
+    platform::FindData found;
+    platform::FindSearch state;
+    if (!platform::dosFindFirst(name, found, state)) return 0;
+    platform::dosFindClose(state);
+    return found.size;
 }
 
 // What a stored transfer held, for its line.
@@ -117,7 +102,7 @@ int runCollectCommand(CommandContext& context, CommandTerminal& terminal) {
     for (;;) {
         if (context.showProgress) std::fputs("Waiting for the next calculator...\n", context.err);
         link::Receiver receiver(link.line(), link::ReceiveMode::Any);
-        CollectWatcher watcher(link);
+        ProgressWhileReceiving watcher(link);
         const bool intact = receiver.receive(&watcher);
         link.endProgress();
         // Interrupted while it waited: nothing had begun.

@@ -84,4 +84,10 @@ void CommandLink::drawProgress() {
     drawn_ = true;
 }
 
+bool ProgressWhileReceiving::started() {
+    if (commandInterrupted()) return false;
+    link_.beginProgress("receiving", 0);
+    return true;
+}
+
 }  // namespace korvex::cli

@@ -12,6 +12,7 @@
 #include "cli/command_context.h"
 #include "cli/command_terminal.h"
 #include "link/line.h"
+#include "link/receiver.h"
 
 namespace korvex::cli {
 
@@ -46,6 +47,20 @@ class CommandLink {
     uint64_t nextDraw_ = 0;
     uint32_t lastDrawn_ = 0;
     bool drawn_ = false;
+};
+
+// The receive of a command word: the progress figure from the calculator's
+// first byte; an interruption that came during the first wait ends the
+// receive before it.
+class ProgressWhileReceiving final : public link::ReceiveWatcher {
+  public:
+    explicit ProgressWhileReceiving(CommandLink& link) : link_(link) {}
+    bool started() override;
+    void announced(size_t, const link::ReceivedRow&) override {}
+    void finished(size_t, const link::ReceivedRow&) override {}
+
+  private:
+    CommandLink& link_;
 };
 
 }  // namespace korvex::cli

@@ -48,23 +48,6 @@ varfile::SaveResult saveImageExactly(display_export::ImageFormat format,
     return display_export::saveImage(format, fileName, picture, conflict, options);
 }
 
-// The progress figure from the calculator's first byte; an interrupt that
-// came during the first wait ends the receive before it.
-class ProgressWhileReceiving final : public link::ReceiveWatcher {
-  public:
-    explicit ProgressWhileReceiving(CommandLink& link) : link_(link) {}
-    bool started() override {
-        if (commandInterrupted()) return false;
-        link_.beginProgress("receiving", 0);
-        return true;
-    }
-    void announced(size_t, const link::ReceivedRow&) override {}
-    void finished(size_t, const link::ReceivedRow&) override {}
-
-  private:
-    CommandLink& link_;
-};
-
 // What the options ask for.
 struct ReceiveOptions {
     bool backupMode = false;
