@@ -27,16 +27,12 @@
 #include "platform/printer/printer_preview.h"
 #include "platform/printer/printer_stream.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/var_file_bytes.h"
 
 namespace korvex::platform {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // Sends the bytes as one job and ends it; the status of the first byte not
 // taken, or of the end of the job.
@@ -99,7 +95,7 @@ TEST(PrinterBackendsTest, TheEnvironmentNamesThePrinterInUse) {
     EXPECT_EQ(sendJob(printer(), {'h', 'i'}), kPrinterReady);
     closePrinter();
     unsetenv(kPrinterVariable);
-    EXPECT_EQ(readFile(path), (Bytes{'h', 'i'}));
+    EXPECT_EQ(korvex::testing::fileBytes(path), (Bytes{'h', 'i'}));
 }
 
 TEST(PrinterBackendsTest, AFileGetsEveryJobAppended) {
@@ -114,7 +110,7 @@ TEST(PrinterBackendsTest, AFileGetsEveryJobAppended) {
     EXPECT_EQ(sendJob(*printer, big), kPrinterReady);
     Bytes expected = {'a', 'b'};
     expected.insert(expected.end(), big.begin(), big.end());
-    EXPECT_EQ(readFile(path), expected);
+    EXPECT_EQ(korvex::testing::fileBytes(path), expected);
 
     auto nowhere = openPrinterTarget(dir.path() + "/no/such/dir/out.prn");
     EXPECT_EQ(nowhere->status(), kPrinterReady);
@@ -126,11 +122,12 @@ TEST(PrinterBackendsTest, ACommandIsStartedForEachJobAndHasItAllAtItsEnd) {
     ASSERT_TRUE(dir.ok());
     auto printer = openPrinterTarget("|cat >> out.prn; echo done >> jobs");
     EXPECT_EQ(sendJob(*printer, {'o', 'n', 'e'}), kPrinterReady);
-    EXPECT_EQ(readFile("jobs").size(), 5u) << "the command has ended with the job";
+    EXPECT_EQ(korvex::testing::fileBytes("jobs").size(), 5u)
+        << "the command has ended with the job";
     EXPECT_EQ(sendJob(*printer, Bytes(9000, 't')), kPrinterReady);
     printer->close();
-    EXPECT_EQ(readFile("out.prn").size(), 9003u);
-    EXPECT_EQ(readFile("jobs").size(), 10u);
+    EXPECT_EQ(korvex::testing::fileBytes("out.prn").size(), 9003u);
+    EXPECT_EQ(korvex::testing::fileBytes("jobs").size(), 10u);
 }
 
 TEST(PrinterBackendsTest, ACommandThatFailsFailsTheJobAndNotTheProgram) {
@@ -274,7 +271,7 @@ TEST(PrinterBackendsTest, AFileCutShortFailsTheJob) {
     setrlimit(RLIMIT_FSIZE, &before);
     EXPECT_NE(status & kPrinterIoError, 0);
     EXPECT_EQ(printer->failure(), path + ": File too large");
-    EXPECT_EQ(readFile(path).size(), 1024u);
+    EXPECT_EQ(korvex::testing::fileBytes(path).size(), 1024u);
 
     // A full disk, where a small file system can be had.
     const std::string mount = dir.path() + "/small";
@@ -353,9 +350,9 @@ TEST(PrinterBackendsTest, ACommandThatNeverEndsIsStoppedWhenTheWaitIsGivenUp) {
         uint8_t status = kPrinterReady;
         for (size_t i = 0; i < c.bytes && status == kPrinterReady; ++i)
             status = printer->write('x', &giveUpSoon);
-        while (!std::filesystem::exists("group") || readFile("group").empty())
+        while (!std::filesystem::exists("group") || korvex::testing::fileBytes("group").empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const Bytes written = readFile("group");
+        const Bytes written = korvex::testing::fileBytes("group");
         const pid_t group = std::stoi(std::string(written.begin(), written.end()));
         g_giveUpCalls = 0;
         EXPECT_NE(printer->endJob(&giveUpSoon) & kPrinterTimeOut, 0);

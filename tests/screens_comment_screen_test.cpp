@@ -40,11 +40,6 @@ namespace keys = platform::keys;
 
 const Bytes kReal = {0x00, 0x00, 0xFC, 0x50, 0, 0, 0, 0, 0, 0};
 
-Bytes readAll(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 // Entries of the current directory, hidden ones included.
 size_t directoryEntries() {
     size_t n = 0;
@@ -94,7 +89,7 @@ TEST_F(CommentScreenTest, ConfirmingTheOldCommentPadsItWithSpacesAndKeepsTheChec
     EXPECT_EQ(listName(list, 0), "RESULT  ");
     EXPECT_TRUE(wait(1).shows("Please enter the new comment in the space below."));
 
-    const Bytes after = readAll("RESULT.47G");
+    const Bytes after = korvex::testing::fileBytes("RESULT.47G");
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(commentField(after), "Group file" + std::string(32, ' '));
     EXPECT_TRUE(std::equal(before.begin(), before.begin() + 11, after.begin()));
@@ -123,8 +118,9 @@ TEST_F(CommentScreenTest, AFullCommentIsStoredWithoutTerminatorAndListedInFull) 
     EXPECT_EQ(listComment(wait(0), 1), "old" + std::string(39, ' '));
     EXPECT_EQ(listComment(wait(45), 1), full);
     EXPECT_TRUE(wait(47).shows("Please enter the new comment"));
-    EXPECT_EQ(commentField(readAll("B.47G")), full);
-    EXPECT_EQ(commentField(readAll("A.47N")), "the real" + std::string(34, '\0'));
+    EXPECT_EQ(commentField(korvex::testing::fileBytes("B.47G")), full);
+    EXPECT_EQ(commentField(korvex::testing::fileBytes("A.47N")),
+              "the real" + std::string(34, '\0'));
 }
 
 // Files that are listed but refused: the box names the file, the file and
@@ -154,7 +150,7 @@ TEST_F(CommentScreenTest, RefusedFilesStayExactlyAsTheyWere) {
         EXPECT_TRUE(box.shows("comment in"));
         EXPECT_TRUE(box.shows("FILE.47G"));
         EXPECT_EQ(listComment(wait(6), 0), shownComment(c.image));
-        EXPECT_EQ(readAll("FILE.47G"), c.image);
+        EXPECT_EQ(korvex::testing::fileBytes("FILE.47G"), c.image);
         struct stat st {};
         ASSERT_EQ(stat("FILE.47G", &st), 0);
         EXPECT_EQ(st.st_mode & 0777, c.mode);
@@ -209,7 +205,7 @@ TEST_F(CommentScreenTest, AFailedWriteIsToldAndTouchesNothingButTheComment) {
         Bytes expected = before;
         std::copy(newField.begin(), newField.begin() + static_cast<long>(c.bytesWritten),
                   expected.begin() + 11);
-        EXPECT_EQ(readAll("KEEP.47G"), expected);
+        EXPECT_EQ(korvex::testing::fileBytes("KEEP.47G"), expected);
         struct stat st {};
         ASSERT_EQ(stat("KEEP.47G", &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -224,7 +220,7 @@ TEST_F(CommentScreenTest, TheRewrittenFileKeepsItsPermissions) {
            std::vector<uint16_t>{keys::kEnter, keys::kEsc});
     EXPECT_EQ(varfile::modifyCommentScreen(), 0);
     EXPECT_EQ(listComment(wait(5), 0), "newe" + std::string(38, ' '));
-    EXPECT_EQ(commentField(readAll("MODE.47G")), "newe" + std::string(38, ' '));
+    EXPECT_EQ(commentField(korvex::testing::fileBytes("MODE.47G")), "newe" + std::string(38, ' '));
     struct stat st {};
     ASSERT_EQ(stat("MODE.47G", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0604u);
@@ -280,9 +276,9 @@ TEST_F(CommentScreenTest, TheCommentIsWrittenIntoTheFileItself) {
         EXPECT_EQ(now.st_uid, was.st_uid);
         EXPECT_EQ(now.st_gid, was.st_gid);
         EXPECT_EQ(now.st_mode, was.st_mode);
-        EXPECT_EQ(readAll(c.file), expected);
+        EXPECT_EQ(korvex::testing::fileBytes(c.file), expected);
         if (c.other != nullptr) {
-            EXPECT_EQ(readAll(c.other), expected);
+            EXPECT_EQ(korvex::testing::fileBytes(c.other), expected);
         }
         if (c.symbolic) {
             struct stat linkItself {};
@@ -306,7 +302,8 @@ TEST_F(CommentScreenTest, AFullDiskDoesNotStopAChangeInPlace) {
         faults::dosInjectFailure(ENOSPC, step);
         EXPECT_EQ(varfile::rewriteComment("FULL.47G", comment), link::status::kDone);
         faults::dosClearInjectedFailure();
-        EXPECT_EQ(commentField(readAll("FULL.47G")), "new" + std::string(39, ' '));
+        EXPECT_EQ(commentField(korvex::testing::fileBytes("FULL.47G")),
+                  "new" + std::string(39, ' '));
     }
 }
 
@@ -346,7 +343,7 @@ TEST_F(CommentScreenTest, AReallyFullFileSystemDoesNotStopAChangeInPlace) {
     Bytes expected = before;
     const std::string field = "new" + std::string(39, ' ');
     std::copy(field.begin(), field.end(), expected.begin() + 11);
-    EXPECT_EQ(readAll("small/FULL.47G"), expected);
+    EXPECT_EQ(korvex::testing::fileBytes("small/FULL.47G"), expected);
 }
 
 TEST_F(CommentScreenTest, EachOfTwoNamesThatDifferOnlyInCaseIsRewrittenByItsOwnName) {
@@ -363,8 +360,8 @@ TEST_F(CommentScreenTest, EachOfTwoNamesThatDifferOnlyInCaseIsRewrittenByItsOwnN
     const std::string edited = catalogue[0].entry.diskName;
     const std::string other = edited == "TWIN.47G" ? "twin.47g" : "TWIN.47G";
     // Typing overwrites the old comment from its start.
-    EXPECT_EQ(commentField(readAll(edited)), "newer" + std::string(37, ' '));
-    EXPECT_EQ(readAll(other), other == "TWIN.47G" ? upper : lower);
+    EXPECT_EQ(commentField(korvex::testing::fileBytes(edited)), "newer" + std::string(37, ' '));
+    EXPECT_EQ(korvex::testing::fileBytes(other), other == "TWIN.47G" ? upper : lower);
 }
 
 TEST_F(CommentScreenTest, NoFilesShowsTheBoxAndReturns) {

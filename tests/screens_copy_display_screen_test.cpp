@@ -25,6 +25,7 @@
 #include "sim/calc_faults.h"
 #include "state/app_state.h"
 #include "tests/support/send_fixture.h"
+#include "tests/support/var_file_bytes.h"
 
 namespace {
 
@@ -41,11 +42,6 @@ const uint16_t kTiff = keys::ch('T');
 const uint16_t kEnter = keys::kEnter;
 const uint16_t kEsc = keys::kEsc;
 const uint16_t kCopy = keys::kF1;
-
-Bytes readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Empties the data directory, so that each case of a loop starts as a test
 // does.
@@ -126,7 +122,7 @@ TEST_F(CopyDisplayTest, EighteenCopiesScrollSoThatTheLastSeventeenStayVisible) {
     }
     const Bytes expected = tiffOfTheDisplay();
     for (char c = 'A'; c < 'A' + 18; ++c) {
-        EXPECT_EQ(readFile(std::string("P") + c + ".TIF"), expected) << c;
+        EXPECT_EQ(korvex::testing::fileBytes(std::string("P") + c + ".TIF"), expected) << c;
     }
     EXPECT_EQ(ui::StatusWindow->level, 0);
     EXPECT_EQ(screenText(2, 1, 7), "KORVEX:");
@@ -142,7 +138,7 @@ TEST_F(CopyDisplayTest, AnExistingFileIsReplacedOrKeptOnlyAsTheUserSays) {
         std::vector<uint16_t>{kEnter, kCopy, kEnter, keys::ch('O'), kEsc};
     script(keys, [this](size_t i) {
         if (i == 10) calc_.display()[0] = 0x00;
-        if (i == 12) questionSawFile_ = readFile("COPYDISP.TIF");
+        if (i == 12) questionSawFile_ = korvex::testing::fileBytes("COPYDISP.TIF");
     });
     EXPECT_EQ(screens::copyDisplay(line(), remembered()), 0);
     ASSERT_EQ(keysTyped(), keys.size());
@@ -160,9 +156,9 @@ TEST_F(CopyDisplayTest, AnExistingFileIsReplacedOrKeptOnlyAsTheUserSays) {
     EXPECT_EQ(questionSawFile_, tiffOf(original_)) << "replaced before the user said so";
 
     EXPECT_EQ(statusRow(wait(13), 2), "COPYDISP TIFF    Done           ");
-    EXPECT_EQ(readFile("COPYDISP.TIF"), tiffOfTheDisplay());
+    EXPECT_EQ(korvex::testing::fileBytes("COPYDISP.TIF"), tiffOfTheDisplay());
     EXPECT_NE(tiffOfTheDisplay(), tiffOf(original_));
-    EXPECT_EQ(readFile("NEW.tif"), tiffOf(original_));
+    EXPECT_EQ(korvex::testing::fileBytes("NEW.tif"), tiffOf(original_));
 }
 
 TEST_F(CopyDisplayTest, AFailedRequestEndsOnlyThatCopy) {
@@ -205,7 +201,7 @@ TEST_F(CopyDisplayTest, AFailedRequestEndsOnlyThatCopy) {
         reason.erase(reason.find_last_not_of(' ') + 1);
         EXPECT_EQ(reason, c.reason);
         EXPECT_TRUE(shows(wait(2), "F1-Copy Display"));
-        EXPECT_TRUE(readFile("COPYDISP.TIF").empty());
+        EXPECT_TRUE(korvex::testing::fileBytes("COPYDISP.TIF").empty());
     }
 }
 

@@ -98,11 +98,6 @@ void writeFile(const std::string& name, const Bytes& bytes) {
               static_cast<std::streamsize>(bytes.size()));
 }
 
-Bytes readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 class VarFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -367,7 +362,7 @@ TEST_F(WriteVarFileTest, WritesTheWholeFileByteExact) {
     expectedData[0] = static_cast<uint8_t>(header.size() - 2);
     append(expectedData, rest);
     const Bytes expected = fileImage(expectedData);
-    EXPECT_EQ(readFile("OUT.47g"), expected);
+    EXPECT_EQ(korvex::testing::fileBytes("OUT.47g"), expected);
     EXPECT_EQ(written, static_cast<long>(expected.size()));
     EXPECT_EQ(header[0], 4 + 7);  // the caller's copy now carries its length
 
@@ -385,7 +380,7 @@ TEST_F(WriteVarFileTest, FullDiskStopsTheWritesAndCountsWhatWentOut) {
     EXPECT_EQ(platform::criticalError.occurred, 0);
     const long beforeRest = static_cast<long>(kSignatureSize + kCommentSize + 2 + header.size());
     EXPECT_EQ(written, beforeRest);
-    EXPECT_EQ(static_cast<long>(readFile("FULL.47g").size()), beforeRest);
+    EXPECT_EQ(static_cast<long>(korvex::testing::fileBytes("FULL.47g").size()), beforeRest);
 }
 
 TEST_F(WriteVarFileTest, DeviceFailureIsLeftForTheCaller) {
@@ -410,7 +405,7 @@ TEST_F(WriteVarFileTest, RefusesPartsThatMakeNoFile) {
               status::kInvalidFile);
     EXPECT_EQ(written, 0);
     platform::dosClose(h);
-    EXPECT_TRUE(readFile("NONE.47g").empty());
+    EXPECT_TRUE(korvex::testing::fileBytes("NONE.47g").empty());
 }
 
 // ---------------------------------------------------------------------------
