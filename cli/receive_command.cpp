@@ -48,40 +48,60 @@ varfile::SaveResult saveImageExactly(display_export::ImageFormat format,
     return display_export::saveImage(format, fileName, picture, conflict, options);
 }
 
-}  // namespace
+// What the options ask for.
+struct ReceiveOptions {
+    bool backupMode = false;
+    std::string groupName;
+    std::string imageFile;  // as given
+    std::string imagePath;  // where it is written: a relative name is taken where the
+                            // command was started
+    std::optional<display_export::ImageFormat> imageFormat;
+    bool overwrite = false;
+};
 
-int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
+// Goes on to the transfer.
+constexpr int kGoOn = -1;
+
+// Reads the options into options and makes --dir current: kGoOn, or the exit
+// status of a usage error or of a directory that cannot be had.
+int takeOptions(CommandContext& context, ReceiveOptions& options) {
     const CommandArgs& args = context.args;
     if (!args.operands.empty())
         return context.usageError("unexpected argument " + args.operands.front());
     if (args.has("--group") == args.has("--backup"))
         return context.usageError("one of --group NAME and --backup is needed");
-    const bool backupMode = args.has("--backup");
-    std::string groupName = args.value("--group");
-    if (!backupMode) {
-        const int16_t reason = checkCommandFileName(groupName);
-        if (reason != 0) return context.usageError(badCommandNameMessage(reason, groupName));
+    options.backupMode = args.has("--backup");
+    options.groupName = args.value("--group");
+    if (!options.backupMode) {
+        const int16_t reason = checkCommandFileName(options.groupName);
+        if (reason != 0)
+            return context.usageError(badCommandNameMessage(reason, options.groupName));
     }
-    const std::string imageFile = args.value("--image");
-    std::optional<display_export::ImageFormat> imageFormat;
+    options.imageFile = args.value("--image");
     if (args.has("--image")) {
-        if (backupMode) return context.usageError("--image is for --group");
-        imageFormat = display_export::imageFormatOf(imageFile);
-        if (!imageFormat) return context.usageError("--image FILE must end in .tif, .eps or .png");
+        if (options.backupMode) return context.usageError("--image is for --group");
+        options.imageFormat = display_export::imageFormatOf(options.imageFile);
+        if (!options.imageFormat)
+            return context.usageError("--image FILE must end in .tif, .eps or .png");
     }
-    const bool overwrite = args.has("--overwrite");
-    // A relative --image names a file where the command was started.
+    options.overwrite = args.has("--overwrite");
     const std::string startDir = platform::dosGetCurrentDir();
-    const std::string imagePath =
+    const std::string& imageFile = options.imageFile;
+    options.imagePath =
         imageFile.empty() || imageFile.front() == '/' ? imageFile : startDir + "/" + imageFile;
     if (args.has("--dir") && !platform::dosSetCurrentDir(args.value("--dir"))) {
         context.error("cannot change to " + args.value("--dir"));
         return kCommandNotDone;
     }
+    return kGoOn;
+}
 
-    // Names that are taken are refused before anything is received: the
-    // calculator would believe a transfer delivered that is then dropped.
-    if (!overwrite && backupMode) {
+// Names that are taken are refused before anything is received: the
+// calculator would believe a transfer delivered that is then dropped. kGoOn,
+// or kCommandNotDone after the refused name's row.
+int refuseTakenNames(CommandContext& context, const ReceiveOptions& options) {
+    if (options.overwrite) return kGoOn;
+    if (options.backupMode) {
         const std::string backupFile =
             varfile::varFileName(link::kBackupName, varfile::kind::kBackup);
         if (!storeNameFree(backupFile)) {
@@ -90,70 +110,57 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
                            link::status::kSkipped);
             return kCommandNotDone;
         }
+        return kGoOn;
     }
-    if (!overwrite && !backupMode) {
-        const std::string groupFile = groupName + ".47g";
-        if (!storeNameFree(groupFile)) {
-            context.error(groupFile + " exists (--overwrite replaces it)");
-            printStatusRow(context, groupName, varfile::kind::kGrouped, link::status::kSkipped);
-            return kCommandNotDone;
-        }
-        if (imageFormat && !exactNameFree(imagePath, false)) {
-            context.error(imageFile + " exists (--overwrite replaces it)");
-            printStatusRow(context, varfile::baseNameOfFile(imageFile).substr(0, 8),
-                           varfile::kind::kLcd, link::status::kSkipped);
-            return kCommandNotDone;
-        }
-    }
-
-    CommandLink link(context, terminal);
-    if (!link.open()) return kCommandNotDone;
-    if (context.showProgress) std::fputs("Waiting for the calculator...\n", context.err);
-    link::Receiver receiver(link.line(),
-                            backupMode ? link::ReceiveMode::Backup : link::ReceiveMode::Group);
-    ProgressWhileReceiving progress(link);
-    const bool intact = receiver.receive(&progress);
-    link.endProgress();
-    if (!receiver.started()) {
-        receiver.rows().push_back(
-            link::ReceivedRow{backupMode ? link::kBackupName : groupName,
-                              backupMode ? varfile::kind::kBackup : varfile::kind::kGrouped, 0, 0,
-                              link::status::kUserAbort});
-    }
-
-    // Nothing is stored after a failed transfer (a damaged packet, one of
-    // another length than its header announced), not even the variables that
-    // arrived intact. Each stored row keeps the cause of its own store.
-    std::vector<FileCause> causes;
-    if (intact) {
-        varfile::FixedConflict conflict(overwrite);
-        causes.assign(receiver.rows().size(), FileCause{});
-        if (backupMode) {
-            for (size_t i = 0; i < receiver.rows().size(); ++i) {
-                receiver.storeRow(i, conflict);
-                causes[i] = takeFileCause(context);
-            }
-        } else if (receiver.loneImage()) {
-            if (imageFormat) {
-                receiver.storeLoneImageAs(*imageFormat, imagePath, &saveImageExactly, conflict);
-                causes[0] = takeFileCause(context);
-                receiver.rows()[0].name = varfile::baseNameOfFile(imageFile);
-            } else {
-                receiver.skipStore();
-                context.error(
-                    "a print-screen image is not stored in a group file "
-                    "(--image FILE saves it)");
-            }
-        } else if (receiver.anythingReceived()) {
-            receiver.storeGroup(groupName, conflict);
-            // One store made every row's status: its cause is theirs.
-            causes.assign(receiver.rows().size(), takeFileCause(context));
-        }
-    }
-    if (receiver.rows().empty()) {
-        context.error("No files were received.");
+    const std::string groupFile = options.groupName + ".47g";
+    if (!storeNameFree(groupFile)) {
+        context.error(groupFile + " exists (--overwrite replaces it)");
+        printStatusRow(context, options.groupName, varfile::kind::kGrouped, link::status::kSkipped);
         return kCommandNotDone;
     }
+    if (options.imageFormat && !exactNameFree(options.imagePath, false)) {
+        context.error(options.imageFile + " exists (--overwrite replaces it)");
+        printStatusRow(context, varfile::baseNameOfFile(options.imageFile).substr(0, 8),
+                       varfile::kind::kLcd, link::status::kSkipped);
+        return kCommandNotDone;
+    }
+    return kGoOn;
+}
+
+// Stores what an intact transfer received, as the options say; the cause of
+// each row's store, by row.
+std::vector<FileCause> storeReceived(CommandContext& context, link::Receiver& receiver,
+                                     const ReceiveOptions& options) {
+    varfile::FixedConflict conflict(options.overwrite);
+    std::vector<FileCause> causes(receiver.rows().size(), FileCause{});
+    if (options.backupMode) {
+        for (size_t i = 0; i < receiver.rows().size(); ++i) {
+            receiver.storeRow(i, conflict);
+            causes[i] = takeFileCause(context);
+        }
+    } else if (receiver.loneImage()) {
+        if (options.imageFormat) {
+            receiver.storeLoneImageAs(*options.imageFormat, options.imagePath, &saveImageExactly,
+                                      conflict);
+            causes[0] = takeFileCause(context);
+            receiver.rows()[0].name = varfile::baseNameOfFile(options.imageFile);
+        } else {
+            receiver.skipStore();
+            context.error(
+                "a print-screen image is not stored in a group file "
+                "(--image FILE saves it)");
+        }
+    } else if (receiver.anythingReceived()) {
+        receiver.storeGroup(options.groupName, conflict);
+        // One store made every row's status: its cause is theirs.
+        causes.assign(receiver.rows().size(), takeFileCause(context));
+    }
+    return causes;
+}
+
+// One line per row but the separator; the exit status.
+int printRows(CommandContext& context, const link::Receiver& receiver,
+              const std::vector<FileCause>& causes) {
     RowTally tally;
     for (size_t i = 0; i < receiver.rows().size(); ++i) {
         const link::ReceivedRow& row = receiver.rows()[i];
@@ -168,6 +175,41 @@ int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
         tally.add(row.status);
     }
     return tally.exitStatus();
+}
+
+}  // namespace
+
+int runReceiveCommand(CommandContext& context, CommandTerminal& terminal) {
+    ReceiveOptions options;
+    int status = takeOptions(context, options);
+    if (status == kGoOn) status = refuseTakenNames(context, options);
+    if (status != kGoOn) return status;
+
+    CommandLink link(context, terminal);
+    if (!link.open()) return kCommandNotDone;
+    if (context.showProgress) std::fputs("Waiting for the calculator...\n", context.err);
+    link::Receiver receiver(
+        link.line(), options.backupMode ? link::ReceiveMode::Backup : link::ReceiveMode::Group);
+    ProgressWhileReceiving progress(link);
+    const bool intact = receiver.receive(&progress);
+    link.endProgress();
+    if (!receiver.started()) {
+        receiver.rows().push_back(
+            link::ReceivedRow{options.backupMode ? link::kBackupName : options.groupName,
+                              options.backupMode ? varfile::kind::kBackup : varfile::kind::kGrouped,
+                              0, 0, link::status::kUserAbort});
+    }
+
+    // Nothing is stored after a failed transfer (a damaged packet, one of
+    // another length than its header announced), not even the variables that
+    // arrived intact. Each stored row keeps the cause of its own store.
+    const std::vector<FileCause> causes =
+        intact ? storeReceived(context, receiver, options) : std::vector<FileCause>{};
+    if (receiver.rows().empty()) {
+        context.error("No files were received.");
+        return kCommandNotDone;
+    }
+    return printRows(context, receiver, causes);
 }
 
 }  // namespace korvex::cli

@@ -26,7 +26,10 @@
 #include "ui/status_list.h"
 #include "ui/window.h"
 
-namespace korvex::display_export {
+namespace korvex::screens {
+
+// The engine this screen drives, by its own names.
+using namespace korvex::display_export;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
@@ -154,4 +157,4 @@ uint16_t copyDisplay(link::Line& line, ui::RememberedChoices& remembered) {
     return 0;
 }
 
-}  // namespace korvex::display_export
+}  // namespace korvex::screens

@@ -8,7 +8,7 @@
 #include "link/line.h"
 #include "ui/choice_dialogs.h"
 
-namespace korvex::display_export {
+namespace korvex::screens {
 
 // Destinations, the items of the CopyDisplay pull-down. For the printer the
 // destination is also the scale of the printed image.
@@ -22,4 +22,4 @@ constexpr int16_t kToEpsFile = 3;
 // answers in it.
 uint16_t copyDisplay(link::Line& line, ui::RememberedChoices& remembered);
 
-}  // namespace korvex::display_export
+}  // namespace korvex::screens

@@ -6,7 +6,10 @@
 #include "ui/input_dialogs.h"
 #include "ui/status_list.h"
 
-namespace korvex::display_export {
+namespace korvex::screens {
+
+// The engine this screen drives, by its own names.
+using namespace korvex::display_export;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
@@ -53,4 +56,4 @@ LinkStatus writeEps(std::string& name, const link::ScreenImage& picture, int row
     return saveWithDialogs(ImageFormat::Eps, name, picture, row, remembered, listed);
 }
 
-}  // namespace korvex::display_export
+}  // namespace korvex::screens

@@ -27,7 +27,7 @@ namespace korvex::ui {
 struct StatusListEntry;
 }
 
-namespace korvex::display_export {
+namespace korvex::screens {
 
 // The screens' answers for an image save: FileExistsDialog (offering first
 // what the screen's remembered choices hold), then the FilenameDialog in a
@@ -60,4 +60,4 @@ link::LinkStatus writeTiff(std::string& name, const link::ScreenImage& picture, 
 link::LinkStatus writeEps(std::string& name, const link::ScreenImage& picture, int row,
                           ui::RememberedChoices& remembered, ui::StatusListEntry* listed = nullptr);
 
-}  // namespace korvex::display_export
+}  // namespace korvex::screens

@@ -20,7 +20,10 @@
 #include "ui/status_list.h"
 #include "ui/window.h"
 
-namespace korvex::ascii_import {
+namespace korvex::screens {
+
+// The engine this screen drives, by its own names.
+using namespace korvex::ascii_import;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
@@ -163,4 +166,4 @@ int16_t importAsciiScreen(ui::RememberedChoices& remembered) {
     return 0;
 }
 
-}  // namespace korvex::ascii_import
+}  // namespace korvex::screens

@@ -7,11 +7,11 @@
 
 #include "ui/choice_dialogs.h"
 
-namespace korvex::ascii_import {
+namespace korvex::screens {
 
 // Runs the dialogs, the reading and the storing, shows the outcome in a
 // one-row status list until Esc; returns 0. The dialogs offer first what
 // remembered holds and leave their answers in it.
 int16_t importAsciiScreen(ui::RememberedChoices& remembered);
 
-}  // namespace korvex::ascii_import
+}  // namespace korvex::screens

@@ -25,7 +25,7 @@ uint16_t receiveCommand(link::Line& line, ui::RememberedChoices& remembered) {
 }
 
 uint16_t copyDisplayCommand(link::Line& line, ui::RememberedChoices& remembered) {
-    return display_export::copyDisplay(line, remembered);
+    return screens::copyDisplay(line, remembered);
 }
 
 uint16_t printCommand(link::Line&, ui::RememberedChoices&) {
@@ -39,7 +39,7 @@ uint16_t utilitiesCommand(link::Line& line, ui::RememberedChoices& remembered) {
     // Modify File Comment, Import ASCII File and System Setup come back here
     // whatever they return.
     if (item == 0) varfile::modifyCommentScreen();
-    if (item == 1) ascii_import::importAsciiScreen(remembered);
+    if (item == 1) screens::importAsciiScreen(remembered);
     if (item == 2) setupScreen(line);
     if (item >= 0) ui::showMainBar();
     return 0;

@@ -157,7 +157,7 @@ FailureCause storeGroup(Receiver& receiver, FailureWatch& failures,
             receiver.skipStore();
             return {};
         }
-        display_export::ImageSaveDialogs dialogs(remembered, visibleRowOf(0));
+        screens::ImageSaveDialogs dialogs(remembered, visibleRowOf(0));
         receiver.storeLoneImage(
             choice == ui::PrtScrnChoice::Tiff ? ImageFormat::Tiff : ImageFormat::Eps, &saveImageAs,
             dialogs);

@@ -361,8 +361,8 @@ TEST_F(ScreenDiskFaultWalk, TiffAndEpsSaves) {
                 [&] {
                     std::string name = target;
                     ui::RememberedChoices remembered;
-                    return eps ? display_export::writeEps(name, picture_, 0, remembered)
-                               : display_export::writeTiff(name, picture_, 0, remembered);
+                    return eps ? screens::writeEps(name, picture_, 0, remembered)
+                               : screens::writeTiff(name, picture_, 0, remembered);
                 });
         }
     }

@@ -262,7 +262,7 @@ TEST_F(ReceiveScreenTest, SkipChosenOnReceiveIsOfferedFirstByTheImportStore) {
     const std::vector<uint16_t> keys = std::vector<uint16_t>{keys::ch('L'), keys::ch('R')} +
                                        typed("data.txt") + kEnter + kEnter + kEsc;
     script(keys);
-    EXPECT_EQ(ascii_import::importAsciiScreen(remembered()), 0);
+    EXPECT_EQ(screens::importAsciiScreen(remembered()), 0);
     ASSERT_EQ(keysTyped(), keys.size());
     const Snapshot& asked = wait(keys.size() - 2);
     EXPECT_TRUE(shows(asked, "already exists."));

@@ -287,14 +287,18 @@ TEST_F(SendScreenTest, EscWhileTheCalculatorsUserDecidesIsAUserAbort) {
     // makes before it waits; Esc is typed once it has happened.
     int presentsBeforeArming = 0;
     bool escTyped = false;
+    const Bytes header = programPacket(0x06, {10, 0, 0, 1, 'A'});
     watchWiresAfterTheResult([&](platform::HeadlessTerminal& t) {
         if (escTyped) return;
         if (!link::linkArmed()) {
             presentsBeforeArming = t.presents();
             return;
         }
-        // One present for the "Sending" row, one for the wait.
-        if (t.presents() >= presentsBeforeArming + 2) {
+        // One present for the "Sending" row, one for the wait; and the whole
+        // header has reached the calculator (the moved-bytes figure presents
+        // too while the header goes, on a slow machine more than once).
+        if (t.presents() >= presentsBeforeArming + 2 &&
+            receivedByCalculator().size() >= header.size()) {
             t.pushTypedKey(keys::kEsc);
             escTyped = true;
         }
@@ -307,7 +311,7 @@ TEST_F(SendScreenTest, EscWhileTheCalculatorsUserDecidesIsAUserAbort) {
     headless().setPollFeeder(nullptr);
     const auto records = stopCalculator();
     EXPECT_FALSE(anyEndOfTransmission(records));
-    EXPECT_EQ(receivedByCalculator(), programPacket(0x06, {10, 0, 0, 1, 'A'}));
+    EXPECT_EQ(receivedByCalculator(), header);
 }
 
 TEST_F(SendScreenTest, SendingIsOnTheTerminalBeforeTheFirstBitMoves) {
