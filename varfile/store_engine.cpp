@@ -72,6 +72,21 @@ LinkStatus placingFailure(platform::DosError error) {
     }
 }
 
+// The result of a file that openStoreFile did not open: a name taken without
+// leave to replace it is skipped.
+LinkStatus unopenedStatus(StoreOpen opened) {
+    switch (opened) {
+        case StoreOpen::Exists:
+            return status::kSkipped;
+        case StoreOpen::DeviceError:
+            return status::kDiskError;
+        case StoreOpen::Opened:
+        case StoreOpen::Refused:
+            break;
+    }
+    return status::kCantOpen;
+}
+
 }  // namespace
 
 LinkStatus writeStoreFile(StoreFile& file, FileKind kind, const uint8_t* first, size_t n) {
@@ -84,16 +99,8 @@ LinkStatus writeStoreFile(StoreFile& file, FileKind kind, const uint8_t* first, 
 LinkStatus StoreBatch::add(const std::string& path, FileKind kind, const uint8_t* first, size_t n,
                            bool overwrite) {
     StoreFile file;
-    switch (openStoreFile(path, overwrite, file)) {
-        case StoreOpen::Opened:
-            break;
-        case StoreOpen::Exists:
-            return status::kSkipped;
-        case StoreOpen::Refused:
-            return status::kCantOpen;
-        case StoreOpen::DeviceError:
-            return status::kDiskError;
-    }
+    const StoreOpen opened = openStoreFile(path, overwrite, file);
+    if (opened != StoreOpen::Opened) return unopenedStatus(opened);
     const LinkStatus written = writeStoreBytes(file, kind, first, n);
     if (written != status::kDone) return written;
     // Set aside at once, so that a batch holds no descriptor per file.
@@ -121,17 +128,9 @@ void abandonStoreFile(StoreFile& file) {
 link::LinkStatus storeWithoutAsking(const std::string& path, FileKind kind, const uint8_t* first,
                                     size_t n, bool overwrite) {
     StoreFile file;
-    switch (openStoreFile(path, overwrite, file)) {
-        case StoreOpen::Opened:
-            return writeStoreFile(file, kind, first, n);
-        case StoreOpen::Exists:
-            return status::kSkipped;
-        case StoreOpen::Refused:
-            return status::kCantOpen;
-        case StoreOpen::DeviceError:
-            return status::kDiskError;
-    }
-    return status::kCantOpen;
+    const StoreOpen opened = openStoreFile(path, overwrite, file);
+    if (opened != StoreOpen::Opened) return unopenedStatus(opened);
+    return writeStoreFile(file, kind, first, n);
 }
 
 std::string baseNameOfFile(const std::string& fileName) {

@@ -115,8 +115,8 @@ def main():
                 seen.update(k for k in ("bold", "reverse") if s[k])
         print("\n".join(sorted(seen)))
         return
-    for spec in asked:
-        col, row = (int(v) for v in spec.split(","))
+    for place in asked:
+        col, row = (int(v) for v in place.split(","))
         cells = rows[row] if row < len(rows) else []
         cell = cells[col] if col < len(cells) else (" ", {"fg": "default", "bg": "default",
                                                            "bold": False, "reverse": False})

@@ -43,17 +43,10 @@
 // the wires' control lines after the call as a data register value (bit 0
 // DTR, bit 1 RTS), "excl" and "nxcl".
 //
-// The cable side is written here from the cable file's published layout and
-// nothing else: bytes 0-7 "ZQCABLE1"; byte 8 the PC end's data register;
-// byte 9 the calculator end's release bits; bytes 12-15 and 16-19 the two
-// ends' write counts (little-endian, each end adds 1 after every store of
-// its byte); a 4096-byte file. A modem-line read here may come a millisecond
-// after the last, long enough for the calculator to release a wire and pull
-// one again in between; the calculator pulls only after a release, so a
-// reading that finds a newer pull than the one it last reported (the
-// calculator's count two past the count at which that pull was first seen,
-// or the other wire pulled) reports the calculator's wires released for
-// that one reading.
+// The cable side is tools/cable_end.h's, shared with the parport's FUSE
+// file: a modem-line read here may come a millisecond after the last, long
+// enough for the calculator to release a wire and pull one again in
+// between, and such a release is reported once there.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -74,14 +67,12 @@
 #include <cstring>
 #include <mutex>
 
+#include "tools/cable_end.h"
+
 namespace {
 
-constexpr size_t kCableSize = 4096;
-constexpr char kCableMagic[] = "ZQCABLE1";
-constexpr size_t kPcByte = 8;
-constexpr size_t kCalcByte = 9;
-constexpr size_t kPcCount = 12;
-constexpr size_t kCalcCount = 16;
+using namespace cable_end;
+
 constexpr int kWireLines = TIOCM_DTR | TIOCM_RTS;
 // The other output lines of the modem-control word (Linux's values, which the
 // C library's headers leave out): they drive none of the wires.
@@ -115,41 +106,13 @@ int realClose(int fd) {
     return fn(fd);
 }
 
-uint32_t load32(uint8_t* map, size_t offset) {
-    uint32_t v = std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(map + offset)).load();
-    const auto* b = reinterpret_cast<const uint8_t*>(&v);
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-}
-
-void store32(uint8_t* map, size_t offset, uint32_t value) {
-    uint32_t v = 0;
-    auto* b = reinterpret_cast<uint8_t*>(&v);
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(value >> (8 * i));
-    std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(map + offset)).store(v);
-}
-
 // The cable file mapped, made a fresh cable when empty; null when it cannot
 // be had or is not a cable.
 uint8_t* mapCable(const char* path) {
     const int fd = realOpen(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     flock(fd, LOCK_EX);
-    struct stat st {};
-    bool ok = fstat(fd, &st) == 0;
-    if (ok && st.st_size == 0) {
-        static uint8_t image[kCableSize];
-        std::memset(image, 0, sizeof image);
-        std::memcpy(image, kCableMagic, 8);
-        image[kPcByte] = 3;
-        image[kCalcByte] = 3;
-        ok = pwrite(fd, image, sizeof image, 0) == static_cast<ssize_t>(sizeof image);
-    } else if (ok) {
-        char magic[8] = {};
-        ok = st.st_size == static_cast<off_t>(kCableSize) &&
-             pread(fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) &&
-             std::memcmp(magic, kCableMagic, 8) == 0;
-    }
+    const bool ok = prepareCable(fd) == Prepared::Ready;
     flock(fd, LOCK_UN);
     void* map =
         ok ? mmap(nullptr, kCableSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
@@ -167,10 +130,7 @@ struct Port {
     long delayNanos = 0;
     FILE* log = nullptr;
     uint32_t ownCount = 0;
-    // The calculator's wires as last reported, and its count at the reading
-    // where they were first reported.
-    uint8_t reported = 3;
-    uint32_t since = 0;
+    CalcWires calc;
 };
 
 constexpr int kMaxPorts = 8;
@@ -222,25 +182,11 @@ void drive(Port& port) {
 }
 
 // The calculator's release bits for this reading, a release between two
-// readings included (see the head of this file).
+// readings included (see tools/cable_end.h).
 uint8_t calculatorWires(Port& port) {
     uint32_t count = 0;
-    uint8_t bits = 3;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const uint32_t before = load32(port.cable, kCalcCount);
-        bits = std::atomic_ref<uint8_t>(port.cable[kCalcByte]).load() & 3;
-        count = load32(port.cable, kCalcCount);
-        if (before == count) break;
-    }
-    if (bits != 3 && port.reported != 3 &&
-        (bits != port.reported || static_cast<int32_t>(count - port.since) >= 2)) {
-        bits = 3;
-    }
-    if (bits != port.reported) {
-        port.reported = bits;
-        port.since = count;
-    }
-    return bits;
+    const uint8_t bits = readCalc(port.cable, count);
+    return port.calc.report(bits, count);
 }
 
 int modemRequest(Port& port, unsigned long request, void* argument) {
@@ -353,8 +299,8 @@ int openEmulated(const char* path, int flags) {
     const char* logPath = std::getenv("EMULATED_SERIAL_LOG");
     if (logPath != nullptr && *logPath != '\0') port->log = std::fopen(logPath, "ae");
     port->ownCount = load32(cable, kPcCount);
-    port->reported = std::atomic_ref<uint8_t>(cable[kCalcByte]).load() & 3;
-    port->since = load32(cable, kCalcCount);
+    port->calc.reported = std::atomic_ref<uint8_t>(cable[kCalcByte]).load() & 3;
+    port->calc.since = load32(cable, kCalcCount);
     drive(*port);
     logLine(*port, "open", wireData(port->lines));
     return fd;

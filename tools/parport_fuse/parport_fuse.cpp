@@ -25,21 +25,10 @@
 // ("release"). --initial-data sets the data register found at start
 // (default 255).
 //
-// The cable side is written here from the cable file's published layout and
-// nothing else:
-//   bytes 0-7 "ZQCABLE1"; byte 8 the PC end's data register; byte 9 the
-//   calculator end's release bits; bytes 12-15 and 16-19 the two ends' write
-//   counts (little-endian, each end adds 1 after every store of its byte);
-//   a 4096-byte file; an empty file is made a fresh cable with 3 in bytes 8
-//   and 9. Wire k is high when bit k is set in both bytes.
-//
-// A read through this file takes far longer than an inb() on a real port, so
-// the calculator may release a wire and pull one again between two of the
-// program's readings. The calculator pulls only after a release, so a
-// reading that finds a newer pull than the one it last reported (the
-// calculator's count two past the count at which that pull was first seen,
-// or the other wire pulled) reports the calculator's wires released for
-// that one reading.
+// The cable side is tools/cable_end.h's, shared with the emulated serial
+// port: a read through this file takes far longer than an inb() on a real
+// port, so a release between two of the program's readings is reported once
+// there.
 
 #define FUSE_USE_VERSION 35
 
@@ -63,15 +52,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/cable_end.h"
+
 namespace {
 
 constexpr char kFileName[] = "parport0";
-constexpr size_t kCableSize = 4096;
-constexpr char kCableMagic[] = "ZQCABLE1";
-constexpr size_t kPcByte = 8;
-constexpr size_t kCalcByte = 9;
-constexpr size_t kPcCount = 12;
-constexpr size_t kCalcCount = 16;
+using namespace cable_end;
+
 constexpr uint8_t kWire0High = 0x20;
 constexpr uint8_t kWire1High = 0x10;
 constexpr uint8_t kFloating = 0xCF;  // every status bit but the two wires
@@ -95,31 +82,21 @@ class Cable {
             error = path + ": " + std::strerror(errno);
             return false;
         }
-        struct stat st {};
-        if (fstat(fd, &st) != 0) {
-            error = path + ": " + std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (st.st_size == 0) {
-            std::vector<uint8_t> image(kCableSize, 0);
-            std::memcpy(image.data(), kCableMagic, 8);
-            image[kPcByte] = 3;
-            image[kCalcByte] = 3;
-            if (pwrite(fd, image.data(), image.size(), 0) != static_cast<ssize_t>(image.size())) {
+        switch (prepareCable(fd)) {
+            case Prepared::Ready:
+                break;
+            case Prepared::NoStat:
+                error = path + ": " + std::strerror(errno);
+                ::close(fd);
+                return false;
+            case Prepared::NotWritten:
                 error = path + ": cannot be written";
                 ::close(fd);
                 return false;
-            }
-        } else {
-            char magic[8] = {};
-            if (st.st_size != static_cast<off_t>(kCableSize) ||
-                pread(fd, magic, sizeof magic, 0) != static_cast<ssize_t>(sizeof magic) ||
-                std::memcmp(magic, kCableMagic, 8) != 0) {
+            case Prepared::NotACable:
                 error = path + ": not a cable file";
                 ::close(fd);
                 return false;
-            }
         }
         void* map = mmap(nullptr, kCableSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         ::close(fd);
@@ -128,45 +105,20 @@ class Cable {
             return false;
         }
         map_ = static_cast<uint8_t*>(map);
-        ownCount_ = load32(kPcCount);
+        ownCount_ = load32(map_, kPcCount);
         return true;
     }
 
     void writePc(uint8_t value) {
         std::atomic_ref<uint8_t>(map_[kPcByte]).store(value);
         ++ownCount_;
-        store32(kPcCount, ownCount_);
+        store32(map_, kPcCount, ownCount_);
     }
 
-    // The calculator's release bits and its count, from a steady reading:
-    // the count, the byte, the count again, until the two counts agree.
-    uint8_t readCalc(uint32_t& count) const {
-        uint8_t bits = 3;
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            const uint32_t before = load32(kCalcCount);
-            bits = std::atomic_ref<uint8_t>(map_[kCalcByte]).load() & 3;
-            count = load32(kCalcCount);
-            if (before == count) break;
-        }
-        return bits;
-    }
-
-    uint32_t calcCount() const { return load32(kCalcCount); }
+    // The calculator's release bits and its count, from a steady reading.
+    uint8_t readCalc(uint32_t& count) const { return cable_end::readCalc(map_, count); }
 
   private:
-    uint32_t load32(size_t offset) const {
-        uint32_t v = std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(map_ + offset)).load();
-        const auto* b = reinterpret_cast<const uint8_t*>(&v);
-        return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-               static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-    }
-    void store32(size_t offset, uint32_t value) {
-        uint32_t v = 0;
-        auto* b = reinterpret_cast<uint8_t*>(&v);
-        for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(value >> (8 * i));
-        std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(map_ + offset)).store(v);
-    }
-
     uint8_t* map_ = nullptr;
     uint32_t ownCount_ = 0;
 };
@@ -180,8 +132,7 @@ struct Port {
     uint64_t nextOpener = 1;
     uint8_t data = 0xFF;
     bool floatHigh = false;
-    uint8_t reported = 3;
-    uint32_t since = 0;
+    CalcWires calc;
     FILE* log = nullptr;
 };
 
@@ -195,19 +146,11 @@ void logLine(const char* format, unsigned value = 0) {
 }
 
 // The calculator's release bits for this reading, a release between two
-// readings included (see the head of this file). Under the port's lock.
+// readings included (see tools/cable_end.h). Under the port's lock.
 uint8_t calculatorWires() {
     uint32_t count = 0;
-    uint8_t bits = g_port.cable.readCalc(count);
-    if (bits != 3 && g_port.reported != 3 &&
-        (bits != g_port.reported || static_cast<int32_t>(count - g_port.since) >= 2)) {
-        bits = 3;
-    }
-    if (bits != g_port.reported) {
-        g_port.reported = bits;
-        g_port.since = count;
-    }
-    return bits;
+    const uint8_t bits = g_port.cable.readCalc(count);
+    return g_port.calc.report(bits, count);
 }
 
 uint8_t statusRegister() {
@@ -226,8 +169,8 @@ int claim(uint64_t opener) {
                 g_port.holder = opener;
                 // The latch starts from the wires as they are now.
                 uint32_t count = 0;
-                g_port.reported = g_port.cable.readCalc(count);
-                g_port.since = count;
+                g_port.calc.reported = g_port.cable.readCalc(count);
+                g_port.calc.since = count;
                 logLine("claim");
                 return 0;
             }
