@@ -283,22 +283,16 @@ TEST_F(SendScreenTest, EscWhileTheCalculatorsUserDecidesIsAUserAbort) {
     // The calculator's user takes a long time before the clear to send.
     addFault("pause:20000,on=cts");
     startCalculator();
-    // The only screen update while the link is armed is the one waitForPeer
-    // makes before it waits; Esc is typed once it has happened.
-    int presentsBeforeArming = 0;
-    bool escTyped = false;
+    // Esc is typed once the calculator has taken the header and sent its
+    // acknowledgement (the four bytes it sends before its user decides): the
+    // program is then waiting for the answer. Counting the screen's updates
+    // would not tell that point, as the moved-bytes figure is redrawn
+    // whenever enough time has passed during the header.
     const Bytes header = programPacket(0x06, {10, 0, 0, 1, 'A'});
+    bool escTyped = false;
     watchWiresAfterTheResult([&](platform::HeadlessTerminal& t) {
-        if (escTyped) return;
-        if (!link::linkArmed()) {
-            presentsBeforeArming = t.presents();
-            return;
-        }
-        // One present for the "Sending" row, one for the wait; and the whole
-        // header has reached the calculator (the moved-bytes figure presents
-        // too while the header goes, on a slow machine more than once).
-        if (t.presents() >= presentsBeforeArming + 2 &&
-            receivedByCalculator().size() >= header.size()) {
+        if (escTyped || !link::linkArmed()) return;
+        if (tap_->sentCount() >= 4 && receivedByCalculator() == header) {
             t.pushTypedKey(keys::kEsc);
             escTyped = true;
         }

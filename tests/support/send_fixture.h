@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -48,7 +49,11 @@ class TapPort : public zq47::CalcPort {
   public:
     explicit TapPort(zq47::CalcPort& inner) : inner_(inner) {}
 
-    int sendBytes(const uint8_t* data, size_t n) override { return inner_.sendBytes(data, n); }
+    int sendBytes(const uint8_t* data, size_t n) override {
+        const int st = inner_.sendBytes(data, n);
+        if (st == 0) sentCount_ += n;
+        return st;
+    }
     int receiveBytes(uint8_t* data, size_t n) override {
         const int st = inner_.receiveBytes(data, n);
         if (st == 0) {
@@ -75,6 +80,8 @@ class TapPort : public zq47::CalcPort {
         std::lock_guard<std::mutex> lock(mutex_);
         return received_;
     }
+    // How many bytes the calculator has sent, each taken by the program.
+    size_t sentCount() const { return sentCount_; }
 
     // Runs once, on the calculator's thread, when the calculator first sees
     // the program pull a wire. The program then waits for the calculator to
@@ -94,6 +101,7 @@ class TapPort : public zq47::CalcPort {
     zq47::CalcPort& inner_;
     mutable std::mutex mutex_;
     Bytes received_;
+    std::atomic<size_t> sentCount_{0};
 };
 
 // A packet as the program sends it: machine id 5, the command, the length,
