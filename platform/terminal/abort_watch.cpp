@@ -14,7 +14,10 @@ namespace {
 // are process-wide atomics; tests may look at them from another thread.
 std::atomic<bool> g_abortRequested{false};
 std::atomic<bool> g_armed{false};
-uint64_t g_nextPump = 0;
+// When the key buffer is pumped next. There is one terminal, and so one key
+// buffer, for the whole process: every wait (a link's, a printer's) paces its
+// pumps on this one clock. Atomic, as two links may wait on two threads.
+std::atomic<uint64_t> g_nextPump{0};
 
 // Half a millisecond of clocks between two pumps of the key buffer.
 constexpr uint64_t kPumpInterval = kClocksPerSecond / 2000;
@@ -70,11 +73,11 @@ void removeAbortWatch() {
 
 void pumpKeyboardNow(uint64_t nowClocks) {
     pumpKeyboard();
-    g_nextPump = nowClocks + kPumpInterval;
+    g_nextPump.store(nowClocks + kPumpInterval, std::memory_order_relaxed);
 }
 
 void watchKeyboard(uint64_t nowClocks) {
-    if (nowClocks >= g_nextPump) pumpKeyboardNow(nowClocks);
+    if (nowClocks >= g_nextPump.load(std::memory_order_relaxed)) pumpKeyboardNow(nowClocks);
 }
 
 bool abortAsked() {
@@ -86,7 +89,7 @@ bool abortAsked() {
 
 void resetAbortState() {
     disarmAbort();
-    g_nextPump = 0;
+    g_nextPump.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace korvex::platform
