@@ -17,6 +17,7 @@
 #include "platform/terminal/terminal_backend.h"
 #include "sim/calc_wire.h"
 #include "tests/support/cable_view.h"
+#include "tests/support/status_printing.h"
 #include "types/link_status.h"
 
 namespace korvex::link {
@@ -68,7 +69,7 @@ TEST_F(LinkAbortTest, EscWhileArmedAbortsEveryWaitAndTheTypedKeysAreGone) {
     for (const auto& [name, operation] : operations) {
         armAbort();
         typeNow({ch('a'), kEsc, ch('b')});
-        EXPECT_EQ(operation(), status::kUserAbort) << name;
+        EXPECT_EQ(operation(), statusValue(status::kUserAbort)) << name;
         EXPECT_TRUE(abortRequested()) << name;
         disarmAbort();
         line_.releaseLines();

@@ -28,6 +28,7 @@
 #include "sim/calc_wire.h"
 #include "tests/support/cable_view.h"
 #include "tests/support/emulated_serial.h"
+#include "tests/support/status_printing.h"
 
 #ifndef KORVEX_EMULATED_SERIAL
 #define KORVEX_EMULATED_SERIAL ""

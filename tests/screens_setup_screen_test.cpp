@@ -21,6 +21,7 @@
 #include "tests/support/cable_view.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/screen_rig.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 #include "ui/list_windows.h"
 #include "varfile/catalogue.h"
@@ -149,7 +150,7 @@ TEST_F(SetupScreenTest, PrinterLettersInEitherCase) {
     EXPECT_EQ(printerShown(wait(2)), "EPSON   ");
     EXPECT_TRUE(highlighted(wait(2), 4));
     EXPECT_EQ(printerShown(wait(3)), "LASERJET");
-    EXPECT_EQ(app::appState.printer, 1);
+    EXPECT_EQ(app::appState.printer, print::kLaserJet);
 }
 
 TEST_F(SetupScreenTest, PathnameDialogLeftWithEscChangesNothing) {

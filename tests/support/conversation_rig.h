@@ -21,6 +21,7 @@
 #include "sim/calc_session.h"
 #include "sim/calculator.h"
 #include "tests/support/cable_view.h"
+#include "tests/support/status_printing.h"
 #include "varfile/var_file.h"
 
 namespace korvex::testing {
