@@ -8,6 +8,7 @@
 #include "app/run_state.h"
 #include "link/line_driver.h"
 #include "platform/files/dos_file.h"
+#include "platform/files/files.h"
 #include "platform/files/install_paths.h"
 #include "platform/printer/printer_map.h"
 #include "platform/terminal/terminal_backend.h"
@@ -16,6 +17,7 @@
 #include "ui/bars.h"
 #include "ui/box_windows.h"
 #include "ui/choice_dialogs.h"
+#include "ui/disk_error_dialog.h"
 #include "ui/list_windows.h"
 #include "ui/main_menus.h"
 #include "ui/window.h"
@@ -59,7 +61,8 @@ int startUp(int argc, const char* const* argv, link::Line& line) {
     link::startLinkTimer();
     g_hooksInstalled = true;
 
-    installDiskErrorHandling();
+    // A device failure is asked about in the disk-error dialog from here on.
+    platform::files().setPrompt(&ui::DiskErrorDialog);
 
     appState.printer = print::kEpson;
     appState.port = 1;
@@ -112,6 +115,9 @@ void printVersion(std::FILE* out) {
 }
 
 int runProgram(int argc, const char* const* argv, std::FILE* out, const OtherMenuKey& otherKey) {
+    // The run's own file layer, on the file system of the one it starts from.
+    platform::Files files(platform::fileSystem());
+    const platform::FilesInUse filesInUse(files);
     link::Line line;
     // Each choice dialog offers first what was chosen last in this run, on
     // whichever visit of whichever screen that was.
