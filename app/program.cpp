@@ -111,7 +111,8 @@ void printVersion(std::FILE* out) {
     std::fflush(out);
 }
 
-int runProgram(int argc, const char* const* argv, std::FILE* out, const OtherMenuKey& otherKey) {
+int runProgram(int argc, const char* const* argv, std::FILE* out,
+               const screens::OtherMenuKey& otherKey) {
     link::Line line;
     // Each choice dialog offers first what was chosen last in this run, on
     // whichever visit of whichever screen that was.
@@ -128,7 +129,7 @@ int runProgram(int argc, const char* const* argv, std::FILE* out, const OtherMen
         printVersion(out);
         return kExitOutOfMemory;
     }
-    runMainMenu(line, remembered, otherKey);
+    screens::runMainMenu(line, remembered, otherKey);
     shutDown(line);
     printVersion(out);
     return kExitOk;
