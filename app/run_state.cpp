@@ -1,6 +1,5 @@
 #include "app/run_state.h"
 
-#include "app/config.h"
 #include "link/line_driver.h"
 #include "platform/printer/printer_map.h"
 #include "platform/terminal/keyboard.h"
@@ -27,7 +26,6 @@ void resetRunState() {
     ui::setSelectionRows(nullptr);
     ui::listView = ui::ListView{};
     resetAppState();
-    resetConfigState();
     varfile::resetCommentClock();
     link::resetLineDriver();
     platform::resetPrinterState();
