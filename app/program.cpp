@@ -58,7 +58,7 @@ int startUp(int argc, const char* const* argv, Run& run) {
     run.hooksInstalled = true;
 
     // A device failure is asked about in the disk-error dialog from here on.
-    platform::files().setPrompt(&ui::DiskErrorDialog);
+    run.files.setPrompt(&ui::DiskErrorDialog);
 
     appState.printer = print::kEpson;
     appState.port = 1;
@@ -110,13 +110,6 @@ void printVersion(std::FILE* out) {
     std::fflush(out);
 }
 
-<<<<<<< HEAD
-int runProgram(int argc, const char* const* argv, std::FILE* out, const OtherMenuKey& otherKey) {
-    // The run's own file layer, on the file system of the one it starts from.
-    platform::Files files(platform::fileSystem());
-    const platform::FilesInUse filesInUse(files);
-    link::Line line;
-=======
 int runProgram(int argc, const char* const* argv, std::FILE* out,
                const screens::OtherMenuKey& otherKey) {
     Run run;
@@ -125,7 +118,6 @@ int runProgram(int argc, const char* const* argv, std::FILE* out,
 
 int runProgram(Run& run, int argc, const char* const* argv, std::FILE* out,
                const screens::OtherMenuKey& otherKey) {
->>>>>>> main
     // Each choice dialog offers first what was chosen last in this run, on
     // whichever visit of whichever screen that was.
     ui::RememberedChoices remembered;
