@@ -274,7 +274,7 @@ class ScreenDiskFaultWalk : public testing::ScreenRig {
     void SetUp() override {
         clearDirectory();
         ScreenRig::SetUp();
-        platform::setDiskErrorPrompt(&cancelEveryDiskError);
+        platform::files().setPrompt(&cancelEveryDiskError);
         varfile::setCommentClock([] { return varfile::CommentDateTime{2024, 7, 5, 9, 3}; });
         ui::startStatusList(rows_);
         picture_.fill(0x5A);
@@ -407,7 +407,7 @@ TEST_F(ScreenDiskFaultWalk, Import) {
             const ascii_import::ImportResult parsed = reader.finish();
             if (parsed.status != status::kDone) return parsed.status;
             ui::RememberedChoices remembered;
-            return varfile::storeWithDialogs("NAME.47g", parsed.entry, varfile::kind::kGrouped, -1,
+            return screens::storeWithDialogs("NAME.47g", parsed.entry, varfile::kind::kGrouped, -1,
                                              remembered)
                 .status;
         });
