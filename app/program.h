@@ -7,17 +7,20 @@
 #include "link/line.h"
 #include "link/line_driver.h"
 #include "screens/main_menu.h"
+#include "state/app_state.h"
 
 namespace korvex::app {
 
 constexpr int kExitOk = 0;
 constexpr int kExitOutOfMemory = 255;
 
-// What one run of the program owns: the link, the configuration the
-// settings came from and go back to, and what start-up has taken so far, so
-// that shutDown gives back exactly that.
+// What one run of the program owns: the link, the settings the screens and
+// the command line share, the configuration they came from and go back to,
+// and what start-up has taken so far, so that shutDown gives back exactly
+// that.
 struct Run {
     link::Line line;
+    AppState settings;
     Configuration config;
 
     link::BreakSignals breaks;
@@ -30,7 +33,8 @@ struct Run {
 // status. A key of the main menu that opens no pull-down goes to otherKey.
 int runProgram(int argc, const char* const* argv, std::FILE* out,
                const screens::OtherMenuKey& otherKey = {});
-// The same in a run the caller holds.
+// The same in a run the caller holds, which keeps the settings as the run
+// left them.
 int runProgram(Run& run, int argc, const char* const* argv, std::FILE* out,
                const screens::OtherMenuKey& otherKey = {});
 

@@ -2,14 +2,12 @@
 
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
-#include "state/app_state.h"
 
 namespace korvex::cli {
 
 CommandSession::CommandSession()
     : previousTerminal_(platform::terminal()), previousPrompt_(platform::diskErrorPrompt()) {
-    app::appState.startDir = platform::dosGetCurrentDir();
-    app::appState.dataDir = app::appState.startDir;
+    startDir_ = platform::dosGetCurrentDir();
     platform::resetCriticalError();
     platform::setDiskErrorPrompt(nullptr);
     platform::setTerminal(&terminal_);
@@ -21,7 +19,7 @@ CommandSession::~CommandSession() {
     removeInterruptHandlers();
     platform::setTerminal(&previousTerminal_);
     platform::setDiskErrorPrompt(previousPrompt_);
-    platform::dosSetCurrentDir(app::appState.startDir);
+    platform::dosSetCurrentDir(startDir_);
 }
 
 }  // namespace korvex::cli

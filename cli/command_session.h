@@ -9,6 +9,8 @@
 // applied.
 #pragma once
 
+#include <string>
+
 #include "cli/command_terminal.h"
 #include "platform/files/disk_call.h"
 #include "platform/terminal/terminal_backend.h"
@@ -26,6 +28,8 @@ class CommandSession {
 
   private:
     CommandTerminal terminal_;
+    // The directory the run started in, current again at its end.
+    std::string startDir_;
     platform::TerminalBackend& previousTerminal_;
     platform::DiskErrorPrompt previousPrompt_;
 };

@@ -4,10 +4,7 @@
 
 namespace korvex::app {
 
-AppState appState;
-
 void resetAppState() {
-    appState = AppState{};
     platform::resetCriticalError();
     platform::setCriticalErrorHandler(&platform::recordCriticalError);
 }
