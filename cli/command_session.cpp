@@ -1,15 +1,11 @@
 #include "cli/command_session.h"
 
-#include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
 
 namespace korvex::cli {
 
-CommandSession::CommandSession()
-    : previousTerminal_(platform::terminal()), previousPrompt_(platform::diskErrorPrompt()) {
+CommandSession::CommandSession() : previousTerminal_(platform::terminal()) {
     startDir_ = platform::dosGetCurrentDir();
-    platform::resetCriticalError();
-    platform::setDiskErrorPrompt(nullptr);
     platform::setTerminal(&terminal_);
     resetCommandInterrupted();
     installInterruptHandlers();
@@ -18,7 +14,6 @@ CommandSession::CommandSession()
 CommandSession::~CommandSession() {
     removeInterruptHandlers();
     platform::setTerminal(&previousTerminal_);
-    platform::setDiskErrorPrompt(previousPrompt_);
     platform::dosSetCurrentDir(startDir_);
 }
 

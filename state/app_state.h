@@ -19,10 +19,4 @@ struct AppState {
     int16_t exitRequested = 0;
 };
 
-// The critical-error record cleared and the file layer's critical-error
-// handler (it records the failure in platform::criticalError) installed, as
-// the settings of a fresh run expect them. Tests call it before each case;
-// the question asked after a failure is installed by app/ (run_state.h).
-void resetAppState();
-
 }  // namespace korvex::app

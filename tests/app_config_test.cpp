@@ -59,7 +59,6 @@ class ConfigTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(scratch_.ok());
-        resetAppState();
         settings_ = AppState{};
         config_ = Configuration{};
         faults::dosClearInjectedFailure();
@@ -131,7 +130,6 @@ TEST_F(ConfigTest, FilesTooShortForARecordAreNeverReadOrUpdated) {
     for (const size_t size : {size_t{0}, size_t{10}, size_t{76}}) {
         SCOPED_TRACE(size);
         config_ = Configuration{};
-        resetAppState();
         settings_ = AppState{};
         settings_.dataDir = start_;
         const Bytes bytes = record(4, 1, start_).substr(0, size);
@@ -154,7 +152,6 @@ TEST_F(ConfigTest, BadPortAndPrinterBytesGiveDefaultsAndAreKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.port) * 1000 + c.printer);
         config_ = Configuration{};
-        resetAppState();
         settings_ = AppState{};
         settings_.dataDir = start_;
         const Bytes bytes = record(c.port, c.printer, start_);
@@ -192,7 +189,6 @@ TEST_F(ConfigTest, RelativeStoredPathIsRewrittenAsTheFullPath) {
 
     // The next run finds the record unchanged and leaves it alone.
     config_ = Configuration{};
-    resetAppState();
     settings_ = AppState{};
     config_.read(settings_);
     exitRun();
@@ -237,7 +233,6 @@ TEST_F(ConfigTest, WrongSignatureMakesTheFileGrowByOneRecord) {
 
     // The next start finds it.
     config_ = Configuration{};
-    resetAppState();
     settings_ = AppState{};
     config_.read(settings_);
     EXPECT_EQ(settings_.port, 4);
@@ -332,7 +327,6 @@ TEST_F(ConfigTest, TheRecordGoesBackOnlyIntoTheStartDirectoryItself) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         config_ = Configuration{};
-        resetAppState();
         settings_ = AppState{};
         ASSERT_EQ(chdir(start_.c_str()), 0);
         fs::remove_all(startDir);
@@ -419,7 +413,6 @@ TEST_F(ConfigTest, ALinkedOrForeignFileIsNeverWritten) {
             continue;
         }
         config_ = Configuration{};
-        resetAppState();
         settings_ = AppState{};
         ASSERT_EQ(chdir(start_.c_str()), 0);
         fs::remove_all(startDir);
@@ -495,7 +488,6 @@ TEST_F(ConfigTest, DeviceFailuresWhileReadingLeaveTheDefaults) {
     for (const auto step : steps) {
         SCOPED_TRACE(static_cast<int>(step));
         config_ = Configuration{};
-        resetAppState();
         settings_ = AppState{};
         settings_.dataDir = start_;
         ASSERT_EQ(chdir(start_.c_str()), 0);
@@ -525,7 +517,6 @@ TEST_F(ConfigTest, FailuresWhileWritingLeaveTheFileAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.operation) * 10 + c.skip);
         config_ = Configuration{};
-        resetAppState();
         settings_ = AppState{};
         settings_.dataDir = start_;
         config(old);

@@ -199,7 +199,6 @@ TEST_F(DiskFaultWalk, ConfigurationWrite) {
             clearDirectory();
             fs::create_directory(newDir);
             writeAll(app::kConfigFileName, original);
-            app::resetAppState();
             settings = app::AppState{};
             config = app::Configuration{};
             settings.startDir = start;
@@ -275,7 +274,7 @@ class ScreenDiskFaultWalk : public testing::ScreenRig {
     void SetUp() override {
         clearDirectory();
         ScreenRig::SetUp();
-        platform::setDiskErrorPrompt(&cancelEveryDiskError);
+        platform::files().setPrompt(&cancelEveryDiskError);
         varfile::setCommentClock([] { return varfile::CommentDateTime{2024, 7, 5, 9, 3}; });
         ui::startStatusList(rows_);
         picture_.fill(0x5A);
