@@ -107,13 +107,14 @@ void printVersion(std::FILE* out) {
     std::fflush(out);
 }
 
-int runProgram(int argc, const char* const* argv, std::FILE* out, const OtherMenuKey& otherKey) {
+int runProgram(int argc, const char* const* argv, std::FILE* out,
+               const screens::OtherMenuKey& otherKey) {
     Run run;
     return runProgram(run, argc, argv, out, otherKey);
 }
 
 int runProgram(Run& run, int argc, const char* const* argv, std::FILE* out,
-               const OtherMenuKey& otherKey) {
+               const screens::OtherMenuKey& otherKey) {
     // Each choice dialog offers first what was chosen last in this run, on
     // whichever visit of whichever screen that was.
     ui::RememberedChoices remembered;
@@ -129,7 +130,7 @@ int runProgram(Run& run, int argc, const char* const* argv, std::FILE* out,
         printVersion(out);
         return kExitOutOfMemory;
     }
-    runMainMenu(run.line, remembered, otherKey);
+    screens::runMainMenu(run.line, remembered, otherKey);
     shutDown(run);
     printVersion(out);
     return kExitOk;

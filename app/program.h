@@ -29,10 +29,10 @@ struct Run {
 // setTerminal). The version line and messages go to out. Returns the exit
 // status. A key of the main menu that opens no pull-down goes to otherKey.
 int runProgram(int argc, const char* const* argv, std::FILE* out,
-               const OtherMenuKey& otherKey = {});
+               const screens::OtherMenuKey& otherKey = {});
 // The same in a run the caller holds.
 int runProgram(Run& run, int argc, const char* const* argv, std::FILE* out,
-               const OtherMenuKey& otherKey = {});
+               const screens::OtherMenuKey& otherKey = {});
 
 // Brings the machine into the state the screens rely on, with run.line open
 // on the configured port when it can be had. 0, or -1 when memory for a menu

@@ -406,7 +406,7 @@ TEST_F(ScreenDiskFaultWalk, Import) {
             const ascii_import::ImportResult parsed = reader.finish();
             if (parsed.status != status::kDone) return parsed.status;
             ui::RememberedChoices remembered;
-            return varfile::storeWithDialogs("NAME.47g", parsed.entry, varfile::kind::kGrouped, -1,
+            return screens::storeWithDialogs("NAME.47g", parsed.entry, varfile::kind::kGrouped, -1,
                                              remembered)
                 .status;
         });
