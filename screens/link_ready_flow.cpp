@@ -7,7 +7,7 @@ namespace korvex::screens {
 
 bool linkReadyForTransfer(link::Line& line) {
     if (!app::appState.portReady || line.reopenIfLost() != link::status::kDone) {
-        ui::PortUnavailableBox(app::appState.port);
+        ui::PortUnavailableBox(app::appState.port, line.openFailure());
         return false;
     }
     if (line.checkCable() != link::status::kDone) {

@@ -130,7 +130,7 @@ void usePort(link::Line& line, int16_t n) {
         showPort();
         return;
     }
-    ui::PortUnavailableBox(n);
+    ui::PortUnavailableBox(n, line.openFailure());
     if (line.open(appState.port) == link::status::kDone) appState.portReady = 1;
 }
 

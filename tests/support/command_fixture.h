@@ -20,6 +20,7 @@
 #include "sim/calculator.h"
 #include "state/app_state.h"
 #include "tests/support/cable_view.h"
+#include "tests/support/port_targets.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/var_file.h"
@@ -51,7 +52,7 @@ class CommandTest : public ::testing::Test {
         app::resetAppState();
         cli::resetCommandInterrupted();
         link::resetLineDriver();
-        platform::setPortTarget(1, cable_.target());
+        testing::setPortTarget(1, cable_.target());
         calc_.setPacketWaitMs(1000);
         // The command words write text in the locale's character set: UTF-8
         // here, whatever the environment, unless a test uses another.
@@ -69,7 +70,7 @@ class CommandTest : public ::testing::Test {
         }
         session_.stop();
         link::resetLineDriver();
-        platform::clearPortTargets();
+        testing::clearPortTargets();
     }
 
     void startCalculator() { ASSERT_TRUE(session_.start(cable_.path())); }
