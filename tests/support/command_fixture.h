@@ -18,7 +18,6 @@
 #include "platform/port/port_map.h"
 #include "sim/calc_session.h"
 #include "sim/calculator.h"
-#include "state/app_state.h"
 #include "tests/support/cable_view.h"
 #include "tests/support/port_targets.h"
 #include "tests/support/scratch_dir.h"
@@ -49,7 +48,6 @@ class CommandTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
         ASSERT_FALSE(cable_.path().empty());
-        app::resetAppState();
         cli::resetCommandInterrupted();
         link::resetLineDriver();
         testing::setPortTarget(1, cable_.target());
