@@ -1,13 +1,12 @@
 #include "screens/link_ready_flow.h"
 
-#include "state/app_state.h"
 #include "ui/message_boxes.h"
 
-namespace korvex::link {
+namespace korvex::screens {
 
-bool linkReadyForTransfer(Line& line) {
-    if (!app::appState.portReady || line.reopenIfLost() != link::status::kDone) {
-        ui::PortUnavailableBox(app::appState.port);
+bool linkReadyForTransfer(link::Line& line, const app::AppState& settings) {
+    if (!settings.portReady || line.reopenIfLost() != link::status::kDone) {
+        ui::PortUnavailableBox(settings.port);
         return false;
     }
     if (line.checkCable() != link::status::kDone) {
@@ -17,4 +16,4 @@ bool linkReadyForTransfer(Line& line) {
     return true;
 }
 
-}  // namespace korvex::link
+}  // namespace korvex::screens

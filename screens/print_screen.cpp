@@ -25,7 +25,10 @@
 #include "ui/window.h"
 #include "varfile/catalogue.h"
 
-namespace korvex::print {
+namespace korvex::screens {
+
+// The engine this screen drives, by its own names.
+using namespace korvex::print;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
@@ -60,12 +63,12 @@ class PrintScreenWatcher : public PrintJobWatcher {
     void show(size_t index, const PrintRow& row) {
         const auto i = static_cast<int16_t>(index);
         rows_[i].status = row.status;
-        link::noteRowReason(rows_, i, link::RowWork::kPrint, failures_.take());
+        noteRowReason(rows_, i, link::RowWork::kPrint, failures_.take());
         ui::showRowStatus(visibleRows[index], row.status);
     }
 };
 
-void printMarked(varfile::Catalogue& catalogue) {
+void printMarked(varfile::Catalogue& catalogue, print::PrinterKind printer) {
     ui::StatusTable printed;
     PrintScreenWatcher watcher(printed);
     if (!waitForPrinter(watcher)) {
@@ -80,7 +83,7 @@ void printMarked(varfile::Catalogue& catalogue) {
     ui::showCancelBar();
 
     {
-        PrintJob job(app::appState.printer, watcher);
+        PrintJob job(printer, watcher);
         for (size_t i = 0; i < catalogue.size() && !job.ended(); ++i) {
             const varfile::FileListEntry& file = catalogue[i].entry;
             if (!file.include) continue;
@@ -100,9 +103,9 @@ void printMarked(varfile::Catalogue& catalogue) {
     ui::drawSelectionList();
 }
 
-void runList(varfile::Catalogue& catalogue) {
+void runList(varfile::Catalogue& catalogue, print::PrinterKind printer) {
     ui::showPrintBar();
-    varfile::CatalogueList list(catalogue);
+    CatalogueList list(catalogue);
     list.show();
     ui::resetListView(list.rowCount());
     ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
@@ -126,7 +129,7 @@ void runList(varfile::Catalogue& catalogue) {
                 break;
             case 'P':
             case platform::keys::kF1:
-                printMarked(catalogue);
+                printMarked(catalogue, printer);
                 break;
             case platform::screen_keys::kEsc:
             case platform::keys::kTerminateKey:
@@ -142,7 +145,7 @@ void runList(varfile::Catalogue& catalogue) {
 
 }  // namespace
 
-uint16_t printDataFilesScreen() {
+uint16_t printDataFilesScreen(const app::AppState& settings) {
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::PrintMenu, item);
     if (key != 0) return key;
@@ -156,8 +159,8 @@ uint16_t printDataFilesScreen() {
         ui::NoFilesBox(platform::dosGetCurrentDir());
         return 0;
     }
-    runList(catalogue);
+    runList(catalogue, settings.printer);
     return 0;
 }
 
-}  // namespace korvex::print
+}  // namespace korvex::screens

@@ -38,7 +38,10 @@
 #include "ui/window.h"
 #include "varfile/var_file.h"
 
-namespace korvex::link {
+namespace korvex::screens {
+
+// The engine this screen drives, by its own names.
+using namespace korvex::link;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
@@ -157,7 +160,7 @@ FailureCause storeGroup(Receiver& receiver, FailureWatch& failures,
             receiver.skipStore();
             return {};
         }
-        screens::ImageSaveDialogs dialogs(remembered, visibleRowOf(0));
+        ImageSaveDialogs dialogs(remembered, visibleRowOf(0));
         receiver.storeLoneImage(
             choice == ui::PrtScrnChoice::Tiff ? ImageFormat::Tiff : ImageFormat::Eps, &saveImageAs,
             dialogs);
@@ -170,7 +173,7 @@ FailureCause storeGroup(Receiver& receiver, FailureWatch& failures,
     }
     // The store adds the separator and the group row; the rows loop shows
     // what it made of them.
-    varfile::StoreDialogs dialogs(remembered);
+    StoreDialogs dialogs(remembered);
     receiver.storeGroup(name, dialogs);
     return failures.take();
 }
@@ -213,7 +216,7 @@ int16_t disposeRows(ReceivedRows& table, const std::vector<bool>& stored, Failur
         ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, kStoring);
         platform::presentScreen();
         if (backup) {
-            varfile::StoreDialogs dialogs(remembered, r);
+            StoreDialogs dialogs(remembered, r);
             receiver.storeRow(static_cast<size_t>(h), dialogs);
         }
         noteRowReason(table, h, RowWork::kReceive, backup ? failures.take() : groupCause);
@@ -235,7 +238,7 @@ class ReceivePrintWatcher : public print::PrintJobWatcher {
 
     std::vector<int16_t> rowOf;
 
-    bool retryNotReady() override { return print::printerNotReadyBox() >= 0; }
+    bool retryNotReady() override { return printerNotReadyBox() >= 0; }
     void printing(size_t i, const print::PrintRow&) override {
         scrollTo(table_, rowOf[i]);
         ui::showRowStatus(visibleRowOf(rowOf[i]), status::kPrinting);
@@ -264,12 +267,12 @@ class ReceivePrintWatcher : public print::PrintJobWatcher {
 
 // Prints every variable received intact, in one job, from the receiver's
 // bytes at the receiver's offsets; the row to browse from.
-int16_t printRows(ReceivedRows& table) {
+int16_t printRows(ReceivedRows& table, print::PrinterKind printer) {
     const Receiver& receiver = table.receiver();
     // Taken before any row gets its print result in place of Received.
     const std::span<const uint8_t> received = receiver.receivedBytes();
     ReceivePrintWatcher watcher(table);
-    print::PrintJob job(app::appState.printer, watcher);
+    print::PrintJob job(printer, watcher);
     int16_t h = 0;
     for (; h < table.count(); ++h) {
         scrollTo(table, h);
@@ -308,7 +311,8 @@ void browseFrom(ui::StatusRows& table, int current) {
     ui::browseStatusList(table);
 }
 
-void runReceive(Line& line, int mode, ui::RememberedChoices& remembered) {
+void runReceive(Line& line, int mode, print::PrinterKind printer,
+                ui::RememberedChoices& remembered) {
     ui::showReceiveBar(mode);
     ui::startStatusList();
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
@@ -333,7 +337,7 @@ void runReceive(Line& line, int mode, ui::RememberedChoices& remembered) {
         // that arrived intact.
         browseFrom(table, 0);
     } else if (mode == receive_mode::kPrinter) {
-        browseFrom(table, printRows(table));
+        browseFrom(table, printRows(table, printer));
     } else {
         // The rows the rows loop stores (a backup's) or shows stored (a
         // group's, stored at once): those received intact, and the group row
@@ -354,15 +358,16 @@ void runReceive(Line& line, int mode, ui::RememberedChoices& remembered) {
 
 }  // namespace
 
-uint16_t receiveScreen(Line& line, ui::RememberedChoices& remembered) {
+uint16_t receiveScreen(Line& line, const app::AppState& settings,
+                       ui::RememberedChoices& remembered) {
     int mode = -1;
     const uint16_t key = ui::openPullDown(ui::ReceiveMenu, mode);
     if (key != 0) return key;
     if (mode < 0) return 0;
 
-    if (!linkReadyForTransfer(line)) return 0;
-    runReceive(line, mode, remembered);
+    if (!linkReadyForTransfer(line, settings)) return 0;
+    runReceive(line, mode, settings.printer, remembered);
     return 0;
 }
 
-}  // namespace korvex::link
+}  // namespace korvex::screens

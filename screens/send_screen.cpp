@@ -27,7 +27,10 @@
 #include "ui/window.h"
 #include "varfile/catalogue.h"
 
-namespace korvex::link {
+namespace korvex::screens {
+
+// The engine this screen drives, by its own names.
+using namespace korvex::link;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
@@ -93,7 +96,7 @@ void transmit(Line& line, varfile::Catalogue& catalogue) {
 
 void runList(Line& line, varfile::Catalogue& catalogue) {
     ui::showSendBar();
-    varfile::CatalogueList list(catalogue);
+    CatalogueList list(catalogue);
     list.show();
     ui::resetListView(list.rowCount());
     ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
@@ -125,13 +128,13 @@ void runList(Line& line, varfile::Catalogue& catalogue) {
 
 }  // namespace
 
-uint16_t sendScreen(Line& line) {
+uint16_t sendScreen(Line& line, const app::AppState& settings) {
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::SendMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    if (!linkReadyForTransfer(line)) return 0;
+    if (!linkReadyForTransfer(line, settings)) return 0;
     ui::SearchingBox();
     varfile::Catalogue catalogue;
     const int16_t count = varfile::scanVarFiles(
@@ -145,4 +148,4 @@ uint16_t sendScreen(Line& line) {
     return 0;
 }
 
-}  // namespace korvex::link
+}  // namespace korvex::screens

@@ -59,12 +59,12 @@ class ConfigTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(scratch_.ok());
-        resetAppState();
-        resetConfigState();
+        settings_ = AppState{};
+        config_ = Configuration{};
         faults::dosClearInjectedFailure();
         start_ = fs::current_path().string();
-        appState.startDir = start_;
-        appState.dataDir = start_;
+        settings_.startDir = start_;
+        settings_.dataDir = start_;
     }
     void TearDown() override { faults::dosClearInjectedFailure(); }
 
@@ -78,22 +78,24 @@ class ConfigTest : public ::testing::Test {
     // The end of a run: back to the start-up directory, then the write.
     void exitRun() {
         ASSERT_EQ(chdir(start_.c_str()), 0);
-        writeConfig();
+        config_.write(settings_);
     }
 
     std::string start_;
     testing::ScratchDir scratch_;
+    AppState settings_;
+    Configuration config_;
 };
 
 TEST_F(ConfigTest, NoFileGivesDefaultsAndNothingIsCreated) {
-    readConfig();
-    EXPECT_EQ(appState.port, 1);
-    EXPECT_EQ(appState.printer, 0);
-    EXPECT_EQ(appState.dataDir, start_);
+    config_.read(settings_);
+    EXPECT_EQ(settings_.port, 1);
+    EXPECT_EQ(settings_.printer, 0);
+    EXPECT_EQ(settings_.dataDir, start_);
     EXPECT_EQ(fs::current_path().string(), start_);
 
-    appState.port = 3;
-    appState.printer = print::kLaserJet;
+    settings_.port = 3;
+    settings_.printer = print::kLaserJet;
     exitRun();
     EXPECT_TRUE(fs::is_empty(start_));
 }
@@ -101,13 +103,13 @@ TEST_F(ConfigTest, NoFileGivesDefaultsAndNothingIsCreated) {
 TEST_F(ConfigTest, ValidRecordSetsPortPrinterAndDataDirectory) {
     fs::create_directory("Data");
     config(Bytes("header bytes") + record(3, 1, start_ + "/Data"));
-    readConfig();
-    EXPECT_EQ(storedPort(), 3);
-    EXPECT_EQ(storedPrinter(), 1);
-    EXPECT_EQ(storedPath(), start_ + "/Data");
-    EXPECT_EQ(appState.port, 3);
-    EXPECT_EQ(appState.printer, 1);
-    EXPECT_EQ(appState.dataDir, start_ + "/Data");
+    config_.read(settings_);
+    EXPECT_EQ(config_.storedPort(), 3);
+    EXPECT_EQ(config_.storedPrinter(), 1);
+    EXPECT_EQ(config_.storedPath(), start_ + "/Data");
+    EXPECT_EQ(settings_.port, 3);
+    EXPECT_EQ(settings_.printer, 1);
+    EXPECT_EQ(settings_.dataDir, start_ + "/Data");
     EXPECT_EQ(fs::current_path().string(), start_ + "/Data");
 
     // Nothing changed: the file is not touched.
@@ -119,23 +121,23 @@ TEST_F(ConfigTest, ValidRecordSetsPortPrinterAndDataDirectory) {
 
 TEST_F(ConfigTest, NameIsFoundWithoutRegardToCase) {
     config(record(2, 1, ""), "korvexp.cf");
-    readConfig();
-    EXPECT_EQ(appState.port, 2);
-    EXPECT_EQ(appState.printer, 1);
+    config_.read(settings_);
+    EXPECT_EQ(settings_.port, 2);
+    EXPECT_EQ(settings_.printer, 1);
 }
 
 TEST_F(ConfigTest, FilesTooShortForARecordAreNeverReadOrUpdated) {
     for (const size_t size : {size_t{0}, size_t{10}, size_t{76}}) {
         SCOPED_TRACE(size);
-        resetConfigState();
-        resetAppState();
-        appState.dataDir = start_;
+        config_ = Configuration{};
+        settings_ = AppState{};
+        settings_.dataDir = start_;
         const Bytes bytes = record(4, 1, start_).substr(0, size);
         config(bytes);
-        readConfig();
-        EXPECT_EQ(appState.port, 1);
-        EXPECT_EQ(appState.printer, 0);
-        appState.port = 2;
+        config_.read(settings_);
+        EXPECT_EQ(settings_.port, 1);
+        EXPECT_EQ(settings_.printer, 0);
+        settings_.port = 2;
         exitRun();
         EXPECT_EQ(readFile(configPath()), bytes);
     }
@@ -149,14 +151,14 @@ TEST_F(ConfigTest, BadPortAndPrinterBytesGiveDefaultsAndAreKept) {
     const Case cases[] = {{0, 1, 1, 1}, {5, 0, 1, 0}, {4, 2, 4, 0}, {0xFF, 0xFF, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.port) * 1000 + c.printer);
-        resetConfigState();
-        resetAppState();
-        appState.dataDir = start_;
+        config_ = Configuration{};
+        settings_ = AppState{};
+        settings_.dataDir = start_;
         const Bytes bytes = record(c.port, c.printer, start_);
         config(bytes);
-        readConfig();
-        EXPECT_EQ(appState.port, c.wantPort);
-        EXPECT_EQ(appState.printer, c.wantPrinter);
+        config_.read(settings_);
+        EXPECT_EQ(settings_.port, c.wantPort);
+        EXPECT_EQ(settings_.printer, c.wantPrinter);
         exitRun();
         EXPECT_EQ(readFile(configPath()), bytes);
     }
@@ -165,10 +167,10 @@ TEST_F(ConfigTest, BadPortAndPrinterBytesGiveDefaultsAndAreKept) {
 TEST_F(ConfigTest, MissingStoredDirectoryIsReplacedByTheStartDirectory) {
     const Bytes header = "keep me";
     config(header + record(2, 1, start_ + "/gone", '\xAA'));
-    readConfig();
-    EXPECT_EQ(appState.dataDir, start_);
+    config_.read(settings_);
+    EXPECT_EQ(settings_.dataDir, start_);
     EXPECT_EQ(fs::current_path().string(), start_);
-    EXPECT_EQ(appState.port, 2);
+    EXPECT_EQ(settings_.port, 2);
 
     exitRun();
     Bytes expected = header + record(2, 1, start_ + "/gone", '\xAA');
@@ -180,42 +182,42 @@ TEST_F(ConfigTest, MissingStoredDirectoryIsReplacedByTheStartDirectory) {
 TEST_F(ConfigTest, RelativeStoredPathIsRewrittenAsTheFullPath) {
     fs::create_directory("data");
     config(record(1, 0, "data"));
-    readConfig();
-    EXPECT_EQ(appState.dataDir, start_ + "/data");
+    config_.read(settings_);
+    EXPECT_EQ(settings_.dataDir, start_ + "/data");
     exitRun();
     EXPECT_EQ(readFile(configPath()), record(1, 0, start_ + "/data"));
 
     // The next run finds the record unchanged and leaves it alone.
-    resetConfigState();
-    resetAppState();
-    readConfig();
+    config_ = Configuration{};
+    settings_ = AppState{};
+    config_.read(settings_);
     exitRun();
     EXPECT_EQ(readFile(configPath()), record(1, 0, start_ + "/data"));
 }
 
 TEST_F(ConfigTest, DriveLetterPathIsAPlainPath) {
     config(record(1, 0, "c:\\data"));
-    readConfig();  // no such directory here
-    EXPECT_EQ(storedPath(), "c:\\data");
-    EXPECT_EQ(appState.dataDir, start_);
+    config_.read(settings_);  // no such directory here
+    EXPECT_EQ(config_.storedPath(), "c:\\data");
+    EXPECT_EQ(settings_.dataDir, start_);
 
     // Only a directory of that very name makes it work.
-    resetConfigState();
+    config_ = Configuration{};
     fs::create_directory("d:\\DATA");
     config(record(1, 0, "d:\\data"));
-    readConfig();
-    EXPECT_EQ(appState.dataDir, start_ + "/d:\\DATA");
+    config_.read(settings_);
+    EXPECT_EQ(settings_.dataDir, start_ + "/d:\\DATA");
 }
 
 TEST_F(ConfigTest, WrongSignatureMakesTheFileGrowByOneRecord) {
     Bytes old = record(3, 1, "/x");
     old[0] = 'q';
     config(old);
-    readConfig();
-    EXPECT_EQ(appState.port, 1);
-    EXPECT_EQ(storedPath(), "");
+    config_.read(settings_);
+    EXPECT_EQ(settings_.port, 1);
+    EXPECT_EQ(config_.storedPath(), "");
 
-    appState.port = 4;
+    settings_.port = 4;
     exitRun();
     const Bytes now = readFile(configPath());
     ASSERT_EQ(now.size(), old.size() + kSetupRecordSize);
@@ -230,11 +232,11 @@ TEST_F(ConfigTest, WrongSignatureMakesTheFileGrowByOneRecord) {
     EXPECT_EQ(modificationTime(configPath()).tv_sec, kOldTime);
 
     // The next start finds it.
-    resetConfigState();
-    resetAppState();
-    readConfig();
-    EXPECT_EQ(appState.port, 4);
-    EXPECT_EQ(appState.dataDir, start_);
+    config_ = Configuration{};
+    settings_ = AppState{};
+    config_.read(settings_);
+    EXPECT_EQ(settings_.port, 4);
+    EXPECT_EQ(settings_.dataDir, start_);
 }
 
 TEST_F(ConfigTest, PortOnlyChangeKeepsSizeAndTimeAndOtherBytes) {
@@ -242,8 +244,8 @@ TEST_F(ConfigTest, PortOnlyChangeKeepsSizeAndTimeAndOtherBytes) {
     const Bytes old = header + record(2, 0, start_, '\xC3');
     config(old);
     const struct timespec before = modificationTime(configPath());
-    readConfig();
-    appState.port = 3;  // as the command line or the setup screen would
+    config_.read(settings_);
+    settings_.port = 3;  // as the command line or the setup screen would
     exitRun();
 
     const Bytes now = readFile(configPath());
@@ -266,22 +268,22 @@ TEST_F(ConfigTest, PathFieldWithoutZeroByteIsCutTo66Characters) {
     Bytes r = record(1, 1, "");
     std::memset(r.data() + 10, 'd', 67);
     config(r);
-    readConfig();
-    EXPECT_EQ(storedPath(), name);
-    EXPECT_EQ(appState.dataDir, start_ + "/" + name);
+    config_.read(settings_);
+    EXPECT_EQ(config_.storedPath(), name);
+    EXPECT_EQ(settings_.dataDir, start_ + "/" + name);
 }
 
 TEST_F(ConfigTest, LongDataDirectoryKeepsTheStoredPath) {
     const Bytes old = record(1, 0, "/stored/path", '\x11');
     config(old);
-    readConfig();
-    appState.dataDir = start_ + "/" + std::string(100, 'x');
+    config_.read(settings_);
+    settings_.dataDir = start_ + "/" + std::string(100, 'x');
 
     // Only the directory differs, and it cannot be stored: nothing to write.
     exitRun();
     EXPECT_EQ(readFile(configPath()), old);
 
-    appState.printer = print::kLaserJet;
+    settings_.printer = print::kLaserJet;
     exitRun();
     Bytes expected = old;
     expected[9] = 1;
@@ -292,9 +294,9 @@ TEST_F(ConfigTest, LongDataDirectoryKeepsTheStoredPath) {
 TEST_F(ConfigTest, LongDataDirectoryInAnAppendedRecordStoresAnEmptyPath) {
     Bytes old(kSetupRecordSize, 'z');
     config(old);
-    readConfig();
-    appState.dataDir = start_ + "/" + std::string(100, 'x');
-    appState.port = 2;
+    config_.read(settings_);
+    settings_.dataDir = start_ + "/" + std::string(100, 'x');
+    settings_.port = 2;
     exitRun();
     const Bytes added = readFile(configPath()).substr(old.size());
     ASSERT_EQ(added.size(), static_cast<size_t>(kSetupRecordSize));
@@ -324,8 +326,8 @@ TEST_F(ConfigTest, TheRecordGoesBackOnlyIntoTheStartDirectoryItself) {
     const Bytes others = Bytes("another directory's file") + record(3, 1, "");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        resetConfigState();
-        resetAppState();
+        config_ = Configuration{};
+        settings_ = AppState{};
         ASSERT_EQ(chdir(start_.c_str()), 0);
         fs::remove_all(startDir);
         fs::remove_all(movedDir);
@@ -336,11 +338,11 @@ TEST_F(ConfigTest, TheRecordGoesBackOnlyIntoTheStartDirectoryItself) {
         config(others, "other/" + std::string(kConfigFileName));
 
         ASSERT_EQ(chdir(startDir.c_str()), 0);
-        appState.startDir = startDir;
-        appState.dataDir = startDir;
-        readConfig();
-        ASSERT_EQ(appState.port, 2);
-        appState.port = 4;
+        settings_.startDir = startDir;
+        settings_.dataDir = startDir;
+        config_.read(settings_);
+        ASSERT_EQ(settings_.port, 2);
+        settings_.port = 4;
 
         std::string leftIn;  // where the start directory's file is now
         switch (c.then) {
@@ -361,7 +363,7 @@ TEST_F(ConfigTest, TheRecordGoesBackOnlyIntoTheStartDirectoryItself) {
         // Going back by the path fails, or finds another directory.
         ASSERT_EQ(chdir(c.then == Then::ReplacedAtItsPath ? startDir.c_str() : otherDir.c_str()),
                   0);
-        writeConfig();
+        config_.write(settings_);
 
         const std::string otherFile = c.then == Then::ReplacedAtItsPath
                                           ? startDir + "/" + kConfigFileName
@@ -410,8 +412,8 @@ TEST_F(ConfigTest, ALinkedOrForeignFileIsNeverWritten) {
             std::printf("%s: not run, only the superuser can give a file away\n", c.what);
             continue;
         }
-        resetConfigState();
-        resetAppState();
+        config_ = Configuration{};
+        settings_ = AppState{};
         ASSERT_EQ(chdir(start_.c_str()), 0);
         fs::remove_all(startDir);
         fs::remove(victim);
@@ -447,23 +449,23 @@ TEST_F(ConfigTest, ALinkedOrForeignFileIsNeverWritten) {
         const struct timespec before = exists ? modificationTime(file) : timespec{};
 
         ASSERT_EQ(chdir(startDir.c_str()), 0);
-        appState.startDir = startDir;
-        appState.dataDir = startDir;
-        readConfig();  // reading through a link is harmless
-        EXPECT_EQ(appState.port, exists ? 2 : 1);
-        appState.port = 4;
-        appState.printer = print::kLaserJet;
+        settings_.startDir = startDir;
+        settings_.dataDir = startDir;
+        config_.read(settings_);  // reading through a link is harmless
+        EXPECT_EQ(settings_.port, exists ? 2 : 1);
+        settings_.port = 4;
+        settings_.printer = print::kLaserJet;
         if (c.made == Made::Device) faults::dosReportKind(S_IFCHR, S_IFCHR);
         if (c.made == Made::SwappedForDevice) faults::dosReportKind(0, S_IFCHR);
         faults::dosResetCallCount();
-        writeConfig();
+        config_.write(settings_);
         if (c.made == Made::Device) {
             EXPECT_EQ(faults::dosCallCount(), 0) << "nothing opened";
         }
         faults::dosClearInjectedFailure();
 
         // The settings stay for this run only.
-        EXPECT_EQ(appState.port, 4);
+        EXPECT_EQ(settings_.port, 4);
         if (exists) {
             EXPECT_EQ(readFile(file), victimBytes);
             const struct timespec after = modificationTime(file);
@@ -485,16 +487,16 @@ TEST_F(ConfigTest, DeviceFailuresWhileReadingLeaveTheDefaults) {
         platform::DosOperation::Open, platform::DosOperation::Seek, platform::DosOperation::Read};
     for (const auto step : steps) {
         SCOPED_TRACE(static_cast<int>(step));
-        resetConfigState();
-        resetAppState();
-        appState.dataDir = start_;
+        config_ = Configuration{};
+        settings_ = AppState{};
+        settings_.dataDir = start_;
         ASSERT_EQ(chdir(start_.c_str()), 0);
         config(record(3, 1, start_ + "/Data"));
         faults::dosInjectFailure(EIO, step);
-        readConfig();
-        EXPECT_EQ(appState.port, 1);
-        EXPECT_EQ(appState.printer, 0);
-        EXPECT_EQ(appState.dataDir, start_);
+        config_.read(settings_);
+        EXPECT_EQ(settings_.port, 1);
+        EXPECT_EQ(settings_.printer, 0);
+        EXPECT_EQ(settings_.dataDir, start_);
         EXPECT_EQ(fs::current_path().string(), start_);
     }
 }
@@ -514,12 +516,12 @@ TEST_F(ConfigTest, FailuresWhileWritingLeaveTheFileAsItWas) {
     const Bytes old = record(2, 0, start_);
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.operation) * 10 + c.skip);
-        resetConfigState();
-        resetAppState();
-        appState.dataDir = start_;
+        config_ = Configuration{};
+        settings_ = AppState{};
+        settings_.dataDir = start_;
         config(old);
-        readConfig();
-        appState.port = 4;
+        config_.read(settings_);
+        settings_.port = 4;
         faults::dosInjectFailure(c.err, c.operation, c.skip);
         exitRun();
         EXPECT_EQ(readFile(configPath()), old);

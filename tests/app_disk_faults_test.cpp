@@ -192,23 +192,25 @@ TEST_F(DiskFaultWalk, ConfigurationWrite) {
     for (const bool inPlace : {true, false}) {
         Bytes original = prefix;
         if (inPlace) testing::appendBytes(original, oldRecord);
+        app::Configuration config;
+        app::AppState settings;
         auto prepare = [&] {
             ASSERT_EQ(chdir(start.c_str()), 0);
             clearDirectory();
             fs::create_directory(newDir);
             writeAll(app::kConfigFileName, original);
-            app::resetAppState();
-            app::resetConfigState();
-            app::appState.startDir = start;
-            app::appState.dataDir = start;
-            app::readConfig();
-            app::appState.port = 3;
-            app::appState.printer = print::kLaserJet;
-            app::appState.dataDir = newDir;
+            settings = app::AppState{};
+            config = app::Configuration{};
+            settings.startDir = start;
+            settings.dataDir = start;
+            config.read(settings);
+            settings.port = 3;
+            settings.printer = print::kLaserJet;
+            settings.dataDir = newDir;
         };
         auto run = [&]() -> link::LinkStatus {
             if (chdir(start.c_str()) != 0) return status::kCantOpen;
-            app::writeConfig();
+            config.write(settings);
             return status::kDone;
         };
         prepare();
@@ -272,7 +274,7 @@ class ScreenDiskFaultWalk : public testing::ScreenRig {
     void SetUp() override {
         clearDirectory();
         ScreenRig::SetUp();
-        platform::setDiskErrorPrompt(&cancelEveryDiskError);
+        platform::files().setPrompt(&cancelEveryDiskError);
         varfile::setCommentClock([] { return varfile::CommentDateTime{2024, 7, 5, 9, 3}; });
         ui::startStatusList(rows_);
         picture_.fill(0x5A);
@@ -405,7 +407,7 @@ TEST_F(ScreenDiskFaultWalk, Import) {
             const ascii_import::ImportResult parsed = reader.finish();
             if (parsed.status != status::kDone) return parsed.status;
             ui::RememberedChoices remembered;
-            return varfile::storeWithDialogs("NAME.47g", parsed.entry, varfile::kind::kGrouped, -1,
+            return screens::storeWithDialogs("NAME.47g", parsed.entry, varfile::kind::kGrouped, -1,
                                              remembered)
                 .status;
         });
