@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "platform/printer/printer_map.h"
 #include "platform/terminal/abort_watch.h"
@@ -33,6 +35,26 @@ constexpr int kLaserJetLineGap = 5;
 constexpr uint32_t kEpsonCellColumns = kGlyphColumns + 1;
 // Dot rows of a LASERJET text line: the eight bits of a glyph column.
 constexpr int kLaserJetRows = 8;
+// Room for a raster row's head: its mark, five digits and 'W'.
+constexpr size_t kRowHeadRoom = 16;
+
+template <size_t A, size_t B>
+constexpr std::array<uint8_t, A + B> joined(const uint8_t (&a)[A], const uint8_t (&b)[B]) {
+    std::array<uint8_t, A + B> out{};
+    for (size_t i = 0; i < A; ++i) out[i] = a[i];
+    for (size_t i = 0; i < B; ++i) out[A + i] = b[i];
+    return out;
+}
+
+// What every LASERJET text line starts with, and the blank rows it ends with.
+constexpr auto kLaserJetLineStart = joined(kRasterResolution75, kStartRasterAtLeft);
+constexpr auto kLaserJetGap = [] {
+    const auto blankRow = joined(kBlankRasterRow, kEndRaster);
+    std::array<uint8_t, kLaserJetLineGap * blankRow.size()> out{};
+    for (size_t i = 0; i < out.size(); ++i) out[i] = blankRow[i % blankRow.size()];
+    return out;
+}();
+static_assert(kLaserJetGap.size() >= kRowHeadRoom);
 
 bool isLaserJet(PrinterKind kind) {
     return kind == kLaserJet;
@@ -40,22 +62,26 @@ bool isLaserJet(PrinterKind kind) {
 
 // One dot row of a character: the five glyph columns in bits 4 to 0, so that
 // each character is three blank dots and five glyph dots wide. For every
-// code, the eight rows from the top one (bit 7 of the columns) down.
-using RowBits = std::array<std::array<uint8_t, kLaserJetRows>, 256>;
+// code, its eight rows packed in one word, the top row (bit 7 of the
+// columns) in the lowest byte, so that eight characters' words are turned
+// into the eight rows' bytes with a few shifts (transposeRows).
+using RowBits = std::array<uint64_t, 256>;
 
 RowBits makeRowBits() {
     RowBits table{};
     for (int code = 0; code < 256; ++code) {
         const uint8_t* glyph = glyphColumns(static_cast<uint8_t>(code));
+        uint64_t rows = 0;
         for (int row = 0; row < kLaserJetRows; ++row) {
             const auto rowMask = static_cast<uint8_t>(0x80 >> row);
-            uint8_t bits = 0;
+            uint64_t bits = 0;
             for (int c = 0; c < kGlyphColumns; ++c) {
-                bits = static_cast<uint8_t>(bits << 1);
+                bits <<= 1;
                 if (glyph[c] & rowMask) bits |= 1;
             }
-            table[static_cast<size_t>(code)][static_cast<size_t>(row)] = bits;
+            rows |= bits << (8 * row);
         }
+        table[static_cast<size_t>(code)] = rows;
     }
     return table;
 }
@@ -65,9 +91,52 @@ const RowBits& rowBits() {
     return table;
 }
 
+// Two words of a square of eight bytes by eight (byte r of word i at row i,
+// column r) that lie width rows apart: the blocks of width bytes off the
+// diagonal change places. mask holds the low width bytes of each block.
+inline void swapBlocks(uint64_t& a, uint64_t& b, int width, uint64_t mask) {
+    const int shift = 8 * width;
+    const uint64_t low = (a & mask) | ((b << shift) & ~mask);
+    b = ((a >> shift) & mask) | (b & ~mask);
+    a = low;
+}
+
+// Eight words of eight bytes seen as a square: byte r of word i becomes byte
+// i of word r. Blocks of four, then two, then one byte change places across
+// the diagonal. Plain locals, so that the words stay in registers.
+inline void transposeRows(uint64_t& w0, uint64_t& w1, uint64_t& w2, uint64_t& w3, uint64_t& w4,
+                          uint64_t& w5, uint64_t& w6, uint64_t& w7) {
+    constexpr uint64_t kFours = 0x00000000FFFFFFFFull;
+    constexpr uint64_t kTwos = 0x0000FFFF0000FFFFull;
+    constexpr uint64_t kOnes = 0x00FF00FF00FF00FFull;
+    swapBlocks(w0, w4, 4, kFours);
+    swapBlocks(w1, w5, 4, kFours);
+    swapBlocks(w2, w6, 4, kFours);
+    swapBlocks(w3, w7, 4, kFours);
+    swapBlocks(w0, w2, 2, kTwos);
+    swapBlocks(w1, w3, 2, kTwos);
+    swapBlocks(w4, w6, 2, kTwos);
+    swapBlocks(w5, w7, 2, kTwos);
+    swapBlocks(w0, w1, 1, kOnes);
+    swapBlocks(w2, w3, 1, kOnes);
+    swapBlocks(w4, w5, 1, kOnes);
+    swapBlocks(w6, w7, 1, kOnes);
+}
+
+// The eight bytes of word, lowest first, at out.
+inline void storeBytes(uint8_t* out, uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &word, sizeof word);
+    } else {
+        for (size_t i = 0; i < sizeof word; ++i) out[i] = static_cast<uint8_t>(word >> (8 * i));
+    }
+}
+
 // The dot columns of a character on EPSON, for every code: its five glyph
-// columns and the blank one.
-using EpsonCells = std::array<std::array<uint8_t, kEpsonCellColumns>, 256>;
+// columns and the blank one, then two more blank bytes, so that a cell is
+// copied as one eight-byte word and the next cell written over its tail.
+constexpr size_t kEpsonCellStride = 8;
+using EpsonCells = std::array<std::array<uint8_t, kEpsonCellStride>, 256>;
 
 EpsonCells makeEpsonCells() {
     EpsonCells table{};
@@ -132,59 +201,70 @@ uint8_t Printer::sendOnce(std::span<const uint8_t> bytes, size_t& taken) {
 bool Printer::epsonLine(const uint8_t* text, uint16_t count) {
     const uint32_t columns = kEpsonCellColumns * count;
     if (columns > 0xFFFF) return false;
-    line_.resize(sizeof kEpsonBitImage + 2 + columns + sizeof kLineEnd);
+    const size_t size = sizeof kEpsonBitImage + 2 + columns + sizeof kLineEnd;
+    // Each cell's word reaches two bytes past its six columns, into the next
+    // cell or the line end, written after it.
+    line_.resize(size);
     uint8_t* out = line_.data();
     for (uint8_t b : kEpsonBitImage) *out++ = b;
     *out++ = static_cast<uint8_t>(columns & 0xFF);
     *out++ = static_cast<uint8_t>(columns >> 8);
     const EpsonCells& cells = epsonCells();
     for (uint16_t i = 0; i < count; ++i) {
-        const auto& cell = cells[text[i]];
-        out = std::copy(cell.begin(), cell.end(), out);
+        std::memcpy(out, cells[text[i]].data(), kEpsonCellStride);
+        out += kEpsonCellColumns;
     }
     for (uint8_t b : kLineEnd) *out++ = b;
-    return send(line_);
+    return send({line_.data(), size});
 }
 
 bool Printer::laserJetLine(const uint8_t* text, uint16_t count) {
     const RowBits& bits = rowBits();
-    // The count in decimal, as each raster row says it.
-    uint8_t digits[5];
-    size_t digitCount = 0;
+    // A raster row's head: its mark and the count in decimal, then 'W'.
+    std::array<uint8_t, kRowHeadRoom> head{};
+    std::copy(std::begin(kRasterRow), std::end(kRasterRow), head.begin());
+    size_t headSize = sizeof kRasterRow;
     for (unsigned n = count;; n /= 10) {
-        digits[digitCount++] = static_cast<uint8_t>('0' + n % 10);
+        head[headSize++] = static_cast<uint8_t>('0' + n % 10);
         if (n < 10) break;
     }
-    std::reverse(digits, digits + digitCount);
-    const size_t rowBytes = sizeof kRasterRow + digitCount + 1 + count + sizeof kEndRaster;
-    line_.resize(sizeof kRasterResolution75 + sizeof kStartRasterAtLeft + kLaserJetRows * rowBytes +
-                 kLaserJetLineGap * (sizeof kBlankRasterRow + sizeof kEndRaster));
+    std::reverse(head.begin() + sizeof kRasterRow, head.begin() + static_cast<ptrdiff_t>(headSize));
+    head[headSize++] = 'W';
+    const size_t rowBytes = headSize + count + sizeof kEndRaster;
+    const size_t size = kLaserJetLineStart.size() + kLaserJetRows * rowBytes + kLaserJetGap.size();
+    // Each head is copied whole: it reaches past its end into the dots and
+    // the row's end, written after it (the line's gap is longer than a head).
+    line_.resize(size);
     uint8_t* out = line_.data();
-    const auto put = [&out](std::span<const uint8_t> bytes) {
-        out = std::copy(bytes.begin(), bytes.end(), out);
-    };
-    put(kRasterResolution75);
-    put(kStartRasterAtLeft);
-    // Each row's frame first, then the glyphs' dots a character at a time
-    // into all eight rows.
-    std::array<uint8_t*, kLaserJetRows> rowDots{};
+    std::memcpy(out, kLaserJetLineStart.data(), kLaserJetLineStart.size());
+    out += kLaserJetLineStart.size();
+    uint8_t* const firstDots = out + headSize;
     for (size_t row = 0; row < kLaserJetRows; ++row) {
-        put(kRasterRow);
-        put({digits, digitCount});
-        *out++ = 'W';
-        rowDots[row] = out;
-        out += count;
-        put(kEndRaster);
+        std::memcpy(out, head.data(), head.size());
+        out += headSize + count;
+        std::memcpy(out, kEndRaster, sizeof kEndRaster);
+        out += sizeof kEndRaster;
     }
-    for (uint16_t i = 0; i < count; ++i) {
-        const std::array<uint8_t, kLaserJetRows>& glyph = bits[text[i]];
-        for (size_t row = 0; row < kLaserJetRows; ++row) rowDots[row][i] = glyph[row];
+    std::memcpy(out, kLaserJetGap.data(), kLaserJetGap.size());
+    // The glyphs' dots into all eight rows, eight characters at a time.
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const uint8_t* c = text + i;
+        uint64_t w0 = bits[c[0]], w1 = bits[c[1]], w2 = bits[c[2]], w3 = bits[c[3]];
+        uint64_t w4 = bits[c[4]], w5 = bits[c[5]], w6 = bits[c[6]], w7 = bits[c[7]];
+        transposeRows(w0, w1, w2, w3, w4, w5, w6, w7);
+        uint8_t* d = firstDots + i;
+        for (uint64_t w : {w0, w1, w2, w3, w4, w5, w6, w7}) {
+            storeBytes(d, w);
+            d += rowBytes;
+        }
     }
-    for (int i = 0; i < kLaserJetLineGap; ++i) {
-        put(kBlankRasterRow);
-        put(kEndRaster);
+    for (; i < count; ++i) {
+        const uint64_t glyph = bits[text[i]];
+        for (size_t row = 0; row < kLaserJetRows; ++row)
+            firstDots[row * rowBytes + i] = static_cast<uint8_t>(glyph >> (8 * row));
     }
-    return send(line_);
+    return send({line_.data(), size});
 }
 
 link::LinkStatus Printer::printTextLine(const uint8_t* text, uint16_t count) {
