@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 #include "platform/printer/printer_map.h"
@@ -62,26 +61,22 @@ bool isLaserJet(PrinterKind kind) {
 
 // One dot row of a character: the five glyph columns in bits 4 to 0, so that
 // each character is three blank dots and five glyph dots wide. For every
-// code, its eight rows packed in one word, the top row (bit 7 of the
-// columns) in the lowest byte, so that eight characters' words are turned
-// into the eight rows' bytes with a few shifts (transposeRows).
-using RowBits = std::array<uint64_t, 256>;
+// code, the eight rows from the top one (bit 7 of the columns) down.
+using RowBits = std::array<std::array<uint8_t, kLaserJetRows>, 256>;
 
 RowBits makeRowBits() {
     RowBits table{};
     for (int code = 0; code < 256; ++code) {
         const uint8_t* glyph = glyphColumns(static_cast<uint8_t>(code));
-        uint64_t rows = 0;
         for (int row = 0; row < kLaserJetRows; ++row) {
             const auto rowMask = static_cast<uint8_t>(0x80 >> row);
-            uint64_t bits = 0;
+            uint8_t bits = 0;
             for (int c = 0; c < kGlyphColumns; ++c) {
-                bits <<= 1;
+                bits = static_cast<uint8_t>(bits << 1);
                 if (glyph[c] & rowMask) bits |= 1;
             }
-            rows |= bits << (8 * row);
+            table[static_cast<size_t>(code)][static_cast<size_t>(row)] = bits;
         }
-        table[static_cast<size_t>(code)] = rows;
     }
     return table;
 }
@@ -91,45 +86,73 @@ const RowBits& rowBits() {
     return table;
 }
 
-// Two words of a square of eight bytes by eight (byte r of word i at row i,
-// column r) that lie width rows apart: the blocks of width bytes off the
-// diagonal change places. mask holds the low width bytes of each block.
-inline void swapBlocks(uint64_t& a, uint64_t& b, int width, uint64_t mask) {
-    const int shift = 8 * width;
-    const uint64_t low = (a & mask) | ((b << shift) & ~mask);
-    b = ((a >> shift) & mask) | (b & ~mask);
-    a = low;
+// Sixteen bytes at once (the compiler's vectors: SSE2 or NEON), seen as
+// bytes, pairs, quads or eights of bytes.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Pairs8 = uint16_t __attribute__((vector_size(16)));
+using Quads4 = uint32_t __attribute__((vector_size(16)));
+using Words2 = uint64_t __attribute__((vector_size(16)));
+
+// The units of the low halves of a and b in turn: a0 b0 a1 b1 ...; and of
+// the high halves.
+Bytes16 interleaveLow(Bytes16 a, Bytes16 b) {
+    return __builtin_shufflevector(a, b, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+}
+Pairs8 interleaveLow(Pairs8 a, Pairs8 b) {
+    return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11);
+}
+Pairs8 interleaveHigh(Pairs8 a, Pairs8 b) {
+    return __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15);
+}
+Quads4 interleaveLow(Quads4 a, Quads4 b) {
+    return __builtin_shufflevector(a, b, 0, 4, 1, 5);
+}
+Quads4 interleaveHigh(Quads4 a, Quads4 b) {
+    return __builtin_shufflevector(a, b, 2, 6, 3, 7);
 }
 
-// Eight words of eight bytes seen as a square: byte r of word i becomes byte
-// i of word r. Blocks of four, then two, then one byte change places across
-// the diagonal. Plain locals, so that the words stay in registers.
-inline void transposeRows(uint64_t& w0, uint64_t& w1, uint64_t& w2, uint64_t& w3, uint64_t& w4,
-                          uint64_t& w5, uint64_t& w6, uint64_t& w7) {
-    constexpr uint64_t kFours = 0x00000000FFFFFFFFull;
-    constexpr uint64_t kTwos = 0x0000FFFF0000FFFFull;
-    constexpr uint64_t kOnes = 0x00FF00FF00FF00FFull;
-    swapBlocks(w0, w4, 4, kFours);
-    swapBlocks(w1, w5, 4, kFours);
-    swapBlocks(w2, w6, 4, kFours);
-    swapBlocks(w3, w7, 4, kFours);
-    swapBlocks(w0, w2, 2, kTwos);
-    swapBlocks(w1, w3, 2, kTwos);
-    swapBlocks(w4, w6, 2, kTwos);
-    swapBlocks(w5, w7, 2, kTwos);
-    swapBlocks(w0, w1, 1, kOnes);
-    swapBlocks(w2, w3, 1, kOnes);
-    swapBlocks(w4, w5, 1, kOnes);
-    swapBlocks(w6, w7, 1, kOnes);
+// A glyph's eight rows in the low half of a vector, taken through a word so
+// that they go straight into a register (in their order in memory, on any
+// machine).
+Bytes16 glyphVector(const RowBits& bits, uint8_t code) {
+    uint64_t word = 0;
+    std::memcpy(&word, bits[code].data(), sizeof word);
+    return reinterpret_cast<Bytes16>(Words2{word, 0});
 }
 
-// The eight bytes of word, lowest first, at out.
-inline void storeBytes(uint8_t* out, uint64_t word) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out, &word, sizeof word);
-    } else {
-        for (size_t i = 0; i < sizeof word; ++i) out[i] = static_cast<uint8_t>(word >> (8 * i));
-    }
+// Rows 2k and 2k + 1 of eight characters, in the two halves of both, to
+// row 2k at rows and row 2k + 1 a stride further on.
+void putRowPair(Quads4 both, uint8_t* rows, size_t stride) {
+    const auto words = reinterpret_cast<Words2>(both);
+    const uint64_t first = words[0];
+    const uint64_t second = words[1];
+    std::memcpy(rows, &first, sizeof first);
+    std::memcpy(rows + stride, &second, sizeof second);
+}
+
+// The dots of eight characters into the eight rows: row r of them at
+// rows + r * stride. The glyphs' eight by eight bytes are turned over by
+// interleaving bytes, then pairs, then quads (each step in plain locals, so
+// that it stays in registers).
+void putEightGlyphRows(const RowBits& bits, const uint8_t* text, uint8_t* rows, size_t stride) {
+    // Pair r: row r of characters 2k and 2k + 1.
+    const auto pairs01 = reinterpret_cast<Pairs8>(
+        interleaveLow(glyphVector(bits, text[0]), glyphVector(bits, text[1])));
+    const auto pairs23 = reinterpret_cast<Pairs8>(
+        interleaveLow(glyphVector(bits, text[2]), glyphVector(bits, text[3])));
+    const auto pairs45 = reinterpret_cast<Pairs8>(
+        interleaveLow(glyphVector(bits, text[4]), glyphVector(bits, text[5])));
+    const auto pairs67 = reinterpret_cast<Pairs8>(
+        interleaveLow(glyphVector(bits, text[6]), glyphVector(bits, text[7])));
+    // Quad r: row r (Low) or r + 4 (High) of characters 0-3 or 4-7.
+    const auto low03 = reinterpret_cast<Quads4>(interleaveLow(pairs01, pairs23));
+    const auto high03 = reinterpret_cast<Quads4>(interleaveHigh(pairs01, pairs23));
+    const auto low47 = reinterpret_cast<Quads4>(interleaveLow(pairs45, pairs67));
+    const auto high47 = reinterpret_cast<Quads4>(interleaveHigh(pairs45, pairs67));
+    putRowPair(interleaveLow(low03, low47), rows, stride);
+    putRowPair(interleaveHigh(low03, low47), rows + 2 * stride, stride);
+    putRowPair(interleaveLow(high03, high47), rows + 4 * stride, stride);
+    putRowPair(interleaveHigh(high03, high47), rows + 6 * stride, stride);
 }
 
 // The dot columns of a character on EPSON, for every code: its five glyph
@@ -248,21 +271,10 @@ bool Printer::laserJetLine(const uint8_t* text, uint16_t count) {
     std::memcpy(out, kLaserJetGap.data(), kLaserJetGap.size());
     // The glyphs' dots into all eight rows, eight characters at a time.
     size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const uint8_t* c = text + i;
-        uint64_t w0 = bits[c[0]], w1 = bits[c[1]], w2 = bits[c[2]], w3 = bits[c[3]];
-        uint64_t w4 = bits[c[4]], w5 = bits[c[5]], w6 = bits[c[6]], w7 = bits[c[7]];
-        transposeRows(w0, w1, w2, w3, w4, w5, w6, w7);
-        uint8_t* d = firstDots + i;
-        for (uint64_t w : {w0, w1, w2, w3, w4, w5, w6, w7}) {
-            storeBytes(d, w);
-            d += rowBytes;
-        }
-    }
+    for (; i + 8 <= count; i += 8) putEightGlyphRows(bits, text + i, firstDots + i, rowBytes);
     for (; i < count; ++i) {
-        const uint64_t glyph = bits[text[i]];
         for (size_t row = 0; row < kLaserJetRows; ++row)
-            firstDots[row * rowBytes + i] = static_cast<uint8_t>(glyph >> (8 * row));
+            firstDots[row * rowBytes + i] = bits[text[i]][row];
     }
     return send({line_.data(), size});
 }
