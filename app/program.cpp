@@ -8,6 +8,7 @@
 #include "app/run_state.h"
 #include "link/line_driver.h"
 #include "platform/files/dos_file.h"
+#include "platform/files/files.h"
 #include "platform/files/install_paths.h"
 #include "platform/printer/printer_map.h"
 #include "platform/terminal/terminal_backend.h"
@@ -16,6 +17,7 @@
 #include "ui/bars.h"
 #include "ui/box_windows.h"
 #include "ui/choice_dialogs.h"
+#include "ui/disk_error_dialog.h"
 #include "ui/list_windows.h"
 #include "ui/main_menus.h"
 #include "ui/window.h"
@@ -23,10 +25,6 @@
 namespace korvex::app {
 
 namespace {
-
-// What start-up has done so far, so that shutDown undoes exactly that.
-bool g_hooksInstalled = false;
-bool g_displayTaken = false;
 
 int createWindows() {
     if (ui::createMainMenus() < 0) return -1;
@@ -39,7 +37,7 @@ int createWindows() {
 
 }  // namespace
 
-int startUp(int argc, const char* const* argv, link::Line& line) {
+int startUp(int argc, const char* const* argv, Run& run) {
     appState.startDir = platform::dosGetCurrentDir();
     appState.dataDir = appState.startDir;
 
@@ -52,22 +50,23 @@ int startUp(int argc, const char* const* argv, link::Line& line) {
     // Pastes marked for the whole run: a paste where no field is open is
     // then dropped, never taken as keys that answer a menu or a box.
     platform::terminal().setBracketedPaste(true);
-    g_displayTaken = true;
+    run.displayTaken = true;
 
-    link::ignoreBreak();
+    run.breaks.ignore();
     link::installKeyboardHook();
     link::startLinkTimer();
-    g_hooksInstalled = true;
+    run.hooksInstalled = true;
 
-    installDiskErrorHandling();
+    // A device failure is asked about in the disk-error dialog from here on.
+    run.files.setPrompt(&ui::DiskErrorDialog);
 
     appState.printer = print::kEpson;
     appState.port = 1;
-    readConfig();
+    run.config.read(appState);
     applyCommandLine(argc, argv);
 
     appState.portReady = 0;
-    if (line.open(appState.port) == link::status::kDone) appState.portReady = 1;
+    if (run.line.open(appState.port) == link::status::kDone) appState.portReady = 1;
     platform::installPrinter(platform::openPrinterTarget(platform::printerTarget()));
 
     try {
@@ -78,28 +77,28 @@ int startUp(int argc, const char* const* argv, link::Line& line) {
     return 0;
 }
 
-void shutDown(link::Line& line) {
+void shutDown(Run& run) {
     if (appState.portReady) {
-        line.close();
+        run.line.close();
         appState.portReady = 0;
     }
     platform::closePrinter();
-    if (g_hooksInstalled) {
+    if (run.hooksInstalled) {
         link::removeKeyboardHook();
-        link::restoreBreak();
-        g_hooksInstalled = false;
+        run.breaks.restore();
+        run.hooksInstalled = false;
     }
-    if (g_displayTaken) {
+    if (run.displayTaken) {
         ui::restoreDisplay();
         platform::presentScreen();
         platform::terminal().setBracketedPaste(false);
         platform::terminal().restore();
-        g_displayTaken = false;
+        run.displayTaken = false;
     }
     // The configuration goes into the directory it was read in, held open
     // since then, whichever directory is current now.
     platform::dosSetCurrentDir(appState.startDir);
-    writeConfig();
+    run.config.write(appState);
 }
 
 void printVersion(std::FILE* out) {
@@ -111,25 +110,31 @@ void printVersion(std::FILE* out) {
     std::fflush(out);
 }
 
-int runProgram(int argc, const char* const* argv, std::FILE* out, const OtherMenuKey& otherKey) {
-    link::Line line;
+int runProgram(int argc, const char* const* argv, std::FILE* out,
+               const screens::OtherMenuKey& otherKey) {
+    Run run;
+    return runProgram(run, argc, argv, out, otherKey);
+}
+
+int runProgram(Run& run, int argc, const char* const* argv, std::FILE* out,
+               const screens::OtherMenuKey& otherKey) {
     // Each choice dialog offers first what was chosen last in this run, on
     // whichever visit of whichever screen that was.
     ui::RememberedChoices remembered;
     int started = -1;
     try {
-        started = startUp(argc, argv, line);
+        started = startUp(argc, argv, run);
     } catch (const std::bad_alloc&) {
         started = -1;
     }
     if (started < 0) {
-        shutDown(line);
+        shutDown(run);
         std::fputs("Not enough available memory to run program.\n\n", out);
         printVersion(out);
         return kExitOutOfMemory;
     }
-    runMainMenu(line, remembered, otherKey);
-    shutDown(line);
+    screens::runMainMenu(run.line, remembered, otherKey);
+    shutDown(run);
     printVersion(out);
     return kExitOk;
 }

@@ -21,25 +21,25 @@
 #include "varfile/comment_file.h"
 #include "varfile/comment_rewrite.h"
 
-namespace korvex::varfile {
+namespace korvex::screens {
 
 namespace {
 
 namespace status = link::status;
 
 // Edits the comment of the current row and writes it into its file.
-void editCurrentComment(Catalogue& catalogue) {
-    CatalogueRow& listed = catalogue[static_cast<size_t>(ui::listView.current)];
+void editCurrentComment(varfile::Catalogue& catalogue) {
+    varfile::CatalogueRow& listed = catalogue[static_cast<size_t>(ui::listView.current)];
     std::string typed;
-    const std::string_view current(listed.comment, strnlen(listed.comment, kCommentSize));
+    const std::string_view current(listed.comment, strnlen(listed.comment, varfile::kCommentSize));
     if (ui::CommentDialog(current, typed) != 0) return;
 
-    const CommentField comment = typedCommentField(typed);
-    const FileListEntry& row = listed.entry;
-    const link::LinkStatus result = rewriteComment(row.diskName, comment);
+    const varfile::CommentField comment = varfile::typedCommentField(typed);
+    const varfile::FileListEntry& row = listed.entry;
+    const link::LinkStatus result = varfile::rewriteComment(row.diskName, comment);
     if (result == status::kDone) {
-        std::memcpy(listed.comment, comment.data(), kCommentSize);
-        listed.comment[kCommentSize] = '\0';
+        std::memcpy(listed.comment, comment.data(), varfile::kCommentSize);
+        listed.comment[varfile::kCommentSize] = '\0';
     } else if (result != status::kDiskError) {
         // The disk-error prompt has said enough after a 5.
         ui::CommentFileErrorBox(row.diskName);
@@ -51,8 +51,8 @@ void editCurrentComment(Catalogue& catalogue) {
 
 int16_t modifyCommentScreen() {
     ui::SearchingBox();
-    Catalogue catalogue;
-    const int16_t count = scanVarFiles(kFilterAll, catalogue);
+    varfile::Catalogue catalogue;
+    const int16_t count = varfile::scanVarFiles(varfile::kFilterAll, catalogue);
     ui::hideWindow(ui::InfoBoxWindow);
     if (count <= 0) {
         ui::NoFilesBox(platform::dosGetCurrentDir());
@@ -80,4 +80,4 @@ int16_t modifyCommentScreen() {
     return 0;
 }
 
-}  // namespace korvex::varfile
+}  // namespace korvex::screens

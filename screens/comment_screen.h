@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-namespace korvex::varfile {
+namespace korvex::screens {
 
 // Runs the screen until the user leaves it with Esc; returns 0.
 int16_t modifyCommentScreen();
 
-}  // namespace korvex::varfile
+}  // namespace korvex::screens

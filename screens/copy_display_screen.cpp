@@ -55,7 +55,7 @@ void putAt(int col, int row, const char* text) {
 LinkStatus printPicture(int scale, int row, const link::ScreenImage& picture) {
     print::Printer printer(app::appState.printer);
     while (printer.status() != platform::kPrinterReady) {
-        if (print::printerNotReadyBox() != 0) return status::kPrinterError;
+        if (printerNotReadyBox() != 0) return status::kPrinterError;
     }
     putAt(kStatusCol, row, "Printing ");
     const print::FramedImage framed = print::frameImage(picture.data(), picture.size(), true);
@@ -152,7 +152,7 @@ uint16_t copyDisplay(link::Line& line, ui::RememberedChoices& remembered) {
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    if (!link::linkReadyForTransfer(line)) return 0;
+    if (!linkReadyForTransfer(line)) return 0;
     runCopies(line, item, remembered);
     return 0;
 }

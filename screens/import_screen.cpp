@@ -115,10 +115,10 @@ link::LinkStatus importFile(ui::StatusTable& rows, const ImportChoice& choice,
     rows[0].status = status::kStoring;
     showRow(rows);
     const varfile::SaveResult stored =
-        varfile::storeWithDialogs(varfile::varFileName(name, varfile::kind::kGrouped), parsed.entry,
-                                  varfile::kind::kGrouped, 0, remembered);
+        storeWithDialogs(varfile::varFileName(name, varfile::kind::kGrouped), parsed.entry,
+                         varfile::kind::kGrouped, 0, remembered);
     // The row is drawn again from the table: it takes a name typed on RENAME.
-    varfile::setEntryName(rows[0], stored.baseName);
+    setEntryName(rows[0], stored.baseName);
     restNotRead = parsed.moreNumbers;
     return stored.status;
 }

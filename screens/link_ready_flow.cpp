@@ -3,9 +3,9 @@
 #include "state/app_state.h"
 #include "ui/message_boxes.h"
 
-namespace korvex::link {
+namespace korvex::screens {
 
-bool linkReadyForTransfer(Line& line) {
+bool linkReadyForTransfer(link::Line& line) {
     if (!app::appState.portReady || line.reopenIfLost() != link::status::kDone) {
         ui::PortUnavailableBox(app::appState.port);
         return false;
@@ -17,4 +17,4 @@ bool linkReadyForTransfer(Line& line) {
     return true;
 }
 
-}  // namespace korvex::link
+}  // namespace korvex::screens

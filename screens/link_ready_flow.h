@@ -5,9 +5,9 @@
 
 #include "link/line.h"
 
-namespace korvex::link {
+namespace korvex::screens {
 
 // True when a transfer may start on line.
-bool linkReadyForTransfer(Line& line);
+bool linkReadyForTransfer(link::Line& line);
 
-}  // namespace korvex::link
+}  // namespace korvex::screens

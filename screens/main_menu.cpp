@@ -4,7 +4,7 @@
 #include "screens/menu_commands.h"
 #include "state/app_state.h"
 
-namespace korvex::app {
+namespace korvex::screens {
 
 namespace {
 
@@ -34,13 +34,13 @@ int menuIndexForKey(uint16_t key) {
 
 void runMainMenu(link::Line& line, ui::RememberedChoices& remembered,
                  const OtherMenuKey& otherKey) {
-    appState.exitRequested = 0;
+    app::appState.exitRequested = 0;
     for (;;) {
         const uint16_t key = platform::readScreenKey();
         // Asked to end from outside (SIGTERM, SIGHUP): the same way out as a
         // confirmed Exit.
         if (key == platform::keys::kTerminateKey) {
-            appState.exitRequested = 1;
+            app::appState.exitRequested = 1;
             return;
         }
         int index = menuIndexForKey(key);
@@ -57,8 +57,8 @@ void runMainMenu(link::Line& line, ui::RememberedChoices& remembered,
                 index = (index + kMenuCommands - 1) % kMenuCommands;
             }
         }
-        if (appState.exitRequested) return;
+        if (app::appState.exitRequested) return;
     }
 }
 
-}  // namespace korvex::app
+}  // namespace korvex::screens

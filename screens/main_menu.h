@@ -8,7 +8,7 @@
 #include "link/line.h"
 #include "ui/choice_dialogs.h"
 
-namespace korvex::app {
+namespace korvex::screens {
 
 // A command of the menu bar: 0 when it ran or was cancelled, 0x4D00 when its
 // pull-down was left to the right, any other non-zero value to the left.
@@ -34,4 +34,4 @@ using OtherMenuKey = std::function<void(uint16_t key)>;
 void runMainMenu(link::Line& line, ui::RememberedChoices& remembered,
                  const OtherMenuKey& otherKey = {});
 
-}  // namespace korvex::app
+}  // namespace korvex::screens

@@ -14,22 +14,22 @@
 #include "ui/pull_down.h"
 #include "ui/window.h"
 
-namespace korvex::app {
+namespace korvex::screens {
 
 uint16_t sendCommand(link::Line& line, ui::RememberedChoices&) {
-    return link::sendScreen(line);
+    return sendScreen(line);
 }
 
 uint16_t receiveCommand(link::Line& line, ui::RememberedChoices& remembered) {
-    return link::receiveScreen(line, remembered);
+    return receiveScreen(line, remembered);
 }
 
 uint16_t copyDisplayCommand(link::Line& line, ui::RememberedChoices& remembered) {
-    return screens::copyDisplay(line, remembered);
+    return copyDisplay(line, remembered);
 }
 
 uint16_t printCommand(link::Line&, ui::RememberedChoices&) {
-    return print::printDataFilesScreen();
+    return printDataFilesScreen();
 }
 
 uint16_t utilitiesCommand(link::Line& line, ui::RememberedChoices& remembered) {
@@ -38,8 +38,8 @@ uint16_t utilitiesCommand(link::Line& line, ui::RememberedChoices& remembered) {
     if (key != 0) return key;
     // Modify File Comment, Import ASCII File and System Setup come back here
     // whatever they return.
-    if (item == 0) varfile::modifyCommentScreen();
-    if (item == 1) screens::importAsciiScreen(remembered);
+    if (item == 0) modifyCommentScreen();
+    if (item == 1) importAsciiScreen(remembered);
     if (item == 2) setupScreen(line);
     if (item >= 0) ui::showMainBar();
     return 0;
@@ -49,8 +49,8 @@ uint16_t exitCommand(link::Line&, ui::RememberedChoices&) {
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::ExitMenu, item);
     if (key != 0) return key;
-    if (item == 0) appState.exitRequested = 1;
+    if (item == 0) app::appState.exitRequested = 1;
     return 0;
 }
 
-}  // namespace korvex::app
+}  // namespace korvex::screens

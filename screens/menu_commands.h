@@ -8,7 +8,7 @@
 #include "link/line.h"
 #include "ui/choice_dialogs.h"
 
-namespace korvex::app {
+namespace korvex::screens {
 
 // The link commands and System Setup (which opens another port) work on line;
 // Receive, Copy Display and Import ASCII File hand remembered, the run's, to
@@ -20,4 +20,4 @@ uint16_t printCommand(link::Line& line, ui::RememberedChoices& remembered);
 uint16_t utilitiesCommand(link::Line& line, ui::RememberedChoices& remembered);
 uint16_t exitCommand(link::Line& line, ui::RememberedChoices& remembered);
 
-}  // namespace korvex::app
+}  // namespace korvex::screens

@@ -25,7 +25,10 @@
 #include "ui/window.h"
 #include "varfile/catalogue.h"
 
-namespace korvex::print {
+namespace korvex::screens {
+
+// The engine this screen drives, by its own names.
+using namespace korvex::print;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
@@ -60,7 +63,7 @@ class PrintScreenWatcher : public PrintJobWatcher {
     void show(size_t index, const PrintRow& row) {
         const auto i = static_cast<int16_t>(index);
         rows_[i].status = row.status;
-        link::noteRowReason(rows_, i, link::RowWork::kPrint, failures_.take());
+        noteRowReason(rows_, i, link::RowWork::kPrint, failures_.take());
         ui::showRowStatus(visibleRows[index], row.status);
     }
 };
@@ -102,7 +105,7 @@ void printMarked(varfile::Catalogue& catalogue) {
 
 void runList(varfile::Catalogue& catalogue) {
     ui::showPrintBar();
-    varfile::CatalogueList list(catalogue);
+    CatalogueList list(catalogue);
     list.show();
     ui::resetListView(list.rowCount());
     ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
@@ -160,4 +163,4 @@ uint16_t printDataFilesScreen() {
     return 0;
 }
 
-}  // namespace korvex::print
+}  // namespace korvex::screens

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-namespace korvex::print {
+namespace korvex::screens {
 
 // 0, or the Left or Right key that left the Print pull-down.
 uint16_t printDataFilesScreen();
 
-}  // namespace korvex::print
+}  // namespace korvex::screens

@@ -3,7 +3,7 @@
 #include "platform/printer/printer_map.h"
 #include "ui/message_boxes.h"
 
-namespace korvex::print {
+namespace korvex::screens {
 
 int printerNotReadyBox() {
     // The full-screen program takes its printer from the environment only.
@@ -12,4 +12,4 @@ int printerNotReadyBox() {
     return ui::PrinterNotReadyBox(hint);
 }
 
-}  // namespace korvex::print
+}  // namespace korvex::screens

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-namespace korvex::print {
+namespace korvex::screens {
 
 // The PrinterNotReadyBox; when no printer is configured at all, its free row
 // says how to give one. -1 for Esc, else 0.
 int printerNotReadyBox();
 
-}  // namespace korvex::print
+}  // namespace korvex::screens

@@ -38,7 +38,10 @@
 #include "ui/window.h"
 #include "varfile/var_file.h"
 
-namespace korvex::link {
+namespace korvex::screens {
+
+// The engine this screen drives, by its own names.
+using namespace korvex::link;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
@@ -157,7 +160,7 @@ FailureCause storeGroup(Receiver& receiver, FailureWatch& failures,
             receiver.skipStore();
             return {};
         }
-        screens::ImageSaveDialogs dialogs(remembered, visibleRowOf(0));
+        ImageSaveDialogs dialogs(remembered, visibleRowOf(0));
         receiver.storeLoneImage(
             choice == ui::PrtScrnChoice::Tiff ? ImageFormat::Tiff : ImageFormat::Eps, &saveImageAs,
             dialogs);
@@ -170,7 +173,7 @@ FailureCause storeGroup(Receiver& receiver, FailureWatch& failures,
     }
     // The store adds the separator and the group row; the rows loop shows
     // what it made of them.
-    varfile::StoreDialogs dialogs(remembered);
+    StoreDialogs dialogs(remembered);
     receiver.storeGroup(name, dialogs);
     return failures.take();
 }
@@ -213,7 +216,7 @@ int16_t disposeRows(ReceivedRows& table, const std::vector<bool>& stored, Failur
         ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, kStoring);
         platform::presentScreen();
         if (backup) {
-            varfile::StoreDialogs dialogs(remembered, r);
+            StoreDialogs dialogs(remembered, r);
             receiver.storeRow(static_cast<size_t>(h), dialogs);
         }
         noteRowReason(table, h, RowWork::kReceive, backup ? failures.take() : groupCause);
@@ -235,7 +238,7 @@ class ReceivePrintWatcher : public print::PrintJobWatcher {
 
     std::vector<int16_t> rowOf;
 
-    bool retryNotReady() override { return print::printerNotReadyBox() >= 0; }
+    bool retryNotReady() override { return printerNotReadyBox() >= 0; }
     void printing(size_t i, const print::PrintRow&) override {
         scrollTo(table_, rowOf[i]);
         ui::showRowStatus(visibleRowOf(rowOf[i]), status::kPrinting);
@@ -365,4 +368,4 @@ uint16_t receiveScreen(Line& line, ui::RememberedChoices& remembered) {
     return 0;
 }
 
-}  // namespace korvex::link
+}  // namespace korvex::screens

@@ -8,7 +8,7 @@
 #include "link/line.h"
 #include "ui/choice_dialogs.h"
 
-namespace korvex::link {
+namespace korvex::screens {
 
 // The modes of ReceiveMenu, in its order.
 namespace receive_mode {
@@ -19,6 +19,6 @@ constexpr int16_t kBackupFile = 2;
 
 // 0, or the Left or Right key that left the Receive pull-down. The dialogs
 // of storing offer first what remembered holds and leave their answers in it.
-uint16_t receiveScreen(Line& line, ui::RememberedChoices& remembered);
+uint16_t receiveScreen(link::Line& line, ui::RememberedChoices& remembered);
 
-}  // namespace korvex::link
+}  // namespace korvex::screens

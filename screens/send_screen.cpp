@@ -27,7 +27,10 @@
 #include "ui/window.h"
 #include "varfile/catalogue.h"
 
-namespace korvex::link {
+namespace korvex::screens {
+
+// The engine this screen drives, by its own names.
+using namespace korvex::link;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
@@ -93,7 +96,7 @@ void transmit(Line& line, varfile::Catalogue& catalogue) {
 
 void runList(Line& line, varfile::Catalogue& catalogue) {
     ui::showSendBar();
-    varfile::CatalogueList list(catalogue);
+    CatalogueList list(catalogue);
     list.show();
     ui::resetListView(list.rowCount());
     ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
@@ -145,4 +148,4 @@ uint16_t sendScreen(Line& line) {
     return 0;
 }
 
-}  // namespace korvex::link
+}  // namespace korvex::screens

@@ -5,10 +5,10 @@
 
 #include "link/line.h"
 
-namespace korvex::link {
+namespace korvex::screens {
 
 // 0, or the Left or Right key that left the Send pull-down. The files go
 // through line.
-uint16_t sendScreen(Line& line);
+uint16_t sendScreen(link::Line& line);
 
-}  // namespace korvex::link
+}  // namespace korvex::screens

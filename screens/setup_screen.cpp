@@ -15,7 +15,10 @@
 #include "ui/message_boxes.h"
 #include "ui/window.h"
 
-namespace korvex::app {
+namespace korvex::screens {
+
+// The engine this screen drives, by its own names.
+using namespace korvex::app;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
@@ -213,4 +216,4 @@ void setupScreen(link::Line& line) {
     ui::showMainBar();
 }
 
-}  // namespace korvex::app
+}  // namespace korvex::screens

@@ -5,9 +5,9 @@
 
 #include "link/line.h"
 
-namespace korvex::app {
+namespace korvex::screens {
 
 // Runs the screen until the user leaves it (Esc or the Exit option).
 void setupScreen(link::Line& line);
 
-}  // namespace korvex::app
+}  // namespace korvex::screens

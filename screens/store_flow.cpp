@@ -8,9 +8,9 @@
 #include "varfile/store_engine.h"
 #include "varfile/var_file.h"
 
-namespace korvex::varfile {
+namespace korvex::screens {
 
-ConflictChoice StoreDialogs::nameExists(const std::string& fileName) {
+varfile::ConflictChoice StoreDialogs::nameExists(const std::string& fileName) {
     return ui::FileExistsDialog(fileName.c_str(), remembered_.fileExists);
 }
 
@@ -20,26 +20,27 @@ std::optional<std::string> StoreDialogs::newName() {
     return name;
 }
 
-ConflictChoice StoreDialogs::nameRefused(int16_t reason, const std::string& name) {
+varfile::ConflictChoice StoreDialogs::nameRefused(int16_t reason, const std::string& name) {
     return ui::BadFilenameDialog(reason, name.c_str(), remembered_.badFilename);
 }
 
 void StoreDialogs::renamed(const std::string& baseName) {
     if (screenRow_ < 0) return;
-    char shown[kMaxNameLength + 1] = {};
-    std::strncpy(shown, baseName.c_str(), kMaxNameLength);
+    char shown[varfile::kMaxNameLength + 1] = {};
+    std::strncpy(shown, baseName.c_str(), varfile::kMaxNameLength);
     ui::setRowName(shown, screenRow_);
 }
 
 void setEntryName(ui::StatusListEntry& entry, const std::string& name) {
     std::memset(entry.name, 0, sizeof entry.name);
-    std::strncpy(entry.name, name.c_str(), kMaxNameLength);
+    std::strncpy(entry.name, name.c_str(), varfile::kMaxNameLength);
 }
 
-SaveResult storeWithDialogs(const std::string& path, std::span<const uint8_t> bytes, FileKind kind,
-                            int screenRow, ui::RememberedChoices& remembered) {
+varfile::SaveResult storeWithDialogs(const std::string& path, std::span<const uint8_t> bytes,
+                                     varfile::FileKind kind, int screenRow,
+                                     ui::RememberedChoices& remembered) {
     StoreDialogs dialogs(remembered, screenRow);
-    return storeVariables(path, bytes, kind, dialogs);
+    return varfile::storeVariables(path, bytes, kind, dialogs);
 }
 
-}  // namespace korvex::varfile
+}  // namespace korvex::screens

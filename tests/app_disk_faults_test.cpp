@@ -192,23 +192,24 @@ TEST_F(DiskFaultWalk, ConfigurationWrite) {
     for (const bool inPlace : {true, false}) {
         Bytes original = prefix;
         if (inPlace) testing::appendBytes(original, oldRecord);
+        app::Configuration config;
         auto prepare = [&] {
             ASSERT_EQ(chdir(start.c_str()), 0);
             clearDirectory();
             fs::create_directory(newDir);
             writeAll(app::kConfigFileName, original);
             app::resetAppState();
-            app::resetConfigState();
+            config = app::Configuration{};
             app::appState.startDir = start;
             app::appState.dataDir = start;
-            app::readConfig();
+            config.read(app::appState);
             app::appState.port = 3;
             app::appState.printer = print::kLaserJet;
             app::appState.dataDir = newDir;
         };
         auto run = [&]() -> link::LinkStatus {
             if (chdir(start.c_str()) != 0) return status::kCantOpen;
-            app::writeConfig();
+            config.write(app::appState);
             return status::kDone;
         };
         prepare();
@@ -272,7 +273,7 @@ class ScreenDiskFaultWalk : public testing::ScreenRig {
     void SetUp() override {
         clearDirectory();
         ScreenRig::SetUp();
-        platform::setDiskErrorPrompt(&cancelEveryDiskError);
+        platform::files().setPrompt(&cancelEveryDiskError);
         varfile::setCommentClock([] { return varfile::CommentDateTime{2024, 7, 5, 9, 3}; });
         ui::startStatusList(rows_);
         picture_.fill(0x5A);
@@ -405,7 +406,7 @@ TEST_F(ScreenDiskFaultWalk, Import) {
             const ascii_import::ImportResult parsed = reader.finish();
             if (parsed.status != status::kDone) return parsed.status;
             ui::RememberedChoices remembered;
-            return varfile::storeWithDialogs("NAME.47g", parsed.entry, varfile::kind::kGrouped, -1,
+            return screens::storeWithDialogs("NAME.47g", parsed.entry, varfile::kind::kGrouped, -1,
                                              remembered)
                 .status;
         });
