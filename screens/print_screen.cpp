@@ -68,7 +68,7 @@ class PrintScreenWatcher : public PrintJobWatcher {
     }
 };
 
-void printMarked(varfile::Catalogue& catalogue) {
+void printMarked(varfile::Catalogue& catalogue, print::PrinterKind printer) {
     ui::StatusTable printed;
     PrintScreenWatcher watcher(printed);
     if (!waitForPrinter(watcher)) {
@@ -83,7 +83,7 @@ void printMarked(varfile::Catalogue& catalogue) {
     ui::showCancelBar();
 
     {
-        PrintJob job(app::appState.printer, watcher);
+        PrintJob job(printer, watcher);
         for (size_t i = 0; i < catalogue.size() && !job.ended(); ++i) {
             const varfile::FileListEntry& file = catalogue[i].entry;
             if (!file.include) continue;
@@ -103,7 +103,7 @@ void printMarked(varfile::Catalogue& catalogue) {
     ui::drawSelectionList();
 }
 
-void runList(varfile::Catalogue& catalogue) {
+void runList(varfile::Catalogue& catalogue, print::PrinterKind printer) {
     ui::showPrintBar();
     CatalogueList list(catalogue);
     list.show();
@@ -129,7 +129,7 @@ void runList(varfile::Catalogue& catalogue) {
                 break;
             case 'P':
             case platform::keys::kF1:
-                printMarked(catalogue);
+                printMarked(catalogue, printer);
                 break;
             case platform::screen_keys::kEsc:
             case platform::keys::kTerminateKey:
@@ -145,7 +145,7 @@ void runList(varfile::Catalogue& catalogue) {
 
 }  // namespace
 
-uint16_t printDataFilesScreen() {
+uint16_t printDataFilesScreen(const app::AppState& settings) {
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::PrintMenu, item);
     if (key != 0) return key;
@@ -159,7 +159,7 @@ uint16_t printDataFilesScreen() {
         ui::NoFilesBox(platform::dosGetCurrentDir());
         return 0;
     }
-    runList(catalogue);
+    runList(catalogue, settings.printer);
     return 0;
 }
 

@@ -128,13 +128,13 @@ void runList(Line& line, varfile::Catalogue& catalogue) {
 
 }  // namespace
 
-uint16_t sendScreen(Line& line) {
+uint16_t sendScreen(Line& line, const app::AppState& settings) {
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::SendMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    if (!linkReadyForTransfer(line)) return 0;
+    if (!linkReadyForTransfer(line, settings)) return 0;
     ui::SearchingBox();
     varfile::Catalogue catalogue;
     const int16_t count = varfile::scanVarFiles(
