@@ -1,28 +1,21 @@
 #include "screens/print_screen.h"
 
+#include <span>
 #include <vector>
 
-#include "link/line_driver.h"
-#include "platform/files/dos_file.h"
-#include "platform/terminal/keyboard.h"
 #include "print/print_job.h"
 #include "print/printer_driver.h"
 #include "screens/file_list_screen.h"
+#include "screens/marked_files_list.h"
 #include "screens/printer_not_ready.h"
 #include "screens/row_reasons.h"
 #include "state/app_state.h"
 #include "types/var_types.h"
 #include "ui/bars.h"
-#include "ui/box_windows.h"
-#include "ui/list_view.h"
-#include "ui/list_windows.h"
 #include "ui/main_menus.h"
 #include "ui/message_boxes.h"
 #include "ui/pull_down.h"
-#include "ui/selection_list.h"
-#include "ui/status_boxes.h"
 #include "ui/status_list.h"
-#include "ui/window.h"
 #include "varfile/catalogue.h"
 
 namespace korvex::screens {
@@ -37,14 +30,13 @@ namespace st = link::status;
 
 // The job's rows are the status list's: row i of the job is status row i,
 // added (and shown) before the job prints it.
-class PrintScreenWatcher : public PrintJobWatcher {
+class PrintScreenWatcher : public PrinterNotReadyPrompt {
   public:
     explicit PrintScreenWatcher(ui::StatusTable& rows) : rows_(rows) {}
 
     // The visible row of each status row.
     std::vector<int> visibleRows;
 
-    bool retryNotReady() override { return printerNotReadyBox() >= 0; }
     void printing(size_t index, const PrintRow&) override {
         ui::showRowStatus(visibleRows[index], st::kPrinting);
     }
@@ -68,26 +60,21 @@ class PrintScreenWatcher : public PrintJobWatcher {
     }
 };
 
-void printMarked(varfile::Catalogue& catalogue) {
-    ui::StatusTable printed;
-    PrintScreenWatcher watcher(printed);
-    if (!waitForPrinter(watcher)) {
-        ui::drawSelectionList();
-        return;
+// Every variable of each marked file printed, in one job.
+class PrintMarked final : public MarkedFilesWork {
+  public:
+    bool ready() override {
+        PrinterNotReadyPrompt asking;
+        return waitForPrinter(asking);
     }
-    if (!ui::anyIncluded())
-        catalogue[static_cast<size_t>(ui::listView.current)].entry.include = 0xFF;
-    ui::saveListView();
-    ui::startStatusList(printed);
-    ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
-    ui::showCancelBar();
 
-    {
+    void run(ui::StatusTable& table,
+             std::span<const varfile::FileListEntry* const> marked) override {
+        PrintScreenWatcher watcher(table);
         PrintJob job(app::appState.printer, watcher);
-        for (size_t i = 0; i < catalogue.size() && !job.ended(); ++i) {
-            const varfile::FileListEntry& file = catalogue[i].entry;
-            if (!file.include) continue;
-            const int visibleRow = ui::addStatusRow(printed, file.displayName, file.kind,
+        for (size_t i = 0; i < marked.size() && !job.ended(); ++i) {
+            const varfile::FileListEntry& file = *marked[i];
+            const int visibleRow = ui::addStatusRow(table, file.displayName, file.kind,
                                                     link::statusWord(st::kPrinting));
             if (visibleRow < 0) break;
             watcher.visibleRows.push_back(visibleRow);
@@ -95,53 +82,7 @@ void printMarked(varfile::Catalogue& catalogue) {
         }
         job.finish();
     }
-
-    ui::browseStatusList(printed);
-    ui::showPrintBar();
-    ui::hideWindow(ui::StatusWindow);
-    ui::restoreListView();
-    ui::drawSelectionList();
-}
-
-void runList(varfile::Catalogue& catalogue) {
-    ui::showPrintBar();
-    CatalogueList list(catalogue);
-    list.show();
-    ui::resetListView(list.rowCount());
-    ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
-    ui::drawSelectionList();
-    for (;;) {
-        platform::flushKeys();
-        const uint16_t key = platform::readScreenKey();
-        switch (key) {
-            case platform::screen_keys::kEnter:
-            case 'S':
-            case platform::keys::kF2:
-                ui::toggleInclude();
-                break;
-            case '+':
-            case platform::keys::kF3:
-                ui::includeAll();
-                break;
-            case '-':
-            case platform::keys::kF4:
-                ui::excludeAll();
-                break;
-            case 'P':
-            case platform::keys::kF1:
-                printMarked(catalogue);
-                break;
-            case platform::screen_keys::kEsc:
-            case platform::keys::kTerminateKey:
-                ui::hideWindow(ui::ListWindow);
-                ui::showMainBar();
-                return;
-            default:
-                ui::navigateList(ui::kSelectionList, key);
-                break;
-        }
-    }
-}
+};
 
 }  // namespace
 
@@ -151,15 +92,10 @@ uint16_t printDataFilesScreen() {
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    ui::SearchingBox();
     varfile::Catalogue catalogue;
-    const int16_t count = varfile::scanVarFiles(varfile::kFilterGrouped, catalogue);
-    ui::hideWindow(ui::InfoBoxWindow);
-    if (count <= 0) {
-        ui::NoFilesBox(platform::dosGetCurrentDir());
-        return 0;
-    }
-    runList(catalogue);
+    if (!scanForList(varfile::kFilterGrouped, catalogue)) return 0;
+    PrintMarked work;
+    runMarkedFilesList(catalogue, {&ui::showPrintBar, 'P', false}, work);
     return 0;
 }
 

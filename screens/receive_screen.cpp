@@ -232,13 +232,12 @@ int16_t disposeRows(ReceivedRows& table, const std::vector<bool>& stored, Failur
 // the position, which moves past it (also past a variable that cannot be
 // printed, so that the rows behind it still print). The row's result.
 // The print job's rows on the status rows of the variables they print.
-class ReceivePrintWatcher : public print::PrintJobWatcher {
+class ReceivePrintWatcher : public PrinterNotReadyPrompt {
   public:
     explicit ReceivePrintWatcher(ReceivedRows& table) : table_(table) {}
 
     std::vector<int16_t> rowOf;
 
-    bool retryNotReady() override { return printerNotReadyBox() >= 0; }
     void printing(size_t i, const print::PrintRow&) override {
         scrollTo(table_, rowOf[i]);
         ui::showRowStatus(visibleRowOf(rowOf[i]), status::kPrinting);
