@@ -8,6 +8,7 @@
 #include "app/run_state.h"
 #include "link/line_driver.h"
 #include "platform/files/dos_file.h"
+#include "platform/files/files.h"
 #include "platform/files/install_paths.h"
 #include "platform/printer/printer_map.h"
 #include "platform/terminal/terminal_backend.h"
@@ -16,6 +17,7 @@
 #include "ui/bars.h"
 #include "ui/box_windows.h"
 #include "ui/choice_dialogs.h"
+#include "ui/disk_error_dialog.h"
 #include "ui/list_windows.h"
 #include "ui/main_menus.h"
 #include "ui/window.h"
@@ -55,7 +57,8 @@ int startUp(int argc, const char* const* argv, Run& run) {
     link::startLinkTimer();
     run.hooksInstalled = true;
 
-    installDiskErrorHandling();
+    // A device failure is asked about in the disk-error dialog from here on.
+    run.files.setPrompt(&ui::DiskErrorDialog);
 
     appState.printer = print::kEpson;
     appState.port = 1;

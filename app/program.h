@@ -6,6 +6,7 @@
 #include "app/config.h"
 #include "link/line.h"
 #include "link/line_driver.h"
+#include "platform/files/files.h"
 #include "screens/main_menu.h"
 
 namespace korvex::app {
@@ -13,10 +14,13 @@ namespace korvex::app {
 constexpr int kExitOk = 0;
 constexpr int kExitOutOfMemory = 255;
 
-// What one run of the program owns: the link, the configuration the
-// settings came from and go back to, and what start-up has taken so far, so
-// that shutDown gives back exactly that.
+// What one run of the program owns: its file layer (in use while the run
+// lives, on the file system of the one before it), the link, the
+// configuration the settings came from and go back to, and what start-up has
+// taken so far, so that shutDown gives back exactly that.
 struct Run {
+    platform::Files files{platform::fileSystem()};
+    const platform::FilesInUse filesInUse{files};
     link::Line line;
     Configuration config;
 

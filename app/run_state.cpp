@@ -1,14 +1,11 @@
 #include "app/run_state.h"
 
 #include "link/line_driver.h"
-#include "platform/files/critical_error.h"
-#include "platform/files/disk_call.h"
 #include "platform/printer/printer_map.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/video_memory.h"
 #include "state/app_state.h"
 #include "ui/box_windows.h"
-#include "ui/disk_error_dialog.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
 #include "ui/main_menus.h"
@@ -29,16 +26,10 @@ void resetRunState() {
     ui::setSelectionRows(nullptr);
     ui::listView = ui::ListView{};
     resetAppState();
-    installDiskErrorHandling();
     varfile::resetCommentClock();
     link::resetLineDriver();
     platform::resetPrinterState();
     platform::resetKeyboard();
-}
-
-void installDiskErrorHandling() {
-    platform::setCriticalErrorHandler(&platform::recordCriticalError);
-    platform::setDiskErrorPrompt(&ui::DiskErrorDialog);
 }
 
 }  // namespace korvex::app

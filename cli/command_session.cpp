@@ -1,17 +1,13 @@
 #include "cli/command_session.h"
 
-#include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
 #include "state/app_state.h"
 
 namespace korvex::cli {
 
-CommandSession::CommandSession()
-    : previousTerminal_(platform::terminal()), previousPrompt_(platform::diskErrorPrompt()) {
+CommandSession::CommandSession() : previousTerminal_(platform::terminal()) {
     app::appState.startDir = platform::dosGetCurrentDir();
     app::appState.dataDir = app::appState.startDir;
-    platform::resetCriticalError();
-    platform::setDiskErrorPrompt(nullptr);
     platform::setTerminal(&terminal_);
     resetCommandInterrupted();
     installInterruptHandlers();
@@ -20,7 +16,6 @@ CommandSession::CommandSession()
 CommandSession::~CommandSession() {
     removeInterruptHandlers();
     platform::setTerminal(&previousTerminal_);
-    platform::setDiskErrorPrompt(previousPrompt_);
     platform::dosSetCurrentDir(app::appState.startDir);
 }
 

@@ -20,10 +20,7 @@ struct AppState {
 
 extern AppState appState;
 
-// Back to the defaults, with the critical-error record cleared and the file
-// layer's critical-error handler (it records the failure in
-// platform::criticalError) installed. Tests call it before each case; the
-// question asked after a failure is installed by app/ (run_state.h).
+// Back to the defaults. Tests call it before each case.
 void resetAppState();
 
 }  // namespace korvex::app

@@ -273,7 +273,7 @@ class ScreenDiskFaultWalk : public testing::ScreenRig {
     void SetUp() override {
         clearDirectory();
         ScreenRig::SetUp();
-        platform::setDiskErrorPrompt(&cancelEveryDiskError);
+        platform::files().setPrompt(&cancelEveryDiskError);
         varfile::setCommentClock([] { return varfile::CommentDateTime{2024, 7, 5, 9, 3}; });
         ui::startStatusList(rows_);
         picture_.fill(0x5A);

@@ -236,12 +236,12 @@ TEST_F(StagedFileTest, AFailureAtAnyCallLeavesTheOldFile) {
         for (int k = 1; k <= calls; ++k) {
             SCOPED_TRACE(::testing::Message() << "errno " << err << " at call " << k);
             writeText("DATA.47G", "old");
-            platform::criticalError = {};
+            platform::criticalError() = {};
             faults::dosInject(faults::DosInjection{err, DosOperation::Any, k, -1});
             EXPECT_NE(writeNew("DATA.47G", Placement::Replace, written), WholeFileResult::Written);
             EXPECT_EQ(readText("DATA.47G"), "old");
             EXPECT_EQ(entries(), (std::set<std::string>{"DATA.47G"}));
-            EXPECT_EQ(platform::criticalError.occurred, err == EIO ? 1 : 0);
+            EXPECT_EQ(platform::criticalError().occurred, err == EIO ? 1 : 0);
         }
     }
 }

@@ -188,7 +188,7 @@ TEST_F(StoreEngineTest, FailureAtAnyCallKeepsTheOldFile) {
         for (int k = 1; k <= calls; ++k) {
             SCOPED_TRACE(::testing::Message() << "errno " << f.err << " at call " << k);
             korvex::testing::writeBytes("DATA.47G", old);
-            platform::criticalError = {};
+            platform::criticalError() = {};
             faults::dosInject(faults::DosInjection{f.err, platform::DosOperation::Any, k, -1});
             StoreOpen opened = StoreOpen::Opened;
             const link::LinkStatus result =
@@ -201,7 +201,7 @@ TEST_F(StoreEngineTest, FailureAtAnyCallKeepsTheOldFile) {
             } else {
                 EXPECT_EQ(result, f.afterOpening);
             }
-            EXPECT_EQ(platform::criticalError.occurred, f.critical ? 1 : 0);
+            EXPECT_EQ(platform::criticalError().occurred, f.critical ? 1 : 0);
             EXPECT_EQ(readAll("DATA.47G"), old);
             EXPECT_EQ(entries(), (std::set<std::string>{"DATA.47G"}));
         }

@@ -45,7 +45,7 @@ void writeAnswer(int answer) {
 
 int16_t DiskErrorDialog(int16_t reportOnly) {
     if (ErrorBoxWindow == nullptr) return 1;
-    const platform::CriticalErrorRecord& error = platform::criticalError;
+    const platform::CriticalErrorRecord& error = platform::criticalError();
     platform::ErrorBeep();
     if (ErrorBoxWindow->level != 0) hideWindow(ErrorBoxWindow);
     clearBox(ErrorBoxWindow, WHITE, RED);

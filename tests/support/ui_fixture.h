@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files/files.h"
 #include "platform/terminal/headless_terminal.h"
+#include "ui/disk_error_dialog.h"
 
 // In the global namespace, so that tests inside korvex:: still see ::testing.
 class UiTest : public ::testing::Test {
@@ -26,5 +28,10 @@ class UiTest : public ::testing::Test {
     korvex::platform::HeadlessTerminal& headless() { return terminal_; }
 
   private:
+    // The test's own file layer, on the file system of the one before (a
+    // fault double stays in place), asking the disk-error dialog as the
+    // program's start-up has it ask.
+    korvex::platform::Files files_{korvex::platform::fileSystem(), &korvex::ui::DiskErrorDialog};
+    const korvex::platform::FilesInUse filesInUse_{files_};
     korvex::platform::HeadlessTerminal terminal_;
 };
