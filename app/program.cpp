@@ -38,10 +38,10 @@ int createWindows() {
 }  // namespace
 
 int startUp(int argc, const char* const* argv, Run& run) {
-    appState.startDir = platform::dosGetCurrentDir();
-    appState.dataDir = appState.startDir;
+    run.settings.startDir = platform::dosGetCurrentDir();
+    run.settings.dataDir = run.settings.startDir;
 
-    appState.portReady = 0;
+    run.settings.portReady = 0;
     link::disarmAbort();
 
     ui::initDisplay();
@@ -60,13 +60,13 @@ int startUp(int argc, const char* const* argv, Run& run) {
     // A device failure is asked about in the disk-error dialog from here on.
     run.files.setPrompt(&ui::DiskErrorDialog);
 
-    appState.printer = print::kEpson;
-    appState.port = 1;
-    run.config.read(appState);
-    applyCommandLine(argc, argv);
+    run.settings.printer = print::kEpson;
+    run.settings.port = 1;
+    run.config.read(run.settings);
+    applyCommandLine(argc, argv, run.settings);
 
-    appState.portReady = 0;
-    if (run.line.open(appState.port) == link::status::kDone) appState.portReady = 1;
+    run.settings.portReady = 0;
+    if (run.line.open(run.settings.port) == link::status::kDone) run.settings.portReady = 1;
     platform::installPrinter(platform::openPrinterTarget(platform::printerTarget()));
 
     try {
@@ -78,9 +78,9 @@ int startUp(int argc, const char* const* argv, Run& run) {
 }
 
 void shutDown(Run& run) {
-    if (appState.portReady) {
+    if (run.settings.portReady) {
         run.line.close();
-        appState.portReady = 0;
+        run.settings.portReady = 0;
     }
     platform::closePrinter();
     if (run.hooksInstalled) {
@@ -97,8 +97,8 @@ void shutDown(Run& run) {
     }
     // The configuration goes into the directory it was read in, held open
     // since then, whichever directory is current now.
-    platform::dosSetCurrentDir(appState.startDir);
-    run.config.write(appState);
+    platform::dosSetCurrentDir(run.settings.startDir);
+    run.config.write(run.settings);
 }
 
 void printVersion(std::FILE* out) {
@@ -133,7 +133,7 @@ int runProgram(Run& run, int argc, const char* const* argv, std::FILE* out,
         printVersion(out);
         return kExitOutOfMemory;
     }
-    screens::runMainMenu(run.line, remembered, otherKey);
+    screens::runMainMenu(run.line, run.settings, remembered, otherKey);
     shutDown(run);
     printVersion(out);
     return kExitOk;

@@ -8,6 +8,7 @@
 #include "link/line_driver.h"
 #include "platform/files/files.h"
 #include "screens/main_menu.h"
+#include "state/app_state.h"
 
 namespace korvex::app {
 
@@ -15,13 +16,15 @@ constexpr int kExitOk = 0;
 constexpr int kExitOutOfMemory = 255;
 
 // What one run of the program owns: its file layer (in use while the run
-// lives, on the file system of the one before it), the link, the
-// configuration the settings came from and go back to, and what start-up has
-// taken so far, so that shutDown gives back exactly that.
+// lives, on the file system of the one before it), the link, the settings
+// the screens and the command line share, the configuration they came from
+// and go back to, and what start-up has taken so far, so that shutDown gives
+// back exactly that.
 struct Run {
     platform::Files files{platform::fileSystem()};
     const platform::FilesInUse filesInUse{files};
     link::Line line;
+    AppState settings;
     Configuration config;
 
     link::BreakSignals breaks;
@@ -34,7 +37,8 @@ struct Run {
 // status. A key of the main menu that opens no pull-down goes to otherKey.
 int runProgram(int argc, const char* const* argv, std::FILE* out,
                const screens::OtherMenuKey& otherKey = {});
-// The same in a run the caller holds.
+// The same in a run the caller holds, which keeps the settings as the run
+// left them.
 int runProgram(Run& run, int argc, const char* const* argv, std::FILE* out,
                const screens::OtherMenuKey& otherKey = {});
 

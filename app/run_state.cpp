@@ -4,7 +4,6 @@
 #include "platform/printer/printer_map.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/video_memory.h"
-#include "state/app_state.h"
 #include "ui/box_windows.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
@@ -25,7 +24,6 @@ void resetRunState() {
     ui::resetListWindows();
     ui::setSelectionRows(nullptr);
     ui::listView = ui::ListView{};
-    resetAppState();
     varfile::resetCommentClock();
     link::resetLineDriver();
     platform::resetPrinterState();

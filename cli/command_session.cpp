@@ -1,13 +1,11 @@
 #include "cli/command_session.h"
 
 #include "platform/files/dos_file.h"
-#include "state/app_state.h"
 
 namespace korvex::cli {
 
 CommandSession::CommandSession() : previousTerminal_(platform::terminal()) {
-    app::appState.startDir = platform::dosGetCurrentDir();
-    app::appState.dataDir = app::appState.startDir;
+    startDir_ = platform::dosGetCurrentDir();
     platform::setTerminal(&terminal_);
     resetCommandInterrupted();
     installInterruptHandlers();
@@ -16,7 +14,7 @@ CommandSession::CommandSession() : previousTerminal_(platform::terminal()) {
 CommandSession::~CommandSession() {
     removeInterruptHandlers();
     platform::setTerminal(&previousTerminal_);
-    platform::dosSetCurrentDir(app::appState.startDir);
+    platform::dosSetCurrentDir(startDir_);
 }
 
 }  // namespace korvex::cli

@@ -10,6 +10,8 @@
 // applied.
 #pragma once
 
+#include <string>
+
 #include "cli/command_terminal.h"
 #include "platform/files/files.h"
 #include "platform/terminal/terminal_backend.h"
@@ -29,6 +31,8 @@ class CommandSession {
     platform::Files files_{platform::fileSystem()};
     const platform::FilesInUse filesInUse_{files_};
     CommandTerminal terminal_;
+    // The directory the run started in, current again at its end.
+    std::string startDir_;
     platform::TerminalBackend& previousTerminal_;
 };
 

@@ -52,8 +52,9 @@ void putAt(int col, int row, const char* text) {
 
 // Prints the picture framed, at the scale of the destination. Every print
 // starts on a fresh page and ends with its page ejected.
-LinkStatus printPicture(int scale, int row, const link::ScreenImage& picture) {
-    print::Printer printer(app::appState.printer);
+LinkStatus printPicture(print::PrinterKind kind, int scale, int row,
+                        const link::ScreenImage& picture) {
+    print::Printer printer(kind);
     while (printer.status() != platform::kPrinterReady) {
         if (printerNotReadyBox() != 0) return status::kPrinterError;
     }
@@ -96,7 +97,9 @@ LinkStatus savePicture(int destination, int row, const link::ScreenImage& pictur
 }
 
 // One copy of the display on visible row `row`.
-LinkStatus copyOnce(link::Line& line, int destination, int row, ui::RememberedChoices& remembered) {
+// A copy for the printer goes to one of kind.
+LinkStatus copyOnce(link::Line& line, print::PrinterKind kind, int destination, int row,
+                    ui::RememberedChoices& remembered) {
     ui::setRowName(kDefaultName, row);
     putAt(kTypeCol, row, kTypeTexts[destination]);
     putAt(kStatusCol, row, "Receiving");
@@ -111,11 +114,12 @@ LinkStatus copyOnce(link::Line& line, int destination, int row, ui::RememberedCh
     if (result != status::kDone) return result;
 
     if (destination == kToPrinterSmall || destination == kToPrinterLarge)
-        return printPicture(destination, row, picture);
+        return printPicture(kind, destination, row, picture);
     return savePicture(destination, row, picture, remembered);
 }
 
-void runCopies(link::Line& line, int destination, ui::RememberedChoices& remembered) {
+void runCopies(link::Line& line, print::PrinterKind kind, int destination,
+               ui::RememberedChoices& remembered) {
     ui::showCopyDisplayBar(destination);
     ui::clearWindow(ui::StatusWindow, &ui::StatusWindow->ownColours, ui::LIGHTGRAY, ui::BLACK, -1);
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
@@ -133,7 +137,7 @@ void runCopies(link::Line& line, int destination, ui::RememberedChoices& remembe
             --rows;
         }
         ui::showRowReason("", "");
-        const LinkStatus result = copyOnce(line, destination, rows, remembered);
+        const LinkStatus result = copyOnce(line, kind, destination, rows, remembered);
         ui::showRowStatus(rows, result);
         // The rows are not browsed: the newest copy's reason stays until the
         // next copy starts.
@@ -146,14 +150,15 @@ void runCopies(link::Line& line, int destination, ui::RememberedChoices& remembe
 
 }  // namespace
 
-uint16_t copyDisplay(link::Line& line, ui::RememberedChoices& remembered) {
+uint16_t copyDisplay(link::Line& line, const app::AppState& settings,
+                     ui::RememberedChoices& remembered) {
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::CopyDisplayMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    if (!linkReadyForTransfer(line)) return 0;
-    runCopies(line, item, remembered);
+    if (!linkReadyForTransfer(line, settings)) return 0;
+    runCopies(line, settings.printer, item, remembered);
     return 0;
 }
 

@@ -1,13 +1,12 @@
 #include "screens/link_ready_flow.h"
 
-#include "state/app_state.h"
 #include "ui/message_boxes.h"
 
 namespace korvex::screens {
 
-bool linkReadyForTransfer(link::Line& line) {
-    if (!app::appState.portReady || line.reopenIfLost() != link::status::kDone) {
-        ui::PortUnavailableBox(app::appState.port);
+bool linkReadyForTransfer(link::Line& line, const app::AppState& settings) {
+    if (!settings.portReady || line.reopenIfLost() != link::status::kDone) {
+        ui::PortUnavailableBox(settings.port);
         return false;
     }
     if (line.checkCable() != link::status::kDone) {

@@ -4,10 +4,11 @@
 #pragma once
 
 #include "link/line.h"
+#include "state/app_state.h"
 
 namespace korvex::screens {
 
-// True when a transfer may start on line.
-bool linkReadyForTransfer(link::Line& line);
+// True when a transfer may start on line, the run's link on settings.port.
+bool linkReadyForTransfer(link::Line& line, const app::AppState& settings);
 
 }  // namespace korvex::screens

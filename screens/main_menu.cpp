@@ -32,15 +32,15 @@ int menuIndexForKey(uint16_t key) {
     return -1;
 }
 
-void runMainMenu(link::Line& line, ui::RememberedChoices& remembered,
+void runMainMenu(link::Line& line, app::AppState& settings, ui::RememberedChoices& remembered,
                  const OtherMenuKey& otherKey) {
-    app::appState.exitRequested = 0;
+    settings.exitRequested = 0;
     for (;;) {
         const uint16_t key = platform::readScreenKey();
         // Asked to end from outside (SIGTERM, SIGHUP): the same way out as a
         // confirmed Exit.
         if (key == platform::keys::kTerminateKey) {
-            app::appState.exitRequested = 1;
+            settings.exitRequested = 1;
             return;
         }
         int index = menuIndexForKey(key);
@@ -49,7 +49,7 @@ void runMainMenu(link::Line& line, ui::RememberedChoices& remembered,
             continue;
         }
         for (;;) {
-            const uint16_t result = menuCommands[index](line, remembered);
+            const uint16_t result = menuCommands[index](line, settings, remembered);
             if (result == 0) break;
             if (result == platform::keys::kRight) {
                 index = (index + 1) % kMenuCommands;
@@ -57,7 +57,7 @@ void runMainMenu(link::Line& line, ui::RememberedChoices& remembered,
                 index = (index + kMenuCommands - 1) % kMenuCommands;
             }
         }
-        if (app::appState.exitRequested) return;
+        if (settings.exitRequested) return;
     }
 }
 

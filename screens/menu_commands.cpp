@@ -16,23 +16,26 @@
 
 namespace korvex::screens {
 
-uint16_t sendCommand(link::Line& line, ui::RememberedChoices&) {
-    return sendScreen(line);
+uint16_t sendCommand(link::Line& line, app::AppState& settings, ui::RememberedChoices&) {
+    return sendScreen(line, settings);
 }
 
-uint16_t receiveCommand(link::Line& line, ui::RememberedChoices& remembered) {
-    return receiveScreen(line, remembered);
+uint16_t receiveCommand(link::Line& line, app::AppState& settings,
+                        ui::RememberedChoices& remembered) {
+    return receiveScreen(line, settings, remembered);
 }
 
-uint16_t copyDisplayCommand(link::Line& line, ui::RememberedChoices& remembered) {
-    return copyDisplay(line, remembered);
+uint16_t copyDisplayCommand(link::Line& line, app::AppState& settings,
+                            ui::RememberedChoices& remembered) {
+    return copyDisplay(line, settings, remembered);
 }
 
-uint16_t printCommand(link::Line&, ui::RememberedChoices&) {
-    return printDataFilesScreen();
+uint16_t printCommand(link::Line&, app::AppState& settings, ui::RememberedChoices&) {
+    return printDataFilesScreen(settings);
 }
 
-uint16_t utilitiesCommand(link::Line& line, ui::RememberedChoices& remembered) {
+uint16_t utilitiesCommand(link::Line& line, app::AppState& settings,
+                          ui::RememberedChoices& remembered) {
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::UtilitiesMenu, item);
     if (key != 0) return key;
@@ -40,16 +43,16 @@ uint16_t utilitiesCommand(link::Line& line, ui::RememberedChoices& remembered) {
     // whatever they return.
     if (item == 0) modifyCommentScreen();
     if (item == 1) importAsciiScreen(remembered);
-    if (item == 2) setupScreen(line);
+    if (item == 2) setupScreen(line, settings);
     if (item >= 0) ui::showMainBar();
     return 0;
 }
 
-uint16_t exitCommand(link::Line&, ui::RememberedChoices&) {
+uint16_t exitCommand(link::Line&, app::AppState& settings, ui::RememberedChoices&) {
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::ExitMenu, item);
     if (key != 0) return key;
-    if (item == 0) app::appState.exitRequested = 1;
+    if (item == 0) settings.exitRequested = 1;
     return 0;
 }
 

@@ -60,9 +60,12 @@ class PrintScreenWatcher : public PrinterNotReadyPrompt {
     }
 };
 
-// Every variable of each marked file printed, in one job.
+// Every variable of each marked file printed, in one job, on the printer
+// family of the run's settings.
 class PrintMarked final : public MarkedFilesWork {
   public:
+    explicit PrintMarked(print::PrinterKind printer) : printer_(printer) {}
+
     bool ready() override {
         PrinterNotReadyPrompt asking;
         return waitForPrinter(asking);
@@ -71,7 +74,7 @@ class PrintMarked final : public MarkedFilesWork {
     void run(ui::StatusTable& table,
              std::span<const varfile::FileListEntry* const> marked) override {
         PrintScreenWatcher watcher(table);
-        PrintJob job(app::appState.printer, watcher);
+        PrintJob job(printer_, watcher);
         for (size_t i = 0; i < marked.size() && !job.ended(); ++i) {
             const varfile::FileListEntry& file = *marked[i];
             const int visibleRow = ui::addStatusRow(table, file.displayName, file.kind,
@@ -82,11 +85,14 @@ class PrintMarked final : public MarkedFilesWork {
         }
         job.finish();
     }
+
+  private:
+    print::PrinterKind printer_;
 };
 
 }  // namespace
 
-uint16_t printDataFilesScreen() {
+uint16_t printDataFilesScreen(const app::AppState& settings) {
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::PrintMenu, item);
     if (key != 0) return key;
@@ -94,7 +100,7 @@ uint16_t printDataFilesScreen() {
 
     varfile::Catalogue catalogue;
     if (!scanForList(varfile::kFilterGrouped, catalogue)) return 0;
-    PrintMarked work;
+    PrintMarked work(settings.printer);
     runMarkedFilesList(catalogue, {&ui::showPrintBar, 'P', false}, work);
     return 0;
 }

@@ -3,9 +3,12 @@
 
 #include <cstdint>
 
+#include "state/app_state.h"
+
 namespace korvex::screens {
 
-// 0, or the Left or Right key that left the Print pull-down.
-uint16_t printDataFilesScreen();
+// 0, or the Left or Right key that left the Print pull-down. The files are
+// printed on the printer of settings.
+uint16_t printDataFilesScreen(const app::AppState& settings);
 
 }  // namespace korvex::screens

@@ -266,12 +266,12 @@ class ReceivePrintWatcher : public PrinterNotReadyPrompt {
 
 // Prints every variable received intact, in one job, from the receiver's
 // bytes at the receiver's offsets; the row to browse from.
-int16_t printRows(ReceivedRows& table) {
+int16_t printRows(ReceivedRows& table, print::PrinterKind printer) {
     const Receiver& receiver = table.receiver();
     // Taken before any row gets its print result in place of Received.
     const std::span<const uint8_t> received = receiver.receivedBytes();
     ReceivePrintWatcher watcher(table);
-    print::PrintJob job(app::appState.printer, watcher);
+    print::PrintJob job(printer, watcher);
     int16_t h = 0;
     for (; h < table.count(); ++h) {
         scrollTo(table, h);
@@ -310,7 +310,8 @@ void browseFrom(ui::StatusRows& table, int current) {
     ui::browseStatusList(table);
 }
 
-void runReceive(Line& line, int mode, ui::RememberedChoices& remembered) {
+void runReceive(Line& line, int mode, print::PrinterKind printer,
+                ui::RememberedChoices& remembered) {
     ui::showReceiveBar(mode);
     ui::startStatusList();
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
@@ -335,7 +336,7 @@ void runReceive(Line& line, int mode, ui::RememberedChoices& remembered) {
         // that arrived intact.
         browseFrom(table, 0);
     } else if (mode == receive_mode::kPrinter) {
-        browseFrom(table, printRows(table));
+        browseFrom(table, printRows(table, printer));
     } else {
         // The rows the rows loop stores (a backup's) or shows stored (a
         // group's, stored at once): those received intact, and the group row
@@ -356,14 +357,15 @@ void runReceive(Line& line, int mode, ui::RememberedChoices& remembered) {
 
 }  // namespace
 
-uint16_t receiveScreen(Line& line, ui::RememberedChoices& remembered) {
+uint16_t receiveScreen(Line& line, const app::AppState& settings,
+                       ui::RememberedChoices& remembered) {
     int mode = -1;
     const uint16_t key = ui::openPullDown(ui::ReceiveMenu, mode);
     if (key != 0) return key;
     if (mode < 0) return 0;
 
-    if (!linkReadyForTransfer(line)) return 0;
-    runReceive(line, mode, remembered);
+    if (!linkReadyForTransfer(line, settings)) return 0;
+    runReceive(line, mode, settings.printer, remembered);
     return 0;
 }
 

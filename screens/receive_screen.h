@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "link/line.h"
+#include "state/app_state.h"
 #include "ui/choice_dialogs.h"
 
 namespace korvex::screens {
@@ -19,6 +20,8 @@ constexpr int16_t kBackupFile = 2;
 
 // 0, or the Left or Right key that left the Receive pull-down. The dialogs
 // of storing offer first what remembered holds and leave their answers in it.
-uint16_t receiveScreen(link::Line& line, ui::RememberedChoices& remembered);
+// Received variables are printed on the printer of settings.
+uint16_t receiveScreen(link::Line& line, const app::AppState& settings,
+                       ui::RememberedChoices& remembered);
 
 }  // namespace korvex::screens

@@ -78,13 +78,13 @@ class SendMarked final : public MarkedFilesWork {
 
 }  // namespace
 
-uint16_t sendScreen(Line& line) {
+uint16_t sendScreen(Line& line, const app::AppState& settings) {
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::SendMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    if (!linkReadyForTransfer(line)) return 0;
+    if (!linkReadyForTransfer(line, settings)) return 0;
     varfile::Catalogue catalogue;
     if (!scanForList(item == 0 ? varfile::kFilterGrouped : varfile::kFilterBackup, catalogue))
         return 0;

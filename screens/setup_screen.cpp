@@ -62,8 +62,6 @@ constexpr std::array<SetupOption, kOptionCount> kOptions{{
 
 constexpr std::array<const char*, 2> kPrinterNames{"EPSON   ", "LASERJET"};
 
-int16_t g_highlighted = 0;
-
 // An option line in the list colours, or highlighted; its hot-key character
 // stands out in both.
 void drawOption(int16_t index, bool highlighted) {
@@ -76,31 +74,61 @@ void drawOption(int16_t index, bool highlighted) {
                   ui::YELLOW, bg, static_cast<uint8_t>(option.line[option.hotIndex]));
 }
 
-void highlight(int16_t index) {
-    drawOption(g_highlighted, false);
-    g_highlighted = index;
-    drawOption(g_highlighted, true);
+int16_t optionForKey(uint16_t key) {
+    for (int16_t i = 0; i < kOptionCount; ++i) {
+        if (kOptions[static_cast<size_t>(i)].hotKey == key) return i;
+    }
+    return -1;
 }
 
-void showPort() {
-    const std::string text = "LPT" + std::to_string(appState.port);
+// One visit of the screen: the run's link and settings it changes, and the
+// option highlighted, the first at every visit.
+class SetupScreen {
+  public:
+    SetupScreen(link::Line& line, AppState& settings) : line_(line), settings_(settings) {}
+    void run();
+
+  private:
+    void highlight(int16_t index);
+    void showPort();
+    void showPrinter();
+    void showDataDir();
+    void drawScreen();
+    void usePort(int16_t n);
+    void usePrinter(print::PrinterKind kind);
+    void modifyDataDir();
+    bool perform(int16_t index);
+
+    link::Line& line_;
+    AppState& settings_;
+    int16_t highlighted_ = 0;
+};
+
+void SetupScreen::highlight(int16_t index) {
+    drawOption(highlighted_, false);
+    highlighted_ = index;
+    drawOption(highlighted_, true);
+}
+
+void SetupScreen::showPort() {
+    const std::string text = "LPT" + std::to_string(settings_.port);
     ui::writeText(ui::ListWindow, kValueCol, kPortRow, ui::LIGHTGRAY, ui::BLACK, text.c_str());
 }
 
-void showPrinter() {
-    const size_t kind = appState.printer == print::kLaserJet ? 1 : 0;
+void SetupScreen::showPrinter() {
+    const size_t kind = settings_.printer == print::kLaserJet ? 1 : 0;
     ui::writeText(ui::ListWindow, kValueCol, kPrinterRow, ui::LIGHTGRAY, ui::BLACK,
                   kPrinterNames[kind]);
 }
 
-void showDataDir() {
+void SetupScreen::showDataDir() {
     const std::string blank(kDirRowLength, ' ');
     ui::writeText(ui::ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK, blank.c_str());
     ui::writeText(ui::ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK,
-                  appState.dataDir.c_str());
+                  settings_.dataDir.c_str());
 }
 
-void drawScreen() {
+void SetupScreen::drawScreen() {
     ui::clearWindow(ui::ListWindow, nullptr, ui::LIGHTGRAY, ui::BLACK, ' ');
     ui::writeText(ui::ListWindow, kHeadingCol, kHeadingRow, ui::LIGHTGRAY, ui::BLACK,
                   "Your Settings:");
@@ -114,28 +142,28 @@ void drawScreen() {
     showDataDir();
     ui::writeText(ui::ListWindow, kOptionCol, kSeparatorRow, ui::LIGHTGRAY, ui::BLACK,
                   "---------Setup Options-----------");
-    for (int16_t i = 0; i < kOptionCount; ++i) drawOption(i, i == g_highlighted);
+    for (int16_t i = 0; i < kOptionCount; ++i) drawOption(i, i == highlighted_);
 }
 
 // The port in use is given back before the new one is opened; when the new
 // one cannot be had, the previous one is taken again.
-void usePort(link::Line& line, int16_t n) {
-    if (appState.portReady) {
-        line.close();
-        appState.portReady = 0;
+void SetupScreen::usePort(int16_t n) {
+    if (settings_.portReady) {
+        line_.close();
+        settings_.portReady = 0;
     }
-    if (line.open(n) == link::status::kDone) {
-        appState.port = n;
-        appState.portReady = 1;
+    if (line_.open(n) == link::status::kDone) {
+        settings_.port = n;
+        settings_.portReady = 1;
         showPort();
         return;
     }
     ui::PortUnavailableBox(n);
-    if (line.open(appState.port) == link::status::kDone) appState.portReady = 1;
+    if (line_.open(settings_.port) == link::status::kDone) settings_.portReady = 1;
 }
 
-void usePrinter(print::PrinterKind kind) {
-    appState.printer = kind;
+void SetupScreen::usePrinter(print::PrinterKind kind) {
+    settings_.printer = kind;
     showPrinter();
 }
 
@@ -143,10 +171,10 @@ void usePrinter(print::PrinterKind kind) {
 // case-sensitive here, and there are no drive letters, so "D:\DATA" is just
 // a name. Enter on the offered path changes nothing, even when the
 // directory has gone meanwhile.
-void modifyDataDir() {
+void SetupScreen::modifyDataDir() {
     std::string path;
-    if (ui::PathnameDialog(path, appState.dataDir) != 0) return;
-    if (path == appState.dataDir) return;
+    if (ui::PathnameDialog(path, settings_.dataDir) != 0) return;
+    if (path == settings_.dataDir) return;
     const auto changed = platform::diskCall(platform::OnDiskError::kReportNothing,
                                             [&] { return platform::dosSetCurrentDir(path); });
     if (changed.cancelled || !changed.value) {
@@ -156,18 +184,18 @@ void modifyDataDir() {
     const std::string current = platform::dosGetCurrentDir();
     if (current.empty()) {
         // The directory cannot be named: back to the one the run knows.
-        platform::dosSetCurrentDir(appState.dataDir);
+        platform::dosSetCurrentDir(settings_.dataDir);
         ui::PathNotFoundBox();
         return;
     }
-    appState.dataDir = current;
+    settings_.dataDir = current;
     showDataDir();
 }
 
 // False when the option leaves the screen.
-bool perform(link::Line& line, int16_t index) {
+bool SetupScreen::perform(int16_t index) {
     if (index < kPortOptions) {
-        usePort(line, static_cast<int16_t>(index + 1));
+        usePort(static_cast<int16_t>(index + 1));
     } else if (index == kEpsonOption) {
         usePrinter(print::kEpson);
     } else if (index == kLaserJetOption) {
@@ -180,17 +208,7 @@ bool perform(link::Line& line, int16_t index) {
     return true;
 }
 
-int16_t optionForKey(uint16_t key) {
-    for (int16_t i = 0; i < kOptionCount; ++i) {
-        if (kOptions[static_cast<size_t>(i)].hotKey == key) return i;
-    }
-    return -1;
-}
-
-}  // namespace
-
-void setupScreen(link::Line& line) {
-    g_highlighted = 0;
+void SetupScreen::run() {
     ui::showSetupBar();
     drawScreen();
     ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
@@ -199,21 +217,27 @@ void setupScreen(link::Line& line) {
         const uint16_t key = platform::readScreenKey();
         int16_t chosen = -1;
         if (key == platform::keys::kUp) {
-            highlight(g_highlighted == 0 ? kExitOption : static_cast<int16_t>(g_highlighted - 1));
+            highlight(highlighted_ == 0 ? kExitOption : static_cast<int16_t>(highlighted_ - 1));
         } else if (key == platform::keys::kDown) {
-            highlight(g_highlighted == kExitOption ? 0 : static_cast<int16_t>(g_highlighted + 1));
+            highlight(highlighted_ == kExitOption ? 0 : static_cast<int16_t>(highlighted_ + 1));
         } else if (key == platform::screen_keys::kEnter) {
-            chosen = g_highlighted;
+            chosen = highlighted_;
         } else if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) {
             break;
         } else {
             chosen = optionForKey(key);
             if (chosen >= 0) highlight(chosen);
         }
-        if (chosen >= 0 && !perform(line, chosen)) break;
+        if (chosen >= 0 && !perform(chosen)) break;
     }
     ui::hideWindow(ui::ListWindow);
     ui::showMainBar();
+}
+
+}  // namespace
+
+void setupScreen(link::Line& line, AppState& settings) {
+    SetupScreen(line, settings).run();
 }
 
 }  // namespace korvex::screens

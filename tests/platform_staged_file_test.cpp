@@ -16,7 +16,6 @@
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/staged_file.h"
-#include "state/app_state.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 
@@ -52,7 +51,6 @@ class StagedFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(scratch_.ok());
-        app::resetAppState();
         faults::dosClearInjectedFailure();
     }
     void TearDown() override { faults::dosClearInjectedFailure(); }

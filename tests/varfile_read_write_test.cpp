@@ -10,7 +10,6 @@
 
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
-#include "state/app_state.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
@@ -102,7 +101,6 @@ class VarFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
-        app::resetAppState();
         faults::dosClearInjectedFailure();
     }
     void TearDown() override { faults::dosClearInjectedFailure(); }

@@ -11,7 +11,6 @@
 
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
-#include "state/app_state.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
@@ -56,7 +55,6 @@ class StoreEngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
-        app::resetAppState();
         faults::dosClearInjectedFailure();
         setCommentClock([] { return CommentDateTime{1994, 3, 15, 14, 7}; });
     }

@@ -26,7 +26,9 @@ int ProgramTest::run(const std::vector<std::string>& args, const std::vector<uin
     char* buffer = nullptr;
     size_t size = 0;
     std::FILE* out = open_memstream(&buffer, &size);
-    const int status = korvex::app::runProgram(static_cast<int>(argv.size()), argv.data(), out);
+    run_ = std::make_unique<korvex::app::Run>();
+    const int status =
+        korvex::app::runProgram(*run_, static_cast<int>(argv.size()), argv.data(), out);
     std::fclose(out);
     output_.assign(buffer, size);
     std::free(buffer);
