@@ -6,7 +6,7 @@ namespace korvex::screens {
 
 bool linkReadyForTransfer(link::Line& line, const app::AppState& settings) {
     if (!settings.portReady || line.reopenIfLost() != link::status::kDone) {
-        ui::PortUnavailableBox(settings.port);
+        ui::PortUnavailableBox(settings.port, line.openFailure());
         return false;
     }
     if (line.checkCable() != link::status::kDone) {

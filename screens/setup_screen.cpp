@@ -158,7 +158,7 @@ void SetupScreen::usePort(int16_t n) {
         showPort();
         return;
     }
-    ui::PortUnavailableBox(n);
+    ui::PortUnavailableBox(n, line_.openFailure());
     if (line_.open(settings_.port) == link::status::kDone) settings_.portReady = 1;
 }
 

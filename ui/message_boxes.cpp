@@ -3,7 +3,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/port/port_map.h"
 #include "platform/terminal/error_beep.h"
 #include "platform/terminal/keyboard.h"
 #include "ui/box_drawing.h"
@@ -81,14 +80,13 @@ int NoFilesBox(const std::string& directory) {
     return 0;
 }
 
-int PortUnavailableBox(int port) {
+int PortUnavailableBox(int port, const platform::PortFailure& cause) {
     if (ErrorBoxWindow == nullptr) return 0;
     beginErrorBox();
     printBoxText(ErrorBoxWindow, 4, 1, WHITE, RED, "COMM PORT #%d is unavailable.", port);
-    // Why, when the last attempt to open the port said, on the free row
-    // under the message: the reason whole, after as much of the path's end
-    // as the row leaves room for.
-    const platform::PortFailure cause = platform::portFailure(port);
+    // Why, when the attempt to open the port said, on the free row under
+    // the message: the reason whole, after as much of the path's end as the
+    // row leaves room for.
     if (cause) {
         constexpr size_t kRoom = 34;  // columns 5 to 38, up to the border
         constexpr size_t kShortestPath = 8;
