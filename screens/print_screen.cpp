@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/printer/printer_backend.h"
 #include "print/print_job.h"
 #include "print/printer_driver.h"
 #include "screens/file_list_screen.h"
@@ -32,7 +33,10 @@ namespace st = link::status;
 // added (and shown) before the job prints it.
 class PrintScreenWatcher : public PrinterNotReadyPrompt {
   public:
-    explicit PrintScreenWatcher(ui::StatusTable& rows) : rows_(rows) {}
+    PrintScreenWatcher(ui::StatusTable& rows, const platform::PrinterBackend& printer)
+        : PrinterNotReadyPrompt(printer), rows_(rows) {
+        failures_.watchPrinter(&printer);
+    }
 
     // The visible row of each status row.
     std::vector<int> visibleRows;
@@ -60,21 +64,22 @@ class PrintScreenWatcher : public PrinterNotReadyPrompt {
     }
 };
 
-// Every variable of each marked file printed, in one job, on the printer
-// family of the run's settings.
+// Every variable of each marked file printed, in one job, for the printer
+// family kind on printer.
 class PrintMarked final : public MarkedFilesWork {
   public:
-    explicit PrintMarked(print::PrinterKind printer) : printer_(printer) {}
+    PrintMarked(print::PrinterKind kind, platform::PrinterBackend& printer)
+        : kind_(kind), printer_(printer) {}
 
     bool ready() override {
-        PrinterNotReadyPrompt asking;
-        return waitForPrinter(asking);
+        PrinterNotReadyPrompt asking(printer_);
+        return waitForPrinter(printer_, asking);
     }
 
     void run(ui::StatusTable& table,
              std::span<const varfile::FileListEntry* const> marked) override {
-        PrintScreenWatcher watcher(table);
-        PrintJob job(printer_, watcher);
+        PrintScreenWatcher watcher(table, printer_);
+        PrintJob job(kind_, printer_, watcher);
         for (size_t i = 0; i < marked.size() && !job.ended(); ++i) {
             const varfile::FileListEntry& file = *marked[i];
             const int visibleRow = ui::addStatusRow(table, file.displayName, file.kind,
@@ -87,12 +92,13 @@ class PrintMarked final : public MarkedFilesWork {
     }
 
   private:
-    print::PrinterKind printer_;
+    print::PrinterKind kind_;
+    platform::PrinterBackend& printer_;
 };
 
 }  // namespace
 
-uint16_t printDataFilesScreen(const app::AppState& settings) {
+uint16_t printDataFilesScreen(const app::AppState& settings, platform::PrinterBackend& printer) {
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::PrintMenu, item);
     if (key != 0) return key;
@@ -100,7 +106,7 @@ uint16_t printDataFilesScreen(const app::AppState& settings) {
 
     varfile::Catalogue catalogue;
     if (!scanForList(varfile::kFilterGrouped, catalogue)) return 0;
-    PrintMarked work(settings.printer);
+    PrintMarked work(settings.printer, printer);
     runMarkedFilesList(catalogue, {&ui::showPrintBar, 'P', false}, work);
     return 0;
 }
