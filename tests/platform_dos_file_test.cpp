@@ -22,6 +22,7 @@
 #include "tests/support/dos_delete.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/status_printing.h"
 
 namespace korvex::platform {
 namespace {
