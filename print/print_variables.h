@@ -25,18 +25,20 @@ namespace korvex::print {
 // Prints the variables of bytes held by the caller (a variable file's data,
 // or the entries a receiver holds): the entries of data from offset at on,
 // every entry with kind::kGrouped, else the one at `at` (the caller passes
-// the variable's own kind). 0: printed, the output delivered
+// the variable's own kind). kDone: printed, the output delivered
 // (deliverPrintOutput), and at stands on the first byte behind the variable.
-// -7: the variable has no layout or its counts run past its data; at moves on
-// to the next entry all the same, so that the variables behind it can still
-// be printed. -2: the user pressed Esc; -10: the printer failed, also when
-// the output could not be delivered; after both the printer's resetPending
-// is set, and at stays, so that a retry prints the same variable again.
+// kInvalidFile: the variable has no layout or its counts run past its data;
+// at moves on to the next entry all the same, so that the variables behind
+// it can still be printed. kUserAbort: the user pressed Esc; kPrinterError:
+// the printer failed, also when the output could not be delivered; after
+// both the printer's resetPending is set, and at stays, so that a retry
+// prints the same variable again.
 link::LinkStatus printEntries(std::span<const uint8_t> data, size_t& at, varfile::FileKind kind,
                               Printer& printer);
 
 // Prints laid-out items: lines, blank lines and images, a picture after
-// making page room for it. 0, or -1 at the first failure.
+// making page room for it. kDone, or kTimeout (the printer's failure) at the
+// first failure.
 link::LinkStatus printItems(const PrintItems& items, Printer& printer);
 
 }  // namespace korvex::print
