@@ -1,7 +1,6 @@
 #include "app/run_state.h"
 
 #include "link/line_driver.h"
-#include "platform/printer/printer_map.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/video_memory.h"
 #include "ui/box_windows.h"
@@ -26,7 +25,6 @@ void resetRunState() {
     ui::listView = ui::ListView{};
     varfile::resetCommentClock();
     link::resetLineDriver();
-    platform::resetPrinterState();
     platform::resetKeyboard();
 }
 
