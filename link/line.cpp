@@ -52,10 +52,11 @@ uint8_t wires(platform::PortBackend& port) {
     return port.readStatus() & kWireMask;
 }
 
-// Waits until accept(masked status) holds. 0 with the satisfying reading in
-// seen, -2 when Esc was pressed while armed, -1 after 33 ticks. The readings
-// are paced by a WaitPace: a spin while the wires keep changing or for a
-// short while after, then sleeps that grow while nothing moves.
+// Waits until accept(masked status) holds. kDone with the satisfying reading
+// in seen, kUserAbort when Esc was pressed while armed, kTimeout after 33
+// ticks. The readings are paced by a WaitPace: a spin while the wires keep
+// changing or for a short while after, then sleeps that grow while nothing
+// moves.
 // The limit ends at the 33rd tick after the one the wait began in. A reading
 // counts only when the clock read after it is still inside the limit, and no
 // sleep runs past the limit: on a loaded machine the reading after a sleep
@@ -126,7 +127,7 @@ LinkStatus sendBit(platform::PortBackend& port, bool one) {
     return status::kDone;
 }
 
-// 0 or 1, or -1 / -2.
+// 0 or 1, or the number of kTimeout or kUserAbort.
 int receiveBit(platform::PortBackend& port) {
     uint8_t seen = 0;
     LinkStatus st = waitFor(port, anyLow, seen);
