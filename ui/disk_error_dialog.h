@@ -8,6 +8,8 @@
 
 namespace korvex::ui {
 
+class Desktop;
+
 // The 16 failure texts by critical-error code, 22 characters each, and the
 // one shown for a code without an entry.
 extern const char* const kCriticalErrorTexts[16];
@@ -16,6 +18,6 @@ extern const char kUnknownCriticalErrorText[];
 // reportOnly 0: Retry (highlighted first) and Cancel; 1: Cancel only.
 // Returns 0 for retry, 1 for cancel: the disk-call helper's prompt
 // (platform::DiskErrorPrompt), whose types it keeps.
-int16_t DiskErrorDialog(int16_t reportOnly);
+int16_t DiskErrorDialog(Desktop& d, int16_t reportOnly);
 
 }  // namespace korvex::ui
