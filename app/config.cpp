@@ -6,19 +6,10 @@
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_directory.h"
 #include "platform/files/dos_file.h"
-#include "state/app_state.h"
 
 namespace korvex::app {
 
 namespace {
-
-int16_t g_storedPort = 1;
-print::PrinterKind g_storedPrinter = print::kEpson;
-std::string g_storedPath;
-// The directory the record was read in, held open from start-up: the record
-// goes back into that very directory, wherever it has been moved to and
-// whatever directory is current at the end.
-platform::DirectoryHandle g_configDir;
 
 using platform::FileHandle;
 using platform::kNoFile;
@@ -58,12 +49,12 @@ FileHandle openQuietly(platform::OpenMode mode) {
 
 // The file to update: only the file itself, in the directory the record was
 // read in, never a link to another file nor a file of another user.
-FileHandle openForUpdate() {
-    if (!g_configDir.isOpen()) return kNoFile;
+FileHandle openForUpdate(const platform::DirectoryHandle& dir) {
+    if (!dir.isOpen()) return kNoFile;
     return platform::diskCall(
                platform::OnDiskError::kReportNothing,
-               [] {
-                   return platform::dosOpenOwnFileIn(g_configDir, kConfigFileName,
+               [&] {
+                   return platform::dosOpenOwnFileIn(dir, kConfigFileName,
                                                      platform::OpenMode::ReadWrite);
                },
                [](FileHandle& h) {
@@ -104,13 +95,10 @@ bool readConfigPortAndPrinter(int16_t& port, print::PrinterKind& printer) {
     return true;
 }
 
-void readConfig() {
-    g_storedPort = 1;
-    g_storedPrinter = print::kEpson;
-    g_storedPath.clear();
-
+void Configuration::read(AppState& settings) {
+    stored_ = SetupValues{};
     auto held = quietly([] { return platform::dosOpenCurrentDir(); });
-    g_configDir = held.cancelled ? platform::DirectoryHandle() : std::move(held.value);
+    dir_ = held.cancelled ? platform::DirectoryHandle() : std::move(held.value);
     FileHandle file = openQuietly(platform::OpenMode::Read);
     if (file == kNoFile) return;
     SetupRecord record{};
@@ -119,32 +107,29 @@ void readConfig() {
         return;
     }
 
-    const SetupValues values = *parseSetupRecord(record);
-    g_storedPort = values.port;
-    g_storedPrinter = values.printer;
-    g_storedPath = values.path;
-    appState.port = g_storedPort;
-    appState.printer = g_storedPrinter;
+    stored_ = *parseSetupRecord(record);
+    settings.port = stored_.port;
+    settings.printer = stored_.printer;
 
     // There are no drive letters on this system: a stored "X:..." path is an
     // ordinary path.
-    const auto changed = quietly([&] { return platform::dosSetCurrentDir(g_storedPath); });
+    const auto changed = quietly([&] { return platform::dosSetCurrentDir(stored_.path); });
     if (changed.value && !changed.cancelled) {
         const std::string current = platform::dosGetCurrentDir();
-        if (!current.empty()) appState.dataDir = current;
+        if (!current.empty()) settings.dataDir = current;
     }
     closeFile(file);
 }
 
-void writeConfig() {
+void Configuration::write(const AppState& settings) {
     // A data directory too long for the record is not stored, so it does not
     // count as a change; the stored path is kept as it was.
-    const bool pathChanged = fitsPathField(appState.dataDir) && appState.dataDir != g_storedPath;
-    if (appState.port == g_storedPort && appState.printer == g_storedPrinter && !pathChanged) {
+    const bool pathChanged = fitsPathField(settings.dataDir) && settings.dataDir != stored_.path;
+    if (settings.port == stored_.port && settings.printer == stored_.printer && !pathChanged) {
         return;
     }
 
-    FileHandle file = openForUpdate();
+    FileHandle file = openForUpdate(dir_);
     if (file == kNoFile) return;
     platform::FileTime modified;
     const auto timed = quietly([&] { return platform::dosGetFileTime(file, modified); });
@@ -167,11 +152,11 @@ void writeConfig() {
 
     const size_t signatureLength = std::strlen(kSetupSignature);
     std::memcpy(record.data(), kSetupSignature, signatureLength + 1);
-    record[kSetupPortOffset] = static_cast<uint8_t>(appState.port & 0xFF);
-    record[kSetupPrinterOffset] = print::printerKindValue(appState.printer);
-    if (fitsPathField(appState.dataDir)) {
-        std::memcpy(record.data() + kSetupPathOffset, appState.dataDir.c_str(),
-                    appState.dataDir.size() + 1);
+    record[kSetupPortOffset] = static_cast<uint8_t>(settings.port & 0xFF);
+    record[kSetupPrinterOffset] = print::printerKindValue(settings.printer);
+    if (fitsPathField(settings.dataDir)) {
+        std::memcpy(record.data() + kSetupPathOffset, settings.dataDir.c_str(),
+                    settings.dataDir.size() + 1);
     } else if (!replacing) {
         // Nothing valid to keep: an empty path makes the next start stay in
         // its start-up directory.
@@ -195,23 +180,6 @@ void writeConfig() {
         quietly([&] { return platform::dosSetFileTime(file, modified); });
     }
     closeFile(file);
-}
-
-int16_t storedPort() {
-    return g_storedPort;
-}
-print::PrinterKind storedPrinter() {
-    return g_storedPrinter;
-}
-const std::string& storedPath() {
-    return g_storedPath;
-}
-
-void resetConfigState() {
-    g_configDir.close();
-    g_storedPort = 1;
-    g_storedPrinter = print::kEpson;
-    g_storedPath.clear();
 }
 
 }  // namespace korvex::app

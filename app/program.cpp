@@ -24,10 +24,6 @@ namespace korvex::app {
 
 namespace {
 
-// What start-up has done so far, so that shutDown undoes exactly that.
-bool g_hooksInstalled = false;
-bool g_displayTaken = false;
-
 int createWindows() {
     if (ui::createMainMenus() < 0) return -1;
     if (ui::createListWindows() < 0) return -1;
@@ -39,7 +35,7 @@ int createWindows() {
 
 }  // namespace
 
-int startUp(int argc, const char* const* argv, link::Line& line) {
+int startUp(int argc, const char* const* argv, Run& run) {
     appState.startDir = platform::dosGetCurrentDir();
     appState.dataDir = appState.startDir;
 
@@ -52,22 +48,22 @@ int startUp(int argc, const char* const* argv, link::Line& line) {
     // Pastes marked for the whole run: a paste where no field is open is
     // then dropped, never taken as keys that answer a menu or a box.
     platform::terminal().setBracketedPaste(true);
-    g_displayTaken = true;
+    run.displayTaken = true;
 
-    link::ignoreBreak();
+    run.breaks.ignore();
     link::installKeyboardHook();
     link::startLinkTimer();
-    g_hooksInstalled = true;
+    run.hooksInstalled = true;
 
     installDiskErrorHandling();
 
     appState.printer = print::kEpson;
     appState.port = 1;
-    readConfig();
+    run.config.read(appState);
     applyCommandLine(argc, argv);
 
     appState.portReady = 0;
-    if (line.open(appState.port) == link::status::kDone) appState.portReady = 1;
+    if (run.line.open(appState.port) == link::status::kDone) appState.portReady = 1;
     platform::installPrinter(platform::openPrinterTarget(platform::printerTarget()));
 
     try {
@@ -78,28 +74,28 @@ int startUp(int argc, const char* const* argv, link::Line& line) {
     return 0;
 }
 
-void shutDown(link::Line& line) {
+void shutDown(Run& run) {
     if (appState.portReady) {
-        line.close();
+        run.line.close();
         appState.portReady = 0;
     }
     platform::closePrinter();
-    if (g_hooksInstalled) {
+    if (run.hooksInstalled) {
         link::removeKeyboardHook();
-        link::restoreBreak();
-        g_hooksInstalled = false;
+        run.breaks.restore();
+        run.hooksInstalled = false;
     }
-    if (g_displayTaken) {
+    if (run.displayTaken) {
         ui::restoreDisplay();
         platform::presentScreen();
         platform::terminal().setBracketedPaste(false);
         platform::terminal().restore();
-        g_displayTaken = false;
+        run.displayTaken = false;
     }
     // The configuration goes into the directory it was read in, held open
     // since then, whichever directory is current now.
     platform::dosSetCurrentDir(appState.startDir);
-    writeConfig();
+    run.config.write(appState);
 }
 
 void printVersion(std::FILE* out) {
@@ -112,24 +108,29 @@ void printVersion(std::FILE* out) {
 }
 
 int runProgram(int argc, const char* const* argv, std::FILE* out, const OtherMenuKey& otherKey) {
-    link::Line line;
+    Run run;
+    return runProgram(run, argc, argv, out, otherKey);
+}
+
+int runProgram(Run& run, int argc, const char* const* argv, std::FILE* out,
+               const OtherMenuKey& otherKey) {
     // Each choice dialog offers first what was chosen last in this run, on
     // whichever visit of whichever screen that was.
     ui::RememberedChoices remembered;
     int started = -1;
     try {
-        started = startUp(argc, argv, line);
+        started = startUp(argc, argv, run);
     } catch (const std::bad_alloc&) {
         started = -1;
     }
     if (started < 0) {
-        shutDown(line);
+        shutDown(run);
         std::fputs("Not enough available memory to run program.\n\n", out);
         printVersion(out);
         return kExitOutOfMemory;
     }
-    runMainMenu(line, remembered, otherKey);
-    shutDown(line);
+    runMainMenu(run.line, remembered, otherKey);
+    shutDown(run);
     printVersion(out);
     return kExitOk;
 }

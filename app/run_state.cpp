@@ -1,6 +1,5 @@
 #include "app/run_state.h"
 
-#include "app/config.h"
 #include "link/line_driver.h"
 #include "platform/files/critical_error.h"
 #include "platform/files/disk_call.h"
@@ -31,7 +30,6 @@ void resetRunState() {
     ui::listView = ui::ListView{};
     resetAppState();
     installDiskErrorHandling();
-    resetConfigState();
     varfile::resetCommentClock();
     link::resetLineDriver();
     platform::resetPrinterState();

@@ -8,27 +8,21 @@
 
 namespace korvex::link {
 
-namespace {
-struct sigaction g_previousInterrupt {};
-struct sigaction g_previousQuit {};
-bool g_ignoring = false;
-}  // namespace
-
-void ignoreBreak() {
-    if (g_ignoring) return;
+void BreakSignals::ignore() {
+    if (ignoring_) return;
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &g_previousInterrupt);
-    sigaction(SIGQUIT, &ignore, &g_previousQuit);
-    g_ignoring = true;
+    sigaction(SIGINT, &ignore, &previousInterrupt_);
+    sigaction(SIGQUIT, &ignore, &previousQuit_);
+    ignoring_ = true;
 }
 
-void restoreBreak() {
-    if (!g_ignoring) return;
-    sigaction(SIGQUIT, &g_previousQuit, nullptr);
-    sigaction(SIGINT, &g_previousInterrupt, nullptr);
-    g_ignoring = false;
+void BreakSignals::restore() {
+    if (!ignoring_) return;
+    sigaction(SIGQUIT, &previousQuit_, nullptr);
+    sigaction(SIGINT, &previousInterrupt_, nullptr);
+    ignoring_ = false;
 }
 
 }  // namespace korvex::link

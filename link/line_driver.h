@@ -3,6 +3,8 @@
 // Ctrl-C and Ctrl-Break made harmless. The port itself is a Line (line.h).
 #pragma once
 
+#include <signal.h>
+
 #include <cstdint>
 
 #include "platform/terminal/abort_watch.h"
@@ -23,8 +25,26 @@ inline void installKeyboardHook() {
 inline void removeKeyboardHook() {
     platform::removeAbortWatch();
 }
-void ignoreBreak();
-void restoreBreak();
+
+// Ctrl-C and Ctrl-Break made harmless: while ignored, the terminal's
+// interrupt and quit signals do nothing; restore (or the end of the object)
+// puts back the dispositions found. The dispositions are the process's, so
+// the run holds one such object; a second ignore records nothing anew.
+class BreakSignals {
+  public:
+    BreakSignals() = default;
+    ~BreakSignals() { restore(); }
+    BreakSignals(const BreakSignals&) = delete;
+    BreakSignals& operator=(const BreakSignals&) = delete;
+
+    void ignore();
+    void restore();
+
+  private:
+    struct sigaction previousInterrupt_ {};
+    struct sigaction previousQuit_ {};
+    bool ignoring_ = false;
+};
 
 // The Esc abort, which the link shares with the printer
 // (platform/terminal/abort_watch.h).
@@ -38,8 +58,7 @@ inline bool linkArmed() {
 }
 
 // Back to the state before start-up, for tests: the abort disarmed and
-// cleared, the keyboard hook removed, Ctrl-C and Ctrl-Break handling
-// restored.
+// cleared, the keyboard hook removed.
 void resetLineDriver();
 
 }  // namespace korvex::link

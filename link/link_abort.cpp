@@ -1,6 +1,7 @@
 // The link's state of a run put back for tests: the abort (which lives in
-// platform/terminal/abort_watch.h, shared with the printer), the keyboard
-// hook and the break handlers.
+// platform/terminal/abort_watch.h, shared with the printer) and the keyboard
+// hook. (The break handlers are the run's BreakSignals, put back when it
+// ends.)
 
 #include "link/line_driver.h"
 #include "link/link_abort_watch.h"
@@ -10,7 +11,6 @@ namespace korvex::link {
 void resetLineDriver() {
     detail::resetAbortState();
     removeKeyboardHook();
-    restoreBreak();
 }
 
 }  // namespace korvex::link

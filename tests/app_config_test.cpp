@@ -60,7 +60,7 @@ class ConfigTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(scratch_.ok());
         resetAppState();
-        resetConfigState();
+        config_ = Configuration{};
         faults::dosClearInjectedFailure();
         start_ = fs::current_path().string();
         appState.startDir = start_;
@@ -78,15 +78,16 @@ class ConfigTest : public ::testing::Test {
     // The end of a run: back to the start-up directory, then the write.
     void exitRun() {
         ASSERT_EQ(chdir(start_.c_str()), 0);
-        writeConfig();
+        config_.write(appState);
     }
 
     std::string start_;
     testing::ScratchDir scratch_;
+    Configuration config_;
 };
 
 TEST_F(ConfigTest, NoFileGivesDefaultsAndNothingIsCreated) {
-    readConfig();
+    config_.read(appState);
     EXPECT_EQ(appState.port, 1);
     EXPECT_EQ(appState.printer, 0);
     EXPECT_EQ(appState.dataDir, start_);
@@ -101,10 +102,10 @@ TEST_F(ConfigTest, NoFileGivesDefaultsAndNothingIsCreated) {
 TEST_F(ConfigTest, ValidRecordSetsPortPrinterAndDataDirectory) {
     fs::create_directory("Data");
     config(Bytes("header bytes") + record(3, 1, start_ + "/Data"));
-    readConfig();
-    EXPECT_EQ(storedPort(), 3);
-    EXPECT_EQ(storedPrinter(), 1);
-    EXPECT_EQ(storedPath(), start_ + "/Data");
+    config_.read(appState);
+    EXPECT_EQ(config_.storedPort(), 3);
+    EXPECT_EQ(config_.storedPrinter(), 1);
+    EXPECT_EQ(config_.storedPath(), start_ + "/Data");
     EXPECT_EQ(appState.port, 3);
     EXPECT_EQ(appState.printer, 1);
     EXPECT_EQ(appState.dataDir, start_ + "/Data");
@@ -119,7 +120,7 @@ TEST_F(ConfigTest, ValidRecordSetsPortPrinterAndDataDirectory) {
 
 TEST_F(ConfigTest, NameIsFoundWithoutRegardToCase) {
     config(record(2, 1, ""), "korvexp.cf");
-    readConfig();
+    config_.read(appState);
     EXPECT_EQ(appState.port, 2);
     EXPECT_EQ(appState.printer, 1);
 }
@@ -127,12 +128,12 @@ TEST_F(ConfigTest, NameIsFoundWithoutRegardToCase) {
 TEST_F(ConfigTest, FilesTooShortForARecordAreNeverReadOrUpdated) {
     for (const size_t size : {size_t{0}, size_t{10}, size_t{76}}) {
         SCOPED_TRACE(size);
-        resetConfigState();
+        config_ = Configuration{};
         resetAppState();
         appState.dataDir = start_;
         const Bytes bytes = record(4, 1, start_).substr(0, size);
         config(bytes);
-        readConfig();
+        config_.read(appState);
         EXPECT_EQ(appState.port, 1);
         EXPECT_EQ(appState.printer, 0);
         appState.port = 2;
@@ -149,12 +150,12 @@ TEST_F(ConfigTest, BadPortAndPrinterBytesGiveDefaultsAndAreKept) {
     const Case cases[] = {{0, 1, 1, 1}, {5, 0, 1, 0}, {4, 2, 4, 0}, {0xFF, 0xFF, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.port) * 1000 + c.printer);
-        resetConfigState();
+        config_ = Configuration{};
         resetAppState();
         appState.dataDir = start_;
         const Bytes bytes = record(c.port, c.printer, start_);
         config(bytes);
-        readConfig();
+        config_.read(appState);
         EXPECT_EQ(appState.port, c.wantPort);
         EXPECT_EQ(appState.printer, c.wantPrinter);
         exitRun();
@@ -165,7 +166,7 @@ TEST_F(ConfigTest, BadPortAndPrinterBytesGiveDefaultsAndAreKept) {
 TEST_F(ConfigTest, MissingStoredDirectoryIsReplacedByTheStartDirectory) {
     const Bytes header = "keep me";
     config(header + record(2, 1, start_ + "/gone", '\xAA'));
-    readConfig();
+    config_.read(appState);
     EXPECT_EQ(appState.dataDir, start_);
     EXPECT_EQ(fs::current_path().string(), start_);
     EXPECT_EQ(appState.port, 2);
@@ -180,30 +181,30 @@ TEST_F(ConfigTest, MissingStoredDirectoryIsReplacedByTheStartDirectory) {
 TEST_F(ConfigTest, RelativeStoredPathIsRewrittenAsTheFullPath) {
     fs::create_directory("data");
     config(record(1, 0, "data"));
-    readConfig();
+    config_.read(appState);
     EXPECT_EQ(appState.dataDir, start_ + "/data");
     exitRun();
     EXPECT_EQ(readFile(configPath()), record(1, 0, start_ + "/data"));
 
     // The next run finds the record unchanged and leaves it alone.
-    resetConfigState();
+    config_ = Configuration{};
     resetAppState();
-    readConfig();
+    config_.read(appState);
     exitRun();
     EXPECT_EQ(readFile(configPath()), record(1, 0, start_ + "/data"));
 }
 
 TEST_F(ConfigTest, DriveLetterPathIsAPlainPath) {
     config(record(1, 0, "c:\\data"));
-    readConfig();  // no such directory here
-    EXPECT_EQ(storedPath(), "c:\\data");
+    config_.read(appState);  // no such directory here
+    EXPECT_EQ(config_.storedPath(), "c:\\data");
     EXPECT_EQ(appState.dataDir, start_);
 
     // Only a directory of that very name makes it work.
-    resetConfigState();
+    config_ = Configuration{};
     fs::create_directory("d:\\DATA");
     config(record(1, 0, "d:\\data"));
-    readConfig();
+    config_.read(appState);
     EXPECT_EQ(appState.dataDir, start_ + "/d:\\DATA");
 }
 
@@ -211,9 +212,9 @@ TEST_F(ConfigTest, WrongSignatureMakesTheFileGrowByOneRecord) {
     Bytes old = record(3, 1, "/x");
     old[0] = 'q';
     config(old);
-    readConfig();
+    config_.read(appState);
     EXPECT_EQ(appState.port, 1);
-    EXPECT_EQ(storedPath(), "");
+    EXPECT_EQ(config_.storedPath(), "");
 
     appState.port = 4;
     exitRun();
@@ -230,9 +231,9 @@ TEST_F(ConfigTest, WrongSignatureMakesTheFileGrowByOneRecord) {
     EXPECT_EQ(modificationTime(configPath()).tv_sec, kOldTime);
 
     // The next start finds it.
-    resetConfigState();
+    config_ = Configuration{};
     resetAppState();
-    readConfig();
+    config_.read(appState);
     EXPECT_EQ(appState.port, 4);
     EXPECT_EQ(appState.dataDir, start_);
 }
@@ -242,7 +243,7 @@ TEST_F(ConfigTest, PortOnlyChangeKeepsSizeAndTimeAndOtherBytes) {
     const Bytes old = header + record(2, 0, start_, '\xC3');
     config(old);
     const struct timespec before = modificationTime(configPath());
-    readConfig();
+    config_.read(appState);
     appState.port = 3;  // as the command line or the setup screen would
     exitRun();
 
@@ -266,15 +267,15 @@ TEST_F(ConfigTest, PathFieldWithoutZeroByteIsCutTo66Characters) {
     Bytes r = record(1, 1, "");
     std::memset(r.data() + 10, 'd', 67);
     config(r);
-    readConfig();
-    EXPECT_EQ(storedPath(), name);
+    config_.read(appState);
+    EXPECT_EQ(config_.storedPath(), name);
     EXPECT_EQ(appState.dataDir, start_ + "/" + name);
 }
 
 TEST_F(ConfigTest, LongDataDirectoryKeepsTheStoredPath) {
     const Bytes old = record(1, 0, "/stored/path", '\x11');
     config(old);
-    readConfig();
+    config_.read(appState);
     appState.dataDir = start_ + "/" + std::string(100, 'x');
 
     // Only the directory differs, and it cannot be stored: nothing to write.
@@ -292,7 +293,7 @@ TEST_F(ConfigTest, LongDataDirectoryKeepsTheStoredPath) {
 TEST_F(ConfigTest, LongDataDirectoryInAnAppendedRecordStoresAnEmptyPath) {
     Bytes old(kSetupRecordSize, 'z');
     config(old);
-    readConfig();
+    config_.read(appState);
     appState.dataDir = start_ + "/" + std::string(100, 'x');
     appState.port = 2;
     exitRun();
@@ -324,7 +325,7 @@ TEST_F(ConfigTest, TheRecordGoesBackOnlyIntoTheStartDirectoryItself) {
     const Bytes others = Bytes("another directory's file") + record(3, 1, "");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        resetConfigState();
+        config_ = Configuration{};
         resetAppState();
         ASSERT_EQ(chdir(start_.c_str()), 0);
         fs::remove_all(startDir);
@@ -338,7 +339,7 @@ TEST_F(ConfigTest, TheRecordGoesBackOnlyIntoTheStartDirectoryItself) {
         ASSERT_EQ(chdir(startDir.c_str()), 0);
         appState.startDir = startDir;
         appState.dataDir = startDir;
-        readConfig();
+        config_.read(appState);
         ASSERT_EQ(appState.port, 2);
         appState.port = 4;
 
@@ -361,7 +362,7 @@ TEST_F(ConfigTest, TheRecordGoesBackOnlyIntoTheStartDirectoryItself) {
         // Going back by the path fails, or finds another directory.
         ASSERT_EQ(chdir(c.then == Then::ReplacedAtItsPath ? startDir.c_str() : otherDir.c_str()),
                   0);
-        writeConfig();
+        config_.write(appState);
 
         const std::string otherFile = c.then == Then::ReplacedAtItsPath
                                           ? startDir + "/" + kConfigFileName
@@ -410,7 +411,7 @@ TEST_F(ConfigTest, ALinkedOrForeignFileIsNeverWritten) {
             std::printf("%s: not run, only the superuser can give a file away\n", c.what);
             continue;
         }
-        resetConfigState();
+        config_ = Configuration{};
         resetAppState();
         ASSERT_EQ(chdir(start_.c_str()), 0);
         fs::remove_all(startDir);
@@ -449,14 +450,14 @@ TEST_F(ConfigTest, ALinkedOrForeignFileIsNeverWritten) {
         ASSERT_EQ(chdir(startDir.c_str()), 0);
         appState.startDir = startDir;
         appState.dataDir = startDir;
-        readConfig();  // reading through a link is harmless
+        config_.read(appState);  // reading through a link is harmless
         EXPECT_EQ(appState.port, exists ? 2 : 1);
         appState.port = 4;
         appState.printer = print::kLaserJet;
         if (c.made == Made::Device) faults::dosReportKind(S_IFCHR, S_IFCHR);
         if (c.made == Made::SwappedForDevice) faults::dosReportKind(0, S_IFCHR);
         faults::dosResetCallCount();
-        writeConfig();
+        config_.write(appState);
         if (c.made == Made::Device) {
             EXPECT_EQ(faults::dosCallCount(), 0) << "nothing opened";
         }
@@ -485,13 +486,13 @@ TEST_F(ConfigTest, DeviceFailuresWhileReadingLeaveTheDefaults) {
         platform::DosOperation::Open, platform::DosOperation::Seek, platform::DosOperation::Read};
     for (const auto step : steps) {
         SCOPED_TRACE(static_cast<int>(step));
-        resetConfigState();
+        config_ = Configuration{};
         resetAppState();
         appState.dataDir = start_;
         ASSERT_EQ(chdir(start_.c_str()), 0);
         config(record(3, 1, start_ + "/Data"));
         faults::dosInjectFailure(EIO, step);
-        readConfig();
+        config_.read(appState);
         EXPECT_EQ(appState.port, 1);
         EXPECT_EQ(appState.printer, 0);
         EXPECT_EQ(appState.dataDir, start_);
@@ -514,11 +515,11 @@ TEST_F(ConfigTest, FailuresWhileWritingLeaveTheFileAsItWas) {
     const Bytes old = record(2, 0, start_);
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.operation) * 10 + c.skip);
-        resetConfigState();
+        config_ = Configuration{};
         resetAppState();
         appState.dataDir = start_;
         config(old);
-        readConfig();
+        config_.read(appState);
         appState.port = 4;
         faults::dosInjectFailure(c.err, c.operation, c.skip);
         exitRun();

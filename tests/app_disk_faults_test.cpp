@@ -192,23 +192,24 @@ TEST_F(DiskFaultWalk, ConfigurationWrite) {
     for (const bool inPlace : {true, false}) {
         Bytes original = prefix;
         if (inPlace) testing::appendBytes(original, oldRecord);
+        app::Configuration config;
         auto prepare = [&] {
             ASSERT_EQ(chdir(start.c_str()), 0);
             clearDirectory();
             fs::create_directory(newDir);
             writeAll(app::kConfigFileName, original);
             app::resetAppState();
-            app::resetConfigState();
+            config = app::Configuration{};
             app::appState.startDir = start;
             app::appState.dataDir = start;
-            app::readConfig();
+            config.read(app::appState);
             app::appState.port = 3;
             app::appState.printer = print::kLaserJet;
             app::appState.dataDir = newDir;
         };
         auto run = [&]() -> link::LinkStatus {
             if (chdir(start.c_str()) != 0) return status::kCantOpen;
-            app::writeConfig();
+            config.write(app::appState);
             return status::kDone;
         };
         prepare();

@@ -1,5 +1,5 @@
 // Ctrl-C and Ctrl-Break (the terminal's interrupt and quit signals) do nothing
-// between ignoreBreak and restoreBreak, and what was there before comes back.
+// between BreakSignals::ignore and restore, and what was there before comes back.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,18 +21,40 @@ TEST(BreakHandlers, BreakSignalsAreIgnoredUntilRestored) {
     struct sigaction before {};
     ASSERT_EQ(sigaction(SIGINT, &counting, &before), 0);
 
-    ignoreBreak();
-    ignoreBreak();  // a second call must not record the ignoring as "before"
+    BreakSignals breaks;
+    breaks.ignore();
+    breaks.ignore();  // a second call must not record the ignoring as "before"
     raise(SIGINT);
     raise(SIGQUIT);
     EXPECT_EQ(g_interrupts, 0);
 
-    restoreBreak();
+    breaks.restore();
     raise(SIGINT);
     EXPECT_EQ(g_interrupts, 1);
     struct sigaction quit {};
     sigaction(SIGQUIT, nullptr, &quit);
     EXPECT_EQ(quit.sa_handler, SIG_DFL);
+
+    sigaction(SIGINT, &before, nullptr);
+}
+
+// A run that ends without its shut-down (an early return, an exception)
+// still gives the signals back: the object's end restores them.
+TEST(BreakHandlers, TheEndOfTheObjectRestoresTheSignals) {
+    struct sigaction counting {};
+    counting.sa_handler = countInterrupt;
+    sigemptyset(&counting.sa_mask);
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(SIGINT, &counting, &before), 0);
+    g_interrupts = 0;
+    {
+        BreakSignals breaks;
+        breaks.ignore();
+        raise(SIGINT);
+        EXPECT_EQ(g_interrupts, 0);
+    }
+    raise(SIGINT);
+    EXPECT_EQ(g_interrupts, 1);
 
     sigaction(SIGINT, &before, nullptr);
 }

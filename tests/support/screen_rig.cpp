@@ -20,14 +20,14 @@ void ScreenRig::SetUp() {
     const std::vector<std::string> given = args();
     for (const std::string& a : given) argv.push_back(a.c_str());
     started_ = true;
-    ASSERT_EQ(app::startUp(static_cast<int>(argv.size()), argv.data(), line_), 0);
+    ASSERT_EQ(app::startUp(static_cast<int>(argv.size()), argv.data(), run_), 0);
     startScreen_ = Snapshot{platform::videoMemory()};
 }
 
 void ScreenRig::TearDown() {
     headless().setFeeder(nullptr);
     headless().setPollFeeder(nullptr);
-    if (started_) app::shutDown(line_);
+    if (started_) app::shutDown(run_);
     started_ = false;
     platform::clearPortTargets();
     UiTest::TearDown();

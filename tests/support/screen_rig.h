@@ -50,6 +50,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "link/line.h"
 #include "tests/support/cable_view.h"
 #include "tests/support/key_script.h"
@@ -82,14 +83,14 @@ class ScreenRig : public UiTest {
 
     const ScratchDir& dir() const { return dir_; }
     // The link start-up opened (LPT1), for the link screens.
-    link::Line& line() { return line_; }
+    link::Line& line() { return run_.line; }
     // The choices the run remembers (app::runProgram keeps one for the run),
     // for the screens whose dialogs offer the last answer first.
     ui::RememberedChoices& remembered() { return remembered_; }
     const std::string& cablePath() const { return cable_.path(); }
 
   private:
-    link::Line line_;
+    app::Run run_;
     ui::RememberedChoices remembered_;
     ScratchDir dir_;
     TempCableFile cable_;
