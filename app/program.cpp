@@ -7,10 +7,12 @@
 #include "app/config.h"
 #include "app/run_state.h"
 #include "link/line_driver.h"
+#include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/install_paths.h"
 #include "platform/printer/printer_map.h"
 #include "platform/terminal/terminal_backend.h"
+#include "platform/terminal/video_memory.h"
 #include "screens/main_menu.h"
 #include "state/app_state.h"
 #include "ui/bars.h"
@@ -24,12 +26,12 @@ namespace korvex::app {
 
 namespace {
 
-int createWindows() {
-    if (ui::createMainMenus() < 0) return -1;
-    if (ui::createListWindows() < 0) return -1;
-    if (ui::createBoxWindows() < 0) return -1;
-    ui::drawMainScreen();
-    if (ui::captureDesktop(80, 25) < 0) return -1;
+int createWindows(ui::Desktop& desktop) {
+    if (ui::createMainMenus(desktop) < 0) return -1;
+    if (ui::createListWindows(desktop) < 0) return -1;
+    if (ui::createBoxWindows(desktop) < 0) return -1;
+    ui::drawMainScreen(desktop);
+    if (ui::captureDesktop(desktop, 80, 25) < 0) return -1;
     return 0;
 }
 
@@ -42,9 +44,9 @@ int startUp(int argc, const char* const* argv, Run& run) {
     appState.portReady = 0;
     link::disarmAbort();
 
-    ui::initDisplay();
-    ui::setTextMode();
-    ui::hideCursor();
+    ui::initDisplay(run.desktop);
+    ui::setTextMode(run.desktop);
+    ui::hideCursor(run.desktop);
     // Pastes marked for the whole run: a paste where no field is open is
     // then dropped, never taken as keys that answer a menu or a box.
     platform::terminal().setBracketedPaste(true);
@@ -55,7 +57,7 @@ int startUp(int argc, const char* const* argv, Run& run) {
     link::startLinkTimer();
     run.hooksInstalled = true;
 
-    installDiskErrorHandling();
+    installDiskErrorHandling(run.desktop);
 
     appState.printer = print::kEpson;
     appState.port = 1;
@@ -67,7 +69,7 @@ int startUp(int argc, const char* const* argv, Run& run) {
     platform::installPrinter(platform::openPrinterTarget(platform::printerTarget()));
 
     try {
-        if (createWindows() < 0) return -1;
+        if (createWindows(run.desktop) < 0) return -1;
     } catch (const std::bad_alloc&) {
         return -1;
     }
@@ -86,7 +88,7 @@ void shutDown(Run& run) {
         run.hooksInstalled = false;
     }
     if (run.displayTaken) {
-        ui::restoreDisplay();
+        ui::restoreDisplay(run.desktop);
         platform::presentScreen();
         platform::terminal().setBracketedPaste(false);
         platform::terminal().restore();
@@ -96,6 +98,8 @@ void shutDown(Run& run) {
     // since then, whichever directory is current now.
     platform::dosSetCurrentDir(appState.startDir);
     run.config.write(appState);
+    // The dialog draws on the run's desktop, which may not outlive the run.
+    platform::setDiskErrorPrompt(nullptr);
 }
 
 void printVersion(std::FILE* out) {
@@ -108,7 +112,8 @@ void printVersion(std::FILE* out) {
 }
 
 int runProgram(int argc, const char* const* argv, std::FILE* out, const OtherMenuKey& otherKey) {
-    Run run;
+    ui::Desktop desktop{platform::videoMemory(), platform::terminal()};
+    Run run{desktop};
     return runProgram(run, argc, argv, out, otherKey);
 }
 
@@ -129,7 +134,7 @@ int runProgram(Run& run, int argc, const char* const* argv, std::FILE* out,
         printVersion(out);
         return kExitOutOfMemory;
     }
-    runMainMenu(run.line, remembered, otherKey);
+    runMainMenu(run.desktop, run.line, remembered, otherKey);
     shutDown(run);
     printVersion(out);
     return kExitOk;

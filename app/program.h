@@ -7,6 +7,7 @@
 #include "link/line.h"
 #include "link/line_driver.h"
 #include "screens/main_menu.h"
+#include "ui/desktop.h"
 
 namespace korvex::app {
 
@@ -15,8 +16,10 @@ constexpr int kExitOutOfMemory = 255;
 
 // What one run of the program owns: the link, the configuration the
 // settings came from and go back to, and what start-up has taken so far, so
-// that shutDown gives back exactly that.
+// that shutDown gives back exactly that; and the desktop it draws on, which
+// its holder owns.
 struct Run {
+    ui::Desktop& desktop;
     link::Line line;
     Configuration config;
 
@@ -26,11 +29,12 @@ struct Run {
 };
 
 // Runs the program on the terminal backend already chosen (platform::
-// setTerminal). The version line and messages go to out. Returns the exit
-// status. A key of the main menu that opens no pull-down goes to otherKey.
+// setTerminal), on a desktop of its own over the video memory. The version
+// line and messages go to out. Returns the exit status. A key of the main
+// menu that opens no pull-down goes to otherKey.
 int runProgram(int argc, const char* const* argv, std::FILE* out,
                const OtherMenuKey& otherKey = {});
-// The same in a run the caller holds.
+// The same in a run the caller holds, on the run's desktop.
 int runProgram(Run& run, int argc, const char* const* argv, std::FILE* out,
                const OtherMenuKey& otherKey = {});
 

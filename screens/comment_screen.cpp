@@ -10,6 +10,7 @@
 #include "types/link_status.h"
 #include "ui/bars.h"
 #include "ui/box_windows.h"
+#include "ui/desktop.h"
 #include "ui/input_dialogs.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
@@ -28,11 +29,11 @@ namespace {
 namespace status = link::status;
 
 // Edits the comment of the current row and writes it into its file.
-void editCurrentComment(Catalogue& catalogue) {
-    CatalogueRow& listed = catalogue[static_cast<size_t>(ui::listView.current)];
+void editCurrentComment(ui::Desktop& desktop, Catalogue& catalogue) {
+    CatalogueRow& listed = catalogue[static_cast<size_t>(desktop.listView.current)];
     std::string typed;
     const std::string_view current(listed.comment, strnlen(listed.comment, kCommentSize));
-    if (ui::CommentDialog(current, typed) != 0) return;
+    if (ui::CommentDialog(desktop, current, typed) != 0) return;
 
     const CommentField comment = typedCommentField(typed);
     const FileListEntry& row = listed.entry;
@@ -42,41 +43,41 @@ void editCurrentComment(Catalogue& catalogue) {
         listed.comment[kCommentSize] = '\0';
     } else if (result != status::kDiskError) {
         // The disk-error prompt has said enough after a 5.
-        ui::CommentFileErrorBox(row.diskName);
+        ui::CommentFileErrorBox(desktop, row.diskName);
     }
-    ui::drawSelectionList();
+    ui::drawSelectionList(desktop);
 }
 
 }  // namespace
 
-int16_t modifyCommentScreen() {
-    ui::SearchingBox();
+int16_t modifyCommentScreen(ui::Desktop& desktop) {
+    ui::SearchingBox(desktop);
     Catalogue catalogue;
     const int16_t count = scanVarFiles(kFilterAll, catalogue);
-    ui::hideWindow(ui::InfoBoxWindow);
+    ui::hideWindow(desktop.InfoBoxWindow);
     if (count <= 0) {
-        ui::NoFilesBox(platform::dosGetCurrentDir());
+        ui::NoFilesBox(desktop, platform::dosGetCurrentDir());
         return 0;
     }
 
-    ui::showCommentBar();
-    CatalogueList list(catalogue);
+    ui::showCommentBar(desktop);
+    CatalogueList list(desktop, catalogue);
     list.show();
-    ui::resetListView(count);
-    ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
-    ui::drawSelectionList();
+    ui::resetListView(desktop, count);
+    ui::showWindow(desktop.ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
+    ui::drawSelectionList(desktop);
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
         if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) break;
         if (key == platform::keys::kF1 || key == 'M') {
-            editCurrentComment(catalogue);
+            editCurrentComment(desktop, catalogue);
         } else {
-            ui::navigateList(ui::kSelectionList, key);
+            ui::navigateList(desktop, ui::kSelectionList, key);
         }
     }
-    ui::hideWindow(ui::ListWindow);
-    ui::showMainBar();
+    ui::hideWindow(desktop.ListWindow);
+    ui::showMainBar(desktop);
     return 0;
 }
 

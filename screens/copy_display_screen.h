@@ -8,6 +8,10 @@
 #include "link/line.h"
 #include "ui/choice_dialogs.h"
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::screens {
 
 // Destinations, the items of the CopyDisplay pull-down. For the printer the
@@ -20,6 +24,6 @@ constexpr int16_t kToEpsFile = 3;
 // 0, or the Left or Right key that left the CopyDisplay pull-down. The
 // dialogs of saving offer first what remembered holds and leave their
 // answers in it.
-uint16_t copyDisplay(link::Line& line, ui::RememberedChoices& remembered);
+uint16_t copyDisplay(ui::Desktop& desktop, link::Line& line, ui::RememberedChoices& remembered);
 
 }  // namespace korvex::screens

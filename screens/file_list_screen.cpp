@@ -5,11 +5,11 @@
 namespace korvex::varfile {
 
 CatalogueList::~CatalogueList() {
-    if (shown_) ui::setSelectionRows(nullptr);
+    if (shown_) ui::setSelectionRows(desktop_, nullptr);
 }
 
 void CatalogueList::show() {
-    ui::setSelectionRows(this);
+    ui::setSelectionRows(desktop_, this);
     shown_ = true;
 }
 

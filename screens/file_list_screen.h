@@ -8,19 +8,24 @@
 #include "ui/selection_list.h"
 #include "varfile/catalogue.h"
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::varfile {
 
 class CatalogueList final : public ui::SelectionRows {
   public:
-    explicit CatalogueList(Catalogue& catalogue) : catalogue_(catalogue) {}
+    CatalogueList(ui::Desktop& desktop, Catalogue& catalogue)
+        : desktop_(desktop), catalogue_(catalogue) {}
     // Once shown, the selection list is given no rows when these go: it
     // must not draw rows that are gone.
     ~CatalogueList() override;
     CatalogueList(const CatalogueList&) = delete;
     CatalogueList& operator=(const CatalogueList&) = delete;
 
-    // Hands these rows to the selection list, for a screen that is about to
-    // show it.
+    // Hands these rows to the desktop's selection list, for a screen that is
+    // about to show it.
     void show();
 
     int rowCount() const override { return static_cast<int>(catalogue_.size()); }
@@ -33,6 +38,7 @@ class CatalogueList final : public ui::SelectionRows {
   private:
     CatalogueRow& row(int index) const { return catalogue_[static_cast<size_t>(index)]; }
 
+    ui::Desktop& desktop_;
     Catalogue& catalogue_;
     bool shown_ = false;
 };

@@ -5,9 +5,13 @@
 
 #include "link/line.h"
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::link {
 
 // True when a transfer may start on line.
-bool linkReadyForTransfer(Line& line);
+bool linkReadyForTransfer(ui::Desktop& desktop, Line& line);
 
 }  // namespace korvex::link

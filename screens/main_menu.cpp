@@ -3,6 +3,7 @@
 #include "platform/terminal/keyboard.h"
 #include "screens/menu_commands.h"
 #include "state/app_state.h"
+#include "ui/desktop.h"
 
 namespace korvex::app {
 
@@ -32,7 +33,7 @@ int menuIndexForKey(uint16_t key) {
     return -1;
 }
 
-void runMainMenu(link::Line& line, ui::RememberedChoices& remembered,
+void runMainMenu(ui::Desktop& desktop, link::Line& line, ui::RememberedChoices& remembered,
                  const OtherMenuKey& otherKey) {
     appState.exitRequested = 0;
     for (;;) {
@@ -49,7 +50,7 @@ void runMainMenu(link::Line& line, ui::RememberedChoices& remembered,
             continue;
         }
         for (;;) {
-            const uint16_t result = menuCommands[index](line, remembered);
+            const uint16_t result = menuCommands[index](desktop, line, remembered);
             if (result == 0) break;
             if (result == platform::keys::kRight) {
                 index = (index + 1) % kMenuCommands;

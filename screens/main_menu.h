@@ -8,13 +8,18 @@
 #include "link/line.h"
 #include "ui/choice_dialogs.h"
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::app {
 
 // A command of the menu bar: 0 when it ran or was cancelled, 0x4D00 when its
 // pull-down was left to the right, any other non-zero value to the left.
 // remembered is the run's: each choice dialog offers first what was chosen
 // last in the whole run, on any visit of any screen.
-using MenuCommand = uint16_t (*)(link::Line& line, ui::RememberedChoices& remembered);
+using MenuCommand = uint16_t (*)(ui::Desktop& desktop, link::Line& line,
+                                 ui::RememberedChoices& remembered);
 
 // The six commands in ring order: Send, Receive, CopyDisplay, Print,
 // Utilities, Exit.
@@ -30,8 +35,8 @@ int menuIndexForKey(uint16_t key);
 using OtherMenuKey = std::function<void(uint16_t key)>;
 
 // Runs the loop until exitRequested is set after a command; the commands
-// work on line and hand remembered to the dialogs they open.
-void runMainMenu(link::Line& line, ui::RememberedChoices& remembered,
+// draw on desktop, work on line and hand remembered to the dialogs they open.
+void runMainMenu(ui::Desktop& desktop, link::Line& line, ui::RememberedChoices& remembered,
                  const OtherMenuKey& otherKey = {});
 
 }  // namespace korvex::app

@@ -11,11 +11,16 @@
 #include "link/line.h"
 #include "ui/bars.h"
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::link {
 
 class MovedBytesFigure {
   public:
-    MovedBytesFigure(const Line& line, ui::TransferBar bar) : line_(line), bar_(bar) {}
+    MovedBytesFigure(ui::Desktop& desktop, const Line& line, ui::TransferBar bar)
+        : desktop_(desktop), line_(line), bar_(bar) {}
     ~MovedBytesFigure() { stop(); }
     MovedBytesFigure(const MovedBytesFigure&) = delete;
     MovedBytesFigure& operator=(const MovedBytesFigure&) = delete;
@@ -28,6 +33,7 @@ class MovedBytesFigure {
   private:
     void draw();
 
+    ui::Desktop& desktop_;
     const Line& line_;
     ui::TransferBar bar_;
     bool running_ = false;

@@ -14,6 +14,7 @@
 #include "types/var_types.h"
 #include "ui/bars.h"
 #include "ui/box_windows.h"
+#include "ui/desktop.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
 #include "ui/main_menus.h"
@@ -36,23 +37,27 @@ namespace st = link::status;
 // added (and shown) before the job prints it.
 class PrintScreenWatcher : public PrintJobWatcher {
   public:
-    explicit PrintScreenWatcher(ui::StatusTable& rows) : rows_(rows) {}
+    PrintScreenWatcher(ui::Desktop& desktop, ui::StatusTable& rows)
+        : desktop_(desktop), rows_(rows) {}
 
     // The visible row of each status row.
     std::vector<int> visibleRows;
 
-    bool retryNotReady() override { return printerNotReadyBox() >= 0; }
+    bool retryNotReady() override { return printerNotReadyBox(desktop_) >= 0; }
     void printing(size_t index, const PrintRow&) override {
-        ui::showRowStatus(visibleRows[index], st::kPrinting);
+        ui::showRowStatus(desktop_, visibleRows[index], st::kPrinting);
     }
     void printed(size_t index, const PrintRow& row) override { show(index, row); }
-    bool retryPrinterError(size_t, const PrintRow&) override { return ui::PrinterErrorBox() >= 0; }
+    bool retryPrinterError(size_t, const PrintRow&) override {
+        return ui::PrinterErrorBox(desktop_) >= 0;
+    }
     void endFailedRow(size_t index, const PrintRow& row) override {
         show(index, row);
-        if (row.status == st::kPrinterError) ui::PrinterErrorBox();
+        if (row.status == st::kPrinterError) ui::PrinterErrorBox(desktop_);
     }
 
   private:
+    ui::Desktop& desktop_;
     ui::StatusTable& rows_;
 
     link::FailureWatch failures_;
@@ -61,30 +66,30 @@ class PrintScreenWatcher : public PrintJobWatcher {
         const auto i = static_cast<int16_t>(index);
         rows_[i].status = row.status;
         link::noteRowReason(rows_, i, link::RowWork::kPrint, failures_.take());
-        ui::showRowStatus(visibleRows[index], row.status);
+        ui::showRowStatus(desktop_, visibleRows[index], row.status);
     }
 };
 
-void printMarked(varfile::Catalogue& catalogue) {
+void printMarked(ui::Desktop& desktop, varfile::Catalogue& catalogue) {
     ui::StatusTable printed;
-    PrintScreenWatcher watcher(printed);
+    PrintScreenWatcher watcher(desktop, printed);
     if (!waitForPrinter(watcher)) {
-        ui::drawSelectionList();
+        ui::drawSelectionList(desktop);
         return;
     }
-    if (!ui::anyIncluded())
-        catalogue[static_cast<size_t>(ui::listView.current)].entry.include = 0xFF;
-    ui::saveListView();
-    ui::startStatusList(printed);
-    ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
-    ui::showCancelBar();
+    if (!ui::anyIncluded(desktop))
+        catalogue[static_cast<size_t>(desktop.listView.current)].entry.include = 0xFF;
+    ui::saveListView(desktop);
+    ui::startStatusList(desktop, printed);
+    ui::showWindow(desktop.StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
+    ui::showCancelBar(desktop);
 
     {
         PrintJob job(app::appState.printer, watcher);
         for (size_t i = 0; i < catalogue.size() && !job.ended(); ++i) {
             const varfile::FileListEntry& file = catalogue[i].entry;
             if (!file.include) continue;
-            const int visibleRow = ui::addStatusRow(printed, file.displayName, file.kind,
+            const int visibleRow = ui::addStatusRow(desktop, printed, file.displayName, file.kind,
                                                     link::statusWord(st::kPrinting));
             if (visibleRow < 0) break;
             watcher.visibleRows.push_back(visibleRow);
@@ -93,20 +98,20 @@ void printMarked(varfile::Catalogue& catalogue) {
         job.finish();
     }
 
-    ui::browseStatusList(printed);
-    ui::showPrintBar();
-    ui::hideWindow(ui::StatusWindow);
-    ui::restoreListView();
-    ui::drawSelectionList();
+    ui::browseStatusList(desktop, printed);
+    ui::showPrintBar(desktop);
+    ui::hideWindow(desktop.StatusWindow);
+    ui::restoreListView(desktop);
+    ui::drawSelectionList(desktop);
 }
 
-void runList(varfile::Catalogue& catalogue) {
-    ui::showPrintBar();
-    varfile::CatalogueList list(catalogue);
+void runList(ui::Desktop& desktop, varfile::Catalogue& catalogue) {
+    ui::showPrintBar(desktop);
+    varfile::CatalogueList list(desktop, catalogue);
     list.show();
-    ui::resetListView(list.rowCount());
-    ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
-    ui::drawSelectionList();
+    ui::resetListView(desktop, list.rowCount());
+    ui::showWindow(desktop.ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
+    ui::drawSelectionList(desktop);
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
@@ -114,27 +119,27 @@ void runList(varfile::Catalogue& catalogue) {
             case platform::screen_keys::kEnter:
             case 'S':
             case platform::keys::kF2:
-                ui::toggleInclude();
+                ui::toggleInclude(desktop);
                 break;
             case '+':
             case platform::keys::kF3:
-                ui::includeAll();
+                ui::includeAll(desktop);
                 break;
             case '-':
             case platform::keys::kF4:
-                ui::excludeAll();
+                ui::excludeAll(desktop);
                 break;
             case 'P':
             case platform::keys::kF1:
-                printMarked(catalogue);
+                printMarked(desktop, catalogue);
                 break;
             case platform::screen_keys::kEsc:
             case platform::keys::kTerminateKey:
-                ui::hideWindow(ui::ListWindow);
-                ui::showMainBar();
+                ui::hideWindow(desktop.ListWindow);
+                ui::showMainBar(desktop);
                 return;
             default:
-                ui::navigateList(ui::kSelectionList, key);
+                ui::navigateList(desktop, ui::kSelectionList, key);
                 break;
         }
     }
@@ -142,21 +147,21 @@ void runList(varfile::Catalogue& catalogue) {
 
 }  // namespace
 
-uint16_t printDataFilesScreen() {
+uint16_t printDataFilesScreen(ui::Desktop& desktop) {
     int item = -1;
-    const uint16_t key = ui::openPullDown(ui::PrintMenu, item);
+    const uint16_t key = ui::openPullDown(desktop, desktop.PrintMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    ui::SearchingBox();
+    ui::SearchingBox(desktop);
     varfile::Catalogue catalogue;
     const int16_t count = varfile::scanVarFiles(varfile::kFilterGrouped, catalogue);
-    ui::hideWindow(ui::InfoBoxWindow);
+    ui::hideWindow(desktop.InfoBoxWindow);
     if (count <= 0) {
-        ui::NoFilesBox(platform::dosGetCurrentDir());
+        ui::NoFilesBox(desktop, platform::dosGetCurrentDir());
         return 0;
     }
-    runList(catalogue);
+    runList(desktop, catalogue);
     return 0;
 }
 

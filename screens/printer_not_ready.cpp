@@ -1,15 +1,16 @@
 #include "screens/printer_not_ready.h"
 
 #include "platform/printer/printer_map.h"
+#include "ui/desktop.h"
 #include "ui/message_boxes.h"
 
 namespace korvex::print {
 
-int printerNotReadyBox() {
+int printerNotReadyBox(ui::Desktop& desktop) {
     // The full-screen program takes its printer from the environment only.
     const char* hint =
         platform::printer().noneConfigured() ? "No printer set: KORVEX_PRINTER=DEST" : nullptr;
-    return ui::PrinterNotReadyBox(hint);
+    return ui::PrinterNotReadyBox(desktop, hint);
 }
 
 }  // namespace korvex::print

@@ -8,6 +8,10 @@
 #include "link/line.h"
 #include "ui/choice_dialogs.h"
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::link {
 
 // The modes of ReceiveMenu, in its order.
@@ -19,6 +23,6 @@ constexpr int16_t kBackupFile = 2;
 
 // 0, or the Left or Right key that left the Receive pull-down. The dialogs
 // of storing offer first what remembered holds and leave their answers in it.
-uint16_t receiveScreen(Line& line, ui::RememberedChoices& remembered);
+uint16_t receiveScreen(ui::Desktop& desktop, Line& line, ui::RememberedChoices& remembered);
 
 }  // namespace korvex::link

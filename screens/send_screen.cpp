@@ -16,6 +16,7 @@
 #include "types/var_types.h"
 #include "ui/bars.h"
 #include "ui/box_windows.h"
+#include "ui/desktop.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
 #include "ui/main_menus.h"
@@ -35,13 +36,13 @@ namespace {
 // and its status once sent.
 class RowsOnScreen final : public SendWatcher {
   public:
-    RowsOnScreen(ui::StatusTable& table, const std::vector<const varfile::FileListEntry*>& rows,
-                 MovedBytesFigure& figure)
-        : table_(table), rows_(rows), figure_(figure) {}
+    RowsOnScreen(ui::Desktop& desktop, ui::StatusTable& table,
+                 const std::vector<const varfile::FileListEntry*>& rows, MovedBytesFigure& figure)
+        : desktop_(desktop), table_(table), rows_(rows), figure_(figure) {}
 
     bool begin(size_t index, FileToSend&, LinkStatus&) override {
         const varfile::FileListEntry& row = *rows_[index];
-        visibleRow_ = ui::addStatusRow(table_, row.displayName, row.kind, "Sending");
+        visibleRow_ = ui::addStatusRow(desktop_, table_, row.displayName, row.kind, "Sending");
         if (visibleRow_ < 0) return false;
         figure_.start();
         return true;
@@ -51,10 +52,11 @@ class RowsOnScreen final : public SendWatcher {
         table_.back().status = result;
         noteRowReason(table_, static_cast<int16_t>(table_.count() - 1), RowWork::kAny,
                       failures_.take());
-        ui::showRowStatus(visibleRow_, result);
+        ui::showRowStatus(desktop_, visibleRow_, result);
     }
 
   private:
+    ui::Desktop& desktop_;
     FailureWatch failures_;
     ui::StatusTable& table_;
     const std::vector<const varfile::FileListEntry*>& rows_;
@@ -62,14 +64,14 @@ class RowsOnScreen final : public SendWatcher {
     int visibleRow_ = -1;
 };
 
-void transmit(Line& line, varfile::Catalogue& catalogue) {
-    if (!ui::anyIncluded())
-        catalogue[static_cast<size_t>(ui::listView.current)].entry.include = 0xFF;
-    ui::saveListView();
+void transmit(ui::Desktop& desktop, Line& line, varfile::Catalogue& catalogue) {
+    if (!ui::anyIncluded(desktop))
+        catalogue[static_cast<size_t>(desktop.listView.current)].entry.include = 0xFF;
+    ui::saveListView(desktop);
     ui::StatusTable sent;
-    ui::startStatusList(sent);
-    ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
-    ui::showCancelBar();
+    ui::startStatusList(desktop, sent);
+    ui::showWindow(desktop.StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
+    ui::showCancelBar(desktop);
 
     std::vector<FileToSend> files;
     std::vector<const varfile::FileListEntry*> marked;
@@ -79,25 +81,25 @@ void transmit(Line& line, varfile::Catalogue& catalogue) {
         files.push_back(FileToSend{row.diskName, row.kind});
         marked.push_back(&row);
     }
-    MovedBytesFigure figure(line, ui::TransferBar::Cancel);
-    RowsOnScreen shown(sent, marked, figure);
+    MovedBytesFigure figure(desktop, line, ui::TransferBar::Cancel);
+    RowsOnScreen shown(desktop, sent, marked, figure);
     Sender(line).send(files, shown);
     figure.stop();
 
-    ui::browseStatusList(sent);
-    ui::restoreListView();
-    ui::showSendBar();
-    ui::hideWindow(ui::StatusWindow);
-    ui::drawSelectionList();
+    ui::browseStatusList(desktop, sent);
+    ui::restoreListView(desktop);
+    ui::showSendBar(desktop);
+    ui::hideWindow(desktop.StatusWindow);
+    ui::drawSelectionList(desktop);
 }
 
-void runList(Line& line, varfile::Catalogue& catalogue) {
-    ui::showSendBar();
-    varfile::CatalogueList list(catalogue);
+void runList(ui::Desktop& desktop, Line& line, varfile::Catalogue& catalogue) {
+    ui::showSendBar(desktop);
+    varfile::CatalogueList list(desktop, catalogue);
     list.show();
-    ui::resetListView(list.rowCount());
-    ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
-    ui::drawSelectionList();
+    ui::resetListView(desktop, list.rowCount());
+    ui::showWindow(desktop.ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
+    ui::drawSelectionList(desktop);
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
@@ -105,19 +107,19 @@ void runList(Line& line, varfile::Catalogue& catalogue) {
             case platform::screen_keys::kEnter:
             case 'S':
             case platform::keys::kF2:
-                ui::toggleIncludeExclusive();
+                ui::toggleIncludeExclusive(desktop);
                 break;
             case 'X':
             case platform::keys::kF1:
-                transmit(line, catalogue);
+                transmit(desktop, line, catalogue);
                 break;
             case platform::screen_keys::kEsc:
             case platform::keys::kTerminateKey:
-                ui::hideWindow(ui::ListWindow);
-                ui::showMainBar();
+                ui::hideWindow(desktop.ListWindow);
+                ui::showMainBar(desktop);
                 return;
             default:
-                ui::navigateList(ui::kSelectionList, key);
+                ui::navigateList(desktop, ui::kSelectionList, key);
                 break;
         }
     }
@@ -125,23 +127,23 @@ void runList(Line& line, varfile::Catalogue& catalogue) {
 
 }  // namespace
 
-uint16_t sendScreen(Line& line) {
+uint16_t sendScreen(ui::Desktop& desktop, Line& line) {
     int item = -1;
-    const uint16_t key = ui::openPullDown(ui::SendMenu, item);
+    const uint16_t key = ui::openPullDown(desktop, desktop.SendMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    if (!linkReadyForTransfer(line)) return 0;
-    ui::SearchingBox();
+    if (!linkReadyForTransfer(desktop, line)) return 0;
+    ui::SearchingBox(desktop);
     varfile::Catalogue catalogue;
     const int16_t count = varfile::scanVarFiles(
         item == 0 ? varfile::kFilterGrouped : varfile::kFilterBackup, catalogue);
-    ui::hideWindow(ui::InfoBoxWindow);
+    ui::hideWindow(desktop.InfoBoxWindow);
     if (count <= 0) {
-        ui::NoFilesBox(platform::dosGetCurrentDir());
+        ui::NoFilesBox(desktop, platform::dosGetCurrentDir());
         return 0;
     }
-    runList(line, catalogue);
+    runList(desktop, line, catalogue);
     return 0;
 }
 

@@ -5,10 +5,14 @@
 
 #include "link/line.h"
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::link {
 
 // 0, or the Left or Right key that left the Send pull-down. The files go
 // through line.
-uint16_t sendScreen(Line& line);
+uint16_t sendScreen(ui::Desktop& desktop, Line& line);
 
 }  // namespace korvex::link

@@ -10,6 +10,7 @@
 #include "platform/terminal/keyboard.h"
 #include "state/app_state.h"
 #include "ui/bars.h"
+#include "ui/desktop.h"
 #include "ui/input_dialogs.h"
 #include "ui/list_windows.h"
 #include "ui/message_boxes.h"
@@ -63,60 +64,61 @@ int16_t g_highlighted = 0;
 
 // An option line in the list colours, or highlighted; its hot-key character
 // stands out in both.
-void drawOption(int16_t index, bool highlighted) {
+void drawOption(ui::Desktop& desktop, int16_t index, bool highlighted) {
     const SetupOption& option = kOptions[static_cast<size_t>(index)];
     const int fg = highlighted ? ui::BLACK : ui::LIGHTGRAY;
     const int bg = highlighted ? ui::LIGHTGRAY : ui::BLACK;
     const int16_t row = static_cast<int16_t>(kFirstOptionRow + index);
-    ui::writeText(ui::ListWindow, kOptionCol, row, fg, bg, option.line);
-    ui::writeChar(ui::ListWindow, static_cast<int16_t>(kOptionCol + option.hotIndex), row,
-                  ui::YELLOW, bg, static_cast<uint8_t>(option.line[option.hotIndex]));
+    ui::writeText(desktop.ListWindow, kOptionCol, row, fg, bg, option.line);
+    ui::writeChar(desktop.ListWindow, static_cast<int16_t>(kOptionCol + option.hotIndex), row,
+                  desktop.colours.YELLOW, bg, static_cast<uint8_t>(option.line[option.hotIndex]));
 }
 
-void highlight(int16_t index) {
-    drawOption(g_highlighted, false);
+void highlight(ui::Desktop& desktop, int16_t index) {
+    drawOption(desktop, g_highlighted, false);
     g_highlighted = index;
-    drawOption(g_highlighted, true);
+    drawOption(desktop, g_highlighted, true);
 }
 
-void showPort() {
+void showPort(ui::Desktop& desktop) {
     const std::string text = "LPT" + std::to_string(appState.port);
-    ui::writeText(ui::ListWindow, kValueCol, kPortRow, ui::LIGHTGRAY, ui::BLACK, text.c_str());
+    ui::writeText(desktop.ListWindow, kValueCol, kPortRow, ui::LIGHTGRAY, ui::BLACK, text.c_str());
 }
 
-void showPrinter() {
+void showPrinter(ui::Desktop& desktop) {
     const size_t kind = appState.printer == print::kLaserJet ? 1 : 0;
-    ui::writeText(ui::ListWindow, kValueCol, kPrinterRow, ui::LIGHTGRAY, ui::BLACK,
+    ui::writeText(desktop.ListWindow, kValueCol, kPrinterRow, ui::LIGHTGRAY, ui::BLACK,
                   kPrinterNames[kind]);
 }
 
-void showDataDir() {
+void showDataDir(ui::Desktop& desktop) {
     const std::string blank(kDirRowLength, ' ');
-    ui::writeText(ui::ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK, blank.c_str());
-    ui::writeText(ui::ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK,
+    ui::writeText(desktop.ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK, blank.c_str());
+    ui::writeText(desktop.ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK,
                   appState.dataDir.c_str());
 }
 
-void drawScreen() {
-    ui::clearWindow(ui::ListWindow, nullptr, ui::LIGHTGRAY, ui::BLACK, ' ');
-    ui::writeText(ui::ListWindow, kHeadingCol, kHeadingRow, ui::LIGHTGRAY, ui::BLACK,
+void drawScreen(ui::Desktop& desktop) {
+    ui::clearWindow(desktop.ListWindow, nullptr, ui::LIGHTGRAY, ui::BLACK, ' ');
+    ui::writeText(desktop.ListWindow, kHeadingCol, kHeadingRow, ui::LIGHTGRAY, ui::BLACK,
                   "Your Settings:");
-    ui::writeText(ui::ListWindow, kLabelCol, kPortRow, ui::LIGHTGRAY, ui::BLACK, "Serial Port:");
-    ui::writeText(ui::ListWindow, kLabelCol, kPrinterRow, ui::LIGHTGRAY, ui::BLACK,
+    ui::writeText(desktop.ListWindow, kLabelCol, kPortRow, ui::LIGHTGRAY, ui::BLACK,
+                  "Serial Port:");
+    ui::writeText(desktop.ListWindow, kLabelCol, kPrinterRow, ui::LIGHTGRAY, ui::BLACK,
                   "Printer Type:");
-    ui::writeText(ui::ListWindow, kLabelCol, kDirLabelRow, ui::LIGHTGRAY, ui::BLACK,
+    ui::writeText(desktop.ListWindow, kLabelCol, kDirLabelRow, ui::LIGHTGRAY, ui::BLACK,
                   "Data Directory:");
-    showPort();
-    showPrinter();
-    showDataDir();
-    ui::writeText(ui::ListWindow, kOptionCol, kSeparatorRow, ui::LIGHTGRAY, ui::BLACK,
+    showPort(desktop);
+    showPrinter(desktop);
+    showDataDir(desktop);
+    ui::writeText(desktop.ListWindow, kOptionCol, kSeparatorRow, ui::LIGHTGRAY, ui::BLACK,
                   "---------Setup Options-----------");
-    for (int16_t i = 0; i < kOptionCount; ++i) drawOption(i, i == g_highlighted);
+    for (int16_t i = 0; i < kOptionCount; ++i) drawOption(desktop, i, i == g_highlighted);
 }
 
 // The port in use is given back before the new one is opened; when the new
 // one cannot be had, the previous one is taken again.
-void usePort(link::Line& line, int16_t n) {
+void usePort(ui::Desktop& desktop, link::Line& line, int16_t n) {
     if (appState.portReady) {
         line.close();
         appState.portReady = 0;
@@ -124,53 +126,53 @@ void usePort(link::Line& line, int16_t n) {
     if (line.open(n) == link::status::kDone) {
         appState.port = n;
         appState.portReady = 1;
-        showPort();
+        showPort(desktop);
         return;
     }
-    ui::PortUnavailableBox(n);
+    ui::PortUnavailableBox(desktop, n);
     if (line.open(appState.port) == link::status::kDone) appState.portReady = 1;
 }
 
-void usePrinter(print::PrinterKind kind) {
+void usePrinter(ui::Desktop& desktop, print::PrinterKind kind) {
     appState.printer = kind;
-    showPrinter();
+    showPrinter(desktop);
 }
 
 // The path is taken as typed, in the case typed: directory names are
 // case-sensitive here, and there are no drive letters, so "D:\DATA" is just
 // a name. Enter on the offered path changes nothing, even when the
 // directory has gone meanwhile.
-void modifyDataDir() {
+void modifyDataDir(ui::Desktop& desktop) {
     std::string path;
-    if (ui::PathnameDialog(path, appState.dataDir) != 0) return;
+    if (ui::PathnameDialog(desktop, path, appState.dataDir) != 0) return;
     if (path == appState.dataDir) return;
     const auto changed = platform::diskCall(platform::OnDiskError::kReportNothing,
                                             [&] { return platform::dosSetCurrentDir(path); });
     if (changed.cancelled || !changed.value) {
-        ui::PathNotFoundBox();
+        ui::PathNotFoundBox(desktop);
         return;
     }
     const std::string current = platform::dosGetCurrentDir();
     if (current.empty()) {
         // The directory cannot be named: back to the one the run knows.
         platform::dosSetCurrentDir(appState.dataDir);
-        ui::PathNotFoundBox();
+        ui::PathNotFoundBox(desktop);
         return;
     }
     appState.dataDir = current;
-    showDataDir();
+    showDataDir(desktop);
 }
 
 // False when the option leaves the screen.
-bool perform(link::Line& line, int16_t index) {
+bool perform(ui::Desktop& desktop, link::Line& line, int16_t index) {
     if (index < kPortOptions) {
-        usePort(line, static_cast<int16_t>(index + 1));
+        usePort(desktop, line, static_cast<int16_t>(index + 1));
     } else if (index == kEpsonOption) {
-        usePrinter(print::kEpson);
+        usePrinter(desktop, print::kEpson);
     } else if (index == kLaserJetOption) {
-        usePrinter(print::kLaserJet);
+        usePrinter(desktop, print::kLaserJet);
     } else if (index == kPathOption) {
-        modifyDataDir();
+        modifyDataDir(desktop);
     } else {
         return false;
     }
@@ -186,31 +188,33 @@ int16_t optionForKey(uint16_t key) {
 
 }  // namespace
 
-void setupScreen(link::Line& line) {
+void setupScreen(ui::Desktop& desktop, link::Line& line) {
     g_highlighted = 0;
-    ui::showSetupBar();
-    drawScreen();
-    ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
+    ui::showSetupBar(desktop);
+    drawScreen(desktop);
+    ui::showWindow(desktop.ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
         int16_t chosen = -1;
         if (key == platform::keys::kUp) {
-            highlight(g_highlighted == 0 ? kExitOption : static_cast<int16_t>(g_highlighted - 1));
+            highlight(desktop,
+                      g_highlighted == 0 ? kExitOption : static_cast<int16_t>(g_highlighted - 1));
         } else if (key == platform::keys::kDown) {
-            highlight(g_highlighted == kExitOption ? 0 : static_cast<int16_t>(g_highlighted + 1));
+            highlight(desktop,
+                      g_highlighted == kExitOption ? 0 : static_cast<int16_t>(g_highlighted + 1));
         } else if (key == platform::screen_keys::kEnter) {
             chosen = g_highlighted;
         } else if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) {
             break;
         } else {
             chosen = optionForKey(key);
-            if (chosen >= 0) highlight(chosen);
+            if (chosen >= 0) highlight(desktop, chosen);
         }
-        if (chosen >= 0 && !perform(line, chosen)) break;
+        if (chosen >= 0 && !perform(desktop, line, chosen)) break;
     }
-    ui::hideWindow(ui::ListWindow);
-    ui::showMainBar();
+    ui::hideWindow(desktop.ListWindow);
+    ui::showMainBar(desktop);
 }
 
 }  // namespace korvex::app

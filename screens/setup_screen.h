@@ -5,9 +5,13 @@
 
 #include "link/line.h"
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::app {
 
 // Runs the screen until the user leaves it (Esc or the Exit option).
-void setupScreen(link::Line& line);
+void setupScreen(ui::Desktop& desktop, link::Line& line);
 
 }  // namespace korvex::app

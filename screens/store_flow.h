@@ -23,21 +23,23 @@ namespace korvex::varfile {
 // row of the status list shows a new name at once.
 class StoreDialogs final : public NameConflict {
   public:
-    StoreDialogs(ui::RememberedChoices& remembered, int screenRow = -1)
-        : remembered_(remembered), screenRow_(screenRow) {}
+    StoreDialogs(ui::Desktop& desktop, ui::RememberedChoices& remembered, int screenRow = -1)
+        : desktop_(desktop), remembered_(remembered), screenRow_(screenRow) {}
     ConflictChoice nameExists(const std::string& fileName) override;
     std::optional<std::string> newName() override;
     ConflictChoice nameRefused(int16_t reason, const std::string& name) override;
     void renamed(const std::string& baseName) override;
 
   private:
+    ui::Desktop& desktop_;
     ui::RememberedChoices& remembered_;
     int screenRow_;
 };
 
 // storeVariables (varfile/store_engine.h) answered by StoreDialogs.
-SaveResult storeWithDialogs(const std::string& path, std::span<const uint8_t> bytes, FileKind kind,
-                            int screenRow, ui::RememberedChoices& remembered);
+SaveResult storeWithDialogs(ui::Desktop& desktop, const std::string& path,
+                            std::span<const uint8_t> bytes, FileKind kind, int screenRow,
+                            ui::RememberedChoices& remembered);
 
 // Puts name (at most 8 characters) in a status-list entry, for rows drawn
 // again from the table after a store.

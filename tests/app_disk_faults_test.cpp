@@ -275,7 +275,7 @@ class ScreenDiskFaultWalk : public testing::ScreenRig {
         ScreenRig::SetUp();
         platform::setDiskErrorPrompt(&cancelEveryDiskError);
         varfile::setCommentClock([] { return varfile::CommentDateTime{2024, 7, 5, 9, 3}; });
-        ui::startStatusList(rows_);
+        ui::startStatusList(desktop(), rows_);
         picture_.fill(0x5A);
         picture_[0] = 0x80;
     }
@@ -362,8 +362,8 @@ TEST_F(ScreenDiskFaultWalk, TiffAndEpsSaves) {
                 [&] {
                     std::string name = target;
                     ui::RememberedChoices remembered;
-                    return eps ? screens::writeEps(name, picture_, 0, remembered)
-                               : screens::writeTiff(name, picture_, 0, remembered);
+                    return eps ? screens::writeEps(desktop(), name, picture_, 0, remembered)
+                               : screens::writeTiff(desktop(), name, picture_, 0, remembered);
                 });
         }
     }
@@ -406,8 +406,8 @@ TEST_F(ScreenDiskFaultWalk, Import) {
             const ascii_import::ImportResult parsed = reader.finish();
             if (parsed.status != status::kDone) return parsed.status;
             ui::RememberedChoices remembered;
-            return varfile::storeWithDialogs("NAME.47g", parsed.entry, varfile::kind::kGrouped, -1,
-                                             remembered)
+            return varfile::storeWithDialogs(desktop(), "NAME.47g", parsed.entry,
+                                             varfile::kind::kGrouped, -1, remembered)
                 .status;
         });
 }

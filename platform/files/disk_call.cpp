@@ -4,7 +4,7 @@ namespace korvex::platform {
 
 namespace {
 
-DiskErrorPrompt g_prompt = nullptr;
+DiskErrorPrompt g_prompt;
 
 // A handle returned by an attempt that failed on its device is not the
 // caller's to use.
@@ -16,7 +16,7 @@ void closeIfOpen(FileHandle& handle) {
 }  // namespace
 
 void setDiskErrorPrompt(DiskErrorPrompt prompt) {
-    g_prompt = prompt;
+    g_prompt = std::move(prompt);
 }
 
 DiskErrorPrompt diskErrorPrompt() {

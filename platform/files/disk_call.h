@@ -33,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -46,10 +47,10 @@ enum class OnDiskError { kRetryOrCancel, kCancelOnly, kReportNothing };
 
 // The question put to the user about the failure in criticalError.
 // reportOnly 0: Retry and Cancel; 1: Cancel only. Returns 0 for Retry, 1 for
-// Cancel.
-using DiskErrorPrompt = int16_t (*)(int16_t reportOnly);
+// Cancel. The program's refers to the screen it draws on.
+using DiskErrorPrompt = std::function<int16_t(int16_t reportOnly)>;
 
-// nullptr removes the prompt.
+// nullptr (or an empty prompt) removes the prompt.
 void setDiskErrorPrompt(DiskErrorPrompt prompt);
 DiskErrorPrompt diskErrorPrompt();
 

@@ -1,18 +1,21 @@
 // The bare terminal under the screen rig: all run-wide state put back as
 // before start-up (app::resetRunState) before and after each test, a headless
-// terminal that scripted keys are pushed into, and the display set up
-// (ui::initDisplay) with nothing on it. Only the tests of the window layer
-// itself (the windows, menus and bars that start-up is built from) use it
-// alone; everything that runs over the program's screens uses the screen rig
-// (screen_rig.h), which brings the program up on this terminal.
+// terminal that scripted keys are pushed into, and a desktop of the test's own
+// on it with the display set up (ui::initDisplay) and nothing on it. Only the tests of the window
+// layer itself (the windows, menus and bars that start-up is built from) use it alone; everything
+// that runs over the program's screens uses the screen rig (screen_rig.h), which brings the program
+// up on this terminal.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/terminal/headless_terminal.h"
+#include "platform/terminal/video_memory.h"
+#include "ui/desktop.h"
 
 // In the global namespace, so that tests inside korvex:: still see ::testing.
 class UiTest : public ::testing::Test {
@@ -24,7 +27,16 @@ class UiTest : public ::testing::Test {
     std::string screenText(int col, int row, int len) const;
     uint8_t attrAt(int col, int row) const;
     korvex::platform::HeadlessTerminal& headless() { return terminal_; }
+    // The test's desktop: what everything in ui/ draws on.
+    korvex::ui::Desktop& desktop() { return *desktop_; }
+    const korvex::ui::Desktop& desktop() const { return *desktop_; }
+    // A new desktop with no windows in place of the test's, on the same
+    // screen (which keeps what was drawn on it); for the tests of the window
+    // layer itself, not under the screen rig, whose run holds the first.
+    void renewDesktop();
 
   private:
     korvex::platform::HeadlessTerminal terminal_;
+    std::unique_ptr<korvex::ui::Desktop> desktop_ =
+        std::make_unique<korvex::ui::Desktop>(korvex::platform::videoMemory(), terminal_);
 };
