@@ -51,12 +51,12 @@ std::string unknownArgumentMessage(std::string_view argument) {
     return message;
 }
 
-void applyCommandLine(int argc, const char* const* argv) {
+void applyCommandLine(int argc, const char* const* argv, AppState& settings) {
     for (int i = argc - 1; i >= 1; --i) {
         const ProgramWord* word = findProgramWord(argv[i]);
         if (word == nullptr) continue;
-        if (word->port != 0) appState.port = word->port;
-        if (word->printer) appState.printer = *word->printer;
+        if (word->port != 0) settings.port = word->port;
+        if (word->printer) settings.printer = *word->printer;
     }
 }
 

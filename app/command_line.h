@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "state/app_state.h"
+
 namespace korvex::app {
 
 // Whether word is one of c1-c4, ep and lj, in any letter case.
@@ -16,9 +18,9 @@ bool isProgramWord(std::string_view word);
 std::string unknownArgumentMessage(std::string_view argument);
 
 // Examines the arguments from the last to the first, so that the leftmost of
-// two conflicting words wins; changes appState.port and appState.printer.
+// two conflicting words wins; changes settings.port and settings.printer.
 // Other arguments change nothing (the program's entry refuses them before
 // it gets here).
-void applyCommandLine(int argc, const char* const* argv);
+void applyCommandLine(int argc, const char* const* argv, AppState& settings);
 
 }  // namespace korvex::app

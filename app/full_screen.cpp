@@ -21,7 +21,7 @@ class ProgramTerminal : public platform::NcursesTerminal {
 
 }  // namespace
 
-int runFullScreen(int argc, const char* const* argv, const OtherMenuKey& otherKey) {
+int runFullScreen(int argc, const char* const* argv, const screens::OtherMenuKey& otherKey) {
     if (!platform::stdioAreTerminals()) {
         std::fputs("korvex: standard input and output must be a terminal\n", stderr);
         return 1;

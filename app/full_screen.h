@@ -9,6 +9,6 @@ namespace korvex::app {
 // The exit status: the program's, or 1 without a usable terminal (with the
 // reason on standard error). The version line goes to standard output once
 // the terminal is restored.
-int runFullScreen(int argc, const char* const* argv, const OtherMenuKey& otherKey = {});
+int runFullScreen(int argc, const char* const* argv, const screens::OtherMenuKey& otherKey = {});
 
 }  // namespace korvex::app

@@ -9,6 +9,7 @@
 #include "link/line_driver.h"
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
+#include "platform/files/files.h"
 #include "platform/files/install_paths.h"
 #include "platform/printer/printer_map.h"
 #include "platform/terminal/terminal_backend.h"
@@ -18,6 +19,7 @@
 #include "ui/bars.h"
 #include "ui/box_windows.h"
 #include "ui/choice_dialogs.h"
+#include "ui/disk_error_dialog.h"
 #include "ui/list_windows.h"
 #include "ui/main_menus.h"
 #include "ui/window.h"
@@ -38,10 +40,10 @@ int createWindows(ui::Desktop& desktop) {
 }  // namespace
 
 int startUp(int argc, const char* const* argv, Run& run) {
-    appState.startDir = platform::dosGetCurrentDir();
-    appState.dataDir = appState.startDir;
+    run.settings.startDir = platform::dosGetCurrentDir();
+    run.settings.dataDir = run.settings.startDir;
 
-    appState.portReady = 0;
+    run.settings.portReady = 0;
     link::disarmAbort();
 
     ui::initDisplay(run.desktop);
@@ -57,15 +59,16 @@ int startUp(int argc, const char* const* argv, Run& run) {
     link::startLinkTimer();
     run.hooksInstalled = true;
 
-    installDiskErrorHandling(run.desktop);
+    // A device failure is asked about in the disk-error dialog from here on.
+    run.files.setPrompt(&ui::DiskErrorDialog);
 
-    appState.printer = print::kEpson;
-    appState.port = 1;
-    run.config.read(appState);
-    applyCommandLine(argc, argv);
+    run.settings.printer = print::kEpson;
+    run.settings.port = 1;
+    run.config.read(run.settings);
+    applyCommandLine(argc, argv, run.settings);
 
-    appState.portReady = 0;
-    if (run.line.open(appState.port) == link::status::kDone) appState.portReady = 1;
+    run.settings.portReady = 0;
+    if (run.line.open(run.settings.port) == link::status::kDone) run.settings.portReady = 1;
     platform::installPrinter(platform::openPrinterTarget(platform::printerTarget()));
 
     try {
@@ -77,9 +80,9 @@ int startUp(int argc, const char* const* argv, Run& run) {
 }
 
 void shutDown(Run& run) {
-    if (appState.portReady) {
+    if (run.settings.portReady) {
         run.line.close();
-        appState.portReady = 0;
+        run.settings.portReady = 0;
     }
     platform::closePrinter();
     if (run.hooksInstalled) {
@@ -96,10 +99,8 @@ void shutDown(Run& run) {
     }
     // The configuration goes into the directory it was read in, held open
     // since then, whichever directory is current now.
-    platform::dosSetCurrentDir(appState.startDir);
-    run.config.write(appState);
-    // The dialog draws on the run's desktop, which may not outlive the run.
-    platform::setDiskErrorPrompt(nullptr);
+    platform::dosSetCurrentDir(run.settings.startDir);
+    run.config.write(run.settings);
 }
 
 void printVersion(std::FILE* out) {
@@ -111,14 +112,14 @@ void printVersion(std::FILE* out) {
     std::fflush(out);
 }
 
-int runProgram(int argc, const char* const* argv, std::FILE* out, const OtherMenuKey& otherKey) {
-    ui::Desktop desktop{platform::videoMemory(), platform::terminal()};
-    Run run{desktop};
+int runProgram(int argc, const char* const* argv, std::FILE* out,
+               const screens::OtherMenuKey& otherKey) {
+    Run run;
     return runProgram(run, argc, argv, out, otherKey);
 }
 
 int runProgram(Run& run, int argc, const char* const* argv, std::FILE* out,
-               const OtherMenuKey& otherKey) {
+               const screens::OtherMenuKey& otherKey) {
     // Each choice dialog offers first what was chosen last in this run, on
     // whichever visit of whichever screen that was.
     ui::RememberedChoices remembered;
@@ -134,7 +135,7 @@ int runProgram(Run& run, int argc, const char* const* argv, std::FILE* out,
         printVersion(out);
         return kExitOutOfMemory;
     }
-    runMainMenu(run.desktop, run.line, remembered, otherKey);
+    screens::runMainMenu(run.line, run.settings, remembered, otherKey);
     shutDown(run);
     printVersion(out);
     return kExitOk;

@@ -6,21 +6,25 @@
 #include "app/config.h"
 #include "link/line.h"
 #include "link/line_driver.h"
+#include "platform/files/files.h"
 #include "screens/main_menu.h"
-#include "ui/desktop.h"
+#include "state/app_state.h"
 
 namespace korvex::app {
 
 constexpr int kExitOk = 0;
 constexpr int kExitOutOfMemory = 255;
 
-// What one run of the program owns: the link, the configuration the
-// settings came from and go back to, and what start-up has taken so far, so
-// that shutDown gives back exactly that; and the desktop it draws on, which
-// its holder owns.
+// What one run of the program owns: its file layer (in use while the run
+// lives, on the file system of the one before it), the link, the settings
+// the screens and the command line share, the configuration they came from
+// and go back to, and what start-up has taken so far, so that shutDown gives
+// back exactly that.
 struct Run {
-    ui::Desktop& desktop;
+    platform::Files files{platform::fileSystem()};
+    const platform::FilesInUse filesInUse{files};
     link::Line line;
+    AppState settings;
     Configuration config;
 
     link::BreakSignals breaks;
@@ -33,10 +37,11 @@ struct Run {
 // line and messages go to out. Returns the exit status. A key of the main
 // menu that opens no pull-down goes to otherKey.
 int runProgram(int argc, const char* const* argv, std::FILE* out,
-               const OtherMenuKey& otherKey = {});
-// The same in a run the caller holds, on the run's desktop.
+               const screens::OtherMenuKey& otherKey = {});
+// The same in a run the caller holds, which keeps the settings as the run
+// left them.
 int runProgram(Run& run, int argc, const char* const* argv, std::FILE* out,
-               const OtherMenuKey& otherKey = {});
+               const screens::OtherMenuKey& otherKey = {});
 
 // Brings the machine into the state the screens rely on, with run.line open
 // on the configured port when it can be had. 0, or -1 when memory for a menu

@@ -1,9 +1,9 @@
 // Everything a run of the program keeps between its steps, put back as it
-// was before start-up in one call: the screen model, the run-wide state and
-// the settings read, the catalogue, the link's abort and hooks, the key
-// buffer and the handling of device failures. (The remembered dialog choices
-// and the desktop with its windows, menus and lists are no such state: the
-// run holds them, app::runProgram, and a test holds its own.)
+// was before start-up in one call: the screen model and every window, the
+// run-wide state and the settings read, the catalogue, the lists on screen,
+// the link's abort and hooks and the key buffer. (The remembered dialog
+// choices and the file layer are no such state: the run holds them,
+// app::runProgram, and a test holds its own.)
 //
 // Tests and benchmarks call it before each case, so that a new kind of state
 // is reset in one place for all of them: whoever adds run-wide state adds its
@@ -17,10 +17,5 @@ class Desktop;
 namespace korvex::app {
 
 void resetRunState();
-
-// The file layer's critical-error handler and the DiskErrorDialog on desktop
-// as the question asked after a device failure (platform/files/disk_call.h),
-// as at start-up. The desktop must outlive the prompt (shutDown removes it).
-void installDiskErrorHandling(ui::Desktop& desktop);
 
 }  // namespace korvex::app

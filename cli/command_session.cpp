@@ -1,17 +1,11 @@
 #include "cli/command_session.h"
 
-#include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
-#include "state/app_state.h"
 
 namespace korvex::cli {
 
-CommandSession::CommandSession()
-    : previousTerminal_(platform::terminal()), previousPrompt_(platform::diskErrorPrompt()) {
-    app::appState.startDir = platform::dosGetCurrentDir();
-    app::appState.dataDir = app::appState.startDir;
-    platform::resetCriticalError();
-    platform::setDiskErrorPrompt(nullptr);
+CommandSession::CommandSession() : previousTerminal_(platform::terminal()) {
+    startDir_ = platform::dosGetCurrentDir();
     platform::setTerminal(&terminal_);
     resetCommandInterrupted();
     installInterruptHandlers();
@@ -20,8 +14,7 @@ CommandSession::CommandSession()
 CommandSession::~CommandSession() {
     removeInterruptHandlers();
     platform::setTerminal(&previousTerminal_);
-    platform::setDiskErrorPrompt(previousPrompt_);
-    platform::dosSetCurrentDir(app::appState.startDir);
+    platform::dosSetCurrentDir(startDir_);
 }
 
 }  // namespace korvex::cli

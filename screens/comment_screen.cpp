@@ -22,25 +22,25 @@
 #include "varfile/comment_file.h"
 #include "varfile/comment_rewrite.h"
 
-namespace korvex::varfile {
+namespace korvex::screens {
 
 namespace {
 
 namespace status = link::status;
 
 // Edits the comment of the current row and writes it into its file.
-void editCurrentComment(ui::Desktop& desktop, Catalogue& catalogue) {
-    CatalogueRow& listed = catalogue[static_cast<size_t>(desktop.listView.current)];
+void editCurrentComment(varfile::Catalogue& catalogue) {
+    varfile::CatalogueRow& listed = catalogue[static_cast<size_t>(ui::listView.current)];
     std::string typed;
-    const std::string_view current(listed.comment, strnlen(listed.comment, kCommentSize));
-    if (ui::CommentDialog(desktop, current, typed) != 0) return;
+    const std::string_view current(listed.comment, strnlen(listed.comment, varfile::kCommentSize));
+    if (ui::CommentDialog(current, typed) != 0) return;
 
-    const CommentField comment = typedCommentField(typed);
-    const FileListEntry& row = listed.entry;
-    const link::LinkStatus result = rewriteComment(row.diskName, comment);
+    const varfile::CommentField comment = varfile::typedCommentField(typed);
+    const varfile::FileListEntry& row = listed.entry;
+    const link::LinkStatus result = varfile::rewriteComment(row.diskName, comment);
     if (result == status::kDone) {
-        std::memcpy(listed.comment, comment.data(), kCommentSize);
-        listed.comment[kCommentSize] = '\0';
+        std::memcpy(listed.comment, comment.data(), varfile::kCommentSize);
+        listed.comment[varfile::kCommentSize] = '\0';
     } else if (result != status::kDiskError) {
         // The disk-error prompt has said enough after a 5.
         ui::CommentFileErrorBox(desktop, row.diskName);
@@ -50,11 +50,11 @@ void editCurrentComment(ui::Desktop& desktop, Catalogue& catalogue) {
 
 }  // namespace
 
-int16_t modifyCommentScreen(ui::Desktop& desktop) {
-    ui::SearchingBox(desktop);
-    Catalogue catalogue;
-    const int16_t count = scanVarFiles(kFilterAll, catalogue);
-    ui::hideWindow(desktop.InfoBoxWindow);
+int16_t modifyCommentScreen() {
+    ui::SearchingBox();
+    varfile::Catalogue catalogue;
+    const int16_t count = varfile::scanVarFiles(varfile::kFilterAll, catalogue);
+    ui::hideWindow(ui::InfoBoxWindow);
     if (count <= 0) {
         ui::NoFilesBox(desktop, platform::dosGetCurrentDir());
         return 0;
@@ -81,4 +81,4 @@ int16_t modifyCommentScreen(ui::Desktop& desktop) {
     return 0;
 }
 
-}  // namespace korvex::varfile
+}  // namespace korvex::screens

@@ -2,7 +2,7 @@
 
 #include "types/var_types.h"
 
-namespace korvex::varfile {
+namespace korvex::screens {
 
 CatalogueList::~CatalogueList() {
     if (shown_) ui::setSelectionRows(desktop_, nullptr);
@@ -14,8 +14,8 @@ void CatalogueList::show() {
 }
 
 ui::SelectionRowText CatalogueList::rowText(int index) const {
-    const CatalogueRow& r = row(index);
+    const varfile::CatalogueRow& r = row(index);
     return {r.entry.displayName, shortName(r.entry.kind), r.comment};
 }
 
-}  // namespace korvex::varfile
+}  // namespace korvex::screens

@@ -8,16 +8,11 @@
 #include "ui/selection_list.h"
 #include "varfile/catalogue.h"
 
-namespace korvex::ui {
-class Desktop;
-}  // namespace korvex::ui
-
-namespace korvex::varfile {
+namespace korvex::screens {
 
 class CatalogueList final : public ui::SelectionRows {
   public:
-    CatalogueList(ui::Desktop& desktop, Catalogue& catalogue)
-        : desktop_(desktop), catalogue_(catalogue) {}
+    explicit CatalogueList(varfile::Catalogue& catalogue) : catalogue_(catalogue) {}
     // Once shown, the selection list is given no rows when these go: it
     // must not draw rows that are gone.
     ~CatalogueList() override;
@@ -36,11 +31,10 @@ class CatalogueList final : public ui::SelectionRows {
     }
 
   private:
-    CatalogueRow& row(int index) const { return catalogue_[static_cast<size_t>(index)]; }
+    varfile::CatalogueRow& row(int index) const { return catalogue_[static_cast<size_t>(index)]; }
 
-    ui::Desktop& desktop_;
-    Catalogue& catalogue_;
+    varfile::Catalogue& catalogue_;
     bool shown_ = false;
 };
 
-}  // namespace korvex::varfile
+}  // namespace korvex::screens

@@ -1,14 +1,12 @@
 #include "screens/link_ready_flow.h"
 
-#include "state/app_state.h"
-#include "ui/desktop.h"
 #include "ui/message_boxes.h"
 
-namespace korvex::link {
+namespace korvex::screens {
 
-bool linkReadyForTransfer(ui::Desktop& desktop, Line& line) {
-    if (!app::appState.portReady || line.reopenIfLost() != link::status::kDone) {
-        ui::PortUnavailableBox(desktop, app::appState.port);
+bool linkReadyForTransfer(link::Line& line, const app::AppState& settings) {
+    if (!settings.portReady || line.reopenIfLost() != link::status::kDone) {
+        ui::PortUnavailableBox(settings.port);
         return false;
     }
     if (line.checkCable() != link::status::kDone) {
@@ -18,4 +16,4 @@ bool linkReadyForTransfer(ui::Desktop& desktop, Line& line) {
     return true;
 }
 
-}  // namespace korvex::link
+}  // namespace korvex::screens

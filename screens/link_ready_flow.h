@@ -4,14 +4,11 @@
 #pragma once
 
 #include "link/line.h"
+#include "state/app_state.h"
 
-namespace korvex::ui {
-class Desktop;
-}  // namespace korvex::ui
+namespace korvex::screens {
 
-namespace korvex::link {
+// True when a transfer may start on line, the run's link on settings.port.
+bool linkReadyForTransfer(link::Line& line, const app::AppState& settings);
 
-// True when a transfer may start on line.
-bool linkReadyForTransfer(ui::Desktop& desktop, Line& line);
-
-}  // namespace korvex::link
+}  // namespace korvex::screens

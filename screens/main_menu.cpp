@@ -5,7 +5,7 @@
 #include "state/app_state.h"
 #include "ui/desktop.h"
 
-namespace korvex::app {
+namespace korvex::screens {
 
 namespace {
 
@@ -33,15 +33,15 @@ int menuIndexForKey(uint16_t key) {
     return -1;
 }
 
-void runMainMenu(ui::Desktop& desktop, link::Line& line, ui::RememberedChoices& remembered,
+void runMainMenu(link::Line& line, app::AppState& settings, ui::RememberedChoices& remembered,
                  const OtherMenuKey& otherKey) {
-    appState.exitRequested = 0;
+    settings.exitRequested = 0;
     for (;;) {
         const uint16_t key = platform::readScreenKey();
         // Asked to end from outside (SIGTERM, SIGHUP): the same way out as a
         // confirmed Exit.
         if (key == platform::keys::kTerminateKey) {
-            appState.exitRequested = 1;
+            settings.exitRequested = 1;
             return;
         }
         int index = menuIndexForKey(key);
@@ -50,7 +50,7 @@ void runMainMenu(ui::Desktop& desktop, link::Line& line, ui::RememberedChoices& 
             continue;
         }
         for (;;) {
-            const uint16_t result = menuCommands[index](desktop, line, remembered);
+            const uint16_t result = menuCommands[index](line, settings, remembered);
             if (result == 0) break;
             if (result == platform::keys::kRight) {
                 index = (index + 1) % kMenuCommands;
@@ -58,8 +58,8 @@ void runMainMenu(ui::Desktop& desktop, link::Line& line, ui::RememberedChoices& 
                 index = (index + kMenuCommands - 1) % kMenuCommands;
             }
         }
-        if (appState.exitRequested) return;
+        if (settings.exitRequested) return;
     }
 }
 
-}  // namespace korvex::app
+}  // namespace korvex::screens

@@ -3,7 +3,7 @@
 #include "platform/port/clock.h"
 #include "platform/terminal/terminal_backend.h"
 
-namespace korvex::link {
+namespace korvex::screens {
 
 namespace {
 
@@ -42,4 +42,4 @@ void MovedBytesFigure::draw() {
     platform::presentScreen();
 }
 
-}  // namespace korvex::link
+}  // namespace korvex::screens

@@ -11,16 +11,11 @@
 #include "link/line.h"
 #include "ui/bars.h"
 
-namespace korvex::ui {
-class Desktop;
-}  // namespace korvex::ui
-
-namespace korvex::link {
+namespace korvex::screens {
 
 class MovedBytesFigure {
   public:
-    MovedBytesFigure(ui::Desktop& desktop, const Line& line, ui::TransferBar bar)
-        : desktop_(desktop), line_(line), bar_(bar) {}
+    MovedBytesFigure(const link::Line& line, ui::TransferBar bar) : line_(line), bar_(bar) {}
     ~MovedBytesFigure() { stop(); }
     MovedBytesFigure(const MovedBytesFigure&) = delete;
     MovedBytesFigure& operator=(const MovedBytesFigure&) = delete;
@@ -33,8 +28,7 @@ class MovedBytesFigure {
   private:
     void draw();
 
-    ui::Desktop& desktop_;
-    const Line& line_;
+    const link::Line& line_;
     ui::TransferBar bar_;
     bool running_ = false;
     uint32_t start_ = 0;
@@ -42,4 +36,4 @@ class MovedBytesFigure {
     uint64_t nextDraw_ = 0;
 };
 
-}  // namespace korvex::link
+}  // namespace korvex::screens

@@ -26,7 +26,10 @@
 #include "ui/window.h"
 #include "varfile/catalogue.h"
 
-namespace korvex::print {
+namespace korvex::screens {
+
+// The engine this screen drives, by its own names.
+using namespace korvex::print;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
@@ -65,12 +68,12 @@ class PrintScreenWatcher : public PrintJobWatcher {
     void show(size_t index, const PrintRow& row) {
         const auto i = static_cast<int16_t>(index);
         rows_[i].status = row.status;
-        link::noteRowReason(rows_, i, link::RowWork::kPrint, failures_.take());
-        ui::showRowStatus(desktop_, visibleRows[index], row.status);
+        noteRowReason(rows_, i, link::RowWork::kPrint, failures_.take());
+        ui::showRowStatus(visibleRows[index], row.status);
     }
 };
 
-void printMarked(ui::Desktop& desktop, varfile::Catalogue& catalogue) {
+void printMarked(varfile::Catalogue& catalogue, print::PrinterKind printer) {
     ui::StatusTable printed;
     PrintScreenWatcher watcher(desktop, printed);
     if (!waitForPrinter(watcher)) {
@@ -85,7 +88,7 @@ void printMarked(ui::Desktop& desktop, varfile::Catalogue& catalogue) {
     ui::showCancelBar(desktop);
 
     {
-        PrintJob job(app::appState.printer, watcher);
+        PrintJob job(printer, watcher);
         for (size_t i = 0; i < catalogue.size() && !job.ended(); ++i) {
             const varfile::FileListEntry& file = catalogue[i].entry;
             if (!file.include) continue;
@@ -105,9 +108,9 @@ void printMarked(ui::Desktop& desktop, varfile::Catalogue& catalogue) {
     ui::drawSelectionList(desktop);
 }
 
-void runList(ui::Desktop& desktop, varfile::Catalogue& catalogue) {
-    ui::showPrintBar(desktop);
-    varfile::CatalogueList list(desktop, catalogue);
+void runList(varfile::Catalogue& catalogue, print::PrinterKind printer) {
+    ui::showPrintBar();
+    CatalogueList list(catalogue);
     list.show();
     ui::resetListView(desktop, list.rowCount());
     ui::showWindow(desktop.ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
@@ -131,7 +134,7 @@ void runList(ui::Desktop& desktop, varfile::Catalogue& catalogue) {
                 break;
             case 'P':
             case platform::keys::kF1:
-                printMarked(desktop, catalogue);
+                printMarked(catalogue, printer);
                 break;
             case platform::screen_keys::kEsc:
             case platform::keys::kTerminateKey:
@@ -147,7 +150,7 @@ void runList(ui::Desktop& desktop, varfile::Catalogue& catalogue) {
 
 }  // namespace
 
-uint16_t printDataFilesScreen(ui::Desktop& desktop) {
+uint16_t printDataFilesScreen(const app::AppState& settings) {
     int item = -1;
     const uint16_t key = ui::openPullDown(desktop, desktop.PrintMenu, item);
     if (key != 0) return key;
@@ -161,8 +164,8 @@ uint16_t printDataFilesScreen(ui::Desktop& desktop) {
         ui::NoFilesBox(desktop, platform::dosGetCurrentDir());
         return 0;
     }
-    runList(desktop, catalogue);
+    runList(catalogue, settings.printer);
     return 0;
 }
 
-}  // namespace korvex::print
+}  // namespace korvex::screens

@@ -3,13 +3,12 @@
 
 #include <cstdint>
 
-namespace korvex::ui {
-class Desktop;
-}  // namespace korvex::ui
+#include "state/app_state.h"
 
-namespace korvex::print {
+namespace korvex::screens {
 
-// 0, or the Left or Right key that left the Print pull-down.
-uint16_t printDataFilesScreen(ui::Desktop& desktop);
+// 0, or the Left or Right key that left the Print pull-down. The files are
+// printed on the printer of settings.
+uint16_t printDataFilesScreen(const app::AppState& settings);
 
-}  // namespace korvex::print
+}  // namespace korvex::screens

@@ -4,7 +4,7 @@
 #include "ui/desktop.h"
 #include "ui/message_boxes.h"
 
-namespace korvex::print {
+namespace korvex::screens {
 
 int printerNotReadyBox(ui::Desktop& desktop) {
     // The full-screen program takes its printer from the environment only.
@@ -13,4 +13,4 @@ int printerNotReadyBox(ui::Desktop& desktop) {
     return ui::PrinterNotReadyBox(desktop, hint);
 }
 
-}  // namespace korvex::print
+}  // namespace korvex::screens

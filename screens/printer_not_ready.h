@@ -3,14 +3,10 @@
 
 #include <cstdint>
 
-namespace korvex::ui {
-class Desktop;
-}  // namespace korvex::ui
-
-namespace korvex::print {
+namespace korvex::screens {
 
 // The PrinterNotReadyBox; when no printer is configured at all, its free row
 // says how to give one. -1 for Esc, else 0.
 int printerNotReadyBox(ui::Desktop& desktop);
 
-}  // namespace korvex::print
+}  // namespace korvex::screens

@@ -39,7 +39,10 @@
 #include "ui/window.h"
 #include "varfile/var_file.h"
 
-namespace korvex::link {
+namespace korvex::screens {
+
+// The engine this screen drives, by its own names.
+using namespace korvex::link;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
@@ -160,7 +163,7 @@ FailureCause storeGroup(ui::Desktop& desktop, Receiver& receiver, FailureWatch& 
             receiver.skipStore();
             return {};
         }
-        screens::ImageSaveDialogs dialogs(desktop, remembered, visibleRowOf(desktop, 0));
+        ImageSaveDialogs dialogs(remembered, visibleRowOf(0));
         receiver.storeLoneImage(
             choice == ui::PrtScrnChoice::Tiff ? ImageFormat::Tiff : ImageFormat::Eps, &saveImageAs,
             dialogs);
@@ -173,7 +176,7 @@ FailureCause storeGroup(ui::Desktop& desktop, Receiver& receiver, FailureWatch& 
     }
     // The store adds the separator and the group row; the rows loop shows
     // what it made of them.
-    varfile::StoreDialogs dialogs(desktop, remembered);
+    StoreDialogs dialogs(remembered);
     receiver.storeGroup(name, dialogs);
     return failures.take();
 }
@@ -218,7 +221,7 @@ int16_t disposeRows(ui::Desktop& desktop, ReceivedRows& table, const std::vector
         ui::putText(desktop.StatusWindow, ui::LIGHTGRAY, ui::BLACK, kStoring);
         platform::presentScreen();
         if (backup) {
-            varfile::StoreDialogs dialogs(desktop, remembered, r);
+            StoreDialogs dialogs(remembered, r);
             receiver.storeRow(static_cast<size_t>(h), dialogs);
         }
         noteRowReason(table, h, RowWork::kReceive, backup ? failures.take() : groupCause);
@@ -241,7 +244,7 @@ class ReceivePrintWatcher : public print::PrintJobWatcher {
 
     std::vector<int16_t> rowOf;
 
-    bool retryNotReady() override { return print::printerNotReadyBox(desktop_) >= 0; }
+    bool retryNotReady() override { return printerNotReadyBox() >= 0; }
     void printing(size_t i, const print::PrintRow&) override {
         scrollTo(desktop_, table_, rowOf[i]);
         ui::showRowStatus(desktop_, visibleRowOf(desktop_, rowOf[i]), status::kPrinting);
@@ -271,12 +274,12 @@ class ReceivePrintWatcher : public print::PrintJobWatcher {
 
 // Prints every variable received intact, in one job, from the receiver's
 // bytes at the receiver's offsets; the row to browse from.
-int16_t printRows(ui::Desktop& desktop, ReceivedRows& table) {
+int16_t printRows(ReceivedRows& table, print::PrinterKind printer) {
     const Receiver& receiver = table.receiver();
     // Taken before any row gets its print result in place of Received.
     const std::span<const uint8_t> received = receiver.receivedBytes();
-    ReceivePrintWatcher watcher(desktop, table);
-    print::PrintJob job(app::appState.printer, watcher);
+    ReceivePrintWatcher watcher(table);
+    print::PrintJob job(printer, watcher);
     int16_t h = 0;
     for (; h < table.count(); ++h) {
         scrollTo(desktop, table, h);
@@ -315,10 +318,11 @@ void browseFrom(ui::Desktop& desktop, ui::StatusRows& table, int current) {
     ui::browseStatusList(desktop, table);
 }
 
-void runReceive(ui::Desktop& desktop, Line& line, int mode, ui::RememberedChoices& remembered) {
-    ui::showReceiveBar(desktop, mode);
-    ui::startStatusList(desktop);
-    ui::showWindow(desktop.StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
+void runReceive(Line& line, int mode, print::PrinterKind printer,
+                ui::RememberedChoices& remembered) {
+    ui::showReceiveBar(mode);
+    ui::startStatusList();
+    ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
 
     ui::ReadyForDataBox(desktop);
     platform::presentScreen();
@@ -340,7 +344,7 @@ void runReceive(ui::Desktop& desktop, Line& line, int mode, ui::RememberedChoice
         // that arrived intact.
         browseFrom(desktop, table, 0);
     } else if (mode == receive_mode::kPrinter) {
-        browseFrom(desktop, table, printRows(desktop, table));
+        browseFrom(table, printRows(table, printer));
     } else {
         // The rows the rows loop stores (a backup's) or shows stored (a
         // group's, stored at once): those received intact, and the group row
@@ -362,15 +366,16 @@ void runReceive(ui::Desktop& desktop, Line& line, int mode, ui::RememberedChoice
 
 }  // namespace
 
-uint16_t receiveScreen(ui::Desktop& desktop, Line& line, ui::RememberedChoices& remembered) {
+uint16_t receiveScreen(Line& line, const app::AppState& settings,
+                       ui::RememberedChoices& remembered) {
     int mode = -1;
     const uint16_t key = ui::openPullDown(desktop, desktop.ReceiveMenu, mode);
     if (key != 0) return key;
     if (mode < 0) return 0;
 
-    if (!linkReadyForTransfer(desktop, line)) return 0;
-    runReceive(desktop, line, mode, remembered);
+    if (!linkReadyForTransfer(line, settings)) return 0;
+    runReceive(line, mode, settings.printer, remembered);
     return 0;
 }
 
-}  // namespace korvex::link
+}  // namespace korvex::screens

@@ -6,13 +6,10 @@
 #include <cstdint>
 
 #include "link/line.h"
+#include "state/app_state.h"
 #include "ui/choice_dialogs.h"
 
-namespace korvex::ui {
-class Desktop;
-}  // namespace korvex::ui
-
-namespace korvex::link {
+namespace korvex::screens {
 
 // The modes of ReceiveMenu, in its order.
 namespace receive_mode {
@@ -23,6 +20,8 @@ constexpr int16_t kBackupFile = 2;
 
 // 0, or the Left or Right key that left the Receive pull-down. The dialogs
 // of storing offer first what remembered holds and leave their answers in it.
-uint16_t receiveScreen(ui::Desktop& desktop, Line& line, ui::RememberedChoices& remembered);
+// Received variables are printed on the printer of settings.
+uint16_t receiveScreen(link::Line& line, const app::AppState& settings,
+                       ui::RememberedChoices& remembered);
 
-}  // namespace korvex::link
+}  // namespace korvex::screens

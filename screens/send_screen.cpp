@@ -28,7 +28,10 @@
 #include "ui/window.h"
 #include "varfile/catalogue.h"
 
-namespace korvex::link {
+namespace korvex::screens {
+
+// The engine this screen drives, by its own names.
+using namespace korvex::link;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
@@ -93,9 +96,9 @@ void transmit(ui::Desktop& desktop, Line& line, varfile::Catalogue& catalogue) {
     ui::drawSelectionList(desktop);
 }
 
-void runList(ui::Desktop& desktop, Line& line, varfile::Catalogue& catalogue) {
-    ui::showSendBar(desktop);
-    varfile::CatalogueList list(desktop, catalogue);
+void runList(Line& line, varfile::Catalogue& catalogue) {
+    ui::showSendBar();
+    CatalogueList list(catalogue);
     list.show();
     ui::resetListView(desktop, list.rowCount());
     ui::showWindow(desktop.ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
@@ -127,14 +130,14 @@ void runList(ui::Desktop& desktop, Line& line, varfile::Catalogue& catalogue) {
 
 }  // namespace
 
-uint16_t sendScreen(ui::Desktop& desktop, Line& line) {
+uint16_t sendScreen(Line& line, const app::AppState& settings) {
     int item = -1;
     const uint16_t key = ui::openPullDown(desktop, desktop.SendMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    if (!linkReadyForTransfer(desktop, line)) return 0;
-    ui::SearchingBox(desktop);
+    if (!linkReadyForTransfer(line, settings)) return 0;
+    ui::SearchingBox();
     varfile::Catalogue catalogue;
     const int16_t count = varfile::scanVarFiles(
         item == 0 ? varfile::kFilterGrouped : varfile::kFilterBackup, catalogue);
@@ -147,4 +150,4 @@ uint16_t sendScreen(ui::Desktop& desktop, Line& line) {
     return 0;
 }
 
-}  // namespace korvex::link
+}  // namespace korvex::screens

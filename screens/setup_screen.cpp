@@ -16,7 +16,10 @@
 #include "ui/message_boxes.h"
 #include "ui/window.h"
 
-namespace korvex::app {
+namespace korvex::screens {
+
+// The engine this screen drives, by its own names.
+using namespace korvex::app;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
@@ -60,8 +63,6 @@ constexpr std::array<SetupOption, kOptionCount> kOptions{{
 
 constexpr std::array<const char*, 2> kPrinterNames{"EPSON   ", "LASERJET"};
 
-int16_t g_highlighted = 0;
-
 // An option line in the list colours, or highlighted; its hot-key character
 // stands out in both.
 void drawOption(ui::Desktop& desktop, int16_t index, bool highlighted) {
@@ -74,33 +75,63 @@ void drawOption(ui::Desktop& desktop, int16_t index, bool highlighted) {
                   desktop.colours.YELLOW, bg, static_cast<uint8_t>(option.line[option.hotIndex]));
 }
 
-void highlight(ui::Desktop& desktop, int16_t index) {
-    drawOption(desktop, g_highlighted, false);
-    g_highlighted = index;
-    drawOption(desktop, g_highlighted, true);
+int16_t optionForKey(uint16_t key) {
+    for (int16_t i = 0; i < kOptionCount; ++i) {
+        if (kOptions[static_cast<size_t>(i)].hotKey == key) return i;
+    }
+    return -1;
 }
 
-void showPort(ui::Desktop& desktop) {
-    const std::string text = "LPT" + std::to_string(appState.port);
-    ui::writeText(desktop.ListWindow, kValueCol, kPortRow, ui::LIGHTGRAY, ui::BLACK, text.c_str());
+// One visit of the screen: the run's link and settings it changes, and the
+// option highlighted, the first at every visit.
+class SetupScreen {
+  public:
+    SetupScreen(link::Line& line, AppState& settings) : line_(line), settings_(settings) {}
+    void run();
+
+  private:
+    void highlight(int16_t index);
+    void showPort();
+    void showPrinter();
+    void showDataDir();
+    void drawScreen();
+    void usePort(int16_t n);
+    void usePrinter(print::PrinterKind kind);
+    void modifyDataDir();
+    bool perform(int16_t index);
+
+    link::Line& line_;
+    AppState& settings_;
+    int16_t highlighted_ = 0;
+};
+
+void SetupScreen::highlight(int16_t index) {
+    drawOption(highlighted_, false);
+    highlighted_ = index;
+    drawOption(highlighted_, true);
 }
 
-void showPrinter(ui::Desktop& desktop) {
-    const size_t kind = appState.printer == print::kLaserJet ? 1 : 0;
-    ui::writeText(desktop.ListWindow, kValueCol, kPrinterRow, ui::LIGHTGRAY, ui::BLACK,
+void SetupScreen::showPort() {
+    const std::string text = "LPT" + std::to_string(settings_.port);
+    ui::writeText(ui::ListWindow, kValueCol, kPortRow, ui::LIGHTGRAY, ui::BLACK, text.c_str());
+}
+
+void SetupScreen::showPrinter() {
+    const size_t kind = settings_.printer == print::kLaserJet ? 1 : 0;
+    ui::writeText(ui::ListWindow, kValueCol, kPrinterRow, ui::LIGHTGRAY, ui::BLACK,
                   kPrinterNames[kind]);
 }
 
-void showDataDir(ui::Desktop& desktop) {
+void SetupScreen::showDataDir() {
     const std::string blank(kDirRowLength, ' ');
-    ui::writeText(desktop.ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK, blank.c_str());
-    ui::writeText(desktop.ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK,
-                  appState.dataDir.c_str());
+    ui::writeText(ui::ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK, blank.c_str());
+    ui::writeText(ui::ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK,
+                  settings_.dataDir.c_str());
 }
 
-void drawScreen(ui::Desktop& desktop) {
-    ui::clearWindow(desktop.ListWindow, nullptr, ui::LIGHTGRAY, ui::BLACK, ' ');
-    ui::writeText(desktop.ListWindow, kHeadingCol, kHeadingRow, ui::LIGHTGRAY, ui::BLACK,
+void SetupScreen::drawScreen() {
+    ui::clearWindow(ui::ListWindow, nullptr, ui::LIGHTGRAY, ui::BLACK, ' ');
+    ui::writeText(ui::ListWindow, kHeadingCol, kHeadingRow, ui::LIGHTGRAY, ui::BLACK,
                   "Your Settings:");
     ui::writeText(desktop.ListWindow, kLabelCol, kPortRow, ui::LIGHTGRAY, ui::BLACK,
                   "Serial Port:");
@@ -113,39 +144,39 @@ void drawScreen(ui::Desktop& desktop) {
     showDataDir(desktop);
     ui::writeText(desktop.ListWindow, kOptionCol, kSeparatorRow, ui::LIGHTGRAY, ui::BLACK,
                   "---------Setup Options-----------");
-    for (int16_t i = 0; i < kOptionCount; ++i) drawOption(desktop, i, i == g_highlighted);
+    for (int16_t i = 0; i < kOptionCount; ++i) drawOption(i, i == highlighted_);
 }
 
 // The port in use is given back before the new one is opened; when the new
 // one cannot be had, the previous one is taken again.
-void usePort(ui::Desktop& desktop, link::Line& line, int16_t n) {
-    if (appState.portReady) {
-        line.close();
-        appState.portReady = 0;
+void SetupScreen::usePort(int16_t n) {
+    if (settings_.portReady) {
+        line_.close();
+        settings_.portReady = 0;
     }
-    if (line.open(n) == link::status::kDone) {
-        appState.port = n;
-        appState.portReady = 1;
-        showPort(desktop);
+    if (line_.open(n) == link::status::kDone) {
+        settings_.port = n;
+        settings_.portReady = 1;
+        showPort();
         return;
     }
-    ui::PortUnavailableBox(desktop, n);
-    if (line.open(appState.port) == link::status::kDone) appState.portReady = 1;
+    ui::PortUnavailableBox(n);
+    if (line_.open(settings_.port) == link::status::kDone) settings_.portReady = 1;
 }
 
-void usePrinter(ui::Desktop& desktop, print::PrinterKind kind) {
-    appState.printer = kind;
-    showPrinter(desktop);
+void SetupScreen::usePrinter(print::PrinterKind kind) {
+    settings_.printer = kind;
+    showPrinter();
 }
 
 // The path is taken as typed, in the case typed: directory names are
 // case-sensitive here, and there are no drive letters, so "D:\DATA" is just
 // a name. Enter on the offered path changes nothing, even when the
 // directory has gone meanwhile.
-void modifyDataDir(ui::Desktop& desktop) {
+void SetupScreen::modifyDataDir() {
     std::string path;
-    if (ui::PathnameDialog(desktop, path, appState.dataDir) != 0) return;
-    if (path == appState.dataDir) return;
+    if (ui::PathnameDialog(path, settings_.dataDir) != 0) return;
+    if (path == settings_.dataDir) return;
     const auto changed = platform::diskCall(platform::OnDiskError::kReportNothing,
                                             [&] { return platform::dosSetCurrentDir(path); });
     if (changed.cancelled || !changed.value) {
@@ -155,18 +186,18 @@ void modifyDataDir(ui::Desktop& desktop) {
     const std::string current = platform::dosGetCurrentDir();
     if (current.empty()) {
         // The directory cannot be named: back to the one the run knows.
-        platform::dosSetCurrentDir(appState.dataDir);
-        ui::PathNotFoundBox(desktop);
+        platform::dosSetCurrentDir(settings_.dataDir);
+        ui::PathNotFoundBox();
         return;
     }
-    appState.dataDir = current;
-    showDataDir(desktop);
+    settings_.dataDir = current;
+    showDataDir();
 }
 
 // False when the option leaves the screen.
-bool perform(ui::Desktop& desktop, link::Line& line, int16_t index) {
+bool SetupScreen::perform(int16_t index) {
     if (index < kPortOptions) {
-        usePort(desktop, line, static_cast<int16_t>(index + 1));
+        usePort(static_cast<int16_t>(index + 1));
     } else if (index == kEpsonOption) {
         usePrinter(desktop, print::kEpson);
     } else if (index == kLaserJetOption) {
@@ -179,42 +210,36 @@ bool perform(ui::Desktop& desktop, link::Line& line, int16_t index) {
     return true;
 }
 
-int16_t optionForKey(uint16_t key) {
-    for (int16_t i = 0; i < kOptionCount; ++i) {
-        if (kOptions[static_cast<size_t>(i)].hotKey == key) return i;
-    }
-    return -1;
-}
-
-}  // namespace
-
-void setupScreen(ui::Desktop& desktop, link::Line& line) {
-    g_highlighted = 0;
-    ui::showSetupBar(desktop);
-    drawScreen(desktop);
-    ui::showWindow(desktop.ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
+void SetupScreen::run() {
+    ui::showSetupBar();
+    drawScreen();
+    ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
         int16_t chosen = -1;
         if (key == platform::keys::kUp) {
-            highlight(desktop,
-                      g_highlighted == 0 ? kExitOption : static_cast<int16_t>(g_highlighted - 1));
+            highlight(highlighted_ == 0 ? kExitOption : static_cast<int16_t>(highlighted_ - 1));
         } else if (key == platform::keys::kDown) {
-            highlight(desktop,
-                      g_highlighted == kExitOption ? 0 : static_cast<int16_t>(g_highlighted + 1));
+            highlight(highlighted_ == kExitOption ? 0 : static_cast<int16_t>(highlighted_ + 1));
         } else if (key == platform::screen_keys::kEnter) {
-            chosen = g_highlighted;
+            chosen = highlighted_;
         } else if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) {
             break;
         } else {
             chosen = optionForKey(key);
             if (chosen >= 0) highlight(desktop, chosen);
         }
-        if (chosen >= 0 && !perform(desktop, line, chosen)) break;
+        if (chosen >= 0 && !perform(chosen)) break;
     }
     ui::hideWindow(desktop.ListWindow);
     ui::showMainBar(desktop);
 }
 
-}  // namespace korvex::app
+}  // namespace
+
+void setupScreen(link::Line& line, AppState& settings) {
+    SetupScreen(line, settings).run();
+}
+
+}  // namespace korvex::screens

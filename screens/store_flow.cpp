@@ -8,10 +8,10 @@
 #include "varfile/store_engine.h"
 #include "varfile/var_file.h"
 
-namespace korvex::varfile {
+namespace korvex::screens {
 
-ConflictChoice StoreDialogs::nameExists(const std::string& fileName) {
-    return ui::FileExistsDialog(desktop_, fileName.c_str(), remembered_.fileExists);
+varfile::ConflictChoice StoreDialogs::nameExists(const std::string& fileName) {
+    return ui::FileExistsDialog(fileName.c_str(), remembered_.fileExists);
 }
 
 std::optional<std::string> StoreDialogs::newName() {
@@ -20,27 +20,27 @@ std::optional<std::string> StoreDialogs::newName() {
     return name;
 }
 
-ConflictChoice StoreDialogs::nameRefused(int16_t reason, const std::string& name) {
-    return ui::BadFilenameDialog(desktop_, reason, name.c_str(), remembered_.badFilename);
+varfile::ConflictChoice StoreDialogs::nameRefused(int16_t reason, const std::string& name) {
+    return ui::BadFilenameDialog(reason, name.c_str(), remembered_.badFilename);
 }
 
 void StoreDialogs::renamed(const std::string& baseName) {
     if (screenRow_ < 0) return;
-    char shown[kMaxNameLength + 1] = {};
-    std::strncpy(shown, baseName.c_str(), kMaxNameLength);
-    ui::setRowName(desktop_, shown, screenRow_);
+    char shown[varfile::kMaxNameLength + 1] = {};
+    std::strncpy(shown, baseName.c_str(), varfile::kMaxNameLength);
+    ui::setRowName(shown, screenRow_);
 }
 
 void setEntryName(ui::StatusListEntry& entry, const std::string& name) {
     std::memset(entry.name, 0, sizeof entry.name);
-    std::strncpy(entry.name, name.c_str(), kMaxNameLength);
+    std::strncpy(entry.name, name.c_str(), varfile::kMaxNameLength);
 }
 
-SaveResult storeWithDialogs(ui::Desktop& desktop, const std::string& path,
-                            std::span<const uint8_t> bytes, FileKind kind, int screenRow,
-                            ui::RememberedChoices& remembered) {
-    StoreDialogs dialogs(desktop, remembered, screenRow);
-    return storeVariables(path, bytes, kind, dialogs);
+varfile::SaveResult storeWithDialogs(const std::string& path, std::span<const uint8_t> bytes,
+                                     varfile::FileKind kind, int screenRow,
+                                     ui::RememberedChoices& remembered) {
+    StoreDialogs dialogs(remembered, screenRow);
+    return varfile::storeVariables(path, bytes, kind, dialogs);
 }
 
-}  // namespace korvex::varfile
+}  // namespace korvex::screens

@@ -15,19 +15,19 @@
 #include "ui/status_list.h"
 #include "varfile/name_conflict.h"
 
-namespace korvex::varfile {
+namespace korvex::screens {
 
 // FileExistsDialog for a taken name, FilenameDialog (a blank field) for a new
 // one, BadFilenameDialog for a refused one, each offering first what the
 // screen's remembered choices hold. When screenRow is 0 or more, that visible
 // row of the status list shows a new name at once.
-class StoreDialogs final : public NameConflict {
+class StoreDialogs final : public varfile::NameConflict {
   public:
-    StoreDialogs(ui::Desktop& desktop, ui::RememberedChoices& remembered, int screenRow = -1)
-        : desktop_(desktop), remembered_(remembered), screenRow_(screenRow) {}
-    ConflictChoice nameExists(const std::string& fileName) override;
+    StoreDialogs(ui::RememberedChoices& remembered, int screenRow = -1)
+        : remembered_(remembered), screenRow_(screenRow) {}
+    varfile::ConflictChoice nameExists(const std::string& fileName) override;
     std::optional<std::string> newName() override;
-    ConflictChoice nameRefused(int16_t reason, const std::string& name) override;
+    varfile::ConflictChoice nameRefused(int16_t reason, const std::string& name) override;
     void renamed(const std::string& baseName) override;
 
   private:
@@ -37,12 +37,12 @@ class StoreDialogs final : public NameConflict {
 };
 
 // storeVariables (varfile/store_engine.h) answered by StoreDialogs.
-SaveResult storeWithDialogs(ui::Desktop& desktop, const std::string& path,
-                            std::span<const uint8_t> bytes, FileKind kind, int screenRow,
-                            ui::RememberedChoices& remembered);
+varfile::SaveResult storeWithDialogs(const std::string& path, std::span<const uint8_t> bytes,
+                                     varfile::FileKind kind, int screenRow,
+                                     ui::RememberedChoices& remembered);
 
 // Puts name (at most 8 characters) in a status-list entry, for rows drawn
 // again from the table after a store.
 void setEntryName(ui::StatusListEntry& entry, const std::string& name);
 
-}  // namespace korvex::varfile
+}  // namespace korvex::screens

@@ -1,5 +1,6 @@
-// Run-wide state shared by the screens and the command words: the port, the
-// printer, the directories. Plain data, below both of them.
+// The settings of one run of the full-screen program: the port, the printer,
+// the directories. Plain data, below the screens that show and change them;
+// the run owns one (app::Run) and hands it to the screens.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +18,5 @@ struct AppState {
     std::string dataDir;   // full path, not limited in length
     int16_t exitRequested = 0;
 };
-
-extern AppState appState;
-
-// Back to the defaults, with the critical-error record cleared and the file
-// layer's critical-error handler (it records the failure in
-// platform::criticalError) installed. Tests call it before each case; the
-// question asked after a failure is installed by app/ (run_state.h).
-void resetAppState();
 
 }  // namespace korvex::app

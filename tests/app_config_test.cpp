@@ -59,12 +59,12 @@ class ConfigTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(scratch_.ok());
-        resetAppState();
+        settings_ = AppState{};
         config_ = Configuration{};
         faults::dosClearInjectedFailure();
         start_ = fs::current_path().string();
-        appState.startDir = start_;
-        appState.dataDir = start_;
+        settings_.startDir = start_;
+        settings_.dataDir = start_;
     }
     void TearDown() override { faults::dosClearInjectedFailure(); }
 
@@ -78,23 +78,24 @@ class ConfigTest : public ::testing::Test {
     // The end of a run: back to the start-up directory, then the write.
     void exitRun() {
         ASSERT_EQ(chdir(start_.c_str()), 0);
-        config_.write(appState);
+        config_.write(settings_);
     }
 
     std::string start_;
     testing::ScratchDir scratch_;
+    AppState settings_;
     Configuration config_;
 };
 
 TEST_F(ConfigTest, NoFileGivesDefaultsAndNothingIsCreated) {
-    config_.read(appState);
-    EXPECT_EQ(appState.port, 1);
-    EXPECT_EQ(appState.printer, 0);
-    EXPECT_EQ(appState.dataDir, start_);
+    config_.read(settings_);
+    EXPECT_EQ(settings_.port, 1);
+    EXPECT_EQ(settings_.printer, 0);
+    EXPECT_EQ(settings_.dataDir, start_);
     EXPECT_EQ(fs::current_path().string(), start_);
 
-    appState.port = 3;
-    appState.printer = print::kLaserJet;
+    settings_.port = 3;
+    settings_.printer = print::kLaserJet;
     exitRun();
     EXPECT_TRUE(fs::is_empty(start_));
 }
@@ -102,13 +103,13 @@ TEST_F(ConfigTest, NoFileGivesDefaultsAndNothingIsCreated) {
 TEST_F(ConfigTest, ValidRecordSetsPortPrinterAndDataDirectory) {
     fs::create_directory("Data");
     config(Bytes("header bytes") + record(3, 1, start_ + "/Data"));
-    config_.read(appState);
+    config_.read(settings_);
     EXPECT_EQ(config_.storedPort(), 3);
     EXPECT_EQ(config_.storedPrinter(), 1);
     EXPECT_EQ(config_.storedPath(), start_ + "/Data");
-    EXPECT_EQ(appState.port, 3);
-    EXPECT_EQ(appState.printer, 1);
-    EXPECT_EQ(appState.dataDir, start_ + "/Data");
+    EXPECT_EQ(settings_.port, 3);
+    EXPECT_EQ(settings_.printer, 1);
+    EXPECT_EQ(settings_.dataDir, start_ + "/Data");
     EXPECT_EQ(fs::current_path().string(), start_ + "/Data");
 
     // Nothing changed: the file is not touched.
@@ -120,23 +121,23 @@ TEST_F(ConfigTest, ValidRecordSetsPortPrinterAndDataDirectory) {
 
 TEST_F(ConfigTest, NameIsFoundWithoutRegardToCase) {
     config(record(2, 1, ""), "korvexp.cf");
-    config_.read(appState);
-    EXPECT_EQ(appState.port, 2);
-    EXPECT_EQ(appState.printer, 1);
+    config_.read(settings_);
+    EXPECT_EQ(settings_.port, 2);
+    EXPECT_EQ(settings_.printer, 1);
 }
 
 TEST_F(ConfigTest, FilesTooShortForARecordAreNeverReadOrUpdated) {
     for (const size_t size : {size_t{0}, size_t{10}, size_t{76}}) {
         SCOPED_TRACE(size);
         config_ = Configuration{};
-        resetAppState();
-        appState.dataDir = start_;
+        settings_ = AppState{};
+        settings_.dataDir = start_;
         const Bytes bytes = record(4, 1, start_).substr(0, size);
         config(bytes);
-        config_.read(appState);
-        EXPECT_EQ(appState.port, 1);
-        EXPECT_EQ(appState.printer, 0);
-        appState.port = 2;
+        config_.read(settings_);
+        EXPECT_EQ(settings_.port, 1);
+        EXPECT_EQ(settings_.printer, 0);
+        settings_.port = 2;
         exitRun();
         EXPECT_EQ(readFile(configPath()), bytes);
     }
@@ -151,13 +152,13 @@ TEST_F(ConfigTest, BadPortAndPrinterBytesGiveDefaultsAndAreKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.port) * 1000 + c.printer);
         config_ = Configuration{};
-        resetAppState();
-        appState.dataDir = start_;
+        settings_ = AppState{};
+        settings_.dataDir = start_;
         const Bytes bytes = record(c.port, c.printer, start_);
         config(bytes);
-        config_.read(appState);
-        EXPECT_EQ(appState.port, c.wantPort);
-        EXPECT_EQ(appState.printer, c.wantPrinter);
+        config_.read(settings_);
+        EXPECT_EQ(settings_.port, c.wantPort);
+        EXPECT_EQ(settings_.printer, c.wantPrinter);
         exitRun();
         EXPECT_EQ(readFile(configPath()), bytes);
     }
@@ -166,10 +167,10 @@ TEST_F(ConfigTest, BadPortAndPrinterBytesGiveDefaultsAndAreKept) {
 TEST_F(ConfigTest, MissingStoredDirectoryIsReplacedByTheStartDirectory) {
     const Bytes header = "keep me";
     config(header + record(2, 1, start_ + "/gone", '\xAA'));
-    config_.read(appState);
-    EXPECT_EQ(appState.dataDir, start_);
+    config_.read(settings_);
+    EXPECT_EQ(settings_.dataDir, start_);
     EXPECT_EQ(fs::current_path().string(), start_);
-    EXPECT_EQ(appState.port, 2);
+    EXPECT_EQ(settings_.port, 2);
 
     exitRun();
     Bytes expected = header + record(2, 1, start_ + "/gone", '\xAA');
@@ -181,42 +182,42 @@ TEST_F(ConfigTest, MissingStoredDirectoryIsReplacedByTheStartDirectory) {
 TEST_F(ConfigTest, RelativeStoredPathIsRewrittenAsTheFullPath) {
     fs::create_directory("data");
     config(record(1, 0, "data"));
-    config_.read(appState);
-    EXPECT_EQ(appState.dataDir, start_ + "/data");
+    config_.read(settings_);
+    EXPECT_EQ(settings_.dataDir, start_ + "/data");
     exitRun();
     EXPECT_EQ(readFile(configPath()), record(1, 0, start_ + "/data"));
 
     // The next run finds the record unchanged and leaves it alone.
     config_ = Configuration{};
-    resetAppState();
-    config_.read(appState);
+    settings_ = AppState{};
+    config_.read(settings_);
     exitRun();
     EXPECT_EQ(readFile(configPath()), record(1, 0, start_ + "/data"));
 }
 
 TEST_F(ConfigTest, DriveLetterPathIsAPlainPath) {
     config(record(1, 0, "c:\\data"));
-    config_.read(appState);  // no such directory here
+    config_.read(settings_);  // no such directory here
     EXPECT_EQ(config_.storedPath(), "c:\\data");
-    EXPECT_EQ(appState.dataDir, start_);
+    EXPECT_EQ(settings_.dataDir, start_);
 
     // Only a directory of that very name makes it work.
     config_ = Configuration{};
     fs::create_directory("d:\\DATA");
     config(record(1, 0, "d:\\data"));
-    config_.read(appState);
-    EXPECT_EQ(appState.dataDir, start_ + "/d:\\DATA");
+    config_.read(settings_);
+    EXPECT_EQ(settings_.dataDir, start_ + "/d:\\DATA");
 }
 
 TEST_F(ConfigTest, WrongSignatureMakesTheFileGrowByOneRecord) {
     Bytes old = record(3, 1, "/x");
     old[0] = 'q';
     config(old);
-    config_.read(appState);
-    EXPECT_EQ(appState.port, 1);
+    config_.read(settings_);
+    EXPECT_EQ(settings_.port, 1);
     EXPECT_EQ(config_.storedPath(), "");
 
-    appState.port = 4;
+    settings_.port = 4;
     exitRun();
     const Bytes now = readFile(configPath());
     ASSERT_EQ(now.size(), old.size() + kSetupRecordSize);
@@ -232,10 +233,10 @@ TEST_F(ConfigTest, WrongSignatureMakesTheFileGrowByOneRecord) {
 
     // The next start finds it.
     config_ = Configuration{};
-    resetAppState();
-    config_.read(appState);
-    EXPECT_EQ(appState.port, 4);
-    EXPECT_EQ(appState.dataDir, start_);
+    settings_ = AppState{};
+    config_.read(settings_);
+    EXPECT_EQ(settings_.port, 4);
+    EXPECT_EQ(settings_.dataDir, start_);
 }
 
 TEST_F(ConfigTest, PortOnlyChangeKeepsSizeAndTimeAndOtherBytes) {
@@ -243,8 +244,8 @@ TEST_F(ConfigTest, PortOnlyChangeKeepsSizeAndTimeAndOtherBytes) {
     const Bytes old = header + record(2, 0, start_, '\xC3');
     config(old);
     const struct timespec before = modificationTime(configPath());
-    config_.read(appState);
-    appState.port = 3;  // as the command line or the setup screen would
+    config_.read(settings_);
+    settings_.port = 3;  // as the command line or the setup screen would
     exitRun();
 
     const Bytes now = readFile(configPath());
@@ -267,22 +268,22 @@ TEST_F(ConfigTest, PathFieldWithoutZeroByteIsCutTo66Characters) {
     Bytes r = record(1, 1, "");
     std::memset(r.data() + 10, 'd', 67);
     config(r);
-    config_.read(appState);
+    config_.read(settings_);
     EXPECT_EQ(config_.storedPath(), name);
-    EXPECT_EQ(appState.dataDir, start_ + "/" + name);
+    EXPECT_EQ(settings_.dataDir, start_ + "/" + name);
 }
 
 TEST_F(ConfigTest, LongDataDirectoryKeepsTheStoredPath) {
     const Bytes old = record(1, 0, "/stored/path", '\x11');
     config(old);
-    config_.read(appState);
-    appState.dataDir = start_ + "/" + std::string(100, 'x');
+    config_.read(settings_);
+    settings_.dataDir = start_ + "/" + std::string(100, 'x');
 
     // Only the directory differs, and it cannot be stored: nothing to write.
     exitRun();
     EXPECT_EQ(readFile(configPath()), old);
 
-    appState.printer = print::kLaserJet;
+    settings_.printer = print::kLaserJet;
     exitRun();
     Bytes expected = old;
     expected[9] = 1;
@@ -293,9 +294,9 @@ TEST_F(ConfigTest, LongDataDirectoryKeepsTheStoredPath) {
 TEST_F(ConfigTest, LongDataDirectoryInAnAppendedRecordStoresAnEmptyPath) {
     Bytes old(kSetupRecordSize, 'z');
     config(old);
-    config_.read(appState);
-    appState.dataDir = start_ + "/" + std::string(100, 'x');
-    appState.port = 2;
+    config_.read(settings_);
+    settings_.dataDir = start_ + "/" + std::string(100, 'x');
+    settings_.port = 2;
     exitRun();
     const Bytes added = readFile(configPath()).substr(old.size());
     ASSERT_EQ(added.size(), static_cast<size_t>(kSetupRecordSize));
@@ -326,7 +327,7 @@ TEST_F(ConfigTest, TheRecordGoesBackOnlyIntoTheStartDirectoryItself) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         config_ = Configuration{};
-        resetAppState();
+        settings_ = AppState{};
         ASSERT_EQ(chdir(start_.c_str()), 0);
         fs::remove_all(startDir);
         fs::remove_all(movedDir);
@@ -337,11 +338,11 @@ TEST_F(ConfigTest, TheRecordGoesBackOnlyIntoTheStartDirectoryItself) {
         config(others, "other/" + std::string(kConfigFileName));
 
         ASSERT_EQ(chdir(startDir.c_str()), 0);
-        appState.startDir = startDir;
-        appState.dataDir = startDir;
-        config_.read(appState);
-        ASSERT_EQ(appState.port, 2);
-        appState.port = 4;
+        settings_.startDir = startDir;
+        settings_.dataDir = startDir;
+        config_.read(settings_);
+        ASSERT_EQ(settings_.port, 2);
+        settings_.port = 4;
 
         std::string leftIn;  // where the start directory's file is now
         switch (c.then) {
@@ -362,7 +363,7 @@ TEST_F(ConfigTest, TheRecordGoesBackOnlyIntoTheStartDirectoryItself) {
         // Going back by the path fails, or finds another directory.
         ASSERT_EQ(chdir(c.then == Then::ReplacedAtItsPath ? startDir.c_str() : otherDir.c_str()),
                   0);
-        config_.write(appState);
+        config_.write(settings_);
 
         const std::string otherFile = c.then == Then::ReplacedAtItsPath
                                           ? startDir + "/" + kConfigFileName
@@ -412,7 +413,7 @@ TEST_F(ConfigTest, ALinkedOrForeignFileIsNeverWritten) {
             continue;
         }
         config_ = Configuration{};
-        resetAppState();
+        settings_ = AppState{};
         ASSERT_EQ(chdir(start_.c_str()), 0);
         fs::remove_all(startDir);
         fs::remove(victim);
@@ -448,23 +449,23 @@ TEST_F(ConfigTest, ALinkedOrForeignFileIsNeverWritten) {
         const struct timespec before = exists ? modificationTime(file) : timespec{};
 
         ASSERT_EQ(chdir(startDir.c_str()), 0);
-        appState.startDir = startDir;
-        appState.dataDir = startDir;
-        config_.read(appState);  // reading through a link is harmless
-        EXPECT_EQ(appState.port, exists ? 2 : 1);
-        appState.port = 4;
-        appState.printer = print::kLaserJet;
+        settings_.startDir = startDir;
+        settings_.dataDir = startDir;
+        config_.read(settings_);  // reading through a link is harmless
+        EXPECT_EQ(settings_.port, exists ? 2 : 1);
+        settings_.port = 4;
+        settings_.printer = print::kLaserJet;
         if (c.made == Made::Device) faults::dosReportKind(S_IFCHR, S_IFCHR);
         if (c.made == Made::SwappedForDevice) faults::dosReportKind(0, S_IFCHR);
         faults::dosResetCallCount();
-        config_.write(appState);
+        config_.write(settings_);
         if (c.made == Made::Device) {
             EXPECT_EQ(faults::dosCallCount(), 0) << "nothing opened";
         }
         faults::dosClearInjectedFailure();
 
         // The settings stay for this run only.
-        EXPECT_EQ(appState.port, 4);
+        EXPECT_EQ(settings_.port, 4);
         if (exists) {
             EXPECT_EQ(readFile(file), victimBytes);
             const struct timespec after = modificationTime(file);
@@ -487,15 +488,15 @@ TEST_F(ConfigTest, DeviceFailuresWhileReadingLeaveTheDefaults) {
     for (const auto step : steps) {
         SCOPED_TRACE(static_cast<int>(step));
         config_ = Configuration{};
-        resetAppState();
-        appState.dataDir = start_;
+        settings_ = AppState{};
+        settings_.dataDir = start_;
         ASSERT_EQ(chdir(start_.c_str()), 0);
         config(record(3, 1, start_ + "/Data"));
         faults::dosInjectFailure(EIO, step);
-        config_.read(appState);
-        EXPECT_EQ(appState.port, 1);
-        EXPECT_EQ(appState.printer, 0);
-        EXPECT_EQ(appState.dataDir, start_);
+        config_.read(settings_);
+        EXPECT_EQ(settings_.port, 1);
+        EXPECT_EQ(settings_.printer, 0);
+        EXPECT_EQ(settings_.dataDir, start_);
         EXPECT_EQ(fs::current_path().string(), start_);
     }
 }
@@ -516,11 +517,11 @@ TEST_F(ConfigTest, FailuresWhileWritingLeaveTheFileAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.operation) * 10 + c.skip);
         config_ = Configuration{};
-        resetAppState();
-        appState.dataDir = start_;
+        settings_ = AppState{};
+        settings_.dataDir = start_;
         config(old);
-        config_.read(appState);
-        appState.port = 4;
+        config_.read(settings_);
+        settings_.port = 4;
         faults::dosInjectFailure(c.err, c.operation, c.skip);
         exitRun();
         EXPECT_EQ(readFile(configPath()), old);

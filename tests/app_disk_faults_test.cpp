@@ -193,23 +193,24 @@ TEST_F(DiskFaultWalk, ConfigurationWrite) {
         Bytes original = prefix;
         if (inPlace) testing::appendBytes(original, oldRecord);
         app::Configuration config;
+        app::AppState settings;
         auto prepare = [&] {
             ASSERT_EQ(chdir(start.c_str()), 0);
             clearDirectory();
             fs::create_directory(newDir);
             writeAll(app::kConfigFileName, original);
-            app::resetAppState();
+            settings = app::AppState{};
             config = app::Configuration{};
-            app::appState.startDir = start;
-            app::appState.dataDir = start;
-            config.read(app::appState);
-            app::appState.port = 3;
-            app::appState.printer = print::kLaserJet;
-            app::appState.dataDir = newDir;
+            settings.startDir = start;
+            settings.dataDir = start;
+            config.read(settings);
+            settings.port = 3;
+            settings.printer = print::kLaserJet;
+            settings.dataDir = newDir;
         };
         auto run = [&]() -> link::LinkStatus {
             if (chdir(start.c_str()) != 0) return status::kCantOpen;
-            config.write(app::appState);
+            config.write(settings);
             return status::kDone;
         };
         prepare();
@@ -273,7 +274,7 @@ class ScreenDiskFaultWalk : public testing::ScreenRig {
     void SetUp() override {
         clearDirectory();
         ScreenRig::SetUp();
-        platform::setDiskErrorPrompt(&cancelEveryDiskError);
+        platform::files().setPrompt(&cancelEveryDiskError);
         varfile::setCommentClock([] { return varfile::CommentDateTime{2024, 7, 5, 9, 3}; });
         ui::startStatusList(desktop(), rows_);
         picture_.fill(0x5A);
@@ -406,8 +407,8 @@ TEST_F(ScreenDiskFaultWalk, Import) {
             const ascii_import::ImportResult parsed = reader.finish();
             if (parsed.status != status::kDone) return parsed.status;
             ui::RememberedChoices remembered;
-            return varfile::storeWithDialogs(desktop(), "NAME.47g", parsed.entry,
-                                             varfile::kind::kGrouped, -1, remembered)
+            return screens::storeWithDialogs("NAME.47g", parsed.entry, varfile::kind::kGrouped, -1,
+                                             remembered)
                 .status;
         });
 }

@@ -106,10 +106,10 @@ TEST(CommandLine, LeftmostOfConflictingWordsWins) {
         {{"korvex"}, 1, 0},
     };
     for (const Case& c : cases) {
-        korvex::app::resetAppState();
-        korvex::app::applyCommandLine(static_cast<int>(c.args.size()), c.args.data());
-        EXPECT_EQ(korvex::app::appState.port, c.port) << c.args.size();
-        EXPECT_EQ(korvex::app::appState.printer, c.printer);
+        korvex::app::AppState settings;
+        korvex::app::applyCommandLine(static_cast<int>(c.args.size()), c.args.data(), settings);
+        EXPECT_EQ(settings.port, c.port) << c.args.size();
+        EXPECT_EQ(settings.printer, c.printer);
     }
 }
 
@@ -172,8 +172,8 @@ TEST_F(AppProgramTest, CommandLineOverridesTheConfigurationAndIsWrittenBack) {
         out << std::string(10, 'x') << configRecord(4, 1, dir().path());
     }
     EXPECT_EQ(run({"c1"}, {keys::kF10, 'y'}), 0);
-    EXPECT_EQ(korvex::app::appState.port, 1);
-    EXPECT_EQ(korvex::app::appState.printer, 1);
+    EXPECT_EQ(settings().port, 1);
+    EXPECT_EQ(settings().printer, 1);
     const std::string after = readAll("KORVEXP.CF");
     ASSERT_EQ(after.size(), 87u);
     EXPECT_EQ(after.substr(0, 10), std::string(10, 'x'));

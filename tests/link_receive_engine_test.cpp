@@ -15,7 +15,6 @@
 #include "link/packets.h"
 #include "link/receive_engine.h"
 #include "sim/calculator.h"
-#include "state/app_state.h"
 #include "tests/support/conversation_rig.h"
 #include "tests/support/packet_bytes.h"
 #include "tests/support/scratch_dir.h"
@@ -327,7 +326,6 @@ TEST_F(QueuedTransfer, DataOfAnotherLengthThanAnnouncedIsADamagedTransfer) {
 TEST_F(QueuedTransfer, ReceiveRoomReachesTheLargestReadableGroupFile) {
     korvex::testing::ScratchDir dir;
     ASSERT_TRUE(dir.ok());
-    app::resetAppState();
     // A string named S takes 9 bytes besides its data in the entry.
     const size_t largest = varfile::kFileBufferSize - 1 - varfile::kFileOverhead - 9;
     for (const size_t length : {largest, largest + 1}) {

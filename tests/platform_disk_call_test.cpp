@@ -11,6 +11,7 @@
 #include "platform/files/critical_error.h"
 #include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
+#include "platform/files/files.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 
@@ -33,19 +34,16 @@ class DiskCallTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
-        resetCriticalError();
         faults::dosClearInjectedFailure();
-        setDiskErrorPrompt(&scriptedPrompt);
         g_answers.clear();
         g_asked.clear();
         std::ofstream("DATA.47G") << "abcdef";
     }
-    void TearDown() override {
-        setDiskErrorPrompt(nullptr);
-        faults::dosClearInjectedFailure();
-        resetCriticalError();
-    }
+    void TearDown() override { faults::dosClearInjectedFailure(); }
 
+    // The test's own file layer, asking the scripted prompt.
+    Files files_{fileSystem(), &scriptedPrompt};
+    const FilesInUse filesInUse_{files_};
     korvex::testing::ScratchDir dir_;
 };
 
@@ -79,8 +77,8 @@ TEST_F(DiskCallTest, EachWayOfReportingAsksWhatItSays) {
         EXPECT_EQ(result.cancelled, c.cancelled);
         EXPECT_EQ(result.value, -1L);
         // The failure is left for the caller to look at.
-        EXPECT_EQ(criticalError.occurred, 1);
-        EXPECT_EQ(criticalError.errorCode, critical::kNotReady);
+        EXPECT_EQ(criticalError().occurred, 1);
+        EXPECT_EQ(criticalError().errorCode, critical::kNotReady);
     }
 }
 
@@ -91,7 +89,7 @@ TEST_F(DiskCallTest, RetryRunsTheCallAgainUntilItWorks) {
     EXPECT_EQ(g_asked, std::vector<int16_t>{0});
     ASSERT_FALSE(opened.cancelled);
     ASSERT_NE(opened.value, kNoFile);
-    EXPECT_EQ(criticalError.occurred, 0);
+    EXPECT_EQ(criticalError().occurred, 0);
     char buffer[6];
     const auto got =
         diskCall(OnDiskError::kCancelOnly, [&] { return dosRead(opened.value, buffer, 6); });
@@ -102,11 +100,11 @@ TEST_F(DiskCallTest, RetryRunsTheCallAgainUntilItWorks) {
 
 TEST_F(DiskCallTest, OrdinaryFailuresAreTheCallersAndAskNothing) {
     // A stale flag from an earlier call does not count against this one.
-    criticalError.occurred = 1;
+    criticalError().occurred = 1;
     auto opened = diskOpen("NOSUCH.47G", OpenMode::Read);
     EXPECT_FALSE(opened.cancelled);
     EXPECT_EQ(opened.value, kNoFile);
-    EXPECT_EQ(criticalError.occurred, 0);
+    EXPECT_EQ(criticalError().occurred, 0);
     EXPECT_TRUE(g_asked.empty());
 }
 
@@ -131,7 +129,7 @@ TEST_F(DiskCallTest, AHandleFromAFailedAttemptIsClosed) {
 }
 
 TEST_F(DiskCallTest, WithoutAPromptEveryDeviceFailureIsCancelled) {
-    setDiskErrorPrompt(nullptr);
+    files_.setPrompt(nullptr);
     faults::dosInjectFailure(ENOMEDIUM, DosOperation::Open);
     auto opened = diskOpen("DATA.47G", OpenMode::Read);
     EXPECT_TRUE(opened.cancelled);

@@ -19,7 +19,6 @@
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/staged_file.h"
-#include "state/app_state.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 
@@ -47,12 +46,11 @@ class DosFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(scratch_.ok());
-        app::resetAppState();
         faults::dosClearInjectedFailure();
     }
     void TearDown() override { faults::dosClearInjectedFailure(); }
 
-    const platform::CriticalErrorRecord& critical() const { return platform::criticalError; }
+    const platform::CriticalErrorRecord& critical() const { return platform::criticalError(); }
 
     testing::ScratchDir scratch_;
 };
@@ -401,7 +399,7 @@ TEST_F(DosFileTest, InjectedDeviceFailuresRaiseTheCriticalError) {
         SCOPED_TRACE(static_cast<int>(c.operation));
         FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
         ASSERT_NE(h, kNoFile);
-        platform::criticalError = {};
+        platform::criticalError() = {};
         faults::dosInjectFailure(c.err, c.operation);
         char buffer[4] = {'w', 'x', 'y', 'z'};
         FileTime time;
@@ -439,7 +437,7 @@ TEST_F(DosFileTest, InjectedFailureOnOpenAndCreate) {
     EXPECT_EQ(dosOpen("DATA.47G", OpenMode::Read), kNoFile);
     EXPECT_EQ(critical().errorCode, critical::kNotReady);
 
-    platform::criticalError = {};
+    platform::criticalError() = {};
     faults::dosInjectFailure(EROFS, DosOperation::Create);
     EXPECT_EQ(dosCreate("NEW.47G", true), kNoFile);
     EXPECT_EQ(critical().occurred, 1);
@@ -447,7 +445,7 @@ TEST_F(DosFileTest, InjectedFailureOnOpenAndCreate) {
     EXPECT_FALSE(fs::exists("NEW.47G"));
 
     // An ordinary errno injected is an ordinary failure.
-    platform::criticalError = {};
+    platform::criticalError() = {};
     faults::dosInjectFailure(EACCES);
     EXPECT_EQ(dosOpen("DATA.47G", OpenMode::Read), kNoFile);
     EXPECT_EQ(dosLastError(), DosError::AccessDenied);
@@ -553,7 +551,7 @@ TEST_F(DosFileTest, InjectedShortCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeBytes("data.47g", "abcdef");
-        platform::criticalError = {};
+        platform::criticalError() = {};
         FileHandle h = dosOpen("DATA.47G", OpenMode::ReadWrite);
         ASSERT_NE(h, kNoFile);
         faults::dosInject(faults::DosInjection{c.err, c.operation, 1, 2});

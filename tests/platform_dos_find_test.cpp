@@ -9,7 +9,6 @@
 
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
-#include "state/app_state.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 
@@ -75,7 +74,6 @@ class DosFindTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(scratch_.ok());
-        app::resetAppState();
         faults::dosClearInjectedFailure();
     }
     void TearDown() override { faults::dosClearInjectedFailure(); }
@@ -118,7 +116,7 @@ TEST_F(DosFindTest, ListsOnlyVisibleRegularFilesWithTheirSizes) {
               (std::vector<std::string>{"B.47L:3", "LINK.47G:70", "a.47g:70", "c.47G:0"}));
     EXPECT_EQ(findAll("*.47G"), (std::vector<std::string>{"LINK.47G:70", "a.47g:70", "c.47G:0"}));
     EXPECT_EQ(findAll("C.47g"), (std::vector<std::string>{"c.47G:0"}));
-    EXPECT_EQ(platform::criticalError.occurred, 0);
+    EXPECT_EQ(platform::criticalError().occurred, 0);
 }
 
 TEST_F(DosFindTest, NoMatchAndMissingDirectory) {
@@ -132,7 +130,7 @@ TEST_F(DosFindTest, NoMatchAndMissingDirectory) {
     EXPECT_FALSE(dosFindFirst("missing/*.47?", found, state));
     EXPECT_EQ(state, nullptr);
     EXPECT_EQ(dosLastError(), DosError::PathNotFound);
-    EXPECT_EQ(platform::criticalError.occurred, 0);
+    EXPECT_EQ(platform::criticalError().occurred, 0);
 
     // Calling on after the end stays at the end.
     EXPECT_FALSE(dosFindNext(found, state));
@@ -157,8 +155,8 @@ TEST_F(DosFindTest, DeviceFailureOnFindNextKeepsTheSearchForARetry) {
     faults::dosInjectFailure(ENOMEDIUM, DosOperation::Find);
     EXPECT_FALSE(dosFindNext(found, state));
     EXPECT_EQ(dosLastError(), DosError::Device);
-    EXPECT_EQ(platform::criticalError.occurred, 1);
-    EXPECT_EQ(platform::criticalError.errorCode, critical::kNotReady);
+    EXPECT_EQ(platform::criticalError().occurred, 1);
+    EXPECT_EQ(platform::criticalError().errorCode, critical::kNotReady);
     ASSERT_NE(state, nullptr);
 
     ASSERT_TRUE(dosFindNext(found, state));  // the retry
@@ -174,9 +172,9 @@ TEST_F(DosFindTest, DeviceFailureOnFindFirst) {
     faults::dosInjectFailure(EIO, DosOperation::Find);
     EXPECT_FALSE(dosFindFirst("*.47G", found, state));
     EXPECT_EQ(state, nullptr);
-    EXPECT_EQ(platform::criticalError.occurred, 1);
-    EXPECT_EQ(platform::criticalError.errorCode, critical::kGeneralFailure);
-    EXPECT_EQ(platform::criticalError.deviceError & 0xFF, 2);
+    EXPECT_EQ(platform::criticalError().occurred, 1);
+    EXPECT_EQ(platform::criticalError().errorCode, critical::kGeneralFailure);
+    EXPECT_EQ(platform::criticalError().deviceError & 0xFF, 2);
     EXPECT_TRUE(dosFindFirst("*.47G", found, state));  // retry
     dosFindClose(state);
 }

@@ -275,5 +275,30 @@ TEST_F(KeyboardTest, ReadScreenKeyUpperCasesAndPushTextUsesUsScanCodes) {
     EXPECT_EQ(readScreenKey(), 'E');
 }
 
+// Each terminal queues its keys in a buffer of its own, and a hook put on
+// one terminal's buffer does not see another's: a key taken up while one
+// terminal was in use is read from it when it is in use again.
+TEST_F(KeyboardTest, EachTerminalHasItsOwnBufferAndHook) {
+    HeadlessTerminal other;
+    term_.pushTypedKey(keys::kF1);
+    pumpKeyboard();
+    setTerminal(&other);
+    EXPECT_EQ(keyAvailable(), 0);
+    g_swallowed.clear();
+    setKeyboardHook(swallowingHook);
+    other.pushTypedKey(keys::kF2);
+    pumpKeyboard();
+    EXPECT_EQ(g_swallowed, std::vector<uint16_t>{keys::kF2});
+
+    setTerminal(&term_);
+    term_.pushTypedKey(keys::kF3);
+    EXPECT_EQ(readWord(), keys::kF1);
+    EXPECT_EQ(readWord(), keys::kF3);
+    EXPECT_EQ(g_swallowed, std::vector<uint16_t>{keys::kF2});
+    setTerminal(&other);
+    resetKeyboard();
+    setTerminal(&term_);
+}
+
 }  // namespace
 }  // namespace korvex::platform

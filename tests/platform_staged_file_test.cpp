@@ -16,7 +16,6 @@
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/staged_file.h"
-#include "state/app_state.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 
@@ -52,7 +51,6 @@ class StagedFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(scratch_.ok());
-        app::resetAppState();
         faults::dosClearInjectedFailure();
     }
     void TearDown() override { faults::dosClearInjectedFailure(); }
@@ -236,12 +234,12 @@ TEST_F(StagedFileTest, AFailureAtAnyCallLeavesTheOldFile) {
         for (int k = 1; k <= calls; ++k) {
             SCOPED_TRACE(::testing::Message() << "errno " << err << " at call " << k);
             writeText("DATA.47G", "old");
-            platform::criticalError = {};
+            platform::criticalError() = {};
             faults::dosInject(faults::DosInjection{err, DosOperation::Any, k, -1});
             EXPECT_NE(writeNew("DATA.47G", Placement::Replace, written), WholeFileResult::Written);
             EXPECT_EQ(readText("DATA.47G"), "old");
             EXPECT_EQ(entries(), (std::set<std::string>{"DATA.47G"}));
-            EXPECT_EQ(platform::criticalError.occurred, err == EIO ? 1 : 0);
+            EXPECT_EQ(platform::criticalError().occurred, err == EIO ? 1 : 0);
         }
     }
 }

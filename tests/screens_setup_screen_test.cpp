@@ -80,7 +80,7 @@ class SetupScreenTest : public korvex::testing::ScreenRig {
 
 TEST_F(SetupScreenTest, ShowsTheSettingsAndUpFromTheFirstOptionWrapsToExit) {
     script({keys::kUp, keys::kDown, keys::kEsc});
-    app::setupScreen(desktop(), line());
+    screens::setupScreen(line(), settings());
     ASSERT_EQ(keysTyped(), 3u);
 
     const Snapshot& opened = wait(0);
@@ -107,13 +107,13 @@ TEST_F(SetupScreenTest, ShowsTheSettingsAndUpFromTheFirstOptionWrapsToExit) {
 
 TEST_F(SetupScreenTest, APortThatCannotBeHadShowsTheBoxAndTheOldPortIsOpenedAgain) {
     script({keys::ch('3'), keys::kEnter, keys::kEsc});
-    app::setupScreen(desktop(), line());
+    screens::setupScreen(line(), settings());
     ASSERT_EQ(keysTyped(), 3u);
     EXPECT_TRUE(wait(1).shows("COMM PORT #3 is unavailable."));
     EXPECT_EQ(portShown(wait(2)), "LPT1");
     EXPECT_TRUE(highlighted(wait(2), 2));
-    EXPECT_EQ(app::appState.port, 1);
-    EXPECT_EQ(app::appState.portReady, 1);
+    EXPECT_EQ(settings().port, 1);
+    EXPECT_EQ(settings().portReady, 1);
 }
 
 TEST_F(SetupScreenTest, APortThatOpensIsUsedAtOnce) {
@@ -121,43 +121,43 @@ TEST_F(SetupScreenTest, APortThatOpensIsUsedAtOnce) {
     platform::setPortTarget(2, second.target());
     // Down to LPT2 and Enter, then X leaves.
     script({keys::kDown, keys::kEnter, keys::ch('x')});
-    app::setupScreen(desktop(), line());
+    screens::setupScreen(line(), settings());
     ASSERT_EQ(keysTyped(), 3u);
     EXPECT_EQ(portShown(wait(2)), "LPT2");
     EXPECT_FALSE(wait(2).shows("is unavailable"));
-    EXPECT_EQ(app::appState.port, 2);
-    EXPECT_EQ(app::appState.portReady, 1);
+    EXPECT_EQ(settings().port, 2);
+    EXPECT_EQ(settings().portReady, 1);
 }
 
 TEST_F(SetupScreenTest, WithoutAnyPortAFailedChoiceLeavesNoPortOpen) {
     platform::setPortTarget(1, "/nonexistent/parport");
     line().close();
-    app::appState.portReady = 0;
+    settings().portReady = 0;
     script({keys::ch('4'), keys::kEnter, keys::kEsc});
-    app::setupScreen(desktop(), line());
+    screens::setupScreen(line(), settings());
     EXPECT_TRUE(wait(1).shows("COMM PORT #4 is unavailable."));
-    EXPECT_EQ(app::appState.port, 1);
-    EXPECT_EQ(app::appState.portReady, 0);
+    EXPECT_EQ(settings().port, 1);
+    EXPECT_EQ(settings().portReady, 0);
 }
 
 TEST_F(SetupScreenTest, PrinterLettersInEitherCase) {
     script({keys::ch('l'), keys::ch('e'), keys::ch('L'), keys::kEsc});
-    app::setupScreen(desktop(), line());
+    screens::setupScreen(line(), settings());
     ASSERT_EQ(keysTyped(), 4u);
     EXPECT_EQ(printerShown(wait(1)), "LASERJET");
     EXPECT_TRUE(highlighted(wait(1), 5));
     EXPECT_EQ(printerShown(wait(2)), "EPSON   ");
     EXPECT_TRUE(highlighted(wait(2), 4));
     EXPECT_EQ(printerShown(wait(3)), "LASERJET");
-    EXPECT_EQ(app::appState.printer, 1);
+    EXPECT_EQ(settings().printer, 1);
 }
 
 TEST_F(SetupScreenTest, PathnameDialogLeftWithEscChangesNothing) {
     script({keys::ch('p'), keys::ch('/'), keys::kEsc, keys::kEsc});
-    app::setupScreen(desktop(), line());
+    screens::setupScreen(line(), settings());
     ASSERT_EQ(keysTyped(), 4u);
     EXPECT_TRUE(wait(1).shows("Please enter the pathname in the space below."));
-    EXPECT_EQ(app::appState.dataDir, dir().path());
+    EXPECT_EQ(settings().dataDir, dir().path());
     EXPECT_EQ(currentDir(), dir().path());
     EXPECT_EQ(dirShown(wait(3)), padded(dir().path(), 68));
 }
@@ -171,10 +171,10 @@ TEST_F(SetupScreenTest, ANewDirectoryKeepsItsCaseAndIsWhereTheNextScanLooks) {
     script(std::vector<uint16_t>{keys::ch('P')} + typed("Sub ") +
            std::vector<uint16_t>{keys::kRight} + typed("Dir") +
            std::vector<uint16_t>{keys::kEnter, keys::kEsc});
-    app::setupScreen(desktop(), line());
+    screens::setupScreen(line(), settings());
     ASSERT_EQ(keysTyped(), 11u);
     const std::string expected = dir().path() + "/Sub Dir";
-    EXPECT_EQ(app::appState.dataDir, expected);
+    EXPECT_EQ(settings().dataDir, expected);
     EXPECT_EQ(currentDir(), expected);
     EXPECT_EQ(dirShown(wait(10)), padded(expected, 68));
     EXPECT_FALSE(wait(10).shows("doesn't exist"));
@@ -190,12 +190,12 @@ TEST_F(SetupScreenTest, AfterAChangeTheNoFilesBoxNamesTheNewDirectory) {
     ASSERT_EQ(mkdir("Empty", 0755), 0);
     script(std::vector<uint16_t>{keys::ch('P')} + typed("Empty ") +
            std::vector<uint16_t>{keys::kEnter, keys::kEsc});
-    app::setupScreen(desktop(), line());
+    screens::setupScreen(line(), settings());
     const std::string expected = dir().path() + "/Empty";
-    ASSERT_EQ(app::appState.dataDir, expected);
+    ASSERT_EQ(settings().dataDir, expected);
 
     script({keys::ch('G'), keys::kEnter});
-    EXPECT_EQ(print::printDataFilesScreen(desktop()), 0);
+    EXPECT_EQ(screens::printDataFilesScreen(settings()), 0);
     const Snapshot& box = wait(1);
     EXPECT_EQ(box.text(24, 15, 33), "No files of this type were found.");
     const std::string shown =
@@ -206,10 +206,10 @@ TEST_F(SetupScreenTest, AfterAChangeTheNoFilesBoxNamesTheNewDirectory) {
 TEST_F(SetupScreenTest, ADirectoryThatDoesNotExistIsRefused) {
     script(std::vector<uint16_t>{keys::ch('P')} + typed("nowhere ") +
            std::vector<uint16_t>{keys::kEnter, keys::kEnter, keys::kEsc});
-    app::setupScreen(desktop(), line());
+    screens::setupScreen(line(), settings());
     ASSERT_EQ(keysTyped(), 12u);
     EXPECT_TRUE(wait(10).shows("The entered pathname doesn't exist."));
-    EXPECT_EQ(app::appState.dataDir, dir().path());
+    EXPECT_EQ(settings().dataDir, dir().path());
     EXPECT_EQ(currentDir(), dir().path());
 }
 
@@ -219,13 +219,13 @@ TEST_F(SetupScreenTest, EnterOnTheOfferedPathChangesNothingWhateverItsLength) {
     const std::string longDir =
         dir().path() + "/a directory name with spaces, longer than the whole field of the dialog";
     ASSERT_GT(longDir.size(), 63u);
-    app::appState.dataDir = longDir;
+    settings().dataDir = longDir;
 
     script({keys::ch('P'), keys::kEnter, keys::kEsc});
-    app::setupScreen(desktop(), line());
+    screens::setupScreen(line(), settings());
     ASSERT_EQ(keysTyped(), 3u);
     EXPECT_FALSE(wait(2).shows("doesn't exist"));
-    EXPECT_EQ(app::appState.dataDir, longDir);
+    EXPECT_EQ(settings().dataDir, longDir);
     EXPECT_EQ(currentDir(), dir().path());
 }
 

@@ -60,7 +60,7 @@ class ReceiveNameTest : public korvex::send_test::SendTest {
         script({keys::ch('G'), keys::kF1, keys::kEnter, keys::kEsc}, [&](size_t i) {
             if (i == 1) deliver(headless());
         });
-        EXPECT_EQ(link::receiveScreen(desktop(), line(), remembered()), 0);
+        EXPECT_EQ(screens::receiveScreen(line(), settings(), remembered()), 0);
         ASSERT_GE(waits(), 3u);
         ASSERT_TRUE(wait(1).shows("Please enter the filename in the"));
         EXPECT_EQ(nameField(wait(2)), name);
@@ -107,11 +107,11 @@ class SetupPasteTest : public korvex::testing::ScreenRig {
                 deliver(headless(), path);
             }
         });
-        app::setupScreen(desktop(), line());
+        screens::setupScreen(line(), settings());
         ASSERT_EQ(keysTyped(), 5u);
         EXPECT_TRUE(onDuringField) << "marked pastes not asked for while the path is edited";
         EXPECT_EQ(pathField(wait(3)), (path + std::string(63, ' ')).substr(0, 63));
-        EXPECT_EQ(app::appState.dataDir, path);
+        EXPECT_EQ(settings().dataDir, path);
         EXPECT_EQ(currentDir(), path);
         EXPECT_FALSE(wait(4).shows("doesn't exist"));
         EXPECT_TRUE(headless().bracketedPaste()) << "pastes not marked at the menu";
@@ -135,9 +135,9 @@ TEST_F(SetupPasteTest, APathTypedInOneBurstIsTakenWhole) {
 TEST_F(SetupPasteTest, TheOptionsMenuStillDropsKeysTypedAhead) {
     script({keys::kEsc});
     headless().pushTypedText("l");
-    app::setupScreen(desktop(), line());
+    screens::setupScreen(line(), settings());
     EXPECT_EQ(keysTyped(), 1u);
-    EXPECT_EQ(app::appState.printer, 0);
+    EXPECT_EQ(settings().printer, 0);
 }
 
 // Pastes where no text field is open. The terminal marks pastes for the whole
@@ -168,7 +168,7 @@ TEST_F(PasteOutsideAFieldTest, AtTheFileExistsDialogAPasteAnswersNothing) {
                }
                if (i == 7) bellsAfter = headless().bells();
            });
-    EXPECT_EQ(link::receiveScreen(desktop(), line(), remembered()), 0);
+    EXPECT_EQ(screens::receiveScreen(line(), settings(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 9u);
     ASSERT_TRUE(wait(6).shows("DATA.47g"));
     EXPECT_TRUE(marked) << "pastes not marked while the FileExistsDialog asks";
@@ -190,11 +190,11 @@ TEST_F(PullDownPasteTest, AtTheExitPullDownAPasteAnswersNothing) {
             headless().pushPaste("my notes");
         }
     });
-    app::runMainMenu(desktop(), line(), remembered());
+    screens::runMainMenu(line(), settings(), remembered());
     EXPECT_TRUE(marked) << "pastes not marked while the pull-down is open";
     EXPECT_EQ(keysTyped(), 5u) << "the paste ended the program";
     EXPECT_TRUE(wait(2).shows(" Yes ")) << "the paste closed the pull-down";
-    EXPECT_TRUE(app::appState.exitRequested);
+    EXPECT_TRUE(settings().exitRequested);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ const std::string kCancel = " Cancel the operation. ";
 class DiskErrorTest : public DialogTest {
   protected:
     void record(int16_t deviceError, uint16_t errorCode) {
-        platform::recordCriticalError(deviceError, errorCode, nullptr);
+        platform::raiseCriticalError(deviceError, errorCode, nullptr);
     }
 
     // The option at (28, row): highlighted RED on LIGHTGRAY, or LIGHTGRAY on

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "tests/support/dialog_fixture.h"
 #include "ui/input_dialogs.h"
 #include "ui/matrix_size_dialog.h"
@@ -181,7 +180,7 @@ constexpr FieldPlace kPathField = {7, 19, 63};
 
 TEST_F(TextEntryTest, PathnameDialogEditing) {
     const std::string kPunctuation = "~/!@#$%^&*()-_+={}[]|\\:;\"'<>,.?`";
-    app::appState.dataDir = "/home/user/calc";
+    const std::string dataDir = "/home/user/calc";
     const std::vector<EditCase> cases = {
         {"data directory offered",
          {},
@@ -202,9 +201,7 @@ TEST_F(TextEntryTest, PathnameDialogEditing) {
          kEnter + typed("/x") + kEnter, 0, "/x"},
         {"esc", typed("/abc"), padded("/abce/user/calc", 63), 4, kEsc, -1, ""},
     };
-    runCases(cases, kPathField, [this](std::string& out) {
-        return PathnameDialog(desktop(), out, app::appState.dataDir);
-    });
+    runCases(cases, kPathField, [&](std::string& out) { return PathnameDialog(out, dataDir); });
 }
 
 TEST_F(TextEntryTest, PathnameDialogKeepsADataDirectoryWithSpacesOrTooLongToShow) {
@@ -228,18 +225,16 @@ TEST_F(TextEntryTest, PathnameDialogKeepsADataDirectoryWithSpacesOrTooLongToShow
            "/x" + longDir.substr(2, 61)}}},
     };
     for (const DirCase& d : dirs) {
-        app::appState.dataDir = d.dataDir;
-        runCases(d.cases, kPathField, [this](std::string& out) {
-            return PathnameDialog(desktop(), out, app::appState.dataDir);
-        });
+        runCases(d.cases, kPathField,
+                 [&](std::string& out) { return PathnameDialog(out, d.dataDir); });
     }
 }
 
 TEST_F(TextEntryTest, PathnameDialogScreen) {
-    app::appState.dataDir = "/d";
+    const std::string dataDir = "/d";
     script(kEnter);
     std::string path;
-    ASSERT_EQ(PathnameDialog(desktop(), path, app::appState.dataDir), 0);
+    ASSERT_EQ(PathnameDialog(path, dataDir), 0);
     const Snapshot& s = wait(0);
     EXPECT_EQ(s.text(5, 14, 1), "\xC9");
     EXPECT_EQ(s.text(74, 14, 1), "\xBB");

@@ -10,7 +10,6 @@
 
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
-#include "state/app_state.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
@@ -102,7 +101,6 @@ class VarFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.ok());
-        app::resetAppState();
         faults::dosClearInjectedFailure();
     }
     void TearDown() override { faults::dosClearInjectedFailure(); }
@@ -197,7 +195,7 @@ TEST_F(VarFileTest, SizeLimitIsChecked) {
 
 TEST_F(VarFileTest, FileThatCannotBeOpenedIsCantOpen) {
     EXPECT_EQ(readVarFile("NOSUCH.47G").status, status::kCantOpen);
-    EXPECT_EQ(platform::criticalError.occurred, 0);
+    EXPECT_EQ(platform::criticalError().occurred, 0);
 }
 
 TEST_F(VarFileTest, CommentBytesDoNotMatter) {
@@ -341,7 +339,7 @@ class WriteVarFileTest : public VarFileTest {
     }
 
     link::LinkStatus write(const std::string& name, long& written) {
-        platform::criticalError.occurred = 0;
+        platform::criticalError().occurred = 0;
         platform::FileHandle h = platform::dosCreate(name, true);
         EXPECT_NE(h, platform::kNoFile);
         const link::LinkStatus result = writeVarFile(
@@ -377,7 +375,7 @@ TEST_F(WriteVarFileTest, FullDiskStopsTheWritesAndCountsWhatWentOut) {
     faults::dosInjectFailure(ENOSPC, platform::DosOperation::Write, 4);
     long written = -1;
     EXPECT_EQ(write("FULL.47g", written), status::kDiskFull);
-    EXPECT_EQ(platform::criticalError.occurred, 0);
+    EXPECT_EQ(platform::criticalError().occurred, 0);
     const long beforeRest = static_cast<long>(kSignatureSize + kCommentSize + 2 + header.size());
     EXPECT_EQ(written, beforeRest);
     EXPECT_EQ(static_cast<long>(korvex::testing::fileBytes("FULL.47g").size()), beforeRest);
@@ -388,7 +386,7 @@ TEST_F(WriteVarFileTest, DeviceFailureIsLeftForTheCaller) {
     faults::dosInjectFailure(EIO, platform::DosOperation::Write, 1);
     long written = -1;
     EXPECT_EQ(write("BAD.47g", written), status::kDiskError);
-    EXPECT_EQ(platform::criticalError.occurred, 1);
+    EXPECT_EQ(platform::criticalError().occurred, 1);
     EXPECT_EQ(written, static_cast<long>(kSignatureSize));
 }
 

@@ -11,7 +11,6 @@
 
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
-#include "state/app_state.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
@@ -56,7 +55,6 @@ class StoreEngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
-        app::resetAppState();
         faults::dosClearInjectedFailure();
         setCommentClock([] { return CommentDateTime{1994, 3, 15, 14, 7}; });
     }
@@ -188,7 +186,7 @@ TEST_F(StoreEngineTest, FailureAtAnyCallKeepsTheOldFile) {
         for (int k = 1; k <= calls; ++k) {
             SCOPED_TRACE(::testing::Message() << "errno " << f.err << " at call " << k);
             korvex::testing::writeBytes("DATA.47G", old);
-            platform::criticalError = {};
+            platform::criticalError() = {};
             faults::dosInject(faults::DosInjection{f.err, platform::DosOperation::Any, k, -1});
             StoreOpen opened = StoreOpen::Opened;
             const link::LinkStatus result =
@@ -201,7 +199,7 @@ TEST_F(StoreEngineTest, FailureAtAnyCallKeepsTheOldFile) {
             } else {
                 EXPECT_EQ(result, f.afterOpening);
             }
-            EXPECT_EQ(platform::criticalError.occurred, f.critical ? 1 : 0);
+            EXPECT_EQ(platform::criticalError().occurred, f.critical ? 1 : 0);
             EXPECT_EQ(readAll("DATA.47G"), old);
             EXPECT_EQ(entries(), (std::set<std::string>{"DATA.47G"}));
         }

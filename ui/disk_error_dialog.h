@@ -1,7 +1,7 @@
 // The dialog shown after a file operation that failed on its device. It names
-// the drive and the failure recorded in platform::criticalError and offers
-// Retry and Cancel, or Cancel only. The program installs it as the prompt of
-// platform/disk_call.h at start-up.
+// the drive and the failure recorded in platform::criticalError() and offers
+// Retry and Cancel, or Cancel only. The program's start-up gives it to the
+// file layer in use as its prompt (platform/files/files.h).
 #pragma once
 
 #include <cstdint>

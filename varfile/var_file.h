@@ -93,7 +93,7 @@ std::array<uint16_t, 3> backupPartLengths(const uint8_t* entry);
 // bytesWritten receives the total that reached the file.
 // 0: all N + 57 bytes written. 4: fewer bytes written (the disk is full).
 // 5: a critical error was recorded during a write; the flag in
-// platform::criticalError is left set and nobody is asked (the caller closes
+// platform::criticalError() is left set and nobody is asked (the caller closes
 // the file, then asks with platform::promptDiskError(kCancelOnly)). -7: the parts do not make a
 // file (a header copy shorter than 2 bytes, or N above 65535); nothing is written. Writing stops at
 // the first failed or short write.

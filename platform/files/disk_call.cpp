@@ -4,8 +4,6 @@ namespace korvex::platform {
 
 namespace {
 
-DiskErrorPrompt g_prompt;
-
 // A handle returned by an attempt that failed on its device is not the
 // caller's to use.
 void closeIfOpen(FileHandle& handle) {
@@ -15,18 +13,11 @@ void closeIfOpen(FileHandle& handle) {
 
 }  // namespace
 
-void setDiskErrorPrompt(DiskErrorPrompt prompt) {
-    g_prompt = std::move(prompt);
-}
-
-DiskErrorPrompt diskErrorPrompt() {
-    return g_prompt;
-}
-
 bool promptDiskError(OnDiskError how) {
-    if (how == OnDiskError::kReportNothing || g_prompt == nullptr) return false;
+    const DiskErrorPrompt prompt = files().prompt();
+    if (how == OnDiskError::kReportNothing || prompt == nullptr) return false;
     const int16_t reportOnly = how == OnDiskError::kCancelOnly ? 1 : 0;
-    return g_prompt(reportOnly) == 0 && reportOnly == 0;
+    return prompt(reportOnly) == 0 && reportOnly == 0;
 }
 
 DiskResult<FileHandle> diskOpen(const std::string& name, OpenMode mode, OnDiskError how) {

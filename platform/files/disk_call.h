@@ -1,7 +1,7 @@
 // Running a file call under the critical-error convention.
 //
 // A file call (dos_file.h) that fails on its device records the failure in
-// platform::criticalError before it returns. Whether the user is then asked,
+// platform::criticalError() before it returns. Whether the user is then asked,
 // and what may be asked, depends on the call:
 //
 //   kRetryOrCancel  after an open, a create or a directory search: the prompt
@@ -25,9 +25,10 @@
 //                                       [&] { return platform::dosRead(h, buf, n); });
 //   if (got.cancelled) return status::kDiskError;
 //
-// The prompt itself is the program's disk-error dialog, installed at start-up
-// with setDiskErrorPrompt; the file code that calls these helpers never draws
-// anything. Without a prompt every device failure counts as cancelled.
+// The prompt itself is the program's disk-error dialog, given to the file
+// layer in use (files.h) at start-up; the file code that calls these helpers
+// never draws anything. Without a prompt every device failure counts as
+// cancelled.
 //
 // All of this runs on the program's one thread; nothing here is reentrant.
 #pragma once
@@ -40,21 +41,14 @@
 
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
+#include "platform/files/files.h"
 
 namespace korvex::platform {
 
 enum class OnDiskError { kRetryOrCancel, kCancelOnly, kReportNothing };
 
-// The question put to the user about the failure in criticalError.
-// reportOnly 0: Retry and Cancel; 1: Cancel only. Returns 0 for Retry, 1 for
-// Cancel. The program's refers to the screen it draws on.
-using DiskErrorPrompt = std::function<int16_t(int16_t reportOnly)>;
-
-// nullptr (or an empty prompt) removes the prompt.
-void setDiskErrorPrompt(DiskErrorPrompt prompt);
-DiskErrorPrompt diskErrorPrompt();
-
-// Asks about the failure now in criticalError as `how` says. True only when
+// Asks the prompt of the file layer in use about the failure now in
+// criticalError() as `how` says. True only when
 // the user chose Retry under kRetryOrCancel; kReportNothing asks nothing and
 // gives false. For callers that ran their calls with kReportNothing and
 // report the failure once, after tidying up.
@@ -69,11 +63,11 @@ struct DiskResult {
     // True when a device failure ended the call: the user cancelled (or was
     // offered nothing but Cancel), or under kReportNothing the failure was
     // recorded and nobody was asked. The caller gives up on the file; the
-    // flag in criticalError is left set.
+    // flag in criticalError() is left set.
     bool cancelled = false;
 };
 
-// Runs call() with criticalError.occurred cleared first. When the flag is set
+// Runs call() with criticalError().occurred cleared first. When the flag is set
 // afterwards the call counts as failed on its device: discard(value) undoes
 // what the failed attempt left behind (a handle that was opened after all),
 // then the user is asked as `how` says, and under kRetryOrCancel a Retry
@@ -84,9 +78,10 @@ template <typename Call, typename Discard>
 auto diskCall(OnDiskError how, Call&& call, Discard&& discard)
     -> DiskResult<std::invoke_result_t<Call&>> {
     for (;;) {
-        criticalError.occurred = 0;
+        CriticalErrorRecord& failure = criticalError();
+        failure.occurred = 0;
         DiskResult<std::invoke_result_t<Call&>> result{call(), false};
-        if (criticalError.occurred == 0) return result;
+        if (failure.occurred == 0) return result;
         discard(result.value);
         if (how == OnDiskError::kRetryOrCancel && promptDiskError(how)) continue;
         if (how == OnDiskError::kCancelOnly) promptDiskError(how);

@@ -2,14 +2,11 @@
 
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_internal.h"
+#include "platform/files/files.h"
 
 namespace korvex::platform {
 
 namespace {
-
-DosError g_lastError = DosError::None;
-int g_lastErrno = 0;
-long g_failures = 0;
 
 constexpr int kDriveC = 2;  // drive numbers count from 0 = A
 
@@ -78,37 +75,33 @@ int16_t dosDeviceErrorWord(DosOperation operation) {
 }
 
 DosError dosLastError() {
-    return g_lastError;
+    return files().lastError();
 }
 
 int dosLastErrno() {
-    return g_lastErrno;
+    return files().lastErrno();
 }
 
 long dosFailureCount() {
-    return g_failures;
+    return files().failureCount();
 }
 
 namespace detail {
 
 void failWithErrno(int errnoValue, DosOperation operation) {
-    g_lastError = dosErrorFromErrno(errnoValue);
-    g_lastErrno = errnoValue;
-    ++g_failures;
+    Files& layer = files();
+    layer.recordFailure(dosErrorFromErrno(errnoValue), errnoValue);
     if (const auto code = dosCriticalCodeFor(errnoValue, operation)) {
-        raiseCriticalError(dosDeviceErrorWord(operation), *code, nullptr);
+        layer.raiseCriticalError(dosDeviceErrorWord(operation), *code, nullptr);
     }
 }
 
 void failWith(DosError error, int errnoValue) {
-    g_lastError = error;
-    g_lastErrno = errnoValue;
-    ++g_failures;
+    files().recordFailure(error, errnoValue);
 }
 
 void succeed() {
-    g_lastError = DosError::None;
-    g_lastErrno = 0;
+    files().recordSuccess();
 }
 
 }  // namespace detail

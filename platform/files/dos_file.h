@@ -1,11 +1,11 @@
 // File services with the semantics the program was designed around: names in
 // the current directory are found without regard to case, the current
 // directory is process state, and a failure caused by the device (rather than
-// by the name or the access rights) is reported through the critical-error
-// handler before the call returns its failure.
+// by the name or the access rights) is recorded as the critical error before
+// the call returns its failure.
 //
-// The layer reaches the system through platform::fileSystem()
-// (file_system.h).
+// The layer works on the file layer in use (files.h): its file system, its
+// critical-error record and its last error.
 //
 // All names may be bare names (looked up in the current directory) or paths;
 // only the last component of a path is matched without regard to case.

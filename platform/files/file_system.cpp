@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <type_traits>
 
+#include "platform/files/files.h"
+
 namespace korvex::platform {
 
 namespace {
@@ -219,8 +221,6 @@ class SystemFileSystem final : public FileSystem {
     }
 };
 
-FileSystem* g_fileSystem = nullptr;
-
 }  // namespace
 
 // Nothing to destroy, so the system's file system is still there at exit,
@@ -233,11 +233,7 @@ FileSystem& systemFileSystem() {
 }
 
 FileSystem& fileSystem() {
-    return g_fileSystem != nullptr ? *g_fileSystem : systemFileSystem();
-}
-
-void setFileSystem(FileSystem* fileSystem) {
-    g_fileSystem = fileSystem;
+    return files().system();
 }
 
 }  // namespace korvex::platform

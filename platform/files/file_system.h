@@ -1,8 +1,8 @@
 // The system calls the file layer makes, behind one small interface, so that
 // the layer's rules (case-blind names, the error of the last call, the
 // critical error for a device failure) can be run against another file system
-// than the real one. The real one (systemFileSystem) is in use unless
-// setFileSystem installed another.
+// than the real one. The real one (systemFileSystem) is in use unless the
+// file layer in use (files.h) was given another.
 //
 // Every call behaves as the system call it is named for: it returns -1 (or
 // false) with errno set when it fails, and leaves errno alone otherwise. A
@@ -117,11 +117,7 @@ class FileSystem {
 // The system's own calls.
 FileSystem& systemFileSystem();
 
-// The file system the layer uses now.
+// The file system of the file layer in use (files.h).
 FileSystem& fileSystem();
-
-// Puts another file system in place of the system's; nullptr puts the
-// system's back. The one given must outlive its use.
-void setFileSystem(FileSystem* fileSystem);
 
 }  // namespace korvex::platform

@@ -15,6 +15,7 @@
 
 #include "platform/files/dos_internal.h"
 #include "platform/files/file_system.h"
+#include "platform/files/files.h"
 
 namespace korvex::platform {
 
@@ -22,8 +23,6 @@ namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as dosCreate does
 constexpr int kTemporaryTries = 100;
-
-unsigned g_temporaryCounter = 0;
 
 // The part of a path up to and including its last '/', or nothing.
 std::string directoryPrefix(const std::string& path) {
@@ -46,7 +45,7 @@ int openTemporary(const std::string& target, std::string& path) {
     const std::string prefix = directoryPrefix(target);
     for (int i = 0; i < kTemporaryTries; ++i) {
         path = prefix + ".korvex-" + std::to_string(getpid()) + "-" +
-               std::to_string(++g_temporaryCounter) + ".tmp";
+               std::to_string(files().nextTemporaryNumber()) + ".tmp";
         const int fd =
             fileSystem().create(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
         if (fd >= 0 || errno != EEXIST) return fd;

@@ -1,7 +1,6 @@
 #include "platform/terminal/keyboard.h"
 
 #include <chrono>
-#include <deque>
 #include <string>
 #include <thread>
 
@@ -12,48 +11,12 @@ namespace korvex::platform {
 
 namespace {
 
-KeyBuffer g_buffer;
-KeyboardHook g_hook = nullptr;
-// The texts of the kPastedText marks in the buffer, oldest first.
-std::deque<std::string> g_pastes;
-
-// How many times readKey has answered a termination request, and whether the
-// Esc that aborts a running transfer has been queued.
-int g_terminationDeliveries = 0;
-bool g_terminationEscQueued = false;
-
 // Once a screen has ignored both kTerminateKey and Esc a few times, each
 // further answer waits this long so that such a screen cannot spin.
 constexpr auto kTerminationPace = std::chrono::milliseconds(50);
 
-// Keeps one text for each paste mark still in the buffer: the hook and a
-// clear take marks away from the front only, so the texts that lost their
-// mark are the oldest.
-void matchPastes() {
-    const auto marks = static_cast<std::size_t>(g_buffer.count(keys::kPastedText));
-    while (g_pastes.size() > marks) g_pastes.pop_front();
-}
-
-void queueKey(uint16_t key, std::string pasted = {}) {
-    if (g_buffer.push(key)) {
-        if (key == keys::kPastedText) g_pastes.push_back(std::move(pasted));
-    } else {
-        // A full buffer drops the key and beeps, as the BIOS did.
-        terminal().bell();
-    }
-    // The hook sees the buffer after every stored key, as an interrupt
-    // handler chained behind the BIOS would.
-    if (g_hook) {
-        g_hook(g_buffer);
-        matchPastes();
-    }
-}
-
-uint16_t terminationKey() {
-    if (g_terminationDeliveries >= 4) std::this_thread::sleep_for(kTerminationPace);
-    const uint16_t key = g_terminationDeliveries % 2 == 0 ? keys::kTerminateKey : keys::kEsc;
-    ++g_terminationDeliveries;
-    return key;
+Keyboard& keyboard() {
+    return terminal().keyboard();
 }
 
 }  // namespace
@@ -74,82 +37,128 @@ bool KeyBuffer::push(uint16_t key) {
     return true;
 }
 
-void pumpKeyboard() {
-    terminal().notifyPoll();
+// Keeps one text for each paste mark still in the buffer: the hook and a
+// clear take marks away from the front only, so the texts that lost their
+// mark are the oldest.
+void Keyboard::matchPastes() {
+    const auto marks = static_cast<std::size_t>(buffer_.count(keys::kPastedText));
+    while (pastes_.size() > marks) pastes_.pop_front();
+}
+
+void Keyboard::queueKey(uint16_t key, std::string pasted) {
+    if (buffer_.push(key)) {
+        if (key == keys::kPastedText) pastes_.push_back(std::move(pasted));
+    } else {
+        // A full buffer drops the key and beeps, as the BIOS did.
+        terminal_.bell();
+    }
+    // The hook sees the buffer after every stored key, as an interrupt
+    // handler chained behind the BIOS would.
+    if (hook_) {
+        hook_(buffer_);
+        matchPastes();
+    }
+}
+
+uint16_t Keyboard::terminationKey() {
+    if (terminationDeliveries_ >= 4) std::this_thread::sleep_for(kTerminationPace);
+    const uint16_t key = terminationDeliveries_ % 2 == 0 ? keys::kTerminateKey : keys::kEsc;
+    ++terminationDeliveries_;
+    return key;
+}
+
+void Keyboard::pump() {
+    terminal_.notifyPoll();
     uint16_t key = 0;
-    while (terminal().pollKey(key)) {
+    while (terminal_.pollKey(key)) {
         if (key == keys::kPastedText) {
-            queueKey(key, terminal().takePastedText());
+            queueKey(key, terminal_.takePastedText());
         } else {
             queueKey(key);
         }
     }
-    if (terminationRequested() && !g_terminationEscQueued) {
+    if (terminationRequested() && !terminationEscQueued_) {
         // Lets an armed transfer abort the way Esc aborts it.
-        g_terminationEscQueued = true;
+        terminationEscQueued_ = true;
         queueKey(keys::kEsc);
     }
 }
 
-namespace {
-
 // Waits for the next key word; a paste mark comes with its text, or, when
 // pastes are not wanted, is dropped with it.
-uint16_t nextKey(bool takePastes, std::string& pasted) {
+uint16_t Keyboard::nextKey(bool takePastes, std::string& pasted) {
     presentScreen();
     for (;;) {
-        pumpKeyboard();
+        pump();
         if (terminationRequested()) {
-            g_buffer.clear();
-            g_pastes.clear();
+            buffer_.clear();
+            pastes_.clear();
             return terminationKey();
         }
-        if (!g_buffer.empty()) {
-            const uint16_t key = g_buffer.front();
-            g_buffer.pop();
+        if (!buffer_.empty()) {
+            const uint16_t key = buffer_.front();
+            buffer_.pop();
             if (key != keys::kPastedText) return key;
-            if (!g_pastes.empty()) {
-                pasted = std::move(g_pastes.front());
-                g_pastes.pop_front();
+            if (!pastes_.empty()) {
+                pasted = std::move(pastes_.front());
+                pastes_.pop_front();
             }
             if (takePastes) return key;
             // No text field is open to take it.
-            terminal().bell();
+            terminal_.bell();
             continue;
         }
-        terminal().waitForInput(-1);
+        terminal_.waitForInput(-1);
     }
 }
 
-}  // namespace
+bool Keyboard::keyAvailable() {
+    pump();
+    return terminationRequested() || !buffer_.empty();
+}
+
+void Keyboard::flush() {
+    pump();
+    if (buffer_.count(keys::kPastedText) > 0) terminal_.bell();
+    buffer_.clear();
+    pastes_.clear();
+}
+
+void Keyboard::reset() {
+    buffer_.clear();
+    pastes_.clear();
+    hook_ = nullptr;
+    terminationDeliveries_ = 0;
+    terminationEscQueued_ = false;
+}
+
+void pumpKeyboard() {
+    keyboard().pump();
+}
 
 void readKey(uint8_t& scan, uint8_t& ch) {
     std::string dropped;
-    const uint16_t key = nextKey(false, dropped);
+    const uint16_t key = keyboard().nextKey(false, dropped);
     scan = static_cast<uint8_t>(key >> 8);
     ch = static_cast<uint8_t>(key & 0xFF);
 }
 
 void readFieldInput(FieldInput& input) {
     input.text.clear();
-    input.key = nextKey(true, input.text);
+    input.key = keyboard().nextKey(true, input.text);
     input.isPaste = input.key == keys::kPastedText;
 }
 
 int keyAvailable() {
-    pumpKeyboard();
-    return terminationRequested() || !g_buffer.empty() ? 1 : 0;
+    return keyboard().keyAvailable() ? 1 : 0;
 }
 
 void flushKeys() {
-    pumpKeyboard();
-    if (g_buffer.count(keys::kPastedText) > 0) terminal().bell();
-    g_buffer.clear();
-    g_pastes.clear();
+    keyboard().flush();
 }
 
 void setKeyboardHook(KeyboardHook hook) {
-    g_hook = hook;
+    keyboard().setHook(hook);
 }
 
 uint16_t screenKey(uint8_t scan, uint8_t ch) {
@@ -168,11 +177,7 @@ uint16_t readScreenKey() {
 }
 
 void resetKeyboard() {
-    g_buffer.clear();
-    g_pastes.clear();
-    g_hook = nullptr;
-    g_terminationDeliveries = 0;
-    g_terminationEscQueued = false;
+    keyboard().reset();
 }
 
 }  // namespace korvex::platform

@@ -6,9 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 namespace korvex::platform {
+
+class TerminalBackend;
+
+// The functions below work on the keyboard of the terminal in use
+// (terminal().keyboard()): each terminal has its own key buffer.
 
 // Waits for a key (the screen is presented first) and removes it from the
 // buffer. A pasted text waiting in the buffer is dropped unseen, with a short
@@ -74,6 +80,39 @@ uint16_t readScreenKey();
 // Empties the buffer, removes the hook and forgets any termination already
 // delivered. For tests and for a fresh start.
 void resetKeyboard();
+
+// The key buffer of one terminal, as the BIOS kept it, with the texts of the
+// pastes in it, the hook that sees it, and how a termination request has
+// been answered so far. Its terminal owns it; the free functions above are
+// these members on the keyboard of the terminal in use.
+class Keyboard {
+  public:
+    explicit Keyboard(TerminalBackend& terminal) : terminal_(terminal) {}
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
+
+    uint16_t nextKey(bool takePastes, std::string& pasted);
+    bool keyAvailable();
+    void flush();
+    void pump();
+    void setHook(KeyboardHook hook) { hook_ = hook; }
+    void reset();
+
+  private:
+    void matchPastes();
+    void queueKey(uint16_t key, std::string pasted = {});
+    uint16_t terminationKey();
+
+    TerminalBackend& terminal_;
+    KeyBuffer buffer_;
+    KeyboardHook hook_ = nullptr;
+    // The texts of the kPastedText marks in the buffer, oldest first.
+    std::deque<std::string> pastes_;
+    // How many times a termination request has been answered, and whether
+    // the Esc that aborts a running transfer has been queued.
+    int terminationDeliveries_ = 0;
+    bool terminationEscQueued_ = false;
+};
 
 // Key words (full BIOS form) of the keys the program tests.
 namespace keys {

@@ -8,13 +8,20 @@
 #include <functional>
 #include <string>
 
+#include "platform/terminal/keyboard.h"
 #include "platform/terminal/video_memory.h"
 
 namespace korvex::platform {
 
 class TerminalBackend {
   public:
+    TerminalBackend() = default;
     virtual ~TerminalBackend() = default;
+    TerminalBackend(const TerminalBackend&) = delete;
+    TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+    // The key buffer the keys of this terminal are queued in (keyboard.h).
+    Keyboard& keyboard() { return keyboard_; }
 
     // Brings the screen up to date with the model (only what changed, where
     // the backend can tell).
@@ -60,6 +67,7 @@ class TerminalBackend {
 
   private:
     std::function<void()> pollObserver_;
+    Keyboard keyboard_{*this};
 };
 
 // The backend in use. Never null: until one is set a headless backend with no

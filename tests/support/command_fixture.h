@@ -18,7 +18,6 @@
 #include "platform/port/port_map.h"
 #include "sim/calc_session.h"
 #include "sim/calculator.h"
-#include "state/app_state.h"
 #include "tests/support/cable_view.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
@@ -48,7 +47,6 @@ class CommandTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
         ASSERT_FALSE(cable_.path().empty());
-        app::resetAppState();
         cli::resetCommandInterrupted();
         link::resetLineDriver();
         platform::setPortTarget(1, cable_.target());

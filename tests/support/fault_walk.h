@@ -86,7 +86,7 @@ inline void walkDiskFaults(FaultWalkTally& tally, const char* operation,
             SCOPED_TRACE(::testing::Message()
                          << operation << ": " << fault.what << " at call " << k);
             prepare();
-            platform::criticalError = {};
+            platform::criticalError() = {};
             faults::DosInjection injection = fault.injection;
             injection.atCall = k;
             const int descriptors = openDescriptors();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/files/files.h"
+
 namespace korvex::faults {
 
 using platform::DosOperation;
@@ -299,7 +301,7 @@ bool FaultingFileSystem::renameExclusively(const std::string& from,
 FaultingFileSystem& faultingFileSystem() {
     // Never destroyed, so that no file call at the program's exit finds it gone.
     static auto* const faulting = new FaultingFileSystem;
-    if (&platform::fileSystem() != faulting) platform::setFileSystem(faulting);
+    if (&platform::fileSystem() != faulting) platform::files().useSystem(*faulting);
     return *faulting;
 }
 

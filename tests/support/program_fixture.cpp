@@ -26,10 +26,9 @@ int ProgramTest::run(const std::vector<std::string>& args, const std::vector<uin
     char* buffer = nullptr;
     size_t size = 0;
     std::FILE* out = open_memstream(&buffer, &size);
-    // On the test's desktop, so that a test can hand it a window memory.
-    korvex::app::Run program{desktop()};
+    run_ = std::make_unique<korvex::app::Run>();
     const int status =
-        korvex::app::runProgram(program, static_cast<int>(argv.size()), argv.data(), out);
+        korvex::app::runProgram(*run_, static_cast<int>(argv.size()), argv.data(), out);
     std::fclose(out);
     output_.assign(buffer, size);
     std::free(buffer);

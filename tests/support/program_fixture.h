@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "platform/terminal/video_memory.h"
 #include "tests/support/key_script.h"
 #include "tests/support/scratch_dir.h"
@@ -26,15 +28,18 @@ class ProgramTest : public UiTest {
 
     // Runs the program with the arguments (argv[0] is added) and the keys,
     // one key per wait. Returns the exit status; the screens at each wait are
-    // in screens(), what it printed in output().
+    // in screens(), what it printed in output(), the settings as the run
+    // left them in settings().
     int run(const std::vector<std::string>& args, const std::vector<uint16_t>& keys);
 
     const std::vector<korvex::testing::Snapshot>& screens() const { return keys_.waits(); }
     const std::string& output() const { return output_; }
     const korvex::testing::ScratchDir& dir() const { return dir_; }
+    const korvex::app::AppState& settings() const { return run_->settings; }
 
   private:
     korvex::testing::ScratchDir dir_;
     korvex::testing::KeyScript keys_;
     std::string output_;
+    std::unique_ptr<korvex::app::Run> run_;
 };

@@ -21,7 +21,7 @@
 // the arguments of args() (none by default). After it the main screen is the
 // desktop (kept in startScreen()), the pull-downs, list and box windows exist,
 // the cursor is hidden, the link hooks and the disk-error handling are in,
-// and appState.portReady says whether LPT1 opened. TearDown runs
+// and settings().portReady says whether LPT1 opened. TearDown runs
 // app::shutDown and puts everything back.
 //
 // The interface, all of it:
@@ -32,6 +32,8 @@
 //   startScreen()               the screen as start-up left it
 //   dir(), cablePath()          the data directory; the cable file
 //   line()                      the link start-up opened, for the link screens
+//   settings()                  the run's settings start-up made, for the
+//                               screens that read or change them
 //   remembered()                the dialog choices the run remembers, for the
 //                               screens that ask (one per test, as one per run)
 //   screenText(), attrAt(),     the screen model now, and the headless
@@ -84,6 +86,8 @@ class ScreenRig : public UiTest {
     const ScratchDir& dir() const { return dir_; }
     // The link start-up opened (LPT1), for the link screens.
     link::Line& line() { return run_.line; }
+    // The run's settings (app::Run), for the screens that read or change them.
+    app::AppState& settings() { return run_.settings; }
     // The choices the run remembers (app::runProgram keeps one for the run),
     // for the screens whose dialogs offer the last answer first.
     ui::RememberedChoices& remembered() { return remembered_; }

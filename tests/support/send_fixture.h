@@ -116,7 +116,7 @@ class SendTest : public korvex::testing::ScreenRig {
 
     void SetUp() override {
         ScreenRig::SetUp();
-        ASSERT_EQ(app::appState.portReady, 1);
+        ASSERT_EQ(settings().portReady, 1);
 
         // The program answers at once; a conversation it leaves unfinished
         // is given up by the calculator after this long.

@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/files/files.h"
 #include "platform/terminal/headless_terminal.h"
-#include "platform/terminal/video_memory.h"
-#include "ui/desktop.h"
+#include "ui/disk_error_dialog.h"
 
 // In the global namespace, so that tests inside korvex:: still see ::testing.
 class UiTest : public ::testing::Test {
@@ -36,6 +36,11 @@ class UiTest : public ::testing::Test {
     void renewDesktop();
 
   private:
+    // The test's own file layer, on the file system of the one before (a
+    // fault double stays in place), asking the disk-error dialog as the
+    // program's start-up has it ask.
+    korvex::platform::Files files_{korvex::platform::fileSystem(), &korvex::ui::DiskErrorDialog};
+    const korvex::platform::FilesInUse filesInUse_{files_};
     korvex::platform::HeadlessTerminal terminal_;
     std::unique_ptr<korvex::ui::Desktop> desktop_ =
         std::make_unique<korvex::ui::Desktop>(korvex::platform::videoMemory(), terminal_);
