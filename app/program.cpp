@@ -60,7 +60,7 @@ int startUp(int argc, const char* const* argv, Run& run) {
     run.hooksInstalled = true;
 
     // A device failure is asked about in the disk-error dialog from here on.
-    run.files.setPrompt(&ui::DiskErrorDialog);
+    run.files.setPrompt(&run.diskErrorQuestion);
 
     run.settings.printer = print::kEpson;
     run.settings.port = 1;
@@ -114,7 +114,8 @@ void printVersion(std::FILE* out) {
 
 int runProgram(int argc, const char* const* argv, std::FILE* out,
                const screens::OtherMenuKey& otherKey) {
-    Run run;
+    ui::Desktop desktop{platform::videoMemory(), platform::terminal()};
+    Run run{desktop};
     return runProgram(run, argc, argv, out, otherKey);
 }
 
@@ -135,7 +136,7 @@ int runProgram(Run& run, int argc, const char* const* argv, std::FILE* out,
         printVersion(out);
         return kExitOutOfMemory;
     }
-    screens::runMainMenu(run.line, run.settings, remembered, otherKey);
+    screens::runMainMenu(run.desktop, run.line, run.settings, remembered, otherKey);
     shutDown(run);
     printVersion(out);
     return kExitOk;

@@ -9,6 +9,8 @@
 #include "platform/files/files.h"
 #include "screens/main_menu.h"
 #include "state/app_state.h"
+#include "ui/desktop.h"
+#include "ui/disk_error_dialog.h"
 
 namespace korvex::app {
 
@@ -19,8 +21,11 @@ constexpr int kExitOutOfMemory = 255;
 // lives, on the file system of the one before it), the link, the settings
 // the screens and the command line share, the configuration they came from
 // and go back to, and what start-up has taken so far, so that shutDown gives
-// back exactly that.
+// back exactly that; and the desktop it draws on, which its holder owns.
 struct Run {
+    ui::Desktop& desktop;
+    // What start-up gives the file layer to ask after a device failure.
+    ui::DiskErrorQuestion diskErrorQuestion{desktop};
     platform::Files files{platform::fileSystem()};
     const platform::FilesInUse filesInUse{files};
     link::Line line;

@@ -29,11 +29,11 @@ namespace {
 namespace status = link::status;
 
 // Edits the comment of the current row and writes it into its file.
-void editCurrentComment(varfile::Catalogue& catalogue) {
-    varfile::CatalogueRow& listed = catalogue[static_cast<size_t>(ui::listView.current)];
+void editCurrentComment(ui::Desktop& desktop, varfile::Catalogue& catalogue) {
+    varfile::CatalogueRow& listed = catalogue[static_cast<size_t>(desktop.listView.current)];
     std::string typed;
     const std::string_view current(listed.comment, strnlen(listed.comment, varfile::kCommentSize));
-    if (ui::CommentDialog(current, typed) != 0) return;
+    if (ui::CommentDialog(desktop, current, typed) != 0) return;
 
     const varfile::CommentField comment = varfile::typedCommentField(typed);
     const varfile::FileListEntry& row = listed.entry;
@@ -50,11 +50,11 @@ void editCurrentComment(varfile::Catalogue& catalogue) {
 
 }  // namespace
 
-int16_t modifyCommentScreen() {
-    ui::SearchingBox();
+int16_t modifyCommentScreen(ui::Desktop& desktop) {
+    ui::SearchingBox(desktop);
     varfile::Catalogue catalogue;
     const int16_t count = varfile::scanVarFiles(varfile::kFilterAll, catalogue);
-    ui::hideWindow(ui::InfoBoxWindow);
+    ui::hideWindow(desktop.InfoBoxWindow);
     if (count <= 0) {
         ui::NoFilesBox(desktop, platform::dosGetCurrentDir());
         return 0;

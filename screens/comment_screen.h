@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::screens {
 
 // Runs the screen until the user leaves it with Esc; returns 0.

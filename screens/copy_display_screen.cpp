@@ -53,11 +53,11 @@ void putAt(ui::Desktop& desktop, int col, int row, const char* text) {
 
 // Prints the picture framed, at the scale of the destination. Every print
 // starts on a fresh page and ends with its page ejected.
-LinkStatus printPicture(print::PrinterKind kind, int scale, int row,
+LinkStatus printPicture(ui::Desktop& desktop, print::PrinterKind kind, int scale, int row,
                         const link::ScreenImage& picture) {
     print::Printer printer(kind);
     while (printer.status() != platform::kPrinterReady) {
-        if (printerNotReadyBox() != 0) return status::kPrinterError;
+        if (printerNotReadyBox(desktop) != 0) return status::kPrinterError;
     }
     putAt(desktop, kStatusCol, row, "Printing ");
     const print::FramedImage framed = print::frameImage(picture.data(), picture.size(), true);
@@ -99,11 +99,11 @@ LinkStatus savePicture(ui::Desktop& desktop, int destination, int row,
 
 // One copy of the display on visible row `row`.
 // A copy for the printer goes to one of kind.
-LinkStatus copyOnce(link::Line& line, print::PrinterKind kind, int destination, int row,
-                    ui::RememberedChoices& remembered) {
-    ui::setRowName(kDefaultName, row);
-    putAt(kTypeCol, row, kTypeTexts[destination]);
-    putAt(kStatusCol, row, "Receiving");
+LinkStatus copyOnce(ui::Desktop& desktop, link::Line& line, print::PrinterKind kind,
+                    int destination, int row, ui::RememberedChoices& remembered) {
+    ui::setRowName(desktop, kDefaultName, row);
+    putAt(desktop, kTypeCol, row, kTypeTexts[destination]);
+    putAt(desktop, kStatusCol, row, "Receiving");
 
     link::ScreenImage picture{};
     LinkStatus result;
@@ -115,15 +115,16 @@ LinkStatus copyOnce(link::Line& line, print::PrinterKind kind, int destination, 
     if (result != status::kDone) return result;
 
     if (destination == kToPrinterSmall || destination == kToPrinterLarge)
-        return printPicture(kind, destination, row, picture);
-    return savePicture(destination, row, picture, remembered);
+        return printPicture(desktop, kind, destination, row, picture);
+    return savePicture(desktop, destination, row, picture, remembered);
 }
 
-void runCopies(link::Line& line, print::PrinterKind kind, int destination,
+void runCopies(ui::Desktop& desktop, link::Line& line, print::PrinterKind kind, int destination,
                ui::RememberedChoices& remembered) {
-    ui::showCopyDisplayBar(destination);
-    ui::clearWindow(ui::StatusWindow, &ui::StatusWindow->ownColours, ui::LIGHTGRAY, ui::BLACK, -1);
-    ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
+    ui::showCopyDisplayBar(desktop, destination);
+    ui::clearWindow(desktop.StatusWindow, &desktop.StatusWindow->ownColours, ui::LIGHTGRAY,
+                    ui::BLACK, -1);
+    ui::showWindow(desktop.StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
     // The rows of this visit are kept nowhere but on the screen: the newest
     // is on the last visible row once the window is full.
     int rows = 0;
@@ -137,9 +138,9 @@ void runCopies(link::Line& line, print::PrinterKind kind, int destination,
             ui::scrollWindow(desktop.StatusWindow, 1, ui::LIGHTGRAY, ui::BLACK);
             --rows;
         }
-        ui::showRowReason("", "");
-        const LinkStatus result = copyOnce(line, kind, destination, rows, remembered);
-        ui::showRowStatus(rows, result);
+        ui::showRowReason(desktop, "", "");
+        const LinkStatus result = copyOnce(desktop, line, kind, destination, rows, remembered);
+        ui::showRowStatus(desktop, rows, result);
         // The rows are not browsed: the newest copy's reason stays until the
         // next copy starts.
         ui::showRowReason(desktop, "",
@@ -152,15 +153,15 @@ void runCopies(link::Line& line, print::PrinterKind kind, int destination,
 
 }  // namespace
 
-uint16_t copyDisplay(link::Line& line, const app::AppState& settings,
+uint16_t copyDisplay(ui::Desktop& desktop, link::Line& line, const app::AppState& settings,
                      ui::RememberedChoices& remembered) {
     int item = -1;
     const uint16_t key = ui::openPullDown(desktop, desktop.CopyDisplayMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    if (!linkReadyForTransfer(line, settings)) return 0;
-    runCopies(line, settings.printer, item, remembered);
+    if (!linkReadyForTransfer(desktop, line, settings)) return 0;
+    runCopies(desktop, line, settings.printer, item, remembered);
     return 0;
 }
 

@@ -25,7 +25,7 @@ constexpr int16_t kToEpsFile = 3;
 // 0, or the Left or Right key that left the CopyDisplay pull-down. The
 // dialogs of saving offer first what remembered holds and leave their
 // answers in it. The copies are printed on the printer of settings.
-uint16_t copyDisplay(link::Line& line, const app::AppState& settings,
+uint16_t copyDisplay(ui::Desktop& desktop, link::Line& line, const app::AppState& settings,
                      ui::RememberedChoices& remembered);
 
 }  // namespace korvex::screens

@@ -12,7 +12,8 @@ namespace korvex::screens {
 
 class CatalogueList final : public ui::SelectionRows {
   public:
-    explicit CatalogueList(varfile::Catalogue& catalogue) : catalogue_(catalogue) {}
+    CatalogueList(ui::Desktop& desktop, varfile::Catalogue& catalogue)
+        : desktop_(desktop), catalogue_(catalogue) {}
     // Once shown, the selection list is given no rows when these go: it
     // must not draw rows that are gone.
     ~CatalogueList() override;
@@ -33,6 +34,7 @@ class CatalogueList final : public ui::SelectionRows {
   private:
     varfile::CatalogueRow& row(int index) const { return catalogue_[static_cast<size_t>(index)]; }
 
+    ui::Desktop& desktop_;
     varfile::Catalogue& catalogue_;
     bool shown_ = false;
 };

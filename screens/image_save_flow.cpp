@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ui/choice_dialogs.h"
+#include "ui/desktop.h"
 #include "ui/input_dialogs.h"
 #include "ui/status_list.h"
 

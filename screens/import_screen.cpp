@@ -118,7 +118,7 @@ link::LinkStatus importFile(ui::Desktop& desktop, ui::StatusTable& rows, const I
     rows[0].status = status::kStoring;
     showRow(desktop, rows);
     const varfile::SaveResult stored =
-        storeWithDialogs(varfile::varFileName(name, varfile::kind::kGrouped), parsed.entry,
+        storeWithDialogs(desktop, varfile::varFileName(name, varfile::kind::kGrouped), parsed.entry,
                          varfile::kind::kGrouped, 0, remembered);
     // The row is drawn again from the table: it takes a name typed on RENAME.
     setEntryName(rows[0], stored.baseName);

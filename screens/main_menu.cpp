@@ -33,8 +33,8 @@ int menuIndexForKey(uint16_t key) {
     return -1;
 }
 
-void runMainMenu(link::Line& line, app::AppState& settings, ui::RememberedChoices& remembered,
-                 const OtherMenuKey& otherKey) {
+void runMainMenu(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
+                 ui::RememberedChoices& remembered, const OtherMenuKey& otherKey) {
     settings.exitRequested = 0;
     for (;;) {
         const uint16_t key = platform::readScreenKey();
@@ -50,7 +50,7 @@ void runMainMenu(link::Line& line, app::AppState& settings, ui::RememberedChoice
             continue;
         }
         for (;;) {
-            const uint16_t result = menuCommands[index](line, settings, remembered);
+            const uint16_t result = menuCommands[index](desktop, line, settings, remembered);
             if (result == 0) break;
             if (result == platform::keys::kRight) {
                 index = (index + 1) % kMenuCommands;

@@ -69,11 +69,11 @@ class PrintScreenWatcher : public PrintJobWatcher {
         const auto i = static_cast<int16_t>(index);
         rows_[i].status = row.status;
         noteRowReason(rows_, i, link::RowWork::kPrint, failures_.take());
-        ui::showRowStatus(visibleRows[index], row.status);
+        ui::showRowStatus(desktop_, visibleRows[index], row.status);
     }
 };
 
-void printMarked(varfile::Catalogue& catalogue, print::PrinterKind printer) {
+void printMarked(ui::Desktop& desktop, varfile::Catalogue& catalogue, print::PrinterKind printer) {
     ui::StatusTable printed;
     PrintScreenWatcher watcher(desktop, printed);
     if (!waitForPrinter(watcher)) {
@@ -108,9 +108,9 @@ void printMarked(varfile::Catalogue& catalogue, print::PrinterKind printer) {
     ui::drawSelectionList(desktop);
 }
 
-void runList(varfile::Catalogue& catalogue, print::PrinterKind printer) {
-    ui::showPrintBar();
-    CatalogueList list(catalogue);
+void runList(ui::Desktop& desktop, varfile::Catalogue& catalogue, print::PrinterKind printer) {
+    ui::showPrintBar(desktop);
+    CatalogueList list(desktop, catalogue);
     list.show();
     ui::resetListView(desktop, list.rowCount());
     ui::showWindow(desktop.ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
@@ -134,7 +134,7 @@ void runList(varfile::Catalogue& catalogue, print::PrinterKind printer) {
                 break;
             case 'P':
             case platform::keys::kF1:
-                printMarked(catalogue, printer);
+                printMarked(desktop, catalogue, printer);
                 break;
             case platform::screen_keys::kEsc:
             case platform::keys::kTerminateKey:
@@ -150,7 +150,7 @@ void runList(varfile::Catalogue& catalogue, print::PrinterKind printer) {
 
 }  // namespace
 
-uint16_t printDataFilesScreen(const app::AppState& settings) {
+uint16_t printDataFilesScreen(ui::Desktop& desktop, const app::AppState& settings) {
     int item = -1;
     const uint16_t key = ui::openPullDown(desktop, desktop.PrintMenu, item);
     if (key != 0) return key;
@@ -164,7 +164,7 @@ uint16_t printDataFilesScreen(const app::AppState& settings) {
         ui::NoFilesBox(desktop, platform::dosGetCurrentDir());
         return 0;
     }
-    runList(catalogue, settings.printer);
+    runList(desktop, catalogue, settings.printer);
     return 0;
 }
 

@@ -5,10 +5,14 @@
 
 #include "state/app_state.h"
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::screens {
 
 // 0, or the Left or Right key that left the Print pull-down. The files are
 // printed on the printer of settings.
-uint16_t printDataFilesScreen(const app::AppState& settings);
+uint16_t printDataFilesScreen(ui::Desktop& desktop, const app::AppState& settings);
 
 }  // namespace korvex::screens

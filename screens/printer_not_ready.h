@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::screens {
 
 // The PrinterNotReadyBox; when no printer is configured at all, its free row

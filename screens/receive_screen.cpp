@@ -163,7 +163,7 @@ FailureCause storeGroup(ui::Desktop& desktop, Receiver& receiver, FailureWatch& 
             receiver.skipStore();
             return {};
         }
-        ImageSaveDialogs dialogs(remembered, visibleRowOf(0));
+        ImageSaveDialogs dialogs(desktop, remembered, visibleRowOf(desktop, 0));
         receiver.storeLoneImage(
             choice == ui::PrtScrnChoice::Tiff ? ImageFormat::Tiff : ImageFormat::Eps, &saveImageAs,
             dialogs);
@@ -176,7 +176,7 @@ FailureCause storeGroup(ui::Desktop& desktop, Receiver& receiver, FailureWatch& 
     }
     // The store adds the separator and the group row; the rows loop shows
     // what it made of them.
-    StoreDialogs dialogs(remembered);
+    StoreDialogs dialogs(desktop, remembered);
     receiver.storeGroup(name, dialogs);
     return failures.take();
 }
@@ -221,7 +221,7 @@ int16_t disposeRows(ui::Desktop& desktop, ReceivedRows& table, const std::vector
         ui::putText(desktop.StatusWindow, ui::LIGHTGRAY, ui::BLACK, kStoring);
         platform::presentScreen();
         if (backup) {
-            StoreDialogs dialogs(remembered, r);
+            StoreDialogs dialogs(desktop, remembered, r);
             receiver.storeRow(static_cast<size_t>(h), dialogs);
         }
         noteRowReason(table, h, RowWork::kReceive, backup ? failures.take() : groupCause);
@@ -244,7 +244,7 @@ class ReceivePrintWatcher : public print::PrintJobWatcher {
 
     std::vector<int16_t> rowOf;
 
-    bool retryNotReady() override { return printerNotReadyBox() >= 0; }
+    bool retryNotReady() override { return printerNotReadyBox(desktop_) >= 0; }
     void printing(size_t i, const print::PrintRow&) override {
         scrollTo(desktop_, table_, rowOf[i]);
         ui::showRowStatus(desktop_, visibleRowOf(desktop_, rowOf[i]), status::kPrinting);
@@ -274,11 +274,11 @@ class ReceivePrintWatcher : public print::PrintJobWatcher {
 
 // Prints every variable received intact, in one job, from the receiver's
 // bytes at the receiver's offsets; the row to browse from.
-int16_t printRows(ReceivedRows& table, print::PrinterKind printer) {
+int16_t printRows(ui::Desktop& desktop, ReceivedRows& table, print::PrinterKind printer) {
     const Receiver& receiver = table.receiver();
     // Taken before any row gets its print result in place of Received.
     const std::span<const uint8_t> received = receiver.receivedBytes();
-    ReceivePrintWatcher watcher(table);
+    ReceivePrintWatcher watcher(desktop, table);
     print::PrintJob job(printer, watcher);
     int16_t h = 0;
     for (; h < table.count(); ++h) {
@@ -318,11 +318,11 @@ void browseFrom(ui::Desktop& desktop, ui::StatusRows& table, int current) {
     ui::browseStatusList(desktop, table);
 }
 
-void runReceive(Line& line, int mode, print::PrinterKind printer,
+void runReceive(ui::Desktop& desktop, Line& line, int mode, print::PrinterKind printer,
                 ui::RememberedChoices& remembered) {
-    ui::showReceiveBar(mode);
-    ui::startStatusList();
-    ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
+    ui::showReceiveBar(desktop, mode);
+    ui::startStatusList(desktop);
+    ui::showWindow(desktop.StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
 
     ui::ReadyForDataBox(desktop);
     platform::presentScreen();
@@ -344,7 +344,7 @@ void runReceive(Line& line, int mode, print::PrinterKind printer,
         // that arrived intact.
         browseFrom(desktop, table, 0);
     } else if (mode == receive_mode::kPrinter) {
-        browseFrom(table, printRows(table, printer));
+        browseFrom(desktop, table, printRows(desktop, table, printer));
     } else {
         // The rows the rows loop stores (a backup's) or shows stored (a
         // group's, stored at once): those received intact, and the group row
@@ -366,15 +366,15 @@ void runReceive(Line& line, int mode, print::PrinterKind printer,
 
 }  // namespace
 
-uint16_t receiveScreen(Line& line, const app::AppState& settings,
+uint16_t receiveScreen(ui::Desktop& desktop, Line& line, const app::AppState& settings,
                        ui::RememberedChoices& remembered) {
     int mode = -1;
     const uint16_t key = ui::openPullDown(desktop, desktop.ReceiveMenu, mode);
     if (key != 0) return key;
     if (mode < 0) return 0;
 
-    if (!linkReadyForTransfer(line, settings)) return 0;
-    runReceive(line, mode, settings.printer, remembered);
+    if (!linkReadyForTransfer(desktop, line, settings)) return 0;
+    runReceive(desktop, line, mode, settings.printer, remembered);
     return 0;
 }
 

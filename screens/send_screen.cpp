@@ -96,9 +96,9 @@ void transmit(ui::Desktop& desktop, Line& line, varfile::Catalogue& catalogue) {
     ui::drawSelectionList(desktop);
 }
 
-void runList(Line& line, varfile::Catalogue& catalogue) {
-    ui::showSendBar();
-    CatalogueList list(catalogue);
+void runList(ui::Desktop& desktop, Line& line, varfile::Catalogue& catalogue) {
+    ui::showSendBar(desktop);
+    CatalogueList list(desktop, catalogue);
     list.show();
     ui::resetListView(desktop, list.rowCount());
     ui::showWindow(desktop.ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
@@ -130,14 +130,14 @@ void runList(Line& line, varfile::Catalogue& catalogue) {
 
 }  // namespace
 
-uint16_t sendScreen(Line& line, const app::AppState& settings) {
+uint16_t sendScreen(ui::Desktop& desktop, Line& line, const app::AppState& settings) {
     int item = -1;
     const uint16_t key = ui::openPullDown(desktop, desktop.SendMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    if (!linkReadyForTransfer(line, settings)) return 0;
-    ui::SearchingBox();
+    if (!linkReadyForTransfer(desktop, line, settings)) return 0;
+    ui::SearchingBox(desktop);
     varfile::Catalogue catalogue;
     const int16_t count = varfile::scanVarFiles(
         item == 0 ? varfile::kFilterGrouped : varfile::kFilterBackup, catalogue);

@@ -86,7 +86,8 @@ int16_t optionForKey(uint16_t key) {
 // option highlighted, the first at every visit.
 class SetupScreen {
   public:
-    SetupScreen(link::Line& line, AppState& settings) : line_(line), settings_(settings) {}
+    SetupScreen(ui::Desktop& desktop, link::Line& line, AppState& settings)
+        : desktop_(desktop), line_(line), settings_(settings) {}
     void run();
 
   private:
@@ -100,51 +101,52 @@ class SetupScreen {
     void modifyDataDir();
     bool perform(int16_t index);
 
+    ui::Desktop& desktop_;
     link::Line& line_;
     AppState& settings_;
     int16_t highlighted_ = 0;
 };
 
 void SetupScreen::highlight(int16_t index) {
-    drawOption(highlighted_, false);
+    drawOption(desktop_, highlighted_, false);
     highlighted_ = index;
-    drawOption(highlighted_, true);
+    drawOption(desktop_, highlighted_, true);
 }
 
 void SetupScreen::showPort() {
     const std::string text = "LPT" + std::to_string(settings_.port);
-    ui::writeText(ui::ListWindow, kValueCol, kPortRow, ui::LIGHTGRAY, ui::BLACK, text.c_str());
+    ui::writeText(desktop_.ListWindow, kValueCol, kPortRow, ui::LIGHTGRAY, ui::BLACK, text.c_str());
 }
 
 void SetupScreen::showPrinter() {
     const size_t kind = settings_.printer == print::kLaserJet ? 1 : 0;
-    ui::writeText(ui::ListWindow, kValueCol, kPrinterRow, ui::LIGHTGRAY, ui::BLACK,
+    ui::writeText(desktop_.ListWindow, kValueCol, kPrinterRow, ui::LIGHTGRAY, ui::BLACK,
                   kPrinterNames[kind]);
 }
 
 void SetupScreen::showDataDir() {
     const std::string blank(kDirRowLength, ' ');
-    ui::writeText(ui::ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK, blank.c_str());
-    ui::writeText(ui::ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK,
+    ui::writeText(desktop_.ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK, blank.c_str());
+    ui::writeText(desktop_.ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK,
                   settings_.dataDir.c_str());
 }
 
 void SetupScreen::drawScreen() {
-    ui::clearWindow(ui::ListWindow, nullptr, ui::LIGHTGRAY, ui::BLACK, ' ');
-    ui::writeText(ui::ListWindow, kHeadingCol, kHeadingRow, ui::LIGHTGRAY, ui::BLACK,
+    ui::clearWindow(desktop_.ListWindow, nullptr, ui::LIGHTGRAY, ui::BLACK, ' ');
+    ui::writeText(desktop_.ListWindow, kHeadingCol, kHeadingRow, ui::LIGHTGRAY, ui::BLACK,
                   "Your Settings:");
-    ui::writeText(desktop.ListWindow, kLabelCol, kPortRow, ui::LIGHTGRAY, ui::BLACK,
+    ui::writeText(desktop_.ListWindow, kLabelCol, kPortRow, ui::LIGHTGRAY, ui::BLACK,
                   "Serial Port:");
-    ui::writeText(desktop.ListWindow, kLabelCol, kPrinterRow, ui::LIGHTGRAY, ui::BLACK,
+    ui::writeText(desktop_.ListWindow, kLabelCol, kPrinterRow, ui::LIGHTGRAY, ui::BLACK,
                   "Printer Type:");
-    ui::writeText(desktop.ListWindow, kLabelCol, kDirLabelRow, ui::LIGHTGRAY, ui::BLACK,
+    ui::writeText(desktop_.ListWindow, kLabelCol, kDirLabelRow, ui::LIGHTGRAY, ui::BLACK,
                   "Data Directory:");
-    showPort(desktop);
-    showPrinter(desktop);
-    showDataDir(desktop);
-    ui::writeText(desktop.ListWindow, kOptionCol, kSeparatorRow, ui::LIGHTGRAY, ui::BLACK,
+    showPort();
+    showPrinter();
+    showDataDir();
+    ui::writeText(desktop_.ListWindow, kOptionCol, kSeparatorRow, ui::LIGHTGRAY, ui::BLACK,
                   "---------Setup Options-----------");
-    for (int16_t i = 0; i < kOptionCount; ++i) drawOption(i, i == highlighted_);
+    for (int16_t i = 0; i < kOptionCount; ++i) drawOption(desktop_, i, i == highlighted_);
 }
 
 // The port in use is given back before the new one is opened; when the new
@@ -160,7 +162,7 @@ void SetupScreen::usePort(int16_t n) {
         showPort();
         return;
     }
-    ui::PortUnavailableBox(n);
+    ui::PortUnavailableBox(desktop_, n);
     if (line_.open(settings_.port) == link::status::kDone) settings_.portReady = 1;
 }
 
@@ -175,19 +177,19 @@ void SetupScreen::usePrinter(print::PrinterKind kind) {
 // directory has gone meanwhile.
 void SetupScreen::modifyDataDir() {
     std::string path;
-    if (ui::PathnameDialog(path, settings_.dataDir) != 0) return;
+    if (ui::PathnameDialog(desktop_, path, settings_.dataDir) != 0) return;
     if (path == settings_.dataDir) return;
     const auto changed = platform::diskCall(platform::OnDiskError::kReportNothing,
                                             [&] { return platform::dosSetCurrentDir(path); });
     if (changed.cancelled || !changed.value) {
-        ui::PathNotFoundBox(desktop);
+        ui::PathNotFoundBox(desktop_);
         return;
     }
     const std::string current = platform::dosGetCurrentDir();
     if (current.empty()) {
         // The directory cannot be named: back to the one the run knows.
         platform::dosSetCurrentDir(settings_.dataDir);
-        ui::PathNotFoundBox();
+        ui::PathNotFoundBox(desktop_);
         return;
     }
     settings_.dataDir = current;
@@ -199,11 +201,11 @@ bool SetupScreen::perform(int16_t index) {
     if (index < kPortOptions) {
         usePort(static_cast<int16_t>(index + 1));
     } else if (index == kEpsonOption) {
-        usePrinter(desktop, print::kEpson);
+        usePrinter(print::kEpson);
     } else if (index == kLaserJetOption) {
-        usePrinter(desktop, print::kLaserJet);
+        usePrinter(print::kLaserJet);
     } else if (index == kPathOption) {
-        modifyDataDir(desktop);
+        modifyDataDir();
     } else {
         return false;
     }
@@ -211,9 +213,9 @@ bool SetupScreen::perform(int16_t index) {
 }
 
 void SetupScreen::run() {
-    ui::showSetupBar();
+    ui::showSetupBar(desktop_);
     drawScreen();
-    ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
+    ui::showWindow(desktop_.ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
@@ -228,18 +230,18 @@ void SetupScreen::run() {
             break;
         } else {
             chosen = optionForKey(key);
-            if (chosen >= 0) highlight(desktop, chosen);
+            if (chosen >= 0) highlight(chosen);
         }
         if (chosen >= 0 && !perform(chosen)) break;
     }
-    ui::hideWindow(desktop.ListWindow);
-    ui::showMainBar(desktop);
+    ui::hideWindow(desktop_.ListWindow);
+    ui::showMainBar(desktop_);
 }
 
 }  // namespace
 
-void setupScreen(link::Line& line, AppState& settings) {
-    SetupScreen(line, settings).run();
+void setupScreen(ui::Desktop& desktop, link::Line& line, AppState& settings) {
+    SetupScreen(desktop, line, settings).run();
 }
 
 }  // namespace korvex::screens

@@ -264,17 +264,20 @@ TEST_F(DiskFaultWalk, ConfigurationWrite) {
 // dialog is answered Cancel (and counted), and a name that is taken is
 // answered OVERWRITE.
 int g_prompts = 0;
-int16_t cancelEveryDiskError(int16_t) {
-    ++g_prompts;
-    return 1;
-}
+class CancelEveryDiskError final : public platform::DiskErrorPrompt {
+  public:
+    int16_t ask(int16_t) override {
+        ++g_prompts;
+        return 1;
+    }
+};
 
 class ScreenDiskFaultWalk : public testing::ScreenRig {
   protected:
     void SetUp() override {
         clearDirectory();
         ScreenRig::SetUp();
-        platform::files().setPrompt(&cancelEveryDiskError);
+        platform::files().setPrompt(&cancelEvery_);
         varfile::setCommentClock([] { return varfile::CommentDateTime{2024, 7, 5, 9, 3}; });
         ui::startStatusList(desktop(), rows_);
         picture_.fill(0x5A);
@@ -342,6 +345,7 @@ class ScreenDiskFaultWalk : public testing::ScreenRig {
 
     link::ScreenImage picture_{};
     ui::StatusTable rows_;  // the status list the caller shows
+    CancelEveryDiskError cancelEvery_;
     const Bytes keep_ = testing::varFileImage(testing::varEntry(0, "KEEP", {1, 2}));
 };
 
@@ -407,8 +411,8 @@ TEST_F(ScreenDiskFaultWalk, Import) {
             const ascii_import::ImportResult parsed = reader.finish();
             if (parsed.status != status::kDone) return parsed.status;
             ui::RememberedChoices remembered;
-            return screens::storeWithDialogs("NAME.47g", parsed.entry, varfile::kind::kGrouped, -1,
-                                             remembered)
+            return screens::storeWithDialogs(desktop(), "NAME.47g", parsed.entry,
+                                             varfile::kind::kGrouped, -1, remembered)
                 .status;
         });
 }

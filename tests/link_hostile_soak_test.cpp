@@ -305,7 +305,7 @@ class HostileCalculatorSoak : public korvex::send_test::SendTest {
             }
             return true;
         });
-        EXPECT_EQ(screens::receiveScreen(line(), settings(), remembered()), 0);
+        EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), remembered()), 0);
         headless().setFeeder(nullptr);
         return lastScreen;
     }

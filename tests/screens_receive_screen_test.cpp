@@ -125,7 +125,7 @@ class ReceiveScreenTest : public korvex::send_test::SendTest {
             session_.pressSend({});
         }
         script(keys);
-        EXPECT_EQ(screens::receiveScreen(line(), settings(), remembered()), 0);
+        EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), remembered()), 0);
         EXPECT_EQ(keysTyped(), keys.size());
     }
 
@@ -396,7 +396,7 @@ TEST_P(NothingReceivedTest, NoFilesWereReceived) {
         startCalculator();
         session_.pressSend({});
     }
-    EXPECT_EQ(screens::receiveScreen(line(), settings(), remembered()), 0);
+    EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), remembered()), 0);
     EXPECT_EQ(keysTyped(), 3u);  // X is ignored, Esc leaves
     if (c.escInReady) {
         EXPECT_TRUE(sawReady_);
@@ -471,7 +471,7 @@ TEST_F(ReceiveScreenTest, EmptyVariableAndDisplayImageGoBackByteForByte) {
 
     const size_t before = receivedByCalculator().size();
     script({keys::ch('G'), keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     EXPECT_EQ(statusRow(wait(2), 0), row("MIXED", "GROUP", "Done           "));
     const auto records = calculatorRecords(2);
     EXPECT_EQ(records[1].status, 0);
@@ -646,7 +646,7 @@ TEST_F(ReceiveToPrinterTest, APrinterErrorOnTheSecondVariableAnsweredWithAKeyPri
             printer_->bytes.clear();
         }
     });
-    EXPECT_EQ(screens::receiveScreen(line(), settings(), remembered()), 0);
+    EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 3u);
 
     EXPECT_EQ(statusRow(wait(1), 0), row("A", "REAL ", "Done           "));
@@ -667,7 +667,7 @@ TEST_F(ReceiveToPrinterTest, AJobNotDeliveredAtItsEndFailsTheLastRow) {
     startCalculator();
     session_.pressSend({});
     script(kToPrinter + kEnter + kEsc);
-    EXPECT_EQ(screens::receiveScreen(line(), settings(), remembered()), 0);
+    EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 3u);
     EXPECT_TRUE(shows(wait(1), "PRINTER ERROR."));
     EXPECT_EQ(statusRow(last(), 0), row("A", "REAL ", "Done           "));

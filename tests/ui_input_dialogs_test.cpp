@@ -201,7 +201,8 @@ TEST_F(TextEntryTest, PathnameDialogEditing) {
          kEnter + typed("/x") + kEnter, 0, "/x"},
         {"esc", typed("/abc"), padded("/abce/user/calc", 63), 4, kEsc, -1, ""},
     };
-    runCases(cases, kPathField, [&](std::string& out) { return PathnameDialog(out, dataDir); });
+    runCases(cases, kPathField,
+             [&](std::string& out) { return PathnameDialog(desktop(), out, dataDir); });
 }
 
 TEST_F(TextEntryTest, PathnameDialogKeepsADataDirectoryWithSpacesOrTooLongToShow) {
@@ -226,7 +227,7 @@ TEST_F(TextEntryTest, PathnameDialogKeepsADataDirectoryWithSpacesOrTooLongToShow
     };
     for (const DirCase& d : dirs) {
         runCases(d.cases, kPathField,
-                 [&](std::string& out) { return PathnameDialog(out, d.dataDir); });
+                 [&](std::string& out) { return PathnameDialog(desktop(), out, d.dataDir); });
     }
 }
 
@@ -234,7 +235,7 @@ TEST_F(TextEntryTest, PathnameDialogScreen) {
     const std::string dataDir = "/d";
     script(kEnter);
     std::string path;
-    ASSERT_EQ(PathnameDialog(path, dataDir), 0);
+    ASSERT_EQ(PathnameDialog(desktop(), path, dataDir), 0);
     const Snapshot& s = wait(0);
     EXPECT_EQ(s.text(5, 14, 1), "\xC9");
     EXPECT_EQ(s.text(74, 14, 1), "\xBB");

@@ -45,8 +45,8 @@ void writeAnswer(Desktop& d, int answer) {
 
 }  // namespace
 
-int16_t DiskErrorDialog(int16_t reportOnly) {
-    if (ErrorBoxWindow == nullptr) return 1;
+int16_t DiskErrorDialog(Desktop& d, int16_t reportOnly) {
+    if (d.ErrorBoxWindow == nullptr) return 1;
     const platform::CriticalErrorRecord& error = platform::criticalError();
     platform::ErrorBeep();
     if (d.ErrorBoxWindow->level != 0) hideWindow(d.ErrorBoxWindow);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/files/files.h"
+
 namespace korvex::ui {
 
 class Desktop;
@@ -16,8 +18,18 @@ extern const char* const kCriticalErrorTexts[16];
 extern const char kUnknownCriticalErrorText[];
 
 // reportOnly 0: Retry (highlighted first) and Cancel; 1: Cancel only.
-// Returns 0 for retry, 1 for cancel: the disk-call helper's prompt
-// (platform::DiskErrorPrompt), whose types it keeps.
-int16_t DiskErrorDialog(Desktop& d, int16_t reportOnly);
+// Returns 0 for retry, 1 for cancel, as the file layer's prompt
+// (platform::DiskErrorPrompt) answers.
+int16_t DiskErrorDialog(Desktop& desktop, int16_t reportOnly);
+
+// The dialog on a desktop as the file layer's prompt.
+class DiskErrorQuestion final : public platform::DiskErrorPrompt {
+  public:
+    explicit DiskErrorQuestion(Desktop& desktop) : desktop_(desktop) {}
+    int16_t ask(int16_t reportOnly) override { return DiskErrorDialog(desktop_, reportOnly); }
+
+  private:
+    Desktop& desktop_;
+};
 
 }  // namespace korvex::ui

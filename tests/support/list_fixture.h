@@ -63,7 +63,7 @@ class ListTest : public dialog_test::DialogTest {
 
     // The rows the list shows, as a screen owns them.
     varfile::Catalogue catalogue_;
-    screens::CatalogueList list_{catalogue_};
+    screens::CatalogueList list_{desktop(), catalogue_};
 
     // Shows the selection list at its start, as a screen does.
     void showSelectionList(int n) {

@@ -15,6 +15,8 @@
 
 #include "platform/files/files.h"
 #include "platform/terminal/headless_terminal.h"
+#include "platform/terminal/video_memory.h"
+#include "ui/desktop.h"
 #include "ui/disk_error_dialog.h"
 
 // In the global namespace, so that tests inside korvex:: still see ::testing.
@@ -36,12 +38,25 @@ class UiTest : public ::testing::Test {
     void renewDesktop();
 
   private:
-    // The test's own file layer, on the file system of the one before (a
-    // fault double stays in place), asking the disk-error dialog as the
-    // program's start-up has it ask.
-    korvex::platform::Files files_{korvex::platform::fileSystem(), &korvex::ui::DiskErrorDialog};
-    const korvex::platform::FilesInUse filesInUse_{files_};
+    // The disk-error dialog on the test's desktop, as the program's start-up
+    // has the file layer ask it.
+    class DialogOnDesktop final : public korvex::platform::DiskErrorPrompt {
+      public:
+        explicit DialogOnDesktop(UiTest& test) : test_(test) {}
+        int16_t ask(int16_t reportOnly) override {
+            return korvex::ui::DiskErrorDialog(test_.desktop(), reportOnly);
+        }
+
+      private:
+        UiTest& test_;
+    };
+
     korvex::platform::HeadlessTerminal terminal_;
     std::unique_ptr<korvex::ui::Desktop> desktop_ =
         std::make_unique<korvex::ui::Desktop>(korvex::platform::videoMemory(), terminal_);
+    DialogOnDesktop question_{*this};
+    // The test's own file layer, on the file system of the one before (a
+    // fault double stays in place), asking the dialog.
+    korvex::platform::Files files_{korvex::platform::fileSystem(), &question_};
+    const korvex::platform::FilesInUse filesInUse_{files_};
 };
