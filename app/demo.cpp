@@ -3,9 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,6 +20,7 @@
 
 #include "app/command_line.h"
 #include "app/full_screen.h"
+#include "platform/process/child_process.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/ncurses_terminal.h"
 
@@ -84,56 +83,15 @@ std::string findProgram(const std::string& name) {
     return {};
 }
 
-// Starts argv[0] with the arguments behind it: standard input from
-// /dev/null, standard output and error into output (a descriptor the caller
-// closes), in a process group of its own so that the terminal's signals are
-// korvex's alone, with the signal dispositions and mask a fresh process has,
-// and told to end when korvex ends, however it ends. -1 when it cannot be
-// started.
-pid_t startChild(const std::vector<std::string>& args, int output) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (input < 0) return -1;
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) _exit(127);
-        setpgid(0, 0);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGPIPE, SIGTSTP, SIGTTIN,
-                        SIGTTOU, SIGWINCH, SIGCHLD}) {
-            signal(sig, SIG_DFL);
-        }
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        dup2(input, STDIN_FILENO);
-        dup2(output, STDOUT_FILENO);
-        dup2(output, STDERR_FILENO);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(input);
-    return pid;
-}
-
-// The exit status of a child that has ended, or -1 while it runs.
-int endedStatus(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Runs a program to its end; its exit status, or -1 when it could not start.
+// Runs a program to its end, its output into output; its exit status, or -1
+// when it could not start.
 int runToEnd(const std::vector<std::string>& args, int output) {
-    const pid_t pid = startChild(args, output);
+    platform::ChildOptions options;
+    options.output = output;
+    int error = 0;
+    const pid_t pid = platform::startChild(args[0], args, options, error);
     if (pid < 0) return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return platform::waitForChild(pid);
 }
 
 // The simulated calculator, stopped (and so its memory saved) when it goes.
@@ -144,8 +102,13 @@ class DemoCalculator {
     DemoCalculator& operator=(const DemoCalculator&) = delete;
     ~DemoCalculator() { stop(); }
 
-    bool start(const std::vector<std::string>& args, int log) {
-        pid_ = startChild(args, log);
+    // Its output goes into log; it is told to end when korvex ends, however
+    // korvex ends. False, with the reason in error, when it cannot start.
+    bool start(const std::vector<std::string>& args, int log, int& error) {
+        platform::ChildOptions options;
+        options.output = log;
+        options.endWithParent = true;
+        pid_ = platform::startChild(args[0], args, options, error);
         return pid_ > 0;
     }
     pid_t pid() const { return pid_; }
@@ -153,7 +116,7 @@ class DemoCalculator {
     // False once it has ended on its own; its status is then in status().
     bool running() {
         if (pid_ <= 0) return false;
-        const int status = endedStatus(pid_);
+        const int status = platform::endedChildStatus(pid_);
         if (status < 0) return true;
         status_ = status;
         pid_ = -1;
@@ -176,8 +139,7 @@ class DemoCalculator {
         }
         if (!running()) return;
         kill(pid_, SIGKILL);
-        int status = 0;
-        waitpid(pid_, &status, 0);
+        platform::waitForChild(pid_);
         status_ = 128 + SIGKILL;
         pid_ = -1;
     }
@@ -295,6 +257,161 @@ int parseDemoArgs(int argc, const char* const* argv, DemoOptions& options, bool&
     return 0;
 }
 
+// The programs of the package the demo runs.
+struct DemoPrograms {
+    std::string simulator;
+    std::string samples;
+};
+
+// Both found, or false after saying which is missing.
+bool findDemoPrograms(DemoPrograms& programs) {
+    programs.simulator = findProgram("zq47sim");
+    programs.samples = findProgram("korvex_samples");
+    for (const auto& [name, path] :
+         {std::pair{"zq47sim", &programs.simulator}, {"korvex_samples", &programs.samples}}) {
+        if (path->empty()) {
+            demoError(std::string(name) + " is neither beside korvex nor on PATH");
+            return false;
+        }
+    }
+    return true;
+}
+
+// The demo directory and the places in it.
+struct DemoPlaces {
+    fs::path dir;
+    fs::path data;
+    fs::path calc;
+    fs::path printout;
+    fs::path cable;
+    fs::path pidFile;
+    fs::path logFile;
+};
+
+DemoPlaces placesIn(const fs::path& dir) {
+    return {dir,           dir / "data",        dir / "calc",       dir / "printout",
+            dir / "cable", dir / "zq47sim.pid", dir / "zq47sim.log"};
+}
+
+// The demo directory: the one --keep names, made when missing, or a new
+// scratch directory. Empty after saying why it could not be had.
+fs::path makeDemoDir(const DemoOptions& options) {
+    std::error_code ec;
+    if (!options.keep) {
+        std::string error;
+        const fs::path dir = makeScratchDir(error);
+        if (dir.empty()) demoError(error);
+        return dir;
+    }
+    const fs::path dir = fs::absolute(options.dir, ec);
+    if (!ec) fs::create_directories(dir, ec);
+    if (ec) {
+        demoError("cannot make " + options.dir.string() + ": " + ec.message());
+        return {};
+    }
+    return dir;
+}
+
+// The three directories, the sample files in data/ when it is empty and the
+// configuration file beside them; the empty string, or what failed. The
+// samples' output goes into log.
+std::string prepareDemoDir(const DemoPlaces& places, const DemoPrograms& programs, int log) {
+    std::error_code ec;
+    for (const fs::path& sub : {places.data, places.calc, places.printout}) {
+        fs::create_directories(sub, ec);
+        if (ec) return "cannot make " + sub.string() + ": " + ec.message();
+    }
+    if (isEmptyDir(places.data) && runToEnd({programs.samples, places.data.string()}, log) != 0) {
+        return "korvex_samples could not write the sample files (see " + places.logFile.string() +
+               ")";
+    }
+    if (!makeConfigFile(places.data / "KORVEXP.CF")) {
+        return "cannot write " + (places.data / "KORVEXP.CF").string();
+    }
+    return {};
+}
+
+// Starts the calculator on the cable, its output into log, and waits until
+// its end of the cable is there; the empty string, or what failed. Its
+// memory: what it saved last time, or at first the variables of the sample
+// DEMO.47g, so that it has something to send.
+std::string startDemoCalculator(DemoCalculator& calculator, const DemoPlaces& places,
+                                const DemoPrograms& programs, int log) {
+    std::error_code ec;
+    std::vector<std::string> simArgs = {programs.simulator, "--cable", places.cable.string()};
+    if (isEmptyDir(places.calc) && fs::exists(places.data / "DEMO.47g", ec)) {
+        simArgs.insert(simArgs.end(), {"--load", (places.data / "DEMO.47g").string()});
+    } else {
+        simArgs.insert(simArgs.end(), {"--dir", places.calc.string()});
+    }
+    simArgs.insert(simArgs.end(), {"--save-dir", places.calc.string()});
+    fs::remove(places.cable, ec);
+    int error = 0;
+    if (!calculator.start(simArgs, log, error)) {
+        return "cannot start " + programs.simulator + ": " + std::strerror(error);
+    }
+    if (!waitForCable(calculator, places.cable)) {
+        calculator.stop();
+        return "the simulated calculator did not start: " + logTail(places.logFile);
+    }
+    std::ofstream(places.pidFile) << calculator.pid() << '\n';
+    return {};
+}
+
+// The full-screen program in data/, on the calculator's cable as LPT1 and
+// with the printed pages into printout/; F9 makes the calculator send. Its
+// exit status, or -1 after saying why it could not start. The directory
+// current before is current again after.
+int runProgramOnCalculator(const char* argv0, const DemoOptions& options, const DemoPlaces& places,
+                           DemoCalculator& calculator) {
+    setenv("KORVEX_LPT1", ("cable:" + places.cable.string()).c_str(), 1);
+    setenv("KORVEX_PRINTER", ("preview:" + places.printout.string()).c_str(), 1);
+    std::error_code ec;
+    const fs::path previousDir = fs::current_path(ec);
+    if (chdir(places.data.c_str()) != 0) {
+        demoError("cannot change to " + places.data.string() + ": " + std::strerror(errno));
+        return -1;
+    }
+    std::vector<const char*> programArgv = {argv0};
+    for (const std::string& arg : options.programArgs) programArgv.push_back(arg.c_str());
+    const int status = runFullScreen(static_cast<int>(programArgv.size()), programArgv.data(),
+                                     [&calculator](uint16_t key) {
+                                         if (key == platform::keys::kF9) calculator.pressSend();
+                                     });
+    if (!previousDir.empty() && chdir(previousDir.c_str()) != 0) {
+        // The start directory is gone: nothing after the run needs it.
+    }
+    return status;
+}
+
+// Says where the demo's files are, or, for a scratch directory in which
+// nothing was saved or printed, removes it and says so.
+void reportDemoEnd(const DemoOptions& options, const DemoPlaces& places, Listing before) {
+    Listing after = listing(places.data);
+    before.erase("KORVEXP.CF");
+    after.erase("KORVEXP.CF");
+    const size_t pages = pageCount(places.printout);
+    if (!options.keep && before == after && pages == 0) {
+        std::error_code ec;
+        fs::remove_all(places.dir, ec);
+        std::printf(
+            "korvex demo: the simulated calculator has stopped; nothing was saved or printed,\n"
+            "so the demo directory %s is removed.\n",
+            places.dir.c_str());
+        return;
+    }
+    std::printf("korvex demo: the simulated calculator has stopped.\n");
+    std::printf("  files:          %s\n", places.data.c_str());
+    std::printf("  calculator:     %s (its memory)\n", places.calc.c_str());
+    std::printf("  printed pages:  %s (%zu)\n", places.printout.c_str(), pages);
+    if (!options.keep) {
+        std::printf(
+            "The demo directory is kept for what was saved or printed; remove it with\n"
+            "  rm -r %s\n",
+            places.dir.c_str());
+    }
+}
+
 }  // namespace
 
 int runDemo(int argc, const char* const* argv) {
@@ -307,131 +424,45 @@ int runDemo(int argc, const char* const* argv) {
         demoError("standard input and output must be a terminal");
         return 1;
     }
-    const std::string simulator = findProgram("zq47sim");
-    const std::string samples = findProgram("korvex_samples");
-    for (const auto& [name, path] :
-         {std::pair{"zq47sim", &simulator}, {"korvex_samples", &samples}}) {
-        if (path->empty()) {
-            demoError(std::string(name) + " is neither beside korvex nor on PATH");
-            return 1;
-        }
-    }
-
-    std::error_code ec;
-    std::string error;
-    fs::path dir;
-    if (options.keep) {
-        dir = fs::absolute(options.dir, ec);
-        if (!ec) fs::create_directories(dir, ec);
-        if (ec) {
-            demoError("cannot make " + options.dir.string() + ": " + ec.message());
-            return 1;
-        }
-    } else {
-        dir = makeScratchDir(error);
-        if (dir.empty()) {
-            demoError(error);
-            return 1;
-        }
-    }
+    DemoPrograms programs;
+    if (!findDemoPrograms(programs)) return 1;
+    const fs::path dir = makeDemoDir(options);
+    if (dir.empty()) return 1;
+    const DemoPlaces places = placesIn(dir);
     // A scratch directory goes again when the demo ends before it ran.
     const auto giveUp = [&](const std::string& message) {
-        demoError(message);
+        if (!message.empty()) demoError(message);
+        std::error_code ec;
         if (!options.keep) fs::remove_all(dir, ec);
         return 1;
     };
-    const fs::path data = dir / "data";
-    const fs::path calc = dir / "calc";
-    const fs::path printout = dir / "printout";
-    const fs::path cable = dir / "cable";
-    const fs::path pidFile = dir / "zq47sim.pid";
-    const fs::path logFile = dir / "zq47sim.log";
-    for (const fs::path& sub : {data, calc, printout}) {
-        fs::create_directories(sub, ec);
-        if (ec) return giveUp("cannot make " + sub.string() + ": " + ec.message());
-    }
 
-    const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (log < 0) return giveUp("cannot write " + logFile.string() + ": " + std::strerror(errno));
-    if (isEmptyDir(data) && runToEnd({samples, data.string()}, log) != 0) {
-        close(log);
-        return giveUp("korvex_samples could not write the sample files (see " + logFile.string() +
-                      ")");
+    const int log = open(places.logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (log < 0) {
+        return giveUp("cannot write " + places.logFile.string() + ": " + std::strerror(errno));
     }
-    if (!makeConfigFile(data / "KORVEXP.CF")) {
-        close(log);
-        return giveUp("cannot write " + (data / "KORVEXP.CF").string());
-    }
-    Listing before = listing(data);
-
-    // The calculator's memory: what it saved last time, or at first the
-    // variables of the sample DEMO.47g, so that it has something to send.
-    std::vector<std::string> simArgs = {simulator, "--cable", cable.string()};
-    if (isEmptyDir(calc) && fs::exists(data / "DEMO.47g", ec)) {
-        simArgs.insert(simArgs.end(), {"--load", (data / "DEMO.47g").string()});
-    } else {
-        simArgs.insert(simArgs.end(), {"--dir", calc.string()});
-    }
-    simArgs.insert(simArgs.end(), {"--save-dir", calc.string()});
-    fs::remove(cable, ec);
     DemoCalculator calculator;
-    const bool started = calculator.start(simArgs, log);
+    std::string failure = prepareDemoDir(places, programs, log);
+    const Listing before = listing(places.data);
+    if (failure.empty()) failure = startDemoCalculator(calculator, places, programs, log);
     close(log);
-    if (!started) return giveUp("cannot start " + simulator + ": " + std::strerror(errno));
-    if (!waitForCable(calculator, cable)) {
-        calculator.stop();
-        return giveUp("the simulated calculator did not start: " + logTail(logFile));
-    }
-    std::ofstream(pidFile) << calculator.pid() << '\n';
+    if (!failure.empty()) return giveUp(failure);
 
-    setenv("KORVEX_LPT1", ("cable:" + cable.string()).c_str(), 1);
-    setenv("KORVEX_PRINTER", ("preview:" + printout.string()).c_str(), 1);
-    const fs::path previousDir = fs::current_path(ec);
-    if (chdir(data.c_str()) != 0) {
+    const int status = runProgramOnCalculator(argv[0], options, places, calculator);
+    if (status < 0) {
         calculator.stop();
-        return giveUp("cannot change to " + data.string() + ": " + std::strerror(errno));
+        return giveUp("");
     }
-    std::vector<const char*> programArgv = {argv[0]};
-    for (const std::string& arg : options.programArgs) programArgv.push_back(arg.c_str());
-    const int status = runFullScreen(static_cast<int>(programArgv.size()), programArgv.data(),
-                                     [&calculator](uint16_t key) {
-                                         if (key == platform::keys::kF9) calculator.pressSend();
-                                     });
-
     const bool endedEarly = !calculator.running();
     calculator.stop();
-    fs::remove(pidFile, ec);
-    fs::remove(cable, ec);
-    if (!previousDir.empty() && chdir(previousDir.c_str()) != 0) {
-        // The start directory is gone: nothing below needs it.
-    }
-
+    std::error_code ec;
+    fs::remove(places.pidFile, ec);
+    fs::remove(places.cable, ec);
     if (endedEarly) {
         demoError("the simulated calculator had ended (status " +
-                  std::to_string(calculator.status()) + "): see " + logFile.string());
+                  std::to_string(calculator.status()) + "): see " + places.logFile.string());
     }
-    Listing after = listing(data);
-    before.erase("KORVEXP.CF");
-    after.erase("KORVEXP.CF");
-    const size_t pages = pageCount(printout);
-    if (!options.keep && before == after && pages == 0) {
-        fs::remove_all(dir, ec);
-        std::printf(
-            "korvex demo: the simulated calculator has stopped; nothing was saved or printed,\n"
-            "so the demo directory %s is removed.\n",
-            dir.c_str());
-        return status;
-    }
-    std::printf("korvex demo: the simulated calculator has stopped.\n");
-    std::printf("  files:          %s\n", data.c_str());
-    std::printf("  calculator:     %s (its memory)\n", calc.c_str());
-    std::printf("  printed pages:  %s (%zu)\n", printout.c_str(), pages);
-    if (!options.keep) {
-        std::printf(
-            "The demo directory is kept for what was saved or printed; remove it with\n"
-            "  rm -r %s\n",
-            dir.c_str());
-    }
+    reportDemoEnd(options, places, before);
     return status;
 }
 

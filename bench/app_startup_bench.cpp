@@ -23,6 +23,7 @@
 #include "platform/terminal/terminal_backend.h"
 #include "platform/terminal/video_memory.h"
 #include "state/app_state.h"
+#include "tests/support/port_targets.h"
 #include "ui/box_windows.h"
 #include "ui/choice_dialogs.h"
 #include "ui/list_windows.h"
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     char dir[] = "/tmp/korvex-bench-XXXXXX";
     if (mkdtemp(dir) == nullptr || chdir(dir) != 0) return 1;
-    for (int n = 1; n <= platform::kPortCount; ++n) platform::setPortTarget(n, "/nonexistent");
+    for (int n = 1; n <= platform::kPortCount; ++n)
+        korvex::testing::setPortTarget(n, "/nonexistent");
 
     platform::HeadlessTerminal terminal;
     std::vector<double> ms;

@@ -34,6 +34,7 @@
 #include "platform/port/port_map.h"
 #include "sim/calc_wire.h"
 #include "tests/support/cable_view.h"
+#include "tests/support/port_targets.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
     korvex::testing::CableView programCable(programFile.path());
     korvex::testing::CableView spinnerCable(spinnerFile.path());
     if (!programCable.ok() || !spinnerCable.ok()) return 1;
-    korvex::platform::setPortTarget(1, programFile.target());
+    korvex::testing::setPortTarget(1, programFile.target());
     korvex::link::startLinkTimer();
     korvex::link::Line line;
     zq47::CalcWire calc;

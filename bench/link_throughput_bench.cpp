@@ -43,6 +43,7 @@
 #include "sim/calc_wire.h"
 #include "tests/support/emulated_port.h"
 #include "tests/support/emulated_serial.h"
+#include "tests/support/port_targets.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
     int fd = mkstemp(path);
     if (fd < 0) return 1;
     close(fd);
-    korvex::platform::setPortTarget(1, std::string("cable:") + path);
+    korvex::testing::setPortTarget(1, std::string("cable:") + path);
     korvex::link::Line line;
     if (line.open(1) != korvex::link::status::kDone) return 1;
     zq47::CalcWire calc;
@@ -194,7 +195,7 @@ int main(int argc, char** argv) {
             std::printf("sendBytes through the parport device: not measured (%s)\n",
                         port.whyNot().c_str());
         } else {
-            korvex::platform::setPortTarget(1, port.device());
+            korvex::testing::setPortTarget(1, port.device());
             if (line.open(1) != korvex::link::status::kDone) {
                 std::printf("sendBytes through the parport device: FAILED to open %s\n",
                             port.device().c_str());
@@ -234,7 +235,7 @@ int main(int argc, char** argv) {
             continue;
         }
         korvex::testing::EmulatedSerial serial(path, delay);
-        korvex::platform::setPortTarget(1, serial.target());
+        korvex::testing::setPortTarget(1, serial.target());
         if (!serial.whyNot().empty() || line.open(1) != korvex::link::status::kDone) {
             std::printf("%s: FAILED to open %s %s\n", what, serial.device().c_str(),
                         serial.whyNot().c_str());

@@ -21,6 +21,7 @@
 #include "platform/port/port_map.h"
 #include "sim/calc_session.h"
 #include "sim/calculator.h"
+#include "tests/support/port_targets.h"
 
 int main(int argc, char** argv) {
     using namespace korvex;
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     const int fd = mkstemp(path);
     if (fd < 0) return 1;
     close(fd);
-    platform::setPortTarget(1, std::string("cable:") + path);
+    korvex::testing::setPortTarget(1, std::string("cable:") + path);
     link::startLinkTimer();
     link::Line line;
     if (line.open(1) != link::status::kDone) return 1;

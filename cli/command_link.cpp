@@ -4,7 +4,6 @@
 
 #include "link/line_driver.h"
 #include "platform/port/clock.h"
-#include "platform/port/port_map.h"
 
 namespace korvex::cli {
 
@@ -33,7 +32,7 @@ bool CommandLink::open() {
     opened_ = true;
     if (line_.open(context_.port) != link::status::kDone) {
         context_.error("COMM PORT #" + std::to_string(context_.port) + " is unavailable.");
-        const platform::PortFailure cause = platform::portFailure(context_.port);
+        const platform::PortFailure& cause = line_.openFailure();
         if (cause) std::fprintf(context_.err, "korvex: %s\n", cause.text().c_str());
         return false;
     }

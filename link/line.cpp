@@ -152,7 +152,7 @@ LinkStatus Line::open(int16_t n) {
     // The port in use is given back first: a device this program still
     // holds could not be claimed again.
     close();
-    auto backend = platform::openPortBackend(n);
+    auto backend = platform::openPortBackend(n, &openFailure_);
     if (!backend) return status::kTimeout;
     savedData_ = backend->readData();
     port_ = std::move(backend);

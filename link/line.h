@@ -14,6 +14,7 @@
 
 #include "link/byte_channel.h"
 #include "platform/port/port_backend.h"
+#include "platform/port/port_failure.h"
 #include "types/link_status.h"
 
 namespace korvex::link {
@@ -29,6 +30,9 @@ class Line final : public ByteChannel {
     // port does not exist or cannot be had (no port is open then); that port
     // is not touched.
     LinkStatus open(int16_t n);
+    // Why the last open failed (the path and the reason); no fault after one
+    // that succeeded, before any, or for a port number that is not 1-4.
+    const platform::PortFailure& openFailure() const { return openFailure_; }
     // Writes back the data register found at open (a virtual cable is left
     // with both wires released), lets go of the device. The port number is
     // kept for reopenIfLost.
@@ -61,6 +65,7 @@ class Line final : public ByteChannel {
 
   private:
     std::unique_ptr<platform::PortBackend> port_;
+    platform::PortFailure openFailure_;
     int16_t portNumber_ = 0;
     // The data register found at open, written back at close.
     uint8_t savedData_ = 3;

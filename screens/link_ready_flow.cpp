@@ -7,7 +7,7 @@ namespace korvex::screens {
 
 bool linkReadyForTransfer(ui::Desktop& desktop, link::Line& line, const app::AppState& settings) {
     if (!settings.portReady || line.reopenIfLost() != link::status::kDone) {
-        ui::PortUnavailableBox(desktop, settings.port);
+        ui::PortUnavailableBox(desktop, settings.port, line.openFailure());
         return false;
     }
     if (line.checkCable() != link::status::kDone) {

@@ -162,7 +162,7 @@ void SetupScreen::usePort(int16_t n) {
         showPort();
         return;
     }
-    ui::PortUnavailableBox(desktop_, n);
+    ui::PortUnavailableBox(desktop_, n, line_.openFailure());
     if (line_.open(settings_.port) == link::status::kDone) settings_.portReady = 1;
 }
 

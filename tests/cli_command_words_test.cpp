@@ -18,6 +18,7 @@
 #include "print/variable_layouts.h"
 #include "tests/support/command_fixture.h"
 #include "tests/support/faulting_file_system.h"
+#include "tests/support/port_targets.h"
 #include "tests/support/print_items_text.h"
 #include "tests/support/utf8_check.h"
 
@@ -519,7 +520,7 @@ TEST_F(CommandTest, SendUsageAndPortErrors) {
          "korvex send: COMM PORT #4 is unavailable.\n"
          "korvex: /nonexistent/parport: no such device\n"},
     };
-    platform::setPortTarget(4, "/nonexistent/parport");
+    testing::setPortTarget(4, "/nonexistent/parport");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const CommandRun r = run(c.args);
@@ -566,7 +567,7 @@ TEST_F(CommandTest, UnavailablePortIsFollowedByItsCause) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
-        platform::setPortTarget(1, c.target);
+        testing::setPortTarget(1, c.target);
         const CommandRun r = run(c.args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, c.err);
@@ -585,9 +586,9 @@ TEST_F(CommandTest, PortFromTheConfigurationFileWhichStaysAsItWas) {
     std::copy(dataDir.begin(), dataDir.end(), record.begin() + 10);
     ASSERT_TRUE(korvex::testing::writeBytes("KORVEXP.CF", record));
     writeFile("B.47N", varEntry(0, "B", realBytes("3")));
-    platform::clearPortTargets();
-    platform::setPortTarget(2, cable_.target());
-    platform::setPortTarget(1, "/nonexistent/parport");
+    testing::clearPortTargets();
+    testing::setPortTarget(2, cable_.target());
+    testing::setPortTarget(1, "/nonexistent/parport");
     startCalculator();
 
     CommandRun r = run({"send", "B.47N"});

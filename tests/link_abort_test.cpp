@@ -17,6 +17,7 @@
 #include "platform/terminal/terminal_backend.h"
 #include "sim/calc_wire.h"
 #include "tests/support/cable_view.h"
+#include "tests/support/port_targets.h"
 #include "types/link_status.h"
 
 namespace korvex::link {
@@ -32,14 +33,14 @@ class LinkAbortTest : public ::testing::Test {
         platform::setTerminal(&terminal_);
         resetLineDriver();
         installKeyboardHook();
-        platform::setPortTarget(1, cable_.target());
+        testing::setPortTarget(1, cable_.target());
         ASSERT_EQ(line_.open(1), status::kDone);
     }
     void TearDown() override {
         calc_.stop();
         line_.close();
         resetLineDriver();
-        platform::clearPortTargets();
+        testing::clearPortTargets();
         platform::setTerminal(nullptr);
         platform::resetKeyboard();
     }

@@ -21,6 +21,7 @@
 #include "platform/terminal/terminal_backend.h"
 #include "sim/calc_wire.h"
 #include "tests/support/cable_view.h"
+#include "tests/support/port_targets.h"
 #include "types/link_status.h"
 
 namespace korvex::link {
@@ -44,13 +45,13 @@ class LineDriverTest : public ::testing::Test {
         resetLineDriver();
         installKeyboardHook();
         ASSERT_FALSE(cable_.path().empty());
-        platform::setPortTarget(1, cable_.target());
+        testing::setPortTarget(1, cable_.target());
     }
     void TearDown() override {
         calc_.stop();
         line_.close();
         resetLineDriver();
-        platform::clearPortTargets();
+        testing::clearPortTargets();
         platform::setTerminal(nullptr);
         platform::resetKeyboard();
     }
@@ -299,9 +300,9 @@ TEST_F(LineDriverTest, OpenPortFailsWithoutTouchingAnyPort) {
     std::vector<uint8_t> foreign(4096, 0x11);
     std::memcpy(foreign.data(), "NOTCABLE", 8);
     ASSERT_TRUE(notACable.write(foreign));
-    platform::setPortTarget(2, "/nonexistent-korvex/parport1");
-    platform::setPortTarget(3, notACable.target());
-    platform::setPortTarget(4, "/dev/null");  // opens, but is no parport
+    testing::setPortTarget(2, "/nonexistent-korvex/parport1");
+    testing::setPortTarget(3, notACable.target());
+    testing::setPortTarget(4, "/dev/null");  // opens, but is no parport
     TempCableFile notes;
     const std::vector<uint8_t> text = {'b', 'u', 'y', ' ', 'm', 'i', 'l', 'k', '\n'};
     ASSERT_TRUE(notes.write(text));
@@ -314,7 +315,7 @@ TEST_F(LineDriverTest, OpenPortFailsWithoutTouchingAnyPort) {
     }
     EXPECT_EQ(notACable.read(), foreign);
     // A text file named as the cable is no cable and is never written.
-    platform::setPortTarget(3, notes.target());
+    testing::setPortTarget(3, notes.target());
     EXPECT_EQ(line_.open(3), status::kTimeout);
     EXPECT_EQ(notes.read(), text);
     // LPT1 was given back, released, before the first of them was tried, and
@@ -324,6 +325,27 @@ TEST_F(LineDriverTest, OpenPortFailsWithoutTouchingAnyPort) {
     EXPECT_EQ(line_.sendByte(1), status::kTimeout);
     line_.close();
     EXPECT_EQ(view.pcCount(), writes + 1);
+}
+
+// Why an open failed belongs to the line that tried, until its next open.
+TEST_F(LineDriverTest, AFailedOpenKeepsItsCauseUntilTheNextOpen) {
+    testing::setPortTarget(2, "/nonexistent-korvex/parport1");
+    EXPECT_FALSE(line_.openFailure()) << "before any open";
+    EXPECT_EQ(line_.open(2), status::kTimeout);
+    EXPECT_EQ(line_.openFailure().fault, platform::PortFault::kNoSuchDevice);
+    EXPECT_EQ(line_.openFailure().path, "/nonexistent-korvex/parport1");
+
+    Line other;
+    EXPECT_EQ(other.open(1), status::kDone);
+    EXPECT_FALSE(other.openFailure());
+    EXPECT_TRUE(line_.openFailure()) << "another line's open changes nothing here";
+    other.close();
+
+    EXPECT_EQ(line_.open(1), status::kDone);
+    EXPECT_FALSE(line_.openFailure());
+    EXPECT_EQ(line_.open(2), status::kTimeout);
+    EXPECT_EQ(line_.open(7), status::kTimeout);
+    EXPECT_FALSE(line_.openFailure()) << "no such port: nothing was tried";
 }
 
 TEST_F(LineDriverTest, WithNoPortEveryTransferFailsAtOnce) {

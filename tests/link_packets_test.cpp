@@ -15,6 +15,7 @@
 #include "sim/calc_wire.h"
 #include "support/scratch_dir.h"
 #include "tests/support/packet_bytes.h"
+#include "tests/support/port_targets.h"
 #include "types/link_status.h"
 
 namespace korvex::link {
@@ -50,7 +51,7 @@ class PacketsTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
         const std::string cable = dir_.path() + "/cable";
-        platform::setPortTarget(1, std::string(platform::kCablePrefix) + cable);
+        testing::setPortTarget(1, std::string(platform::kCablePrefix) + cable);
         ASSERT_EQ(line_.open(1), status::kDone);
         ASSERT_TRUE(calc_.attach(cable));
     }
@@ -63,7 +64,7 @@ class PacketsTest : public ::testing::Test {
         calc_.detach();
         line_.close();
         resetLineDriver();
-        platform::clearPortTargets();
+        testing::clearPortTargets();
     }
 
     // Plays the calculator's end in its own thread until join().

@@ -24,6 +24,7 @@
 #include "sim/calculator.h"
 #include "support/cable_view.h"
 #include "support/packet_bytes.h"
+#include "tests/support/port_targets.h"
 #include "types/link_status.h"
 #include "varfile/var_file.h"
 
@@ -62,7 +63,7 @@ struct Rig {
         view.reset();
         line.close();
         resetLineDriver();
-        platform::clearPortTargets();
+        testing::clearPortTargets();
         platform::setTerminal(nullptr);
         platform::resetKeyboard();
     }
@@ -72,7 +73,7 @@ struct Rig {
     // Opens LPT1 on the cable.
     bool open() {
         if (cable.path().empty()) return false;
-        platform::setPortTarget(1, cable.target());
+        testing::setPortTarget(1, cable.target());
         if (line.open(1) != status::kDone) return false;
         view = std::make_unique<testing::CableView>(cable.path());
         return view->ok();

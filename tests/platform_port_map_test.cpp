@@ -1,5 +1,5 @@
-// LPT1-LPT4 to backends: the default devices, the environment, the
-// in-process setting, and what each kind of target opens.
+// LPT1-LPT4 to backends: the default devices, the environment, and what each
+// kind of target opens.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -19,7 +19,6 @@ class PortMapTest : public ::testing::Test {
     void SetUp() override { clean(); }
     void TearDown() override { clean(); }
     static void clean() {
-        clearPortTargets();
         for (int n = 1; n <= 4; ++n) unsetenv(("KORVEX_LPT" + std::to_string(n)).c_str());
     }
 };
@@ -35,19 +34,21 @@ TEST_F(PortMapTest, DefaultsAreTheParportDevices) {
     EXPECT_FALSE(openPortBackend(5));
 }
 
-TEST_F(PortMapTest, EnvironmentThenInProcessSettingOverride) {
+TEST_F(PortMapTest, TheEnvironmentOverridesTheDefault) {
     setenv("KORVEX_LPT2", "cable:/tmp/somewhere", 1);
     setenv("KORVEX_LPT3", "", 1);
     EXPECT_EQ(portTarget(2), "cable:/tmp/somewhere");
     EXPECT_EQ(portTarget(3), "/dev/parport2") << "an empty variable changes nothing";
     EXPECT_EQ(portTarget(1), "/dev/parport0");
 
-    setPortTarget(2, "/dev/parport7");
+    // Read at every open: a change made later counts from then on.
+    setenv("KORVEX_LPT2", "/dev/parport7", 1);
     EXPECT_EQ(portTarget(2), "/dev/parport7");
-    setPortTarget(2, "");
-    EXPECT_EQ(portTarget(2), "cable:/tmp/somewhere");
-    setPortTarget(9, "/dev/parport0");  // ignored
+    unsetenv("KORVEX_LPT2");
+    EXPECT_EQ(portTarget(2), "/dev/parport1");
+    setenv("KORVEX_LPT9", "/dev/parport0", 1);  // no such port
     EXPECT_EQ(portTarget(9), "");
+    unsetenv("KORVEX_LPT9");
 }
 
 TEST_F(PortMapTest, TargetsOpenTheirBackend) {
@@ -99,24 +100,28 @@ TEST_F(PortMapTest, AFailedOpenSaysWhichPathAndWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        setPortTarget(3, c.target);
-        EXPECT_FALSE(openPortBackend(3));
-        const PortFailure failure = portFailure(3);
+        setenv("KORVEX_LPT3", c.target.c_str(), 1);
+        PortFailure failure;
+        EXPECT_FALSE(openPortBackend(3, &failure));
         EXPECT_EQ(failure.fault, c.fault);
         EXPECT_EQ(failure.text(), c.text);
         EXPECT_EQ(failure.reason(true), c.brief);
         EXPECT_LE(failure.reason(true).size(), 40u);
-        EXPECT_FALSE(portFailure(2)) << "the failure belongs to its port";
     }
     // The files that are not cables were left as they were.
     EXPECT_EQ(shortFile.read(), std::vector<uint8_t>(100, 'x'));
     EXPECT_EQ(noMagic.read(), std::vector<uint8_t>(4096, 0));
 
-    // A port that opens forgets the failure before it.
+    // A port that opens, or a number that is no port, leaves no failure
+    // from before.
     testing::TempCableFile good;
-    setPortTarget(3, good.target());
-    EXPECT_TRUE(openPortBackend(3));
-    EXPECT_FALSE(portFailure(3));
+    setenv("KORVEX_LPT3", good.target().c_str(), 1);
+    PortFailure failure = failureFromErrno("/dev/parport2", false, ENOENT);
+    EXPECT_TRUE(openPortBackend(3, &failure));
+    EXPECT_FALSE(failure);
+    failure = failureFromErrno("/dev/parport2", false, ENOENT);
+    EXPECT_FALSE(openPortBackend(5, &failure));
+    EXPECT_FALSE(failure);
 }
 
 // The system's refusals that a test run as root cannot provoke on a real

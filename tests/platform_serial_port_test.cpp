@@ -28,6 +28,7 @@
 #include "sim/calc_wire.h"
 #include "tests/support/cable_view.h"
 #include "tests/support/emulated_serial.h"
+#include "tests/support/port_targets.h"
 
 #ifndef KORVEX_EMULATED_SERIAL
 #define KORVEX_EMULATED_SERIAL ""
@@ -234,7 +235,7 @@ class SlowSerialLineTest : public SerialPortTest {
         calc_.stop();
         line_.close();
         link::resetLineDriver();
-        clearPortTargets();
+        testing::clearPortTargets();
         setTerminal(nullptr);
         resetKeyboard();
     }
@@ -246,7 +247,7 @@ class SlowSerialLineTest : public SerialPortTest {
 TEST_F(SlowSerialLineTest, BytesGoBothWaysAtOneMillisecondACall) {
     testing::EmulatedSerial port(cable_.path(), 1000);
     SKIP_UNLESS_EMULATED(port);
-    setPortTarget(1, port.target());
+    testing::setPortTarget(1, port.target());
     ASSERT_EQ(line_.open(1), link::status::kDone);
     ASSERT_TRUE(calc_.attach(cable_.path()));
 
@@ -272,7 +273,7 @@ TEST_F(SlowSerialLineTest, BytesGoBothWaysAtOneMillisecondACall) {
 TEST_F(SlowSerialLineTest, ASilentCalculatorTimesOutAfter33TicksNotAfterSoManyReadings) {
     testing::EmulatedSerial port(cable_.path(), 1000);
     SKIP_UNLESS_EMULATED(port);
-    setPortTarget(1, port.target());
+    testing::setPortTarget(1, port.target());
     ASSERT_EQ(line_.open(1), link::status::kDone);
     const uint64_t start = tickNow();
     EXPECT_EQ(line_.receiveByte(), link::statusValue(link::status::kTimeout));

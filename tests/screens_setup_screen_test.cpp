@@ -19,6 +19,7 @@
 #include "screens/setup_screen.h"
 #include "state/app_state.h"
 #include "tests/support/cable_view.h"
+#include "tests/support/port_targets.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/screen_rig.h"
 #include "tests/support/var_file_bytes.h"
@@ -118,7 +119,7 @@ TEST_F(SetupScreenTest, APortThatCannotBeHadShowsTheBoxAndTheOldPortIsOpenedAgai
 
 TEST_F(SetupScreenTest, APortThatOpensIsUsedAtOnce) {
     korvex::testing::TempCableFile second;
-    platform::setPortTarget(2, second.target());
+    korvex::testing::setPortTarget(2, second.target());
     // Down to LPT2 and Enter, then X leaves.
     script({keys::kDown, keys::kEnter, keys::ch('x')});
     screens::setupScreen(desktop(), line(), settings());
@@ -130,7 +131,7 @@ TEST_F(SetupScreenTest, APortThatOpensIsUsedAtOnce) {
 }
 
 TEST_F(SetupScreenTest, WithoutAnyPortAFailedChoiceLeavesNoPortOpen) {
-    platform::setPortTarget(1, "/nonexistent/parport");
+    korvex::testing::setPortTarget(1, "/nonexistent/parport");
     line().close();
     settings().portReady = 0;
     script({keys::ch('4'), keys::kEnter, keys::kEsc});

@@ -20,6 +20,7 @@
 #include "sim/calculator.h"
 #include "tests/support/cable_view.h"
 #include "tests/support/packet_bytes.h"
+#include "tests/support/port_targets.h"
 #include "types/link_status.h"
 
 namespace zq47 {
@@ -135,7 +136,7 @@ class SimOnCable : public ::testing::Test {
         korvex::link::resetLineDriver();
         korvex::link::installKeyboardHook();
         ASSERT_FALSE(cable_.path().empty());
-        korvex::platform::setPortTarget(1, cable_.target());
+        korvex::testing::setPortTarget(1, cable_.target());
         ASSERT_EQ(line_.open(1), 0);
         calc_.setPacketWaitMs(3000);
         calc_.store({0, "A", kA});
@@ -145,7 +146,7 @@ class SimOnCable : public ::testing::Test {
         session_.stop();
         line_.close();
         korvex::link::resetLineDriver();
-        korvex::platform::clearPortTargets();
+        korvex::testing::clearPortTargets();
         korvex::platform::setTerminal(nullptr);
         korvex::platform::resetKeyboard();
     }

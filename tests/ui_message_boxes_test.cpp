@@ -8,6 +8,7 @@
 #include "platform/port/port_map.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/faulting_window_memory.h"
+#include "tests/support/port_targets.h"
 #include "ui/box_windows.h"
 #include "ui/message_boxes.h"
 #include "ui/status_boxes.h"
@@ -227,10 +228,11 @@ TEST_F(DialogTest, PortUnavailableBoxShowsTheCauseOfTheLastOpen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        platform::setPortTarget(3, c.target);
-        EXPECT_FALSE(platform::openPortBackend(3));
+        testing::setPortTarget(3, c.target);
+        platform::PortFailure cause;
+        EXPECT_FALSE(platform::openPortBackend(3, &cause));
         script({keys::kEnter});
-        PortUnavailableBox(desktop(), 3);
+        PortUnavailableBox(desktop(), 3, cause);
         const auto& shown = wait(0);
         EXPECT_EQ(shown.text(kBoxLeft + 5, kBoxTop + 2, 28), "COMM PORT #3 is unavailable.");
         EXPECT_EQ(shown.text(kBoxLeft + 5, kBoxTop + 3, 34),
@@ -238,8 +240,8 @@ TEST_F(DialogTest, PortUnavailableBoxShowsTheCauseOfTheLastOpen) {
         EXPECT_EQ(shown.text(kBoxLeft + 39, kBoxTop + 3, 1), "\xBA") << "the border stays";
         EXPECT_EQ(shown.text(kBoxLeft + 6, kBoxTop + 4, 26), "Press any key to continue.");
     }
-    platform::clearPortTargets();
-    // A port that was never tried shows the message alone.
+    testing::clearPortTargets();
+    // Without a cause (a port that was never tried) the message is alone.
     script({keys::kEnter});
     PortUnavailableBox(desktop(), 2);
     EXPECT_EQ(wait(0).text(kBoxLeft + 1, kBoxTop + 3, 38), std::string(38, ' '));

@@ -3,7 +3,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/port/port_map.h"
 #include "platform/terminal/error_beep.h"
 #include "platform/terminal/keyboard.h"
 #include "ui/box_drawing.h"
@@ -82,15 +81,14 @@ int NoFilesBox(Desktop& d, const std::string& directory) {
     return 0;
 }
 
-int PortUnavailableBox(Desktop& d, int port) {
+int PortUnavailableBox(Desktop& d, int port, const platform::PortFailure& cause) {
     if (d.ErrorBoxWindow == nullptr) return 0;
     beginErrorBox(d);
     printBoxText(d.ErrorBoxWindow, 4, 1, WHITE, d.colours.RED, "COMM PORT #%d is unavailable.",
                  port);
-    // Why, when the last attempt to open the port said, on the free row
-    // under the message: the reason whole, after as much of the path's end
-    // as the row leaves room for.
-    const platform::PortFailure cause = platform::portFailure(port);
+    // Why, when the attempt to open the port said, on the free row under
+    // the message: the reason whole, after as much of the path's end as the
+    // row leaves room for.
     if (cause) {
         constexpr size_t kRoom = 34;  // columns 5 to 38, up to the border
         constexpr size_t kShortestPath = 8;

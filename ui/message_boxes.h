@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/port/port_failure.h"
+
 namespace korvex::ui {
 
 class Desktop;
@@ -14,8 +16,9 @@ class Desktop;
 // directory, when given, is named on the free row under the message: where
 // the search looked (the end of a long path).
 int NoFilesBox(Desktop& d, const std::string& directory = {});
-// port: the port number shown, 1-4.
-int PortUnavailableBox(Desktop& d, int port);
+// port: the port number shown, 1-4; cause: why the open failed (the line's
+// openFailure), shown under the message when it says.
+int PortUnavailableBox(Desktop& d, int port, const platform::PortFailure& cause = {});
 int CableErrorBox(Desktop& d);
 // hint, when given, goes on the free last row (at most 35 characters): what
 // to do about a printer that is not there at all.

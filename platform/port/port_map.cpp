@@ -11,29 +11,20 @@
 namespace korvex::platform {
 
 namespace {
-std::string g_targets[kPortCount];
-PortFailure g_failures[kPortCount];
-
 bool validPort(int n) {
     return n >= 1 && n <= kPortCount;
 }
 }  // namespace
 
+std::string portVariable(int n) {
+    return "KORVEX_LPT" + std::to_string(n);
+}
+
 std::string portTarget(int n) {
     if (!validPort(n)) return {};
-    if (!g_targets[n - 1].empty()) return g_targets[n - 1];
-    std::string variable = "KORVEX_LPT" + std::to_string(n);
-    const char* value = std::getenv(variable.c_str());
+    const char* value = std::getenv(portVariable(n).c_str());
     if (value != nullptr && *value != '\0') return value;
     return "/dev/parport" + std::to_string(n - 1);
-}
-
-void setPortTarget(int n, const std::string& target) {
-    if (validPort(n)) g_targets[n - 1] = target;
-}
-
-void clearPortTargets() {
-    for (auto& target : g_targets) target.clear();
 }
 
 std::unique_ptr<PortBackend> openPortTarget(const std::string& target, PortFailure* failure) {
@@ -57,15 +48,10 @@ std::unique_ptr<PortBackend> openPortTarget(const std::string& target, PortFailu
     return openParport(path, failure);
 }
 
-std::unique_ptr<PortBackend> openPortBackend(int n) {
+std::unique_ptr<PortBackend> openPortBackend(int n, PortFailure* failure) {
+    if (failure != nullptr) *failure = {};
     if (!validPort(n)) return nullptr;
-    PortFailure& failure = g_failures[n - 1];
-    failure = {};
-    return openPortTarget(portTarget(n), &failure);
-}
-
-PortFailure portFailure(int n) {
-    return validPort(n) ? g_failures[n - 1] : PortFailure{};
+    return openPortTarget(portTarget(n), failure);
 }
 
 }  // namespace korvex::platform

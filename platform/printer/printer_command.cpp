@@ -1,7 +1,6 @@
 #include "platform/printer/printer_command.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +13,7 @@
 
 #include "platform/port/clock.h"
 #include "platform/printer/printer_write.h"
-
-extern char** environ;
+#include "platform/process/child_process.h"
 
 namespace korvex::platform {
 
@@ -103,31 +101,16 @@ class PrinterCommand : public PrinterBackend {
             return false;
         }
 
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        // The command gets the usual dispositions back, whatever this program
-        // ignores, and a process group of its own, which can be stopped as a
-        // whole and which the terminal's Ctrl-C does not reach.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        for (int sig : {SIGPIPE, SIGXFSZ, SIGINT, SIGQUIT, SIGTSTP}) sigaddset(&defaults, sig);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-
-        const char* argv[] = {"sh", "-c", command_.c_str(), nullptr};
-        pid_t pid = -1;
-        const int error = ::posix_spawn(&pid, "/bin/sh", &actions, &attributes,
-                                        const_cast<char* const*>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
+        // The command's output goes to /dev/null; it runs in a process group
+        // of its own, which can be stopped as a whole and which the
+        // terminal's Ctrl-C does not reach, with the usual dispositions back,
+        // whatever this program ignores.
+        ChildOptions options;
+        options.input = fds[0];
+        int error = 0;
+        const pid_t pid = startChild("/bin/sh", {"sh", "-c", command_}, options, error);
         ::close(fds[0]);
-        if (error != 0) {
+        if (pid < 0) {
             ::close(fds[1]);
             failure_ = std::string("printer command: ") + std::strerror(error);
             return false;

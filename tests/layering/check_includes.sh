@@ -18,8 +18,8 @@
 #                    screen.
 #   app/             anything of the program.
 #   sim/             nothing of the program; only sim/ includes sim/.
-#   tests/support/   the shared helpers of the tests: any floor, sim/ and
-#                    tests/support/, never a test itself.
+#   tests/           the tests and their shared helpers (tests/support/): any
+#                    floor, sim/ and tests/support/, never a test itself.
 #   every file       of the program and sim/ never includes tests/.
 #
 #   check_includes.sh ROOT        check the tree at ROOT
@@ -59,7 +59,7 @@ judge() {
     if ! in_list "$to" "${program_dirs[@]}" sim tests; then return; fi
     if [[ $from == tests ]]; then
         if [[ $to == tests && $inc != tests/support/* ]]; then
-            echo "tests/support/ includes only tests/support/ of the tests"
+            echo "a test or a helper includes only tests/support/ of the tests"
         fi
         return
     fi
@@ -102,7 +102,7 @@ check_tree() {
                 faults=$((faults + 1))
             fi
         done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$file")
-    done < <(find "${program_dirs[@]}" sim tests/support -type f \( -name '*.cpp' -o -name '*.h' \) \
+    done < <(find "${program_dirs[@]}" sim tests -type f \( -name '*.cpp' -o -name '*.h' \) \
         2>/dev/null | sort)
     if ((faults > 0)); then
         echo "$faults include(s) against the direction of dependencies"
@@ -132,6 +132,8 @@ self_test() {
     printf '#include "sim/calc_wire.h"\n#include <vector>\n' >"$tmp/sim/calc_port.h"
     printf '#include "screens/send_screen.h"\n#include "sim/calculator.h"\n#include "tests/support/key_script.h"\n' \
         >"$tmp/tests/support/screen_rig.h"
+    printf '#include "varfile/checksum.h"\n#include "sim/calculator.h"\n#include "tests/support/screen_rig.h"\n' \
+        >"$tmp/tests/varfile_checksum_test.cpp"
     if ! check_tree "$tmp" >/dev/null; then
         echo "self-test: a clean tree was refused"
         check_tree "$tmp"
@@ -160,6 +162,7 @@ self_test() {
     printf '#include "sim/calculator.h"\n' >"$tmp/link/screen_request.cpp"
     printf '#include "tests/support/screen_rig.h"\n' >"$tmp/screens/copy_display_screen.cpp"
     printf '#include "tests/ui_window_test.cpp"\n' >"$tmp/tests/support/window_rig.h"
+    printf '#include "tests/link_packets_test.cpp"\n' >"$tmp/tests/link_receiver_test.cpp"
     local out
     out=$(check_tree "$tmp")
     local expected=(
@@ -185,6 +188,7 @@ self_test() {
         "link/screen_request.cpp: #include \"sim/calculator.h\""
         "screens/copy_display_screen.cpp: #include \"tests/support/screen_rig.h\""
         "tests/support/window_rig.h: #include \"tests/ui_window_test.cpp\""
+        "tests/link_receiver_test.cpp: #include \"tests/link_packets_test.cpp\""
     )
     local e
     for e in "${expected[@]}"; do

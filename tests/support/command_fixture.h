@@ -19,6 +19,7 @@
 #include "sim/calc_session.h"
 #include "sim/calculator.h"
 #include "tests/support/cable_view.h"
+#include "tests/support/port_targets.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/var_file.h"
@@ -49,7 +50,7 @@ class CommandTest : public ::testing::Test {
         ASSERT_FALSE(cable_.path().empty());
         cli::resetCommandInterrupted();
         link::resetLineDriver();
-        platform::setPortTarget(1, cable_.target());
+        testing::setPortTarget(1, cable_.target());
         calc_.setPacketWaitMs(1000);
         // The command words write text in the locale's character set: UTF-8
         // here, whatever the environment, unless a test uses another.
@@ -67,7 +68,7 @@ class CommandTest : public ::testing::Test {
         }
         session_.stop();
         link::resetLineDriver();
-        platform::clearPortTargets();
+        testing::clearPortTargets();
     }
 
     void startCalculator() { ASSERT_TRUE(session_.start(cable_.path())); }

@@ -21,6 +21,7 @@
 #include "sim/calc_session.h"
 #include "sim/calculator.h"
 #include "tests/support/cable_view.h"
+#include "tests/support/port_targets.h"
 #include "varfile/var_file.h"
 
 namespace korvex::testing {
@@ -48,7 +49,7 @@ struct ConversationRig {
         view.reset();
         line.close();
         link::resetLineDriver();
-        platform::clearPortTargets();
+        testing::clearPortTargets();
         platform::setTerminal(nullptr);
         platform::resetKeyboard();
     }
@@ -58,7 +59,7 @@ struct ConversationRig {
     // Opens LPT1 on the cable and starts the calculator on its end.
     bool start() {
         if (cable.path().empty()) return false;
-        platform::setPortTarget(1, cable.target());
+        testing::setPortTarget(1, cable.target());
         if (line.open(1) != link::status::kDone) return false;
         view = std::make_unique<korvex::testing::CableView>(cable.path());
         return view->ok() && session.start(cable.path());

@@ -4,18 +4,19 @@
 
 #include "app/program.h"
 #include "platform/port/port_map.h"
+#include "tests/support/port_targets.h"
 
 void ProgramTest::SetUp() {
     UiTest::SetUp();
     ASSERT_TRUE(dir_.ok());
     // No port unless a test puts one on a cable.
     for (int n = 1; n <= korvex::platform::kPortCount; ++n)
-        korvex::platform::setPortTarget(n, "/nonexistent/parport");
+        korvex::testing::setPortTarget(n, "/nonexistent/parport");
     output_.clear();
 }
 
 void ProgramTest::TearDown() {
-    korvex::platform::clearPortTargets();
+    korvex::testing::clearPortTargets();
     UiTest::TearDown();
 }
 

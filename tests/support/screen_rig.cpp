@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "platform/port/port_map.h"
 #include "platform/terminal/video_memory.h"
+#include "tests/support/port_targets.h"
 
 namespace korvex::testing {
 
@@ -10,11 +11,11 @@ void ScreenRig::SetUp() {
     UiTest::SetUp();
     ASSERT_TRUE(dir_.ok());
     for (int n = 1; n <= platform::kPortCount; ++n) {
-        platform::setPortTarget(n, "/nonexistent/parport");
+        testing::setPortTarget(n, "/nonexistent/parport");
     }
     if (wantCable_) {
         ASSERT_FALSE(cable_.path().empty());
-        platform::setPortTarget(1, cable_.target());
+        testing::setPortTarget(1, cable_.target());
     }
     std::vector<const char*> argv{"korvex"};
     const std::vector<std::string> given = args();
@@ -29,7 +30,7 @@ void ScreenRig::TearDown() {
     headless().setPollFeeder(nullptr);
     if (started_) app::shutDown(run_);
     started_ = false;
-    platform::clearPortTargets();
+    testing::clearPortTargets();
     UiTest::TearDown();
 }
 
