@@ -55,27 +55,35 @@ uint8_t wires(platform::PortBackend& port) {
 // Waits until accept(masked status) holds. 0 with the satisfying reading in
 // seen, -2 when Esc was pressed while armed, -1 after 33 ticks. The readings
 // are paced by a WaitPace: a spin while the wires keep changing or for a
-// millisecond after, then sleeps that grow while nothing moves.
+// short while after, then sleeps that grow while nothing moves.
+// The limit ends at the 33rd tick after the one the wait began in. A reading
+// counts only when the clock read after it is still inside the limit, and no
+// sleep runs past the limit: on a loaded machine the reading after a sleep
+// can come milliseconds late, when the other end may have given up and
+// released the wires, which this end must not take for an answer.
 template <class Accept>
 LinkStatus waitFor(platform::PortBackend& port, Accept accept, uint8_t& seen) {
     seen = wires(port);
     if (accept(seen)) return status::kDone;
     const uint64_t begin = platform::clockNow();
-    const uint8_t start = static_cast<uint8_t>(begin / platform::kClocksPerTick);
+    const uint64_t limit =
+        (begin / platform::kClocksPerTick + kTimeoutTicks) * platform::kClocksPerTick;
     WaitPace pace(begin);
     uint8_t last = seen;
     for (;;) {
         seen = wires(port);
-        if (accept(seen)) return status::kDone;
         const uint64_t now = platform::clockNow();
+        if (now >= limit) return status::kTimeout;
+        if (accept(seen)) return status::kDone;
         const long sleep = pace.next(now, seen != last);
         last = seen;
-        if (sleep > 0) sleepNanos(sleep);
+        if (sleep > 0) {
+            const uint64_t left = platform::clocksToNanos(limit - now);
+            sleepNanos(static_cast<uint64_t>(sleep) < left ? sleep : static_cast<long>(left));
+        }
         detail::watchKeyboard(now);
         if (abortRequested()) return status::kUserAbort;
         if (port.lost()) return status::kTimeout;
-        const uint8_t ticks = static_cast<uint8_t>(now / platform::kClocksPerTick);
-        if (static_cast<uint8_t>(ticks - start) >= kTimeoutTicks) return status::kTimeout;
     }
 }
 

@@ -36,10 +36,15 @@ constexpr uint8_t kIdle = 3;
 constexpr uint8_t kHoldWire0 = 2;
 constexpr uint8_t kHoldWire1 = 1;
 
-// Timer clocks per second, clocks per tick, and the handshake limit.
+// Timer clocks per second, clocks per tick, and the handshake limit: one
+// tick longer than the program's longest. Both ends time the same exchange,
+// but the calculator's wait begins first (it pulls, then the program sees
+// it), so with equal limits the calculator could give up first, and its
+// release would read at the program's end as the start of a new bit. With
+// the margin a broken exchange always ends by the program's limit.
 constexpr uint64_t kTimerRate = 1193182;
 constexpr uint64_t kTickLength = 65536;
-constexpr uint64_t kAnswerLimitNs = 33 * kTickLength * 1000000000ull / kTimerRate + 1;
+constexpr uint64_t kAnswerLimitNs = 34 * kTickLength * 1000000000ull / kTimerRate + 1;
 constexpr uint64_t kPauseAfterBit = 20;
 constexpr uint64_t kPauseBeforeBlock = 90;
 
@@ -231,7 +236,7 @@ struct CalcWire::Impl {
     // Bit 0 wire 0, bit 1 wire 1, 1 = high.
     uint8_t look() { return programByte() & at(kMyByte).load() & 3; }
 
-    // Waits until ok(wires) holds: 0, -1 after the 33-tick limit, -2 when
+    // Waits until ok(wires) holds: 0, -1 after the 34-tick limit, -2 when
     // stopped. The wires that satisfied the wait land in seen.
     // Naps between looks once the wires have stayed as they were for
     // kNapAfterNs; after kShortNapsForNs each nap is twice the one before,

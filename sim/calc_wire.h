@@ -24,7 +24,7 @@ class CalcWire {
     void detach();
     bool attached() const;
 
-    // Results: 0 success, -1 the program did not answer within the 33-tick
+    // Results: 0 success, -1 the program did not answer within the 34-tick
     // limit, -2 stop() was called.
     int sendByte(uint8_t b);
     // The byte, or -1 / -2.
