@@ -122,6 +122,46 @@ TEST_F(PrinterDriverTest, LaserJetLineIsEightRasterRowsAndFiveBlankOnes) {
     }
 }
 
+// Lines of different characters, of lengths around the eight characters a
+// LASERJET line builds at once and the cell an EPSON line copies whole: each
+// character's dots where a character at a time would put them.
+TEST_F(PrinterDriverTest, EveryCharacterOfALineIsDrawnInItsOwnPlace) {
+    for (size_t count : std::vector<size_t>{1, 7, 8, 9, 15, 16, 17, 63, 75}) {
+        SCOPED_TRACE(count);
+        Bytes text(count);
+        for (size_t i = 0; i < count; ++i) text[i] = static_cast<uint8_t>(0x21 + (i * 37) % 200);
+
+        const Bytes epson = lineBytes(kEpson, text);
+        ASSERT_EQ(epson.size(), 4 + 6 * count + 2);
+        for (size_t i = 0; i < count; ++i) {
+            Bytes cell = glyph(text[i]);
+            cell.push_back(0x00);
+            EXPECT_EQ(slice(epson, 4 + 6 * i, 6), cell) << "character " << i;
+        }
+        EXPECT_EQ(slice(epson, 4 + 6 * count, 2), (Bytes{0x0D, 0x0A}));
+
+        const Bytes laserJet = lineBytes(kLaserJet, text);
+        const std::string digits = std::to_string(count);
+        const size_t rowBytes = 3 + digits.size() + 1 + count + 4;
+        ASSERT_EQ(laserJet.size(), kRasterStart.size() + 8 * rowBytes + 5 * kBlankRasterRow.size());
+        for (size_t row = 0; row < 8; ++row) {
+            const size_t dots = kRasterStart.size() + row * rowBytes + 3 + digits.size() + 1;
+            Bytes expected;
+            for (uint8_t code : text) {
+                uint8_t bits = 0;
+                for (uint8_t column : glyph(code))
+                    bits = static_cast<uint8_t>((bits << 1) | ((column & (0x80 >> row)) != 0));
+                expected.push_back(bits);
+            }
+            EXPECT_EQ(slice(laserJet, dots, count), expected) << "row " << row;
+            EXPECT_EQ(slice(laserJet, dots + count, 4), kEndRaster) << "row " << row;
+        }
+        EXPECT_EQ(slice(laserJet, laserJet.size() - 5 * kBlankRasterRow.size(),
+                        5 * kBlankRasterRow.size()),
+                  repeated(kBlankRasterRow, 5));
+    }
+}
+
 TEST_F(PrinterDriverTest, FiftySevenLinesMakeOnePageAndOnlyLaserJetEjectsIt) {
     const Bytes text = {'P', 'A', 'G', 'E'};
     for (PrinterKind kind : {kEpson, kLaserJet}) {
