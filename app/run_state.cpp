@@ -1,7 +1,6 @@
 #include "app/run_state.h"
 
 #include "link/line_driver.h"
-#include "platform/printer/printer_map.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/video_memory.h"
 #include "varfile/default_comment.h"
@@ -12,7 +11,6 @@ void resetRunState() {
     platform::resetVideoMemory();
     varfile::resetCommentClock();
     link::resetLineDriver();
-    platform::resetPrinterState();
     platform::resetKeyboard();
 }
 

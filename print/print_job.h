@@ -65,9 +65,9 @@ class PrintJobWatcher {
     virtual void endFailedRow(size_t /*index*/, const PrintRow& /*row*/) {}
 };
 
-// Polls printerStatus (or the printer's status) until the printer is ready,
-// asking the watcher each time it is not; false when the watcher gave up.
-bool waitForPrinter(PrintJobWatcher& watcher);
+// Polls the printer's status until it is ready, asking the watcher each time
+// it is not; false when the watcher gave up.
+bool waitForPrinter(platform::PrinterBackend& backend, PrintJobWatcher& watcher);
 bool waitForPrinter(Printer& printer, PrintJobWatcher& watcher);
 
 class PrintJob {
@@ -79,9 +79,9 @@ class PrintJob {
     // may be mistyped or take in a backup).
     enum class Refusals { kEndTheJob, kArePassedOver };
 
-    // The job prints on the program's printer. The watcher must outlive the
-    // job.
-    PrintJob(PrinterKind printer, PrintJobWatcher& watcher,
+    // The job prints on backend. The backend and the watcher must outlive
+    // the job.
+    PrintJob(PrinterKind printer, platform::PrinterBackend& backend, PrintJobWatcher& watcher,
              Refusals refusals = Refusals::kEndTheJob);
     // Ends the job (finish) if that has not been done.
     ~PrintJob();

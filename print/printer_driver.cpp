@@ -187,17 +187,15 @@ link::LinkStatus result(bool ok) {
 
 }  // namespace
 
-uint8_t printerStatus() {
-    return static_cast<uint8_t>(platform::printer().status() & kPrinterStatusMask);
+uint8_t printerStatus(platform::PrinterBackend& backend) {
+    return static_cast<uint8_t>(backend.status() & kPrinterStatusMask);
 }
-
-Printer::Printer(PrinterKind kind) : Printer(kind, platform::printer()) {}
 
 Printer::Printer(PrinterKind kind, platform::PrinterBackend& backend)
     : kind_(kind), backend_(backend) {}
 
 uint8_t Printer::status() {
-    return static_cast<uint8_t>(backend_.status() & kPrinterStatusMask);
+    return printerStatus(backend_);
 }
 
 bool Printer::send(std::span<const uint8_t> bytes) {

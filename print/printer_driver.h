@@ -32,16 +32,13 @@ constexpr uint16_t kLinesPerPage = 57;
 // The status bits that matter: time-out, I/O error, selected, out of paper.
 constexpr uint8_t kPrinterStatusMask = 0x39;
 
-// The status of the program's printer (platform::printer()), read once,
-// masked with kPrinterStatusMask. The printer is ready exactly when this is
-// platform::kPrinterReady (0x10).
-uint8_t printerStatus();
+// The status of backend, read once, masked with kPrinterStatusMask. The
+// printer is ready exactly when this is platform::kPrinterReady (0x10).
+uint8_t printerStatus(platform::PrinterBackend& backend);
 
 class Printer {
   public:
-    // A job of kind on backend, which must outlive it; the program's printer
-    // when none is given.
-    explicit Printer(PrinterKind kind);
+    // A job of kind on backend, which must outlive it.
     Printer(PrinterKind kind, platform::PrinterBackend& backend);
     Printer(const Printer&) = delete;
     Printer& operator=(const Printer&) = delete;

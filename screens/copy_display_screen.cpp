@@ -53,11 +53,12 @@ void putAt(ui::Desktop& desktop, int col, int row, const char* text) {
 
 // Prints the picture framed, at the scale of the destination. Every print
 // starts on a fresh page and ends with its page ejected.
-LinkStatus printPicture(ui::Desktop& desktop, print::PrinterKind kind, int scale, int row,
+LinkStatus printPicture(ui::Desktop& desktop, print::PrinterKind kind,
+                        platform::PrinterBackend& backend, int scale, int row,
                         const link::ScreenImage& picture) {
-    print::Printer printer(kind);
+    print::Printer printer(kind, backend);
     while (printer.status() != platform::kPrinterReady) {
-        if (printerNotReadyBox(desktop) != 0) return status::kPrinterError;
+        if (printerNotReadyBox(desktop, backend) != 0) return status::kPrinterError;
     }
     putAt(desktop, kStatusCol, row, "Printing ");
     const print::FramedImage framed = print::frameImage(picture.data(), picture.size(), true);
@@ -100,7 +101,8 @@ LinkStatus savePicture(ui::Desktop& desktop, int destination, int row,
 // One copy of the display on visible row `row`.
 // A copy for the printer goes to one of kind.
 LinkStatus copyOnce(ui::Desktop& desktop, link::Line& line, print::PrinterKind kind,
-                    int destination, int row, ui::RememberedChoices& remembered) {
+                    platform::PrinterBackend& printer, int destination, int row,
+                    ui::RememberedChoices& remembered) {
     ui::setRowName(desktop, kDefaultName, row);
     putAt(desktop, kTypeCol, row, kTypeTexts[destination]);
     putAt(desktop, kStatusCol, row, "Receiving");
@@ -115,11 +117,12 @@ LinkStatus copyOnce(ui::Desktop& desktop, link::Line& line, print::PrinterKind k
     if (result != status::kDone) return result;
 
     if (destination == kToPrinterSmall || destination == kToPrinterLarge)
-        return printPicture(desktop, kind, destination, row, picture);
+        return printPicture(desktop, kind, printer, destination, row, picture);
     return savePicture(desktop, destination, row, picture, remembered);
 }
 
-void runCopies(ui::Desktop& desktop, link::Line& line, print::PrinterKind kind, int destination,
+void runCopies(ui::Desktop& desktop, link::Line& line, print::PrinterKind kind,
+               platform::PrinterBackend& printer, int destination,
                ui::RememberedChoices& remembered) {
     ui::showCopyDisplayBar(desktop, destination);
     ui::clearWindow(desktop.StatusWindow, &desktop.StatusWindow->ownColours, ui::LIGHTGRAY,
@@ -129,6 +132,7 @@ void runCopies(ui::Desktop& desktop, link::Line& line, print::PrinterKind kind, 
     // is on the last visible row once the window is full.
     int rows = 0;
     link::FailureWatch failures;
+    failures.watchPrinter(&printer);
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
@@ -139,7 +143,8 @@ void runCopies(ui::Desktop& desktop, link::Line& line, print::PrinterKind kind, 
             --rows;
         }
         ui::showRowReason(desktop, "", "");
-        const LinkStatus result = copyOnce(desktop, line, kind, destination, rows, remembered);
+        const LinkStatus result =
+            copyOnce(desktop, line, kind, printer, destination, rows, remembered);
         ui::showRowStatus(desktop, rows, result);
         // The rows are not browsed: the newest copy's reason stays until the
         // next copy starts.
@@ -154,14 +159,14 @@ void runCopies(ui::Desktop& desktop, link::Line& line, print::PrinterKind kind, 
 }  // namespace
 
 uint16_t copyDisplay(ui::Desktop& desktop, link::Line& line, const app::AppState& settings,
-                     ui::RememberedChoices& remembered) {
+                     platform::PrinterBackend& printer, ui::RememberedChoices& remembered) {
     int item = -1;
     const uint16_t key = ui::openPullDown(desktop, desktop.CopyDisplayMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;
 
     if (!linkReadyForTransfer(desktop, line, settings)) return 0;
-    runCopies(desktop, line, settings.printer, item, remembered);
+    runCopies(desktop, line, settings.printer, printer, item, remembered);
     return 0;
 }
 

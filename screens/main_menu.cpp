@@ -34,7 +34,8 @@ int menuIndexForKey(uint16_t key) {
 }
 
 void runMainMenu(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
-                 ui::RememberedChoices& remembered, const OtherMenuKey& otherKey) {
+                 platform::PrinterBackend& printer, ui::RememberedChoices& remembered,
+                 const OtherMenuKey& otherKey) {
     settings.exitRequested = 0;
     for (;;) {
         const uint16_t key = platform::readScreenKey();
@@ -50,7 +51,8 @@ void runMainMenu(ui::Desktop& desktop, link::Line& line, app::AppState& settings
             continue;
         }
         for (;;) {
-            const uint16_t result = menuCommands[index](desktop, line, settings, remembered);
+            const uint16_t result =
+                menuCommands[index](desktop, line, settings, printer, remembered);
             if (result == 0) break;
             if (result == platform::keys::kRight) {
                 index = (index + 1) % kMenuCommands;

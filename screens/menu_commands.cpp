@@ -18,27 +18,27 @@
 namespace korvex::screens {
 
 uint16_t sendCommand(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
-                     ui::RememberedChoices&) {
+                     platform::PrinterBackend&, ui::RememberedChoices&) {
     return sendScreen(desktop, line, settings);
 }
 
 uint16_t receiveCommand(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
-                        ui::RememberedChoices& remembered) {
-    return receiveScreen(desktop, line, settings, remembered);
+                        platform::PrinterBackend& printer, ui::RememberedChoices& remembered) {
+    return receiveScreen(desktop, line, settings, printer, remembered);
 }
 
 uint16_t copyDisplayCommand(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
-                            ui::RememberedChoices& remembered) {
-    return copyDisplay(desktop, line, settings, remembered);
+                            platform::PrinterBackend& printer, ui::RememberedChoices& remembered) {
+    return copyDisplay(desktop, line, settings, printer, remembered);
 }
 
 uint16_t printCommand(ui::Desktop& desktop, link::Line&, app::AppState& settings,
-                      ui::RememberedChoices&) {
-    return printDataFilesScreen(desktop, settings);
+                      platform::PrinterBackend& printer, ui::RememberedChoices&) {
+    return printDataFilesScreen(desktop, settings, printer);
 }
 
 uint16_t utilitiesCommand(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
-                          ui::RememberedChoices& remembered) {
+                          platform::PrinterBackend&, ui::RememberedChoices& remembered) {
     int item = -1;
     const uint16_t key = ui::openPullDown(desktop, desktop.UtilitiesMenu, item);
     if (key != 0) return key;
@@ -52,7 +52,7 @@ uint16_t utilitiesCommand(ui::Desktop& desktop, link::Line& line, app::AppState&
 }
 
 uint16_t exitCommand(ui::Desktop& desktop, link::Line&, app::AppState& settings,
-                     ui::RememberedChoices&) {
+                     platform::PrinterBackend&, ui::RememberedChoices&) {
     int item = -1;
     const uint16_t key = ui::openPullDown(desktop, desktop.ExitMenu, item);
     if (key != 0) return key;

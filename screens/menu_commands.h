@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "link/line.h"
+#include "platform/printer/printer_backend.h"
 #include "state/app_state.h"
 #include "ui/choice_dialogs.h"
 
@@ -17,19 +18,20 @@ namespace korvex::screens {
 
 // The link commands and System Setup (which opens another port) work on line;
 // the screens read the run's settings, System Setup changes them and Exit
-// sets their exitRequested; Receive, Copy Display and Import ASCII File hand
-// remembered, the run's, to their choice dialogs.
+// sets their exitRequested; Receive, Copy Display and Print print on printer,
+// the run's; Receive, Copy Display and Import ASCII File hand remembered, the
+// run's, to their choice dialogs.
 uint16_t sendCommand(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
-                     ui::RememberedChoices& remembered);
+                     platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
 uint16_t receiveCommand(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
-                        ui::RememberedChoices& remembered);
+                        platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
 uint16_t copyDisplayCommand(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
-                            ui::RememberedChoices& remembered);
+                            platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
 uint16_t printCommand(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
-                      ui::RememberedChoices& remembered);
+                      platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
 uint16_t utilitiesCommand(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
-                          ui::RememberedChoices& remembered);
+                          platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
 uint16_t exitCommand(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
-                     ui::RememberedChoices& remembered);
+                     platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
 
 }  // namespace korvex::screens

@@ -40,13 +40,16 @@ namespace st = link::status;
 // added (and shown) before the job prints it.
 class PrintScreenWatcher : public PrintJobWatcher {
   public:
-    PrintScreenWatcher(ui::Desktop& desktop, ui::StatusTable& rows)
-        : desktop_(desktop), rows_(rows) {}
+    PrintScreenWatcher(ui::Desktop& desktop, ui::StatusTable& rows,
+                       const platform::PrinterBackend& printer)
+        : desktop_(desktop), rows_(rows), printer_(printer) {
+        failures_.watchPrinter(&printer);
+    }
 
     // The visible row of each status row.
     std::vector<int> visibleRows;
 
-    bool retryNotReady() override { return printerNotReadyBox(desktop_) >= 0; }
+    bool retryNotReady() override { return printerNotReadyBox(desktop_, printer_) >= 0; }
     void printing(size_t index, const PrintRow&) override {
         ui::showRowStatus(desktop_, visibleRows[index], st::kPrinting);
     }
@@ -62,6 +65,7 @@ class PrintScreenWatcher : public PrintJobWatcher {
   private:
     ui::Desktop& desktop_;
     ui::StatusTable& rows_;
+    const platform::PrinterBackend& printer_;
 
     link::FailureWatch failures_;
 
@@ -73,10 +77,11 @@ class PrintScreenWatcher : public PrintJobWatcher {
     }
 };
 
-void printMarked(ui::Desktop& desktop, varfile::Catalogue& catalogue, print::PrinterKind printer) {
+void printMarked(ui::Desktop& desktop, varfile::Catalogue& catalogue, print::PrinterKind kind,
+                 platform::PrinterBackend& printer) {
     ui::StatusTable printed;
-    PrintScreenWatcher watcher(desktop, printed);
-    if (!waitForPrinter(watcher)) {
+    PrintScreenWatcher watcher(desktop, printed, printer);
+    if (!waitForPrinter(printer, watcher)) {
         ui::drawSelectionList(desktop);
         return;
     }
@@ -88,7 +93,7 @@ void printMarked(ui::Desktop& desktop, varfile::Catalogue& catalogue, print::Pri
     ui::showCancelBar(desktop);
 
     {
-        PrintJob job(printer, watcher);
+        PrintJob job(kind, printer, watcher);
         for (size_t i = 0; i < catalogue.size() && !job.ended(); ++i) {
             const varfile::FileListEntry& file = catalogue[i].entry;
             if (!file.include) continue;
@@ -108,7 +113,8 @@ void printMarked(ui::Desktop& desktop, varfile::Catalogue& catalogue, print::Pri
     ui::drawSelectionList(desktop);
 }
 
-void runList(ui::Desktop& desktop, varfile::Catalogue& catalogue, print::PrinterKind printer) {
+void runList(ui::Desktop& desktop, varfile::Catalogue& catalogue, print::PrinterKind kind,
+             platform::PrinterBackend& printer) {
     ui::showPrintBar(desktop);
     CatalogueList list(desktop, catalogue);
     list.show();
@@ -134,7 +140,7 @@ void runList(ui::Desktop& desktop, varfile::Catalogue& catalogue, print::Printer
                 break;
             case 'P':
             case platform::keys::kF1:
-                printMarked(desktop, catalogue, printer);
+                printMarked(desktop, catalogue, kind, printer);
                 break;
             case platform::screen_keys::kEsc:
             case platform::keys::kTerminateKey:
@@ -150,7 +156,8 @@ void runList(ui::Desktop& desktop, varfile::Catalogue& catalogue, print::Printer
 
 }  // namespace
 
-uint16_t printDataFilesScreen(ui::Desktop& desktop, const app::AppState& settings) {
+uint16_t printDataFilesScreen(ui::Desktop& desktop, const app::AppState& settings,
+                              platform::PrinterBackend& printer) {
     int item = -1;
     const uint16_t key = ui::openPullDown(desktop, desktop.PrintMenu, item);
     if (key != 0) return key;
@@ -164,7 +171,7 @@ uint16_t printDataFilesScreen(ui::Desktop& desktop, const app::AppState& setting
         ui::NoFilesBox(desktop, platform::dosGetCurrentDir());
         return 0;
     }
-    runList(desktop, catalogue, settings.printer);
+    runList(desktop, catalogue, settings.printer, printer);
     return 0;
 }
 

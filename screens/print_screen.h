@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/printer/printer_backend.h"
 #include "state/app_state.h"
 
 namespace korvex::ui {
@@ -12,7 +13,8 @@ class Desktop;
 namespace korvex::screens {
 
 // 0, or the Left or Right key that left the Print pull-down. The files are
-// printed on the printer of settings.
-uint16_t printDataFilesScreen(ui::Desktop& desktop, const app::AppState& settings);
+// printed on printer, as the printer kind of settings.
+uint16_t printDataFilesScreen(ui::Desktop& desktop, const app::AppState& settings,
+                              platform::PrinterBackend& printer);
 
 }  // namespace korvex::screens

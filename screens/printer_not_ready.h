@@ -3,14 +3,16 @@
 
 #include <cstdint>
 
+#include "platform/printer/printer_backend.h"
+
 namespace korvex::ui {
 class Desktop;
 }  // namespace korvex::ui
 
 namespace korvex::screens {
 
-// The PrinterNotReadyBox; when no printer is configured at all, its free row
-// says how to give one. -1 for Esc, else 0.
-int printerNotReadyBox(ui::Desktop& desktop);
+// The PrinterNotReadyBox for printer; when no printer is configured at all,
+// its free row says how to give one. -1 for Esc, else 0.
+int printerNotReadyBox(ui::Desktop& desktop, const platform::PrinterBackend& printer);
 
 }  // namespace korvex::screens

@@ -239,12 +239,15 @@ int16_t disposeRows(ui::Desktop& desktop, ReceivedRows& table, const std::vector
 // The print job's rows on the status rows of the variables they print.
 class ReceivePrintWatcher : public print::PrintJobWatcher {
   public:
-    ReceivePrintWatcher(ui::Desktop& desktop, ReceivedRows& table)
-        : desktop_(desktop), table_(table) {}
+    ReceivePrintWatcher(ui::Desktop& desktop, ReceivedRows& table,
+                        const platform::PrinterBackend& printer)
+        : desktop_(desktop), table_(table), printer_(printer) {
+        failures_.watchPrinter(&printer);
+    }
 
     std::vector<int16_t> rowOf;
 
-    bool retryNotReady() override { return printerNotReadyBox(desktop_) >= 0; }
+    bool retryNotReady() override { return printerNotReadyBox(desktop_, printer_) >= 0; }
     void printing(size_t i, const print::PrintRow&) override {
         scrollTo(desktop_, table_, rowOf[i]);
         ui::showRowStatus(desktop_, visibleRowOf(desktop_, rowOf[i]), status::kPrinting);
@@ -269,17 +272,19 @@ class ReceivePrintWatcher : public print::PrintJobWatcher {
   private:
     ui::Desktop& desktop_;
     ReceivedRows& table_;
+    const platform::PrinterBackend& printer_;
     FailureWatch failures_;
 };
 
 // Prints every variable received intact, in one job, from the receiver's
 // bytes at the receiver's offsets; the row to browse from.
-int16_t printRows(ui::Desktop& desktop, ReceivedRows& table, print::PrinterKind printer) {
+int16_t printRows(ui::Desktop& desktop, ReceivedRows& table, print::PrinterKind kind,
+                  platform::PrinterBackend& printer) {
     const Receiver& receiver = table.receiver();
     // Taken before any row gets its print result in place of Received.
     const std::span<const uint8_t> received = receiver.receivedBytes();
-    ReceivePrintWatcher watcher(desktop, table);
-    print::PrintJob job(printer, watcher);
+    ReceivePrintWatcher watcher(desktop, table, printer);
+    print::PrintJob job(kind, printer, watcher);
     int16_t h = 0;
     for (; h < table.count(); ++h) {
         scrollTo(desktop, table, h);
@@ -318,8 +323,8 @@ void browseFrom(ui::Desktop& desktop, ui::StatusRows& table, int current) {
     ui::browseStatusList(desktop, table);
 }
 
-void runReceive(ui::Desktop& desktop, Line& line, int mode, print::PrinterKind printer,
-                ui::RememberedChoices& remembered) {
+void runReceive(ui::Desktop& desktop, Line& line, int mode, print::PrinterKind kind,
+                platform::PrinterBackend& printer, ui::RememberedChoices& remembered) {
     ui::showReceiveBar(desktop, mode);
     ui::startStatusList(desktop);
     ui::showWindow(desktop.StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
@@ -344,7 +349,7 @@ void runReceive(ui::Desktop& desktop, Line& line, int mode, print::PrinterKind p
         // that arrived intact.
         browseFrom(desktop, table, 0);
     } else if (mode == receive_mode::kPrinter) {
-        browseFrom(desktop, table, printRows(desktop, table, printer));
+        browseFrom(desktop, table, printRows(desktop, table, kind, printer));
     } else {
         // The rows the rows loop stores (a backup's) or shows stored (a
         // group's, stored at once): those received intact, and the group row
@@ -367,14 +372,14 @@ void runReceive(ui::Desktop& desktop, Line& line, int mode, print::PrinterKind p
 }  // namespace
 
 uint16_t receiveScreen(ui::Desktop& desktop, Line& line, const app::AppState& settings,
-                       ui::RememberedChoices& remembered) {
+                       platform::PrinterBackend& printer, ui::RememberedChoices& remembered) {
     int mode = -1;
     const uint16_t key = ui::openPullDown(desktop, desktop.ReceiveMenu, mode);
     if (key != 0) return key;
     if (mode < 0) return 0;
 
     if (!linkReadyForTransfer(desktop, line, settings)) return 0;
-    runReceive(desktop, line, mode, settings.printer, remembered);
+    runReceive(desktop, line, mode, settings.printer, printer, remembered);
     return 0;
 }
 

@@ -32,17 +32,7 @@ using korvex::testing::fileBytes;
 using korvex::testing::realBytes;
 using korvex::testing::varEntry;
 
-class PrintImportTest : public CommandTest {
-  protected:
-    void SetUp() override {
-        CommandTest::SetUp();
-        platform::resetPrinterState();
-    }
-    void TearDown() override {
-        platform::installPrinter(nullptr);
-        CommandTest::TearDown();
-    }
-};
+class PrintImportTest : public CommandTest {};
 
 // The bytes of a job of these entries: the reset of a fresh start, each
 // variable's items, the end of the job.
@@ -81,8 +71,7 @@ TEST_F(PrintImportTest, PrintOnTheRunsPrinterAndItsFailures) {
     writeFile("X.47N", varEntry(0, "X", realBytes("2")));
     auto capture = std::make_unique<platform::CapturePrinter>();
     platform::CapturePrinter* printer = capture.get();
-    platform::installPrinter(std::move(capture));
-    CommandRun r = run({"print", "NONE.47G", "X.47N"});
+    CommandRun r = runPrintingOn({"print", "NONE.47G", "X.47N"}, printer);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "NONE             Can't open file\nX         REAL   Done\n");
     // The reference job installs a printer of its own: the bytes first.
@@ -99,8 +88,8 @@ TEST_F(PrintImportTest, PrintOnTheRunsPrinterAndItsFailures) {
 // give one; a printer that is there but not ready keeps its own words.
 TEST_F(PrintImportTest, WithNoPrinterAtAllTheMessageSaysHowToGiveOne) {
     writeFile("X.47N", varEntry(0, "X", realBytes("2")));
-    platform::installPrinter(platform::openPrinterTarget(""));
-    CommandRun r = run({"print", "X.47N"});
+    const auto none = platform::openPrinterTarget("");
+    CommandRun r = runPrintingOn({"print", "X.47N"}, none.get());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
@@ -112,8 +101,7 @@ TEST_F(PrintImportTest, WithNoPrinterAtAllTheMessageSaysHowToGiveOne) {
     auto capture = std::make_unique<platform::CapturePrinter>();
     capture->readyStatus = platform::kPrinterSelected | platform::kPrinterOutOfPaper;
     capture->failureText = "out of paper";
-    platform::installPrinter(std::move(capture));
-    r = run({"print", "X.47N"});
+    r = runPrintingOn({"print", "X.47N"}, capture.get());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "korvex print: ERROR.  Printer is not ready.\nkorvex print: out of paper\n");
 }
@@ -234,7 +222,6 @@ TEST_F(PrintImportTest, PrintKindFromTheOptionOrTheConfigurationFile) {
             record[9] = static_cast<uint8_t>(c.configPrinter);
             ASSERT_TRUE(korvex::testing::writeBytes("KORVEXP.CF", record));
         }
-        platform::resetPrinterState();
         std::vector<std::string> args = {"print", "--printer", "out.prn"};
         args.insert(args.end(), c.kindOption.begin(), c.kindOption.end());
         args.push_back("A.47G");

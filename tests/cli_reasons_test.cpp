@@ -50,7 +50,6 @@ class ReasonTest : public CommandTest {
     }
     void TearDown() override {
         faults::dosClearInjectedFailure();
-        platform::installPrinter(nullptr);
         CommandTest::TearDown();
     }
 };

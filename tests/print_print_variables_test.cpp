@@ -304,7 +304,7 @@ TEST_F(PrintVariablesTest, APrinterFailureOrEscKeepsThePositionAndAsksForAReset)
 // A program of bare line breaks prints more pages than a preview ever kept
 // at once: every page is written, and the job is done.
 TEST_F(PrintVariablesTest, APreviewOfManyPagesWritesThemAll) {
-    platform::installPrinter(platform::openPrinterTarget("preview:pages"));
+    usePrinter(platform::openPrinterTarget("preview:pages"));
     printer_ = nullptr;
     const Bytes breaks(kLinesPerPage * 520, 0x6F);
     EXPECT_EQ(printGroup(varEntry(18, "P", counted(breaks)), kLaserJet), st::kDone);

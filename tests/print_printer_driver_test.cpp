@@ -287,9 +287,9 @@ TEST_F(PrinterDriverTest, EscTypedBeforeALineSendsNothing) {
 
 TEST_F(PrinterDriverTest, StatusIsMaskedToTheBitsThatMatter) {
     printer_->readyStatus = 0xD0;  // not busy and acknowledge are ignored
-    EXPECT_EQ(printerStatus(), 0x10);
+    EXPECT_EQ(printerStatus(backend()), 0x10);
     printer_->readyStatus = 0x37;
-    EXPECT_EQ(printerStatus(), 0x31);
+    EXPECT_EQ(printerStatus(backend()), 0x31);
 }
 
 // The codes a printed line shows, found by matching each cell's dots against

@@ -125,7 +125,8 @@ class ReceiveScreenTest : public korvex::send_test::SendTest {
             session_.pressSend({});
         }
         script(keys);
-        EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), remembered()), 0);
+        EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), printer(), remembered()),
+                  0);
         EXPECT_EQ(keysTyped(), keys.size());
     }
 
@@ -396,7 +397,7 @@ TEST_P(NothingReceivedTest, NoFilesWereReceived) {
         startCalculator();
         session_.pressSend({});
     }
-    EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), remembered()), 0);
+    EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), printer(), remembered()), 0);
     EXPECT_EQ(keysTyped(), 3u);  // X is ignored, Esc leaves
     if (c.escInReady) {
         EXPECT_TRUE(sawReady_);
@@ -578,12 +579,9 @@ class ReceiveToPrinterTest : public ReceiveScreenTest {
         ReceiveScreenTest::SetUp();
         auto capture = std::make_unique<platform::CapturePrinter>();
         printer_ = capture.get();
-        platform::installPrinter(std::move(capture));
+        usePrinter(std::move(capture));
     }
-    void TearDown() override {
-        platform::installPrinter(nullptr);
-        ReceiveScreenTest::TearDown();
-    }
+    void TearDown() override { ReceiveScreenTest::TearDown(); }
     platform::PrintedStream printed() const {
         return platform::interpretPrinterStream(printer_->bytes.data(), printer_->bytes.size());
     }
@@ -646,7 +644,7 @@ TEST_F(ReceiveToPrinterTest, APrinterErrorOnTheSecondVariableAnsweredWithAKeyPri
             printer_->bytes.clear();
         }
     });
-    EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), remembered()), 0);
+    EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), printer(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 3u);
 
     EXPECT_EQ(statusRow(wait(1), 0), row("A", "REAL ", "Done           "));
@@ -667,7 +665,7 @@ TEST_F(ReceiveToPrinterTest, AJobNotDeliveredAtItsEndFailsTheLastRow) {
     startCalculator();
     session_.pressSend({});
     script(kToPrinter + kEnter + kEsc);
-    EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), remembered()), 0);
+    EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), printer(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 3u);
     EXPECT_TRUE(shows(wait(1), "PRINTER ERROR."));
     EXPECT_EQ(statusRow(last(), 0), row("A", "REAL ", "Done           "));

@@ -196,7 +196,7 @@ TEST_F(SetupScreenTest, AfterAChangeTheNoFilesBoxNamesTheNewDirectory) {
     ASSERT_EQ(settings().dataDir, expected);
 
     script({keys::ch('G'), keys::kEnter});
-    EXPECT_EQ(screens::printDataFilesScreen(desktop(), settings()), 0);
+    EXPECT_EQ(screens::printDataFilesScreen(desktop(), settings(), printer()), 0);
     const Snapshot& box = wait(1);
     EXPECT_EQ(box.text(24, 15, 33), "No files of this type were found.");
     const std::string shown =
