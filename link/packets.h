@@ -43,13 +43,6 @@ constexpr uint8_t kEot = 0x92;            // 146: end of transmission
 constexpr uint8_t kRefuseReason = 1;  // the reason this program always sends
 constexpr uint8_t kSkipReason = 2;    // from the calculator: skip this variable only
 
-// An incoming packet whose data and checksum would not fit the room the
-// caller has for them. The conversation ends with this status before any
-// byte of the data is read or stored, and nothing is sent in reply. It shows
-// as "Transmit Error ": the packet is not one the conversation can take at
-// this point.
-constexpr LinkStatus kPacketTooLong = status::kWrongCommand;
-
 // The longest variable header sendVarHeader puts into one block. Longer
 // headers are refused with -7 (invalid file) before anything is sent.
 constexpr uint16_t kMaxVarHeaderLength = 256;
@@ -97,7 +90,7 @@ LinkStatus receivePacketHeader(ByteChannel& channel, PacketHeader& header);
 // free. For a length L of 0 nothing is read (no data, no checksum) and the
 // result is 0. Otherwise the L data bytes and the 2 checksum bytes behind
 // them land at buffer[0 .. L+1]; when L + 2 exceeds room the result is
-// kPacketTooLong before anything is read. A damaged checksum sends a
+// status::kPacketTooLong before anything is read. A damaged checksum sends a
 // checksum-error packet and gives -6.
 LinkStatus receivePacketData(ByteChannel& channel, const PacketHeader& header, uint8_t* buffer,
                              size_t room);

@@ -17,7 +17,7 @@
 // end of transmission.
 //
 // What is stored is checked first: a packet whose data would not fit the room
-// left ends the transfer with kPacketTooLong (-3) before any byte of it is
+// left ends the transfer with status::kPacketTooLong (-3) before any byte of it is
 // read, and so does a backup part longer than the room. A variable's data
 // packet must carry exactly the data length its header announced: any other
 // length is a damaged transfer, as a checksum that does not match is. The

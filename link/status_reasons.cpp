@@ -31,6 +31,7 @@ constexpr Reason kReasons[] = {
     {st::kBadMachineId, RowWork::kAny, false, "the calculator sent something unexpected"},
     {st::kCantOpen, RowWork::kAny, true, "the file could not be opened"},
     {st::kWrongCommand, RowWork::kAny, false, "the calculator sent something unexpected"},
+    {st::kPacketTooLong, RowWork::kAny, false, "the calculator sent something unexpected"},
     {st::kUserAbort, RowWork::kAny, false, "interrupted"},
     {st::kTimeout, RowWork::kAny, false, "the calculator did not answer in time"},
     {st::kReceived, RowWork::kAny, false, "not stored, as the transfer did not end cleanly"},

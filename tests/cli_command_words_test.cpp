@@ -22,6 +22,7 @@
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/port_targets.h"
 #include "tests/support/print_items_text.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/utf8_check.h"
 
 namespace korvex::command_test {
@@ -83,7 +84,7 @@ std::vector<Bytes> oneOfEachType() {
 // Unicode, each image as its caption and its blocks.
 std::string shownText(const Bytes& entry) {
     print::PrintItems items;
-    EXPECT_EQ(print::layoutVariable(entry.data(), entry.size(), items), 0);
+    EXPECT_EQ(print::layoutVariable(entry.data(), entry.size(), items), link::status::kDone);
     std::string text;
     for (const print::PrintItem& item : items) {
         if (item.kind == print::PrintItem::Kind::BlankLine) {

@@ -23,6 +23,7 @@
 #include "tests/support/command_fixture.h"
 #include "tests/support/print_items_text.h"
 #include "tests/support/printed_lines.h"
+#include "tests/support/status_printing.h"
 
 namespace korvex::command_test {
 namespace {
@@ -39,13 +40,13 @@ class PrintImportTest : public CommandTest {};
 Bytes referenceJob(const std::vector<Bytes>& entries) {
     platform::CapturePrinter capture;
     print::Printer printer(print::kEpson, capture);
-    EXPECT_EQ(printer.resetPrinter(), 0);
+    EXPECT_EQ(printer.resetPrinter(), link::status::kDone);
     for (const Bytes& e : entries) {
         print::PrintItems items;
-        EXPECT_EQ(print::layoutVariable(e.data(), e.size(), items), 0);
-        EXPECT_EQ(print::printItems(items, printer), 0);
+        EXPECT_EQ(print::layoutVariable(e.data(), e.size(), items), link::status::kDone);
+        EXPECT_EQ(print::printItems(items, printer), link::status::kDone);
     }
-    EXPECT_EQ(printer.endPrintJob(), 0);
+    EXPECT_EQ(printer.endPrintJob(), link::status::kDone);
     return capture.bytes;
 }
 
@@ -279,7 +280,7 @@ TEST_F(PrintImportTest, ImportStoresTheImportsEntry) {
     choice.columns = 3;
     const ascii_import::ImportResult expected = ascii_import::parseAsciiImport(
         reinterpret_cast<const uint8_t*>(text.data()), text.size(), choice, "M");
-    ASSERT_EQ(expected.status, 0);
+    ASSERT_EQ(expected.status, link::status::kDone);
 
     ASSERT_EQ(::mkdir("out", 0755), 0);
     CommandRun r = run({"import", "--dir", "out", "numbers.txt", "--name", "m", "--matrix", "2x3"});

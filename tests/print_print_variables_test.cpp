@@ -15,6 +15,7 @@
 #include "tests/support/printed_lines.h"
 #include "tests/support/printer_rig.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/var_file.h"
 

@@ -14,6 +14,7 @@
 #include "print/calc_font.h"
 #include "print/printer_driver.h"
 #include "tests/support/printer_rig.h"
+#include "tests/support/status_printing.h"
 #include "types/link_status.h"
 
 namespace korvex::print {

@@ -25,6 +25,7 @@
 #include "sim/calc_faults.h"
 #include "state/app_state.h"
 #include "tests/support/send_fixture.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "tests/support/print_items_text.h"
 #include "tests/support/printed_lines.h"
 #include "tests/support/screen_rig.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 
 namespace {

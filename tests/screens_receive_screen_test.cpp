@@ -26,6 +26,7 @@
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/printed_lines.h"
 #include "tests/support/send_fixture.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/default_comment.h"
 #include "varfile/var_file.h"
@@ -427,7 +428,7 @@ TEST_F(ReceiveScreenTest, TwentyVariablesScroll) {
     EXPECT_EQ(statusRow(end, 15), kSeparatorRow);
     EXPECT_EQ(statusRow(end, 16), row("MANY", "GROUP", "Done           "));
     const varfile::VarFileBytes file = varfile::readVarFile("MANY.47g");
-    ASSERT_EQ(file.status, 0);
+    ASSERT_EQ(file.status, link::status::kDone);
     size_t total = 0;
     for (int i = 1; i <= 20; ++i) total += varEntry(0, "V" + std::to_string(i), kRealA).size();
     EXPECT_EQ(varfile::varFileDataLength(file.image()), total);
@@ -446,7 +447,7 @@ TEST_F(ReceiveScreenTest, VariableThatDoesNotFitTheBufferIsNotAccepted) {
     EXPECT_EQ(
         readAll("FULL.47g"),
         korvex::testing::varFileImage(varEntry(4, "BIG", Bytes(firstData, 0x31)), kGroupedComment));
-    EXPECT_EQ(varfile::readVarFile("FULL.47g").status, 0);
+    EXPECT_EQ(varfile::readVarFile("FULL.47g").status, link::status::kDone);
 }
 
 // An empty variable and a display image among variables are stored as they

@@ -21,6 +21,7 @@
 #include "screens/setup_screen.h"
 #include "state/app_state.h"
 #include "tests/support/send_fixture.h"
+#include "tests/support/status_printing.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST_F(SetupPasteTest, TheOptionsMenuStillDropsKeysTypedAhead) {
     headless().pushTypedText("l");
     screens::setupScreen(desktop(), line(), settings());
     EXPECT_EQ(keysTyped(), 1u);
-    EXPECT_EQ(settings().printer, 0);
+    EXPECT_EQ(settings().printer, print::kEpson);
 }
 
 // Pastes where no text field is open. The terminal marks pastes for the whole

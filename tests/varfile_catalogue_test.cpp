@@ -12,6 +12,7 @@
 #include "platform/files/dos_file.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/faulting_file_system.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 #include "types/var_types.h"
 #include "varfile/catalogue.h"
