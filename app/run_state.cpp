@@ -1,7 +1,6 @@
 #include "app/run_state.h"
 
 #include "link/line_driver.h"
-#include "platform/terminal/keyboard.h"
 #include "platform/terminal/video_memory.h"
 #include "varfile/default_comment.h"
 
@@ -10,8 +9,9 @@ namespace korvex::app {
 void resetRunState() {
     platform::resetVideoMemory();
     varfile::resetCommentClock();
+    // The abort flags are the process's: the terminating signals' handlers
+    // set them.
     link::resetLineDriver();
-    platform::resetKeyboard();
 }
 
 }  // namespace korvex::app
