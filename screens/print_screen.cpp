@@ -1,29 +1,23 @@
 #include "screens/print_screen.h"
 
+#include <span>
 #include <vector>
 
-#include "link/line_driver.h"
-#include "platform/files/dos_file.h"
-#include "platform/terminal/keyboard.h"
+#include "platform/printer/printer_backend.h"
 #include "print/print_job.h"
 #include "print/printer_driver.h"
 #include "screens/file_list_screen.h"
+#include "screens/marked_files_list.h"
 #include "screens/printer_not_ready.h"
 #include "screens/row_reasons.h"
 #include "state/app_state.h"
 #include "types/var_types.h"
 #include "ui/bars.h"
-#include "ui/box_windows.h"
 #include "ui/desktop.h"
-#include "ui/list_view.h"
-#include "ui/list_windows.h"
 #include "ui/main_menus.h"
 #include "ui/message_boxes.h"
 #include "ui/pull_down.h"
-#include "ui/selection_list.h"
-#include "ui/status_boxes.h"
 #include "ui/status_list.h"
-#include "ui/window.h"
 #include "varfile/catalogue.h"
 
 namespace korvex::screens {
@@ -38,18 +32,17 @@ namespace st = link::status;
 
 // The job's rows are the status list's: row i of the job is status row i,
 // added (and shown) before the job prints it.
-class PrintScreenWatcher : public PrintJobWatcher {
+class PrintScreenWatcher : public PrinterNotReadyPrompt {
   public:
     PrintScreenWatcher(ui::Desktop& desktop, ui::StatusTable& rows,
                        const platform::PrinterBackend& printer)
-        : desktop_(desktop), rows_(rows), printer_(printer) {
+        : PrinterNotReadyPrompt(desktop, printer), rows_(rows) {
         failures_.watchPrinter(&printer);
     }
 
     // The visible row of each status row.
     std::vector<int> visibleRows;
 
-    bool retryNotReady() override { return printerNotReadyBox(desktop_, printer_) >= 0; }
     void printing(size_t index, const PrintRow&) override {
         ui::showRowStatus(desktop_, visibleRows[index], st::kPrinting);
     }
@@ -63,9 +56,7 @@ class PrintScreenWatcher : public PrintJobWatcher {
     }
 
   private:
-    ui::Desktop& desktop_;
     ui::StatusTable& rows_;
-    const platform::PrinterBackend& printer_;
 
     link::FailureWatch failures_;
 
@@ -77,27 +68,25 @@ class PrintScreenWatcher : public PrintJobWatcher {
     }
 };
 
-void printMarked(ui::Desktop& desktop, varfile::Catalogue& catalogue, print::PrinterKind kind,
-                 platform::PrinterBackend& printer) {
-    ui::StatusTable printed;
-    PrintScreenWatcher watcher(desktop, printed, printer);
-    if (!waitForPrinter(printer, watcher)) {
-        ui::drawSelectionList(desktop);
-        return;
-    }
-    if (!ui::anyIncluded(desktop))
-        catalogue[static_cast<size_t>(desktop.listView.current)].entry.include = 0xFF;
-    ui::saveListView(desktop);
-    ui::startStatusList(desktop, printed);
-    ui::showWindow(desktop.StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
-    ui::showCancelBar(desktop);
+// Every variable of each marked file printed, in one job, for the printer
+// family kind on printer.
+class PrintMarked final : public MarkedFilesWork {
+  public:
+    PrintMarked(ui::Desktop& desktop, print::PrinterKind kind, platform::PrinterBackend& printer)
+        : desktop_(desktop), kind_(kind), printer_(printer) {}
 
-    {
-        PrintJob job(kind, printer, watcher);
-        for (size_t i = 0; i < catalogue.size() && !job.ended(); ++i) {
-            const varfile::FileListEntry& file = catalogue[i].entry;
-            if (!file.include) continue;
-            const int visibleRow = ui::addStatusRow(desktop, printed, file.displayName, file.kind,
+    bool ready() override {
+        PrinterNotReadyPrompt asking(desktop_, printer_);
+        return waitForPrinter(printer_, asking);
+    }
+
+    void run(ui::StatusTable& table,
+             std::span<const varfile::FileListEntry* const> marked) override {
+        PrintScreenWatcher watcher(desktop_, table, printer_);
+        PrintJob job(kind_, printer_, watcher);
+        for (size_t i = 0; i < marked.size() && !job.ended(); ++i) {
+            const varfile::FileListEntry& file = *marked[i];
+            const int visibleRow = ui::addStatusRow(desktop_, table, file.displayName, file.kind,
                                                     link::statusWord(st::kPrinting));
             if (visibleRow < 0) break;
             watcher.visibleRows.push_back(visibleRow);
@@ -106,53 +95,11 @@ void printMarked(ui::Desktop& desktop, varfile::Catalogue& catalogue, print::Pri
         job.finish();
     }
 
-    ui::browseStatusList(desktop, printed);
-    ui::showPrintBar(desktop);
-    ui::hideWindow(desktop.StatusWindow);
-    ui::restoreListView(desktop);
-    ui::drawSelectionList(desktop);
-}
-
-void runList(ui::Desktop& desktop, varfile::Catalogue& catalogue, print::PrinterKind kind,
-             platform::PrinterBackend& printer) {
-    ui::showPrintBar(desktop);
-    CatalogueList list(desktop, catalogue);
-    list.show();
-    ui::resetListView(desktop, list.rowCount());
-    ui::showWindow(desktop.ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
-    ui::drawSelectionList(desktop);
-    for (;;) {
-        platform::flushKeys();
-        const uint16_t key = platform::readScreenKey();
-        switch (key) {
-            case platform::screen_keys::kEnter:
-            case 'S':
-            case platform::keys::kF2:
-                ui::toggleInclude(desktop);
-                break;
-            case '+':
-            case platform::keys::kF3:
-                ui::includeAll(desktop);
-                break;
-            case '-':
-            case platform::keys::kF4:
-                ui::excludeAll(desktop);
-                break;
-            case 'P':
-            case platform::keys::kF1:
-                printMarked(desktop, catalogue, kind, printer);
-                break;
-            case platform::screen_keys::kEsc:
-            case platform::keys::kTerminateKey:
-                ui::hideWindow(desktop.ListWindow);
-                ui::showMainBar(desktop);
-                return;
-            default:
-                ui::navigateList(desktop, ui::kSelectionList, key);
-                break;
-        }
-    }
-}
+  private:
+    ui::Desktop& desktop_;
+    print::PrinterKind kind_;
+    platform::PrinterBackend& printer_;
+};
 
 }  // namespace
 
@@ -163,15 +110,10 @@ uint16_t printDataFilesScreen(ui::Desktop& desktop, const app::AppState& setting
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    ui::SearchingBox(desktop);
     varfile::Catalogue catalogue;
-    const int16_t count = varfile::scanVarFiles(varfile::kFilterGrouped, catalogue);
-    ui::hideWindow(desktop.InfoBoxWindow);
-    if (count <= 0) {
-        ui::NoFilesBox(desktop, platform::dosGetCurrentDir());
-        return 0;
-    }
-    runList(desktop, catalogue, settings.printer, printer);
+    if (!scanForList(desktop, varfile::kFilterGrouped, catalogue)) return 0;
+    PrintMarked work(desktop, settings.printer, printer);
+    runMarkedFilesList(desktop, catalogue, {&ui::showPrintBar, 'P', false}, work);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "screens/printer_not_ready.h"
 
+#include "ui/desktop.h"
 #include "ui/message_boxes.h"
 
 namespace korvex::screens {

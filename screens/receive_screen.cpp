@@ -237,17 +237,16 @@ int16_t disposeRows(ui::Desktop& desktop, ReceivedRows& table, const std::vector
 // the position, which moves past it (also past a variable that cannot be
 // printed, so that the rows behind it still print). The row's result.
 // The print job's rows on the status rows of the variables they print.
-class ReceivePrintWatcher : public print::PrintJobWatcher {
+class ReceivePrintWatcher : public PrinterNotReadyPrompt {
   public:
     ReceivePrintWatcher(ui::Desktop& desktop, ReceivedRows& table,
                         const platform::PrinterBackend& printer)
-        : desktop_(desktop), table_(table), printer_(printer) {
+        : PrinterNotReadyPrompt(desktop, printer), table_(table) {
         failures_.watchPrinter(&printer);
     }
 
     std::vector<int16_t> rowOf;
 
-    bool retryNotReady() override { return printerNotReadyBox(desktop_, printer_) >= 0; }
     void printing(size_t i, const print::PrintRow&) override {
         scrollTo(desktop_, table_, rowOf[i]);
         ui::showRowStatus(desktop_, visibleRowOf(desktop_, rowOf[i]), status::kPrinting);
@@ -270,9 +269,7 @@ class ReceivePrintWatcher : public print::PrintJobWatcher {
     }
 
   private:
-    ui::Desktop& desktop_;
     ReceivedRows& table_;
-    const platform::PrinterBackend& printer_;
     FailureWatch failures_;
 };
 

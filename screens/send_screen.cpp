@@ -1,31 +1,22 @@
 #include "screens/send_screen.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "link/line.h"
 #include "link/sender.h"
-#include "platform/files/dos_file.h"
-#include "platform/terminal/keyboard.h"
-#include "platform/terminal/terminal_backend.h"
 #include "screens/file_list_screen.h"
 #include "screens/link_ready_flow.h"
+#include "screens/marked_files_list.h"
 #include "screens/moved_bytes_figure.h"
 #include "screens/row_reasons.h"
-#include "state/app_state.h"
 #include "types/var_types.h"
 #include "ui/bars.h"
-#include "ui/box_windows.h"
 #include "ui/desktop.h"
-#include "ui/list_view.h"
-#include "ui/list_windows.h"
 #include "ui/main_menus.h"
-#include "ui/message_boxes.h"
 #include "ui/pull_down.h"
-#include "ui/selection_list.h"
-#include "ui/status_boxes.h"
 #include "ui/status_list.h"
-#include "ui/window.h"
 #include "varfile/catalogue.h"
 
 namespace korvex::screens {
@@ -40,7 +31,7 @@ namespace {
 class RowsOnScreen final : public SendWatcher {
   public:
     RowsOnScreen(ui::Desktop& desktop, ui::StatusTable& table,
-                 const std::vector<const varfile::FileListEntry*>& rows, MovedBytesFigure& figure)
+                 std::span<const varfile::FileListEntry* const> rows, MovedBytesFigure& figure)
         : desktop_(desktop), table_(table), rows_(rows), figure_(figure) {}
 
     bool begin(size_t index, FileToSend&, LinkStatus&) override {
@@ -62,71 +53,31 @@ class RowsOnScreen final : public SendWatcher {
     ui::Desktop& desktop_;
     FailureWatch failures_;
     ui::StatusTable& table_;
-    const std::vector<const varfile::FileListEntry*>& rows_;
+    std::span<const varfile::FileListEntry* const> rows_;
     MovedBytesFigure& figure_;
     int visibleRow_ = -1;
 };
 
-void transmit(ui::Desktop& desktop, Line& line, varfile::Catalogue& catalogue) {
-    if (!ui::anyIncluded(desktop))
-        catalogue[static_cast<size_t>(desktop.listView.current)].entry.include = 0xFF;
-    ui::saveListView(desktop);
-    ui::StatusTable sent;
-    ui::startStatusList(desktop, sent);
-    ui::showWindow(desktop.StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
-    ui::showCancelBar(desktop);
+// The marked files go to the calculator one after the other, through line.
+class SendMarked final : public MarkedFilesWork {
+  public:
+    SendMarked(ui::Desktop& desktop, Line& line) : desktop_(desktop), line_(line) {}
 
-    std::vector<FileToSend> files;
-    std::vector<const varfile::FileListEntry*> marked;
-    for (const varfile::CatalogueRow& listed : catalogue) {
-        const varfile::FileListEntry& row = listed.entry;
-        if (!row.include) continue;
-        files.push_back(FileToSend{row.diskName, row.kind});
-        marked.push_back(&row);
+    void run(ui::StatusTable& table,
+             std::span<const varfile::FileListEntry* const> marked) override {
+        std::vector<FileToSend> files;
+        for (const varfile::FileListEntry* row : marked)
+            files.push_back(FileToSend{row->diskName, row->kind});
+        MovedBytesFigure figure(desktop_, line_, ui::TransferBar::Cancel);
+        RowsOnScreen shown(desktop_, table, marked, figure);
+        Sender(line_).send(files, shown);
+        figure.stop();
     }
-    MovedBytesFigure figure(desktop, line, ui::TransferBar::Cancel);
-    RowsOnScreen shown(desktop, sent, marked, figure);
-    Sender(line).send(files, shown);
-    figure.stop();
 
-    ui::browseStatusList(desktop, sent);
-    ui::restoreListView(desktop);
-    ui::showSendBar(desktop);
-    ui::hideWindow(desktop.StatusWindow);
-    ui::drawSelectionList(desktop);
-}
-
-void runList(ui::Desktop& desktop, Line& line, varfile::Catalogue& catalogue) {
-    ui::showSendBar(desktop);
-    CatalogueList list(desktop, catalogue);
-    list.show();
-    ui::resetListView(desktop, list.rowCount());
-    ui::showWindow(desktop.ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
-    ui::drawSelectionList(desktop);
-    for (;;) {
-        platform::flushKeys();
-        const uint16_t key = platform::readScreenKey();
-        switch (key) {
-            case platform::screen_keys::kEnter:
-            case 'S':
-            case platform::keys::kF2:
-                ui::toggleIncludeExclusive(desktop);
-                break;
-            case 'X':
-            case platform::keys::kF1:
-                transmit(desktop, line, catalogue);
-                break;
-            case platform::screen_keys::kEsc:
-            case platform::keys::kTerminateKey:
-                ui::hideWindow(desktop.ListWindow);
-                ui::showMainBar(desktop);
-                return;
-            default:
-                ui::navigateList(desktop, ui::kSelectionList, key);
-                break;
-        }
-    }
-}
+  private:
+    ui::Desktop& desktop_;
+    Line& line_;
+};
 
 }  // namespace
 
@@ -137,16 +88,12 @@ uint16_t sendScreen(ui::Desktop& desktop, Line& line, const app::AppState& setti
     if (item < 0) return 0;
 
     if (!linkReadyForTransfer(desktop, line, settings)) return 0;
-    ui::SearchingBox(desktop);
     varfile::Catalogue catalogue;
-    const int16_t count = varfile::scanVarFiles(
-        item == 0 ? varfile::kFilterGrouped : varfile::kFilterBackup, catalogue);
-    ui::hideWindow(desktop.InfoBoxWindow);
-    if (count <= 0) {
-        ui::NoFilesBox(desktop, platform::dosGetCurrentDir());
+    if (!scanForList(desktop, item == 0 ? varfile::kFilterGrouped : varfile::kFilterBackup,
+                     catalogue))
         return 0;
-    }
-    runList(desktop, line, catalogue);
+    SendMarked work(desktop, line);
+    runMarkedFilesList(desktop, catalogue, {&ui::showSendBar, 'X', true}, work);
     return 0;
 }
 
