@@ -5,10 +5,14 @@
 
 #include <cstdio>
 
+#include "platform/printer/printer_backend.h"
+
 namespace korvex::app {
 
 // As cli::runCommandWord, with the port and printer of KORVEXP.CF (the
-// defaults when it is missing or damaged).
-int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
+// defaults when it is missing or damaged). A print prints on printer when one
+// is given, else on the one KORVEX_PRINTER names.
+int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
+                   platform::PrinterBackend* printer = nullptr);
 
 }  // namespace korvex::app

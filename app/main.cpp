@@ -11,7 +11,6 @@
 #include "app/full_screen.h"
 #include "app/program.h"
 #include "cli/command_words.h"
-#include "platform/printer/printer_map.h"
 
 namespace {
 
@@ -85,9 +84,7 @@ int runHelp(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "demo") == 0) return korvex::app::runDemo(argc, argv);
     if (argc >= 2 && korvex::cli::isCommandWord(argv[1])) {
-        const int status = korvex::app::runCommandWord(argc, argv, stdout, stderr);
-        korvex::platform::closePrinter();
-        return status;
+        return korvex::app::runCommandWord(argc, argv, stdout, stderr);
     }
     if (argc >= 2 && std::strcmp(argv[1], "help") == 0) return runHelp(argc, argv);
     for (int i = 1; i < argc; ++i) {

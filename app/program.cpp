@@ -67,7 +67,7 @@ int startUp(int argc, const char* const* argv, Run& run) {
 
     run.settings.portReady = 0;
     if (run.line.open(run.settings.port) == link::status::kDone) run.settings.portReady = 1;
-    platform::installPrinter(platform::openPrinterTarget(platform::printerTarget()));
+    if (!run.printer) run.printer = platform::openConfiguredPrinter();
 
     try {
         if (createWindows() < 0) return -1;
@@ -82,7 +82,10 @@ void shutDown(Run& run) {
         run.line.close();
         run.settings.portReady = 0;
     }
-    platform::closePrinter();
+    if (run.printer) {
+        run.printer->close();  // an unfinished job is ended
+        run.printer.reset();
+    }
     if (run.hooksInstalled) {
         link::removeKeyboardHook();
         run.breaks.restore();
@@ -133,7 +136,7 @@ int runProgram(Run& run, int argc, const char* const* argv, std::FILE* out,
         printVersion(out);
         return kExitOutOfMemory;
     }
-    screens::runMainMenu(run.line, run.settings, remembered, otherKey);
+    screens::runMainMenu(run.line, run.settings, *run.printer, remembered, otherKey);
     shutDown(run);
     printVersion(out);
     return kExitOk;

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 
 #include "app/config.h"
 #include "link/line.h"
 #include "link/line_driver.h"
 #include "platform/files/files.h"
+#include "platform/printer/printer_backend.h"
 #include "screens/main_menu.h"
 #include "state/app_state.h"
 
@@ -24,6 +26,9 @@ struct Run {
     platform::Files files{platform::fileSystem()};
     const platform::FilesInUse filesInUse{files};
     link::Line line;
+    // The printer the screens print on: the one KORVEX_PRINTER names, opened
+    // at start-up unless the run was given one before; closed at shut-down.
+    std::unique_ptr<platform::PrinterBackend> printer;
     AppState settings;
     Configuration config;
 

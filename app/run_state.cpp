@@ -1,8 +1,6 @@
 #include "app/run_state.h"
 
 #include "link/line_driver.h"
-#include "platform/printer/printer_map.h"
-#include "platform/terminal/keyboard.h"
 #include "platform/terminal/video_memory.h"
 #include "ui/box_windows.h"
 #include "ui/list_view.h"
@@ -25,9 +23,9 @@ void resetRunState() {
     ui::setSelectionRows(nullptr);
     ui::listView = ui::ListView{};
     varfile::resetCommentClock();
+    // The abort flags are the process's: the terminating signals' handlers
+    // set them.
     link::resetLineDriver();
-    platform::resetPrinterState();
-    platform::resetKeyboard();
 }
 
 }  // namespace korvex::app

@@ -10,6 +10,7 @@
 #include "cli/command_args.h"
 #include "link/status_reasons.h"
 #include "platform/files/dos_file.h"
+#include "platform/printer/printer_backend.h"
 #include "print/calc_text_encoding.h"
 #include "types/link_status.h"
 #include "types/printer_kind.h"
@@ -28,7 +29,9 @@ struct CommandContext {
     CommandArgs args;
     int16_t port = 1;                            // KORVEXP.CF, then --port
     print::PrinterKind printer = print::kEpson;  // KORVEXP.CF, then --kind
-    bool showProgress = false;                   // err is a terminal
+    // The caller's printer (CommandDefaults::printerBackend); may be null.
+    platform::PrinterBackend* printerBackend = nullptr;
+    bool showProgress = false;  // err is a terminal
     // The calculator's characters in the locale's character set, for the
     // text that show and export write.
     print::CalcTextEncoding textEncoding;

@@ -24,9 +24,9 @@ std::string outputPath(const CommandContext& context, const std::string& fileNam
 
 // The bytes as the whole file at path, a name of the PC's own taken exactly
 // as given (a file whose name differs only in letter case is another file,
-// left alone): an existing file is refused (-9, "Skipped") unless overwrite;
-// -4 when it cannot be created, 4 when the disk is full, 5 on a device
-// failure. No partial file is ever left.
+// left alone): an existing file is refused (kSkipped) unless overwrite;
+// kCantOpen when it cannot be created, kDiskFull when the disk is full,
+// kDiskError on a device failure. No partial file is ever left.
 link::LinkStatus writeOutputFile(const std::string& path, const std::vector<uint8_t>& bytes,
                                  bool overwrite);
 
@@ -66,8 +66,8 @@ struct OutputResult {
 };
 
 // One output file of a run, for the row called rowName: refused when this run
-// wrote target already, else written by write (which returns -9, "Skipped",
-// for an existing file it may not replace).
+// wrote target already, else written by write (which returns kSkipped for
+// an existing file it may not replace).
 OutputResult writeRunOutput(const CommandContext& context, OutputNames& written,
                             const std::string& target, std::string_view rowName,
                             const std::function<link::LinkStatus()>& write);

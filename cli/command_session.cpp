@@ -7,12 +7,9 @@ namespace korvex::cli {
 CommandSession::CommandSession() : previousTerminal_(platform::terminal()) {
     startDir_ = platform::dosGetCurrentDir();
     platform::setTerminal(&terminal_);
-    resetCommandInterrupted();
-    installInterruptHandlers();
 }
 
 CommandSession::~CommandSession() {
-    removeInterruptHandlers();
     platform::setTerminal(&previousTerminal_);
     platform::dosSetCurrentDir(startDir_);
 }

@@ -34,6 +34,7 @@ class CommandSession {
     // The directory the run started in, current again at its end.
     std::string startDir_;
     platform::TerminalBackend& previousTerminal_;
+    InterruptHandlers interruptHandlers_;
 };
 
 }  // namespace korvex::cli

@@ -13,11 +13,11 @@ namespace korvex::cli {
 
 namespace {
 
+// Written by the signal handler, so a flag of the process that only a
+// signal-safe store may set.
 volatile sig_atomic_t g_interrupted = 0;
 
 constexpr std::array<int, 3> kInterruptSignals = {SIGINT, SIGTERM, SIGHUP};
-std::array<struct sigaction, 3> g_previous{};
-bool g_installed = false;
 
 void onInterrupt(int) {
     interruptCommand();
@@ -38,8 +38,8 @@ void resetCommandInterrupted() {
     g_interrupted = 0;
 }
 
-void installInterruptHandlers() {
-    if (g_installed) return;
+InterruptHandlers::InterruptHandlers() {
+    resetCommandInterrupted();
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
@@ -47,15 +47,12 @@ void installInterruptHandlers() {
     // interrupts.
     action.sa_flags = 0;
     for (size_t i = 0; i < kInterruptSignals.size(); ++i)
-        sigaction(kInterruptSignals[i], &action, &g_previous[i]);
-    g_installed = true;
+        sigaction(kInterruptSignals[i], &action, &previous_[i]);
 }
 
-void removeInterruptHandlers() {
-    if (!g_installed) return;
+InterruptHandlers::~InterruptHandlers() {
     for (size_t i = kInterruptSignals.size(); i-- > 0;)
-        sigaction(kInterruptSignals[i], &g_previous[i], nullptr);
-    g_installed = false;
+        sigaction(kInterruptSignals[i], &previous_[i], nullptr);
 }
 
 bool CommandTerminal::pollKey(uint16_t& keyWord) {

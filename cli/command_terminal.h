@@ -7,6 +7,10 @@
 // the user's Esc stops it.
 #pragma once
 
+#include <signal.h>
+
+#include <array>
+
 #include "platform/terminal/terminal_backend.h"
 
 namespace korvex::cli {
@@ -24,11 +28,21 @@ class CommandTerminal : public platform::TerminalBackend {
     bool interruptEscGiven_ = false;
 };
 
-// The signals that interrupt a command: each marks the command interrupted
-// and asks an armed transfer to stop. installInterruptHandlers keeps the
-// previous dispositions; removeInterruptHandlers puts them back.
-void installInterruptHandlers();
-void removeInterruptHandlers();
+// The signals that interrupt a command (SIGINT, SIGTERM, SIGHUP), handled for
+// as long as the object lives: each marks the command interrupted and asks an
+// armed transfer to stop. It starts with no interruption remembered and puts
+// the previous dispositions back at its end.
+class InterruptHandlers {
+  public:
+    InterruptHandlers();
+    ~InterruptHandlers();
+    InterruptHandlers(const InterruptHandlers&) = delete;
+    InterruptHandlers& operator=(const InterruptHandlers&) = delete;
+
+  private:
+    std::array<struct sigaction, 3> previous_{};
+};
+
 bool commandInterrupted();
 // Forgets an interruption, for tests.
 void resetCommandInterrupted();

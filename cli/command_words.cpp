@@ -335,6 +335,7 @@ int runCommandWord(int argc, const char* const* argv, std::FILE* out, std::FILE*
 
     context.port = defaults.port;
     context.printer = defaults.printer;
+    context.printerBackend = defaults.printerBackend;
     if (context.args.has("--port") && !parsePort(context.args.value("--port"), context.port))
         return context.usageError("--port takes 1, 2, 3 or 4");
     context.showProgress = isatty(fileno(err)) == 1;

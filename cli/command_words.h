@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "cli/command_terminal.h"
+#include "platform/printer/printer_backend.h"
 #include "types/printer_kind.h"
 
 namespace korvex::cli {
@@ -28,6 +29,9 @@ std::string_view nearestCommandWord(std::string_view word,
 struct CommandDefaults {
     int16_t port = 1;
     print::PrinterKind printer = print::kEpson;
+    // The printer a print prints on without --printer, the caller's; when
+    // null, the command opens the one KORVEX_PRINTER names for itself.
+    platform::PrinterBackend* printerBackend = nullptr;
 };
 
 // Runs argv[1], a command word, with the arguments behind it, on terminal

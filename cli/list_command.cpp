@@ -45,13 +45,16 @@ bool writeRows(const CommandContext& context, const std::vector<varfile::Catalog
     text.reserve(kBlock + 256);
     for (const varfile::CatalogueRow& row : rows) {
         const size_t start = text.size();
-        text += platform::cp437TextUtf8(row.entry.displayName);
-        for (size_t n = std::string_view(row.entry.displayName).size(); n < 8; ++n) text += ' ';
+        const std::string_view name(row.entry.displayName);
+        platform::appendCp437TextUtf8(text, name);
+        if (name.size() < 8) text.append(8 - name.size(), ' ');
         text += "  ";
         text += varfile::shortName(row.entry.kind);
         text += "  ";
-        text += platform::cp437TextUtf8(row.comment);
-        while (text.size() > start && text.back() == ' ') text.pop_back();
+        platform::appendCp437TextUtf8(text, row.comment);
+        // No blanks at the end of a row.
+        const size_t last = text.find_last_not_of(' ');
+        text.resize(last == std::string::npos || last < start ? start : last + 1);
         text += '\n';
         if (text.size() >= kBlock) {
             if (!context.writeOut(text)) return false;

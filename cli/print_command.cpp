@@ -50,24 +50,36 @@ int runPrintCommand(CommandContext& context, CommandTerminal&) {
     print::PrinterKind kind = context.printer;
     if (context.args.has("--kind") && !parseKind(context.args.value("--kind"), kind))
         return context.usageError("--kind takes ep or lj");
-    const bool ownPrinter = context.args.has("--printer");
-    if (ownPrinter) {
+    // The printer of --printer, or the one KORVEX_PRINTER names, is this
+    // command's, closed at its end; a printer the caller gave stays the
+    // caller's.
+    std::unique_ptr<platform::PrinterBackend> own;
+    if (context.args.has("--printer")) {
         const std::string target = context.args.value("--printer");
         if (target.empty()) return context.usageError("--printer needs a destination");
-        platform::installPrinter(platform::openPrinterTarget(target));
+        own = platform::openPrinterTarget(target);
+    } else if (context.printerBackend == nullptr) {
+        own = platform::openConfiguredPrinter();
     }
+    platform::PrinterBackend& printer = own ? *own : *context.printerBackend;
+    // The rows' reasons quote the printer while the command runs.
+    context.failures.watchPrinter(&printer);
+    const auto closeOwn = [&own, &context] {
+        context.failures.watchPrinter(nullptr);
+        if (own) own->close();
+    };
     CommandPrintWatcher watcher;
     // Nobody is there to answer the PrinterNotReadyBox: a printer that is not
     // ready ends the command.
-    if (!print::waitForPrinter(watcher)) {
+    if (!print::waitForPrinter(printer, watcher)) {
         context.error("ERROR.  Printer is not ready.");
-        if (platform::printer().noneConfigured()) {
+        if (printer.noneConfigured()) {
             sayHowToGiveAPrinter(context);
         } else {
-            const std::string why = platform::printer().failure();
+            const std::string why = printer.failure();
             if (!why.empty()) context.error(why);
         }
-        if (ownPrinter) platform::closePrinter();
+        closeOwn();
         return kCommandNotDone;
     }
     // The abort watch: an interruption reaches a waiting printer byte as Esc.
@@ -78,7 +90,7 @@ int runPrintCommand(CommandContext& context, CommandTerminal&) {
     // ends at a file that cannot be printed or at a failure of the printer,
     // with one form feed at its end. A name that is not there, or a backup,
     // is passed over with its row.
-    print::PrintJob job(kind, watcher, print::PrintJob::Refusals::kArePassedOver);
+    print::PrintJob job(kind, printer, watcher, print::PrintJob::Refusals::kArePassedOver);
     size_t shown = 0;
     const auto showRows = [&](size_t upTo) {
         for (; shown < upTo; ++shown) {
@@ -102,12 +114,10 @@ int runPrintCommand(CommandContext& context, CommandTerminal&) {
     showRows(job.rows().size());
     // A printer that failed at the job's end with no row of its own to say so.
     if (ended == link::status::kPrinterError && !rowSaysPrinterError) {
-        const std::string why = platform::printer().failure();
+        const std::string why = printer.failure();
         context.error(why.empty() ? "the printer failed" : why);
     }
-    // A printer of --printer is this command's; the one of KORVEX_PRINTER is
-    // the run's, closed at its end.
-    if (ownPrinter) platform::closePrinter();
+    closeOwn();
     return tally.exitStatus();
 }
 

@@ -1,6 +1,7 @@
 #include "cli/show_command.h"
 
 #include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ link::LinkStatus layoutFile(const std::string& path, const uint8_t* image,
     std::vector<print::VariableLayout> variables;
     const link::LinkStatus status = print::layoutDataSection(data, length, variables);
     for (auto& variable : variables) {
-        items.insert(items.end(), variable.items.begin(), variable.items.end());
+        items.insert(items.end(), std::make_move_iterator(variable.items.begin()),
+                     std::make_move_iterator(variable.items.end()));
     }
     return status;
 }

@@ -62,8 +62,8 @@ struct ExportOptions {
 };
 
 struct ExportedVariable {
-    // 0: bytes hold the file. -7: the entry, or a count or size in its data,
-    // runs past its bytes. -9: the type is not exported, or not in the format
+    // kDone: bytes hold the file. kInvalidFile: the entry, or a count or size
+    // in its data, runs past its bytes. kSkipped: the type is not exported, or not in the format
     // asked for (format tells which was asked), or the import would not give
     // the variable back (reason says why).
     link::LinkStatus status = link::status::kDone;

@@ -7,19 +7,20 @@
 // When the name is taken, conflict decides (varfile/name_conflict.h):
 // OVERWRITE replaces the file, RENAME takes a whole new base name (not
 // checked against the reserved names) with ".tif", ".eps" or ".png"
-// appended, SKIP gives -9 and EXIT -8. A device failure while preparing the
+// appended, SKIP gives kSkipped and EXIT kNotAccepted. A device failure while preparing the
 // file offers Retry and Cancel, one while writing Cancel only
 // (platform/files/disk_call.h).
 //
-// Results:
-//    0  written (1482 bytes of TIFF, 5502 of EPS)
-//    4  the disk is full
-//    5  a disk error (the user cancelled, or it came while writing)
-//   -4  the file cannot be created: the name is a device, a directory or
-//       some other file that is not a regular one, or is read-only
-//   -7  nothing to write (a PNG scale outside 1 to kMaxPngScale)
-//   -8  EXIT
-//   -9  SKIP, or no new name given
+// Results (LinkStatus):
+//   kDone         written (1482 bytes of TIFF, 5502 of EPS)
+//   kDiskFull     the disk is full
+//   kDiskError    a disk error (the user cancelled, or it came while writing)
+//   kCantOpen     the file cannot be created: the name is a device, a
+//                 directory or some other file that is not a regular one, or
+//                 is read-only
+//   kInvalidFile  nothing to write (a PNG scale outside 1 to kMaxPngScale)
+//   kNotAccepted  EXIT
+//   kSkipped      SKIP, or no new name given
 #pragma once
 
 #include <cstdint>

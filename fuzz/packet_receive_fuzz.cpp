@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (header.length + 2u > room) std::abort();
             if (varfile::checkVarFileChecksum(buffer.data(), header.length) != 0) std::abort();
         }
-        if (result == link::kPacketTooLong && header.length + 2u <= room) std::abort();
+        if (result == status::kPacketTooLong && header.length + 2u <= room) std::abort();
         if (result == status::kChecksumError) {
             const std::vector<uint8_t>& sent = channel.sent();
             if (sent.size() != sentBefore + 4 || sent[sentBefore] != link::machine::kProgram ||

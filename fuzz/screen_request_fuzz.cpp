@@ -27,6 +27,7 @@ bool knownResult(link::LinkStatus s) {
         case status::kDone:
         case status::kTimeout:
         case status::kWrongCommand:
+        case status::kPacketTooLong:
         case status::kBadMachineId:
         case status::kChecksumError:
             return true;

@@ -63,10 +63,11 @@ bool matrixTooLarge(int rows, int columns, bool complex);
 std::optional<std::string> importVariableName(const std::string& fileName);
 
 struct ImportResult {
-    // 0: entry holds the variable. 12: syntax error on `line`. 13: the count
-    // of numbers does not fit the shape (none for a vector or matrix, or not
-    // exactly the matrix's size), or the matrix size is one the dialogs
-    // refuse (a side outside 1-255, or matrixTooLarge).
+    // kDone: entry holds the variable. kSyntaxError: syntax error on `line`.
+    // kDimensionError: the count of numbers does not fit the shape (none for
+    // a vector or matrix, or not exactly the matrix's size), or the matrix
+    // size is one the dialogs refuse (a side outside 1-255, or
+    // matrixTooLarge).
     link::LinkStatus status = link::status::kDone;
     int line = 0;        // the line of a syntax error, from 1
     size_t numbers = 0;  // numbers stored (or read, for a dimension error)

@@ -13,11 +13,12 @@ namespace korvex::ascii_import {
 
 // Reads the file named name (found without regard to case) into reader, as
 // far as the reader wants it.
-//   0  the reader has had the text (reader.finish() gives the result);
-//  -4  the file cannot be opened or read;
-//   5  a disk error the user cancelled: Retry and Cancel around the open,
-//      Cancel only once reading has begun.
-// Unless the result is 0, what the reader has had is to be thrown away.
+//   kDone      the reader has had the text (reader.finish() gives the
+//              result);
+//   kCantOpen  the file cannot be opened or read;
+//   kDiskError a disk error the user cancelled: Retry and Cancel around the
+//              open, Cancel only once reading has begun.
+// Unless the result is kDone, what the reader has had is to be thrown away.
 link::LinkStatus readImportSource(const std::string& name, AsciiImportReader& reader);
 
 }  // namespace korvex::ascii_import

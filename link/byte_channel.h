@@ -4,7 +4,7 @@
 //
 // A Line (line.h) is the channel of a port; an in-memory pipe
 // (memory_channel.h) is the other. Both keep the line's contract: all n
-// bytes or the first failure (-1 time-out, -2 Esc).
+// bytes or the first failure (kTimeout, kUserAbort for Esc).
 #pragma once
 
 #include <cstdint>
@@ -16,13 +16,13 @@ namespace korvex::link {
 class ByteChannel {
   public:
     virtual ~ByteChannel() = default;
-    // 0 when all n bytes went out, else the first failure.
+    // kDone when all n bytes went out, else the first failure.
     virtual LinkStatus sendBytes(const uint8_t* buffer, uint16_t n) = 0;
-    // 0 when n bytes arrived in buffer, else the first failure; the bytes
+    // kDone when n bytes arrived in buffer, else the first failure; the bytes
     // before it are in buffer.
     virtual LinkStatus receiveBytes(uint8_t* buffer, uint16_t n) = 0;
     // Waits with no time limit until the other end starts to send (its user
-    // decides): 0, or the failure that ended the wait. A channel whose bytes
+    // decides): kDone, or the failure that ended the wait. A channel whose bytes
     // are all there already has nothing to wait for.
     virtual LinkStatus waitForPeer() { return status::kDone; }
     // Leaves the wires idle after a step of a conversation, whatever its

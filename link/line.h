@@ -5,8 +5,8 @@
 // is the channel the packet operations of a conversation go through.
 //
 // Opening opens the port; the destructor releases both wires and closes it.
-// A Line that is not open fails every transfer at once with -1: there is no
-// peer that could answer. Two Lines on two ports are two independent links.
+// A Line that is not open fails every transfer at once with kTimeout: there
+// is no peer that could answer. Two Lines on two ports are two independent links.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +26,9 @@ class Line final : public ByteChannel {
     Line(const Line&) = delete;
     Line& operator=(const Line&) = delete;
 
-    // Ports 1-4 (LPT1-LPT4). Closes the port in use first. 0, or -1 when the
-    // port does not exist or cannot be had (no port is open then); that port
-    // is not touched.
+    // Ports 1-4 (LPT1-LPT4). Closes the port in use first. kDone, or kTimeout
+    // when the port does not exist or cannot be had (no port is open then);
+    // that port is not touched.
     LinkStatus open(int16_t n);
     // Why the last open failed (the path and the reason); no fault after one
     // that succeeded, before any, or for a port number that is not 1-4.
@@ -40,10 +40,10 @@ class Line final : public ByteChannel {
     bool isOpen() const { return port_ != nullptr; }
     // The LPT number last opened (0 before any).
     int16_t portNumber() const { return portNumber_; }
-    // For the start of every command that uses the port: 0 when the open port
-    // is usable, after opening it again when it was lost since (a cable file
-    // cut short, or removed and made again by the other end); -1 when it
-    // cannot be had again (no port is open then, and the next command tries
+    // For the start of every command that uses the port: kDone when the open
+    // port is usable, after opening it again when it was lost since (a cable
+    // file cut short, or removed and made again by the other end); kTimeout
+    // when it cannot be had again (no port is open then, and the next command tries
     // again).
     LinkStatus reopenIfLost();
 
@@ -51,16 +51,18 @@ class Line final : public ByteChannel {
     void releaseLines() override;
 
     LinkStatus sendByte(uint8_t b);
-    // The byte (0-255), or -1 / -2.
+    // The byte (0-255), or the number of the failure (statusValue of
+    // kTimeout or kUserAbort).
     int16_t receiveByte();
     LinkStatus sendBytes(const uint8_t* buffer, uint16_t n) override;
     LinkStatus receiveBytes(uint8_t* buffer, uint16_t n) override;
     // Bytes sent or received through this line so far (wrapping); a progress
     // figure is the difference between two readings.
     uint32_t bytesMoved() const { return bytesMoved_; }
-    // Waits with no time limit until a wire goes low: 0, or -2 on Esc.
+    // Waits with no time limit until a wire goes low: kDone, or kUserAbort on
+    // Esc.
     LinkStatus waitForPeer() override;
-    // 0 when a transfer may start.
+    // kDone when a transfer may start.
     LinkStatus checkCable();
 
   private:

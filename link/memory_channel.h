@@ -1,6 +1,7 @@
 // An in-memory byte channel: what the far end sends is queued in advance
 // with give(), what this end sends is collected in sent(). Reading past the
-// queued bytes is a time-out (-1), as a silent peer on the wire would be.
+// queued bytes is a time-out (kTimeout), as a silent peer on the wire would
+// be.
 #pragma once
 
 #include <cstddef>

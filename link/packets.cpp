@@ -22,7 +22,7 @@ LinkStatus receiveData(ByteChannel& channel, const PacketHeader& header, uint8_t
     const size_t length = header.length;
     if (length == 0) return status::kDone;
     // The data and their checksum must fit before a single byte is read.
-    if (length + 2 > room) return kPacketTooLong;
+    if (length + 2 > room) return status::kPacketTooLong;
     return channel.receiveBytes(buffer, static_cast<uint16_t>(length + 2));
 }
 

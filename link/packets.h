@@ -8,8 +8,8 @@
 // a Line in the program, an in-memory pipe in tests and fuzz targets.
 //
 // Every operation ends at its first failure and returns its LinkStatus;
-// nothing is ever sent again. Line-driver failures (-1 time-out, -2 Esc)
-// pass through unchanged.
+// nothing is ever sent again. Line-driver failures (kTimeout, kUserAbort for
+// Esc) pass through unchanged.
 #pragma once
 
 #include <array>
@@ -43,15 +43,8 @@ constexpr uint8_t kEot = 0x92;            // 146: end of transmission
 constexpr uint8_t kRefuseReason = 1;  // the reason this program always sends
 constexpr uint8_t kSkipReason = 2;    // from the calculator: skip this variable only
 
-// An incoming packet whose data and checksum would not fit the room the
-// caller has for them. The conversation ends with this status before any
-// byte of the data is read or stored, and nothing is sent in reply. It shows
-// as "Transmit Error ": the packet is not one the conversation can take at
-// this point.
-constexpr LinkStatus kPacketTooLong = status::kWrongCommand;
-
 // The longest variable header sendVarHeader puts into one block. Longer
-// headers are refused with -7 (invalid file) before anything is sent.
+// headers are refused with kInvalidFile before anything is sent.
 constexpr uint16_t kMaxVarHeaderLength = 256;
 
 // The four header bytes of a received packet.
@@ -76,9 +69,9 @@ LinkStatus sendEot(ByteChannel& channel);            // 5, 146, 0, 0
 LinkStatus sendChecksumError(ByteChannel& channel);  // 5, 90, 0, 0
 
 // Receives the 4 bytes of a reply and reads nothing more, whatever its length
-// field says: 0 for an acknowledgement, -6 for a checksum error, -3 for any
-// other command, -5 for a machine id other than 133 or 5, or the receive
-// status.
+// field says: kDone for an acknowledgement, kChecksumError for a checksum
+// error, kWrongCommand for any other command, kBadMachineId for a machine id
+// other than 133 or 5, or the receive status.
 LinkStatus getAck(ByteChannel& channel);
 
 // sendEot, then getAck when the send went through.
@@ -88,17 +81,17 @@ LinkStatus sendEotGetAck(ByteChannel& channel);
 // 1, checksum 1) as one block, then getAck when the send went through.
 LinkStatus refuseVariable(ByteChannel& channel);
 
-// Receives the 4 header bytes into header: 0 when the machine id is 133 or 5,
-// else -5 (header is filled in either case); or the receive status. The
-// caller tests the command.
+// Receives the 4 header bytes into header: kDone when the machine id is 133
+// or 5, else kBadMachineId (header is filled in either case); or the receive
+// status. The caller tests the command.
 LinkStatus receivePacketHeader(ByteChannel& channel, PacketHeader& header);
 
 // Receives the data announced by header into buffer, which has room bytes
 // free. For a length L of 0 nothing is read (no data, no checksum) and the
-// result is 0. Otherwise the L data bytes and the 2 checksum bytes behind
-// them land at buffer[0 .. L+1]; when L + 2 exceeds room the result is
+// result is kDone. Otherwise the L data bytes and the 2 checksum bytes
+// behind them land at buffer[0 .. L+1]; when L + 2 exceeds room the result is
 // kPacketTooLong before anything is read. A damaged checksum sends a
-// checksum-error packet and gives -6.
+// checksum-error packet and gives kChecksumError.
 LinkStatus receivePacketData(ByteChannel& channel, const PacketHeader& header, uint8_t* buffer,
                              size_t room);
 
@@ -111,12 +104,12 @@ LinkStatus receivePacketFirstByte(ByteChannel& channel, const PacketHeader& head
 // Sends a variable-header packet as one block of H + 6 bytes: 5, 6, H (2
 // bytes), the H header bytes and their checksum. A header of length 0 goes
 // out as the 4 bytes 5, 6, 0, 0 with no checksum. A header longer than
-// kMaxVarHeaderLength gives -7 and nothing is sent.
+// kMaxVarHeaderLength gives kInvalidFile and nothing is sent.
 LinkStatus sendVarHeader(ByteChannel& channel, const uint8_t* header, uint16_t length);
 
 // Sends a data packet as three blocks: 5, 21, L (2 bytes); the L data bytes;
 // their checksum (2 bytes). With L = 0 only the first block goes out, since a
-// packet without data carries no checksum. The first non-zero status, else 0.
+// packet without data carries no checksum. The first failure, else kDone.
 LinkStatus sendDataPacket(ByteChannel& channel, const uint8_t* data, uint16_t length);
 
 }  // namespace korvex::link

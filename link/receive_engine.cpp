@@ -56,7 +56,7 @@ void ReceiveEngine::reset() {
 // The checksum may land in the two bytes behind the room: it is never kept.
 LinkStatus ReceiveEngine::takeBlock(uint16_t length) {
     const size_t left = writePos_ <= room_ ? room_ - writePos_ : 0;
-    if (2 + static_cast<size_t>(length) > left) return kPacketTooLong;
+    if (2 + static_cast<size_t>(length) > left) return status::kPacketTooLong;
     PacketHeader header;
     header.length = length;
     const LinkStatus result =
@@ -86,7 +86,7 @@ LinkStatus ReceiveEngine::takeDataPacket(size_t announced, bool exact) {
         sendChecksumError(channel_);
         return kLengthMismatch;
     }
-    if (header.length > announced) return kPacketTooLong;
+    if (header.length > announced) return status::kPacketTooLong;
     result = takeBlock(header.length);
     if (result != status::kDone) return result;
     return sendAck(channel_);

@@ -7,9 +7,9 @@
 //
 // The engine has two states. Waiting for a header (pending clear), a call
 // waits without a time limit for the calculator, takes the next packet and,
-// for a variable header, stores and acknowledges it and returns 0 with pending
-// set; an end of transmission is acknowledged and ends the transfer (0 with
-// pending clear). Holding an announced variable (pending set), the caller
+// for a variable header, stores and acknowledges it and returns kDone with
+// pending set; an end of transmission is acknowledged and ends the transfer
+// (kDone with pending clear). Holding an announced variable (pending set), the caller
 // decides: calling receiveStep again sends clear to send, takes the data
 // (three parts for a backup), acknowledges them and goes straight on to the
 // next header; refusing it is refuseVariable (packets.h), which ends the
@@ -17,10 +17,10 @@
 // end of transmission.
 //
 // What is stored is checked first: a packet whose data would not fit the room
-// left ends the transfer with kPacketTooLong (-3) before any byte of it is
-// read, and so does a backup part longer than the room. A variable's data
-// packet must carry exactly the data length its header announced: any other
-// length is a damaged transfer, as a checksum that does not match is. The
+// left ends the transfer with kPacketTooLong before any byte of it is read,
+// and so does a backup part longer than the room. A variable's data packet
+// must carry exactly the data length its header announced: any other length
+// is a damaged transfer, as a checksum that does not match is. The
 // packet is read to its end and kept nowhere, the calculator gets the
 // checksum-error answer, and the transfer ends with kLengthMismatch.
 // pendingStorable() tells the caller whether an announced variable can be
@@ -71,8 +71,8 @@ class ReceiveEngine {
     // Back to waiting for a first header, with nothing announced.
     void reset();
 
-    // The next part of the conversation: 0, or the failure that ended it.
-    // After 0, pending() says whether a variable was announced (lastName,
+    // The next part of the conversation: kDone, or the failure that ended it.
+    // After kDone, pending() says whether a variable was announced (lastName,
     // pendingType) or the transfer is over. Each call that completes a
     // variable sets lastSize.
     LinkStatus receiveStep();

@@ -113,7 +113,7 @@ class Receiver {
     LinkStatus storeLoneImageAs(ImageFormat format, const std::string& fileName, LoneImageSave save,
                                 varfile::NameConflict& conflict);
     // Nothing is stored (the name was not given, or the image skipped):
-    // every row received intact gets -9.
+    // every row received intact gets kSkipped.
     void skipStore();
 
     // After these results no further row is stored or printed.

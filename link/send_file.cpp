@@ -32,16 +32,15 @@ LinkStatus announce(ByteChannel& channel, const uint8_t* entry, PacketHeader& re
     return receivePacketHeader(channel, reply);
 }
 
-// Reads the data of a skip/refuse reply, however many, and acknowledges it.
-// The reason byte (the first), or a negative status.
-int16_t takeRefusal(ByteChannel& channel, const PacketHeader& reply) {
+// Reads the data of a skip/refuse reply, however many, and acknowledges it:
+// LinkStatus::kDone with the reason byte (the first) in reason, or the
+// status of the step that failed.
+LinkStatus takeRefusal(ByteChannel& channel, const PacketHeader& reply, uint8_t& reason) {
     // A reply without data carries no reason; it cannot be a skip.
-    uint8_t reason = kRefuseReason;
-    LinkStatus s = receivePacketFirstByte(channel, reply, reason);
-    if (s != status::kDone) return statusValue(s);
-    s = sendAck(channel);
-    if (s != status::kDone) return statusValue(s);
-    return reason;
+    reason = kRefuseReason;
+    const LinkStatus s = receivePacketFirstByte(channel, reply, reason);
+    if (s != status::kDone) return s;
+    return sendAck(channel);
 }
 
 LinkStatus sendBackup(ByteChannel& channel, const uint8_t* entry, const uint8_t* end) {
@@ -63,8 +62,9 @@ LinkStatus sendBackup(ByteChannel& channel, const uint8_t* entry, const uint8_t*
         return status::kDone;
     }
     if (reply.command == command::kSkipRefuse) {
-        const int16_t reason = takeRefusal(channel, reply);
-        return reason < 0 ? statusFromValue(reason) : status::kNotAccepted;
+        uint8_t reason = 0;
+        const LinkStatus taken = takeRefusal(channel, reply, reason);
+        return taken != status::kDone ? taken : status::kNotAccepted;
     }
     return status::kWrongCommand;
 }
@@ -84,8 +84,9 @@ LinkStatus sendVariables(ByteChannel& channel, const uint8_t* p, const uint8_t* 
             s = getAck(channel);
             if (s != status::kDone) return s;
         } else if (reply.command == command::kSkipRefuse) {
-            const int16_t reason = takeRefusal(channel, reply);
-            if (reason < 0) return statusFromValue(reason);
+            uint8_t reason = 0;
+            s = takeRefusal(channel, reply, reason);
+            if (s != status::kDone) return s;
             if (reason != kSkipReason) return status::kNotAccepted;
             if (kind != varfile::kind::kGrouped) return status::kSkipped;
         } else {

@@ -30,7 +30,7 @@ class SendWatcher {
     // Before file index goes. False stops the run before it (there is no
     // room left to show it): nothing more is tried, and the end of
     // transmission follows as after the file before. Otherwise file may be
-    // completed (its kind, found by reading it), and result, 0 on entry, may
+    // completed (its kind, found by reading it), and result, kDone on entry, may
     // be set to a status the file takes without going out (it could not be
     // read, the user interrupted); the policy then goes on as after that
     // result.
@@ -43,8 +43,8 @@ class Sender {
   public:
     explicit Sender(ByteChannel& channel) : channel_(channel) {}
 
-    // Sends files in order; the status of the last file tried (0 when none
-    // was).
+    // Sends files in order; the status of the last file tried (kDone when
+    // none was).
     LinkStatus send(std::vector<FileToSend> files, SendWatcher& watcher);
 
   private:

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "platform/printer/printer_map.h"
-
 namespace korvex::link {
 
 namespace {
@@ -33,6 +31,7 @@ constexpr Reason kReasons[] = {
     {st::kBadMachineId, RowWork::kAny, false, "the calculator sent something unexpected"},
     {st::kCantOpen, RowWork::kAny, true, "the file could not be opened"},
     {st::kWrongCommand, RowWork::kAny, false, "the calculator sent something unexpected"},
+    {st::kPacketTooLong, RowWork::kAny, false, "the calculator sent something unexpected"},
     {st::kUserAbort, RowWork::kAny, false, "interrupted"},
     {st::kTimeout, RowWork::kAny, false, "the calculator did not answer in time"},
     {st::kReceived, RowWork::kAny, false, "not stored, as the transfer did not end cleanly"},
@@ -49,8 +48,10 @@ FailureCause FailureWatch::take() {
     const long failures = platform::dosFailureCount();
     const bool own = failures != seen_;
     seen_ = failures;
-    if (!own) return {};
-    return {platform::dosLastErrno(), platform::dosLastError()};
+    FailureCause cause;
+    if (own) cause = {platform::dosLastErrno(), platform::dosLastError(), {}};
+    if (printer_ != nullptr) cause.printer = printer_->failure();
+    return cause;
 }
 
 std::string statusReason(LinkStatus status, RowWork work, const FailureCause& cause) {
@@ -62,10 +63,7 @@ std::string statusReason(LinkStatus status, RowWork work, const FailureCause& ca
         if (cause.error == platform::DosError::FileExists &&
             (status == st::kCantOpen || status == st::kSkipped))
             return "a file of that name exists";
-        if (status == st::kPrinterError) {
-            std::string why = platform::printer().failure();
-            if (!why.empty()) return why;
-        }
+        if (status == st::kPrinterError && !cause.printer.empty()) return cause.printer;
         return r.text;
     }
     // A row left in a state of progress.

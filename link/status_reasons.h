@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/files/dos_file.h"
+#include "platform/printer/printer_backend.h"
 #include "types/link_status.h"
 
 namespace korvex::link {
@@ -24,6 +25,9 @@ enum class RowWork {
 struct FailureCause {
     int errnoValue = 0;
     platform::DosError error = platform::DosError::None;
+    // The printer's own words about its last failure (its backend's
+    // failure()), when the watch was given the printer; for "Printer Error".
+    std::string printer;
 };
 
 // Hands out the file layer's failure behind each row as the rows end: the
@@ -35,15 +39,21 @@ class FailureWatch {
     // A failure before the watch begins is no row's.
     FailureWatch() : seen_(platform::dosFailureCount()) {}
 
+    // From now on every cause taken carries what printer says about its
+    // failure, until the watch is given another or nullptr. The printer must
+    // stay while it is watched.
+    void watchPrinter(const platform::PrinterBackend* printer) { printer_ = printer; }
+
     FailureCause take();
 
   private:
     long seen_;
+    const platform::PrinterBackend* printer_ = nullptr;
 };
 
 // The reason of a row that ended with status: empty for "Done"; the errno's
 // text for a status a failed file call caused, when the call gave one; the
-// printer's own words for "Printer Error", when it has some; "did not
+// printer's own words for "Printer Error", when the cause has some; "did not
 // finish" for a row left in a state of progress.
 std::string statusReason(LinkStatus status, RowWork work, const FailureCause& cause);
 

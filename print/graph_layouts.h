@@ -53,13 +53,14 @@ void printGdbHeader(GraphMode mode, std::span<const uint8_t> name, PrintItems& o
 std::string_view axisName(uint8_t code);
 
 // A graph database (types 13 to 16), ending with its own blank line.
-// -7 when the data do not hold its settings and every function entry.
+// kInvalidFile when the data do not hold its settings and every function
+// entry.
 link::LinkStatus layoutGraphDatabase(varfile::VarType type, std::span<const uint8_t> name,
                                      std::span<const uint8_t> data, PrintItems& out);
 
 // A range (types 23 to 27): the setting lines with the type's label over the
-// first one, without the blank line that follows every variable. -7 when the
-// data are shorter than the range's bytes.
+// first one, without the blank line that follows every variable.
+// kInvalidFile when the data are shorter than the range's bytes.
 link::LinkStatus layoutRange(varfile::VarType type, std::span<const uint8_t> data, PrintItems& out);
 
 }  // namespace korvex::print

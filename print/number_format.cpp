@@ -29,6 +29,8 @@ void unpack(const uint8_t* real, Digits& d) {
 // True when the carry runs out of d1, in which case the digits are left as
 // they came out of the addition.
 bool roundAtDigit13(Digits& d) {
+    // Below 5 nothing carries, and digit 13 itself is never shown.
+    if (d[kRoundDigit] < 5) return false;
     uint8_t carry = 5;
     for (int position = kRoundDigit; position >= 1 && carry != 0; --position) {
         auto v = static_cast<uint8_t>(d[static_cast<size_t>(position)] + carry);
@@ -104,14 +106,17 @@ void formatRealInto(const uint8_t* real, RealText& text) {
     }
 
     if (negative) out.put(kCalcNegative);
-    uint8_t keep = text.size;  // length of the text that survives trimming
-    for (int position = 1; position <= kShownDigits; ++position) {
-        if (position == integerDigits + 1) out.put('.');
-        const uint8_t digit = d[static_cast<size_t>(position)];
-        out.put(static_cast<char>('0' + digit));
-        if (position <= integerDigits || digit != 0) keep = text.size;
+    // Every integer digit is shown, and the fraction up to its last digit
+    // that is not 0 (no point when there is none).
+    int last = kShownDigits;
+    while (last > integerDigits && d[static_cast<size_t>(last)] == 0) --last;
+    for (int position = 1; position <= integerDigits; ++position)
+        out.put(static_cast<char>('0' + d[static_cast<size_t>(position)]));
+    if (last > integerDigits) {
+        out.put('.');
+        for (int position = integerDigits + 1; position <= last; ++position)
+            out.put(static_cast<char>('0' + d[static_cast<size_t>(position)]));
     }
-    text.size = keep;
     if (scientific) putExponent(out, suffixExponent);
 }
 

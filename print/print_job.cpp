@@ -19,8 +19,8 @@ std::string baseNameOf(const std::string& path) {
 
 }  // namespace
 
-bool waitForPrinter(PrintJobWatcher& watcher) {
-    while (printerStatus() != platform::kPrinterReady) {
+bool waitForPrinter(platform::PrinterBackend& backend, PrintJobWatcher& watcher) {
+    while (printerStatus(backend) != platform::kPrinterReady) {
         if (!watcher.retryNotReady()) return false;
     }
     return true;
@@ -33,8 +33,9 @@ bool waitForPrinter(Printer& printer, PrintJobWatcher& watcher) {
     return true;
 }
 
-PrintJob::PrintJob(PrinterKind printer, PrintJobWatcher& watcher, Refusals refusals)
-    : printer_(printer), watcher_(watcher), refusals_(refusals) {}
+PrintJob::PrintJob(PrinterKind printer, platform::PrinterBackend& backend, PrintJobWatcher& watcher,
+                   Refusals refusals)
+    : printer_(printer, backend), watcher_(watcher), refusals_(refusals) {}
 
 PrintJob::~PrintJob() {
     if (!finished_) finish();

@@ -65,9 +65,9 @@ class PrintJobWatcher {
     virtual void endFailedRow(size_t /*index*/, const PrintRow& /*row*/) {}
 };
 
-// Polls printerStatus (or the printer's status) until the printer is ready,
-// asking the watcher each time it is not; false when the watcher gave up.
-bool waitForPrinter(PrintJobWatcher& watcher);
+// Polls the printer's status until it is ready, asking the watcher each time
+// it is not; false when the watcher gave up.
+bool waitForPrinter(platform::PrinterBackend& backend, PrintJobWatcher& watcher);
 bool waitForPrinter(Printer& printer, PrintJobWatcher& watcher);
 
 class PrintJob {
@@ -79,9 +79,9 @@ class PrintJob {
     // may be mistyped or take in a backup).
     enum class Refusals { kEndTheJob, kArePassedOver };
 
-    // The job prints on the program's printer. The watcher must outlive the
-    // job.
-    PrintJob(PrinterKind printer, PrintJobWatcher& watcher,
+    // The job prints on backend. The backend and the watcher must outlive
+    // the job.
+    PrintJob(PrinterKind printer, platform::PrinterBackend& backend, PrintJobWatcher& watcher,
              Refusals refusals = Refusals::kEndTheJob);
     // Ends the job (finish) if that has not been done.
     ~PrintJob();
@@ -91,9 +91,10 @@ class PrintJob {
     // Prints the file at path as a row of its own: every variable of a group
     // file, the first variable of any other. The row is named `name`, or,
     // when that is empty, as the file lists name a file (a group's base
-    // name, else its first variable's name). The row's result: 0, -4, -7 or
-    // 5 from reading the file, -8 for a backup, -7 for a variable that does
-    // not print, -2 or -10. The caller has checked that the printer is ready
+    // name, else its first variable's name). The row's result: kDone;
+    // kCantOpen, kInvalidFile or kDiskError from reading the file;
+    // kNotAccepted for a backup; kInvalidFile for a variable that does not
+    // print; kUserAbort or kPrinterError. The caller has checked that the printer is ready
     // (waitForPrinter). Not to be called once ended().
     link::LinkStatus addFile(const std::string& path, std::string_view name = {});
 
@@ -102,7 +103,8 @@ class PrintJob {
     // kind; `at` moves past it, also past one that does not print, but not
     // after a printer failure or Esc. The printer is waited for first
     // (waitForPrinter: giving up is a printer error) and a pending reset
-    // made. 0, -7, -2 or -10. Not to be called once ended().
+    // made. kDone, kInvalidFile, kUserAbort or kPrinterError. Not to be
+    // called once ended().
     link::LinkStatus addReceived(std::span<const uint8_t> received, size_t& at,
                                  varfile::FileKind kind, std::string_view name);
 
@@ -112,7 +114,8 @@ class PrintJob {
     // The end of the job, once: a partly filled page is ejected and the job
     // handed over, armed so that a wait for it can be left with Esc. When
     // that fails a reset is pending, and the last row of the job that was
-    // Done takes the failure (-10, or -2 after Esc). The end's own result.
+    // Done takes the failure (kPrinterError, or kUserAbort after Esc). The
+    // end's own result.
     link::LinkStatus finish();
 
     const std::vector<PrintRow>& rows() const { return rows_; }

@@ -28,28 +28,30 @@ namespace korvex::print {
 // with kind::kGrouped every variable of the file prints, with any other kind
 // only the first.
 //
-// 0: printed. -4, -7, 5: the file could not be opened, is not a valid
-// variable file, or a disk error was cancelled (as readVarFile). -7 also: a
-// variable with no layout or whose counts run past its data stops the file,
-// the variables before it stay printed. The file's output is delivered before
-// 0 is returned (deliverPrintOutput). -2: the user pressed Esc; -10: the
+// kDone: printed. kCantOpen, kInvalidFile, kDiskError: the file could not be
+// opened, is not a valid variable file, or a disk error was cancelled (as
+// readVarFile). kInvalidFile also: a variable with no layout or whose counts
+// run past its data stops the file, the variables before it stay printed.
+// The file's output is delivered before kDone is returned
+// (deliverPrintOutput). kUserAbort: the user pressed Esc; kPrinterError: the
 // printer failed, also when the output could not be delivered; after both
 // the printer's resetPending is set.
 link::LinkStatus printVariables(const std::string& path, varfile::FileKind kind, Printer& printer);
 
 // The same over bytes held by the caller (the entries a receiver holds): the
 // entries of data from offset at on, every entry with kind::kGrouped, else
-// the one at `at` (the caller passes the variable's own kind). 0: printed,
-// and at stands on the first byte behind the variable. -7: the variable has
-// no layout or its counts run past its data; at moves on to the next entry
-// all the same, so that the variables behind it can still be printed. -2 and
-// -10 as above; at then stays, so that a retry prints the same variable
-// again.
+// the one at `at` (the caller passes the variable's own kind). kDone:
+// printed, and at stands on the first byte behind the variable. kInvalidFile:
+// the variable has no layout or its counts run past its data; at moves on to
+// the next entry all the same, so that the variables behind it can still be
+// printed. kUserAbort and kPrinterError as above; at then stays, so that a
+// retry prints the same variable again.
 link::LinkStatus printEntries(std::span<const uint8_t> data, size_t& at, varfile::FileKind kind,
                               Printer& printer);
 
 // Prints laid-out items: lines, blank lines and images, a picture after
-// making page room for it. 0, or -1 at the first failure.
+// making page room for it. kDone, or kTimeout (the printer's failure) at the
+// first failure.
 link::LinkStatus printItems(const PrintItems& items, Printer& printer);
 
 }  // namespace korvex::print

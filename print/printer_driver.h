@@ -10,7 +10,8 @@
 // A print job: poll printerStatus until it is kPrinterReady (the caller shows
 // its box while it is not); the abort armed (platform::ArmedAbort) around
 // resetPrinter when resetPending, the output and endPrintJob. On failure the
-// caller sets resetPending and reports -2 when abortRequested, else -10.
+// caller sets resetPending and reports kUserAbort when abortRequested, else
+// kPrinterError.
 //
 // Each line and band goes to the printer as one block; its status is tested
 // once for the block (a byte the printer did not take in time is sent again
@@ -32,16 +33,13 @@ constexpr uint16_t kLinesPerPage = 57;
 // The status bits that matter: time-out, I/O error, selected, out of paper.
 constexpr uint8_t kPrinterStatusMask = 0x39;
 
-// The status of the program's printer (platform::printer()), read once,
-// masked with kPrinterStatusMask. The printer is ready exactly when this is
-// platform::kPrinterReady (0x10).
-uint8_t printerStatus();
+// The status of backend, read once, masked with kPrinterStatusMask. The
+// printer is ready exactly when this is platform::kPrinterReady (0x10).
+uint8_t printerStatus(platform::PrinterBackend& backend);
 
 class Printer {
   public:
-    // A job of kind on backend, which must outlive it; the program's printer
-    // when none is given.
-    explicit Printer(PrinterKind kind);
+    // A job of kind on backend, which must outlive it.
     Printer(PrinterKind kind, platform::PrinterBackend& backend);
     Printer(const Printer&) = delete;
     Printer& operator=(const Printer&) = delete;
@@ -56,40 +54,40 @@ class Printer {
     // blank cell) as one line of graphics and counts the line, whether it
     // printed or not. Fails without sending anything when Esc has been
     // pressed, or when an EPSON line is longer than its bit-image count can
-    // say (10922 characters). 0 or -1.
+    // say (10922 characters). kDone or kTimeout.
     link::LinkStatus printTextLine(const uint8_t* text, uint16_t count);
 
-    // EPSON: CR LF. LASERJET: nothing. Does not count a line. 0 or -1.
+    // EPSON: CR LF. LASERJET: nothing. Does not count a line. kDone or kTimeout.
     link::LinkStatus endTextLine();
 
-    // CR LF on both kinds, then counts a line. 0 or -1.
+    // CR LF on both kinds, then counts a line. kDone or kTimeout.
     link::LinkStatus printBlankLine();
 
     // LASERJET: FF. EPSON: nothing (its paper runs on). Leaves printedLines
-    // alone. 0 or -1.
+    // alone. kDone or kTimeout.
     link::LinkStatus formFeed();
 
     // ESC E (LASERJET) or ESC 2 (EPSON), then endTextLine. Clears
-    // resetPending when it succeeds. 0 or -1.
+    // resetPending when it succeeds. kDone or kTimeout.
     link::LinkStatus resetPrinter();
 
     // Adds a line to printedLines; the kLinesPerPage-th line of a page ejects
-    // it (formFeed) and starts the count again. 0, or -1 when the form feed
-    // failed.
+    // it (formFeed) and starts the count again. kDone, or kTimeout when the
+    // form feed failed.
     link::LinkStatus countPrintedLine();
 
     // The end of every job, whether it succeeded or not: a partly filled page
     // is ejected (formFeed, printedLines back to 0), then the job is handed
     // over at once (a print command's input is closed and the command waited
     // for, a preview writes its last page). The waits end on Esc as a printer
-    // byte's does. 0, or -1 when the job could not be delivered or the wait
-    // was given up (the caller tells the two apart by abortRequested, as for
-    // any failure).
+    // byte's does. kDone, or kTimeout when the job could not be delivered or
+    // the wait was given up (the caller tells the two apart by
+    // abortRequested, as for any failure).
     link::LinkStatus endPrintJob();
 
     // Hands on every byte the printer holds so far (a file's or a command's
     // buffer is written out), so that a failure to deliver is known now;
-    // waits as endPrintJob does. 0 or -1. At the end of each printed file.
+    // waits as endPrintJob does. kDone or kTimeout. At the end of each printed file.
     link::LinkStatus deliverPrintOutput();
 
     // Lines printed on the current page, 0 to kLinesPerPage - 1.

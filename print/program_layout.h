@@ -25,8 +25,9 @@ void printTokenText(CalcLine prefix, std::span<const uint8_t> text, PrintItems& 
 // A program variable: its name (at most 8 characters are used) and its data,
 // a 16-bit length m and m bytes: a token stream, or, when the first byte is 0,
 // plain text in the m - 1 bytes behind it. Appends the header line
-// " PROGRAM: " and the name, then the text behind ":". -7 when the data
-// cannot hold the length word or m bytes (nothing is appended), else 0.
+// " PROGRAM: " and the name, then the text behind ":". kInvalidFile when the
+// data cannot hold the length word or m bytes (nothing is appended), else
+// kDone.
 link::LinkStatus printProgram(std::span<const uint8_t> name, std::span<const uint8_t> data,
                               PrintItems& out);
 

@@ -38,9 +38,9 @@ std::optional<EntryView> readEntry(const uint8_t* entry, size_t available);
 
 // The printed items of one variable, followed by its blank line (graph
 // databases end with their own; images with the image's line end).
-// 0: appended. -7: the entry does not fit, its type has no layout (11, 19,
-// 21, 22, 28 and above), or a count or size in its data runs past D; nothing
-// of the variable is appended. Bytes left over inside D are ignored.
+// kDone: appended. kInvalidFile: the entry does not fit, its type has no
+// layout (11, 19, 21, 22, 28 and above), or a count or size in its data runs
+// past D; nothing of the variable is appended. Bytes left over inside D are ignored.
 link::LinkStatus layoutVariable(const uint8_t* entry, size_t available, PrintItems& out);
 link::LinkStatus layoutEntry(const EntryView& entry, PrintItems& out);
 
@@ -54,12 +54,13 @@ struct VariableLayout {
 
 // Every variable of a group file's data section of n bytes, in order; the
 // next entry is found from H and D, never from where a layout stopped.
-// 0: all laid out. -7: the first entry that does not fit or has no layout
-// stops the section; the variables before it are kept in `out`, nothing of
+// kDone: all laid out. kInvalidFile: the first entry that does not fit or has
+// no layout stops the section; the variables before it are kept in `out`, nothing of
 // it is.
 link::LinkStatus layoutDataSection(const uint8_t* data, size_t n, std::vector<VariableLayout>& out);
 
-// The single layouts, on a variable's data. -7 when a count runs past the data.
+// The single layouts, on a variable's data. kInvalidFile when a count runs
+// past the data.
 link::LinkStatus layoutScalar(varfile::VarType type, std::span<const uint8_t> name,
                               std::span<const uint8_t> data, PrintItems& out);
 link::LinkStatus layoutList(varfile::VarType type, std::span<const uint8_t> name,

@@ -52,11 +52,11 @@ void putAt(int col, int row, const char* text) {
 
 // Prints the picture framed, at the scale of the destination. Every print
 // starts on a fresh page and ends with its page ejected.
-LinkStatus printPicture(print::PrinterKind kind, int scale, int row,
-                        const link::ScreenImage& picture) {
-    print::Printer printer(kind);
+LinkStatus printPicture(print::PrinterKind kind, platform::PrinterBackend& backend, int scale,
+                        int row, const link::ScreenImage& picture) {
+    print::Printer printer(kind, backend);
     while (printer.status() != platform::kPrinterReady) {
-        if (printerNotReadyBox() != 0) return status::kPrinterError;
+        if (printerNotReadyBox(backend) != 0) return status::kPrinterError;
     }
     putAt(kStatusCol, row, "Printing ");
     const print::FramedImage framed = print::frameImage(picture.data(), picture.size(), true);
@@ -98,8 +98,8 @@ LinkStatus savePicture(int destination, int row, const link::ScreenImage& pictur
 
 // One copy of the display on visible row `row`.
 // A copy for the printer goes to one of kind.
-LinkStatus copyOnce(link::Line& line, print::PrinterKind kind, int destination, int row,
-                    ui::RememberedChoices& remembered) {
+LinkStatus copyOnce(link::Line& line, print::PrinterKind kind, platform::PrinterBackend& printer,
+                    int destination, int row, ui::RememberedChoices& remembered) {
     ui::setRowName(kDefaultName, row);
     putAt(kTypeCol, row, kTypeTexts[destination]);
     putAt(kStatusCol, row, "Receiving");
@@ -114,12 +114,12 @@ LinkStatus copyOnce(link::Line& line, print::PrinterKind kind, int destination, 
     if (result != status::kDone) return result;
 
     if (destination == kToPrinterSmall || destination == kToPrinterLarge)
-        return printPicture(kind, destination, row, picture);
+        return printPicture(kind, printer, destination, row, picture);
     return savePicture(destination, row, picture, remembered);
 }
 
-void runCopies(link::Line& line, print::PrinterKind kind, int destination,
-               ui::RememberedChoices& remembered) {
+void runCopies(link::Line& line, print::PrinterKind kind, platform::PrinterBackend& printer,
+               int destination, ui::RememberedChoices& remembered) {
     ui::showCopyDisplayBar(destination);
     ui::clearWindow(ui::StatusWindow, &ui::StatusWindow->ownColours, ui::LIGHTGRAY, ui::BLACK, -1);
     ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
@@ -127,6 +127,7 @@ void runCopies(link::Line& line, print::PrinterKind kind, int destination,
     // is on the last visible row once the window is full.
     int rows = 0;
     link::FailureWatch failures;
+    failures.watchPrinter(&printer);
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
@@ -137,7 +138,7 @@ void runCopies(link::Line& line, print::PrinterKind kind, int destination,
             --rows;
         }
         ui::showRowReason("", "");
-        const LinkStatus result = copyOnce(line, kind, destination, rows, remembered);
+        const LinkStatus result = copyOnce(line, kind, printer, destination, rows, remembered);
         ui::showRowStatus(rows, result);
         // The rows are not browsed: the newest copy's reason stays until the
         // next copy starts.
@@ -151,14 +152,14 @@ void runCopies(link::Line& line, print::PrinterKind kind, int destination,
 }  // namespace
 
 uint16_t copyDisplay(link::Line& line, const app::AppState& settings,
-                     ui::RememberedChoices& remembered) {
+                     platform::PrinterBackend& printer, ui::RememberedChoices& remembered) {
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::CopyDisplayMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;
 
     if (!linkReadyForTransfer(line, settings)) return 0;
-    runCopies(line, settings.printer, item, remembered);
+    runCopies(line, settings.printer, printer, item, remembered);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "link/line.h"
+#include "platform/printer/printer_backend.h"
 #include "state/app_state.h"
 #include "ui/choice_dialogs.h"
 
@@ -20,8 +21,9 @@ constexpr int16_t kToEpsFile = 3;
 
 // 0, or the Left or Right key that left the CopyDisplay pull-down. The
 // dialogs of saving offer first what remembered holds and leave their
-// answers in it. The copies are printed on the printer of settings.
+// answers in it. The copies are printed on printer, as the printer kind of
+// settings.
 uint16_t copyDisplay(link::Line& line, const app::AppState& settings,
-                     ui::RememberedChoices& remembered);
+                     platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
 
 }  // namespace korvex::screens

@@ -32,8 +32,8 @@ int menuIndexForKey(uint16_t key) {
     return -1;
 }
 
-void runMainMenu(link::Line& line, app::AppState& settings, ui::RememberedChoices& remembered,
-                 const OtherMenuKey& otherKey) {
+void runMainMenu(link::Line& line, app::AppState& settings, platform::PrinterBackend& printer,
+                 ui::RememberedChoices& remembered, const OtherMenuKey& otherKey) {
     settings.exitRequested = 0;
     for (;;) {
         const uint16_t key = platform::readScreenKey();
@@ -49,7 +49,7 @@ void runMainMenu(link::Line& line, app::AppState& settings, ui::RememberedChoice
             continue;
         }
         for (;;) {
-            const uint16_t result = menuCommands[index](line, settings, remembered);
+            const uint16_t result = menuCommands[index](line, settings, printer, remembered);
             if (result == 0) break;
             if (result == platform::keys::kRight) {
                 index = (index + 1) % kMenuCommands;

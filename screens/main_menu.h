@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "link/line.h"
+#include "platform/printer/printer_backend.h"
 #include "state/app_state.h"
 #include "ui/choice_dialogs.h"
 
@@ -13,9 +14,10 @@ namespace korvex::screens {
 
 // A command of the menu bar: 0 when it ran or was cancelled, 0x4D00 when its
 // pull-down was left to the right, any other non-zero value to the left.
-// settings and remembered are the run's: each choice dialog offers first what
-// was chosen last in the whole run, on any visit of any screen.
+// settings, printer and remembered are the run's: each choice dialog offers
+// first what was chosen last in the whole run, on any visit of any screen.
 using MenuCommand = uint16_t (*)(link::Line& line, app::AppState& settings,
+                                 platform::PrinterBackend& printer,
                                  ui::RememberedChoices& remembered);
 
 // The six commands in ring order: Send, Receive, CopyDisplay, Print,
@@ -32,9 +34,9 @@ int menuIndexForKey(uint16_t key);
 using OtherMenuKey = std::function<void(uint16_t key)>;
 
 // Runs the loop until settings.exitRequested is set after a command; the
-// commands work on line and settings and hand remembered to the dialogs they
-// open.
-void runMainMenu(link::Line& line, app::AppState& settings, ui::RememberedChoices& remembered,
-                 const OtherMenuKey& otherKey = {});
+// commands work on line and settings, print on printer and hand remembered to
+// the dialogs they open.
+void runMainMenu(link::Line& line, app::AppState& settings, platform::PrinterBackend& printer,
+                 ui::RememberedChoices& remembered, const OtherMenuKey& otherKey = {});
 
 }  // namespace korvex::screens

@@ -16,25 +16,27 @@
 
 namespace korvex::screens {
 
-uint16_t sendCommand(link::Line& line, app::AppState& settings, ui::RememberedChoices&) {
+uint16_t sendCommand(link::Line& line, app::AppState& settings, platform::PrinterBackend&,
+                     ui::RememberedChoices&) {
     return sendScreen(line, settings);
 }
 
 uint16_t receiveCommand(link::Line& line, app::AppState& settings,
-                        ui::RememberedChoices& remembered) {
-    return receiveScreen(line, settings, remembered);
+                        platform::PrinterBackend& printer, ui::RememberedChoices& remembered) {
+    return receiveScreen(line, settings, printer, remembered);
 }
 
 uint16_t copyDisplayCommand(link::Line& line, app::AppState& settings,
-                            ui::RememberedChoices& remembered) {
-    return copyDisplay(line, settings, remembered);
+                            platform::PrinterBackend& printer, ui::RememberedChoices& remembered) {
+    return copyDisplay(line, settings, printer, remembered);
 }
 
-uint16_t printCommand(link::Line&, app::AppState& settings, ui::RememberedChoices&) {
-    return printDataFilesScreen(settings);
+uint16_t printCommand(link::Line&, app::AppState& settings, platform::PrinterBackend& printer,
+                      ui::RememberedChoices&) {
+    return printDataFilesScreen(settings, printer);
 }
 
-uint16_t utilitiesCommand(link::Line& line, app::AppState& settings,
+uint16_t utilitiesCommand(link::Line& line, app::AppState& settings, platform::PrinterBackend&,
                           ui::RememberedChoices& remembered) {
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::UtilitiesMenu, item);
@@ -48,7 +50,8 @@ uint16_t utilitiesCommand(link::Line& line, app::AppState& settings,
     return 0;
 }
 
-uint16_t exitCommand(link::Line&, app::AppState& settings, ui::RememberedChoices&) {
+uint16_t exitCommand(link::Line&, app::AppState& settings, platform::PrinterBackend&,
+                     ui::RememberedChoices&) {
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::ExitMenu, item);
     if (key != 0) return key;

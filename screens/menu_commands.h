@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "link/line.h"
+#include "platform/printer/printer_backend.h"
 #include "state/app_state.h"
 #include "ui/choice_dialogs.h"
 
@@ -13,16 +14,20 @@ namespace korvex::screens {
 
 // The link commands and System Setup (which opens another port) work on line;
 // the screens read the run's settings, System Setup changes them and Exit
-// sets their exitRequested; Receive, Copy Display and Import ASCII File hand
-// remembered, the run's, to their choice dialogs.
-uint16_t sendCommand(link::Line& line, app::AppState& settings, ui::RememberedChoices& remembered);
+// sets their exitRequested; Receive, Copy Display and Print print on printer,
+// the run's; Receive, Copy Display and Import ASCII File hand remembered, the
+// run's, to their choice dialogs.
+uint16_t sendCommand(link::Line& line, app::AppState& settings, platform::PrinterBackend& printer,
+                     ui::RememberedChoices& remembered);
 uint16_t receiveCommand(link::Line& line, app::AppState& settings,
-                        ui::RememberedChoices& remembered);
+                        platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
 uint16_t copyDisplayCommand(link::Line& line, app::AppState& settings,
-                            ui::RememberedChoices& remembered);
-uint16_t printCommand(link::Line& line, app::AppState& settings, ui::RememberedChoices& remembered);
+                            platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
+uint16_t printCommand(link::Line& line, app::AppState& settings, platform::PrinterBackend& printer,
+                      ui::RememberedChoices& remembered);
 uint16_t utilitiesCommand(link::Line& line, app::AppState& settings,
-                          ui::RememberedChoices& remembered);
-uint16_t exitCommand(link::Line& line, app::AppState& settings, ui::RememberedChoices& remembered);
+                          platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
+uint16_t exitCommand(link::Line& line, app::AppState& settings, platform::PrinterBackend& printer,
+                     ui::RememberedChoices& remembered);
 
 }  // namespace korvex::screens

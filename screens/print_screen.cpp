@@ -39,12 +39,15 @@ namespace st = link::status;
 // added (and shown) before the job prints it.
 class PrintScreenWatcher : public PrintJobWatcher {
   public:
-    explicit PrintScreenWatcher(ui::StatusTable& rows) : rows_(rows) {}
+    PrintScreenWatcher(ui::StatusTable& rows, const platform::PrinterBackend& printer)
+        : rows_(rows), printer_(printer) {
+        failures_.watchPrinter(&printer);
+    }
 
     // The visible row of each status row.
     std::vector<int> visibleRows;
 
-    bool retryNotReady() override { return printerNotReadyBox() >= 0; }
+    bool retryNotReady() override { return printerNotReadyBox(printer_) >= 0; }
     void printing(size_t index, const PrintRow&) override {
         ui::showRowStatus(visibleRows[index], st::kPrinting);
     }
@@ -57,6 +60,7 @@ class PrintScreenWatcher : public PrintJobWatcher {
 
   private:
     ui::StatusTable& rows_;
+    const platform::PrinterBackend& printer_;
 
     link::FailureWatch failures_;
 
@@ -68,10 +72,11 @@ class PrintScreenWatcher : public PrintJobWatcher {
     }
 };
 
-void printMarked(varfile::Catalogue& catalogue, print::PrinterKind printer) {
+void printMarked(varfile::Catalogue& catalogue, print::PrinterKind kind,
+                 platform::PrinterBackend& printer) {
     ui::StatusTable printed;
-    PrintScreenWatcher watcher(printed);
-    if (!waitForPrinter(watcher)) {
+    PrintScreenWatcher watcher(printed, printer);
+    if (!waitForPrinter(printer, watcher)) {
         ui::drawSelectionList();
         return;
     }
@@ -83,7 +88,7 @@ void printMarked(varfile::Catalogue& catalogue, print::PrinterKind printer) {
     ui::showCancelBar();
 
     {
-        PrintJob job(printer, watcher);
+        PrintJob job(kind, printer, watcher);
         for (size_t i = 0; i < catalogue.size() && !job.ended(); ++i) {
             const varfile::FileListEntry& file = catalogue[i].entry;
             if (!file.include) continue;
@@ -103,7 +108,8 @@ void printMarked(varfile::Catalogue& catalogue, print::PrinterKind printer) {
     ui::drawSelectionList();
 }
 
-void runList(varfile::Catalogue& catalogue, print::PrinterKind printer) {
+void runList(varfile::Catalogue& catalogue, print::PrinterKind kind,
+             platform::PrinterBackend& printer) {
     ui::showPrintBar();
     CatalogueList list(catalogue);
     list.show();
@@ -129,7 +135,7 @@ void runList(varfile::Catalogue& catalogue, print::PrinterKind printer) {
                 break;
             case 'P':
             case platform::keys::kF1:
-                printMarked(catalogue, printer);
+                printMarked(catalogue, kind, printer);
                 break;
             case platform::screen_keys::kEsc:
             case platform::keys::kTerminateKey:
@@ -145,7 +151,7 @@ void runList(varfile::Catalogue& catalogue, print::PrinterKind printer) {
 
 }  // namespace
 
-uint16_t printDataFilesScreen(const app::AppState& settings) {
+uint16_t printDataFilesScreen(const app::AppState& settings, platform::PrinterBackend& printer) {
     int item = -1;
     const uint16_t key = ui::openPullDown(ui::PrintMenu, item);
     if (key != 0) return key;
@@ -159,7 +165,7 @@ uint16_t printDataFilesScreen(const app::AppState& settings) {
         ui::NoFilesBox(platform::dosGetCurrentDir());
         return 0;
     }
-    runList(catalogue, settings.printer);
+    runList(catalogue, settings.printer, printer);
     return 0;
 }
 

@@ -3,12 +3,13 @@
 
 #include <cstdint>
 
+#include "platform/printer/printer_backend.h"
 #include "state/app_state.h"
 
 namespace korvex::screens {
 
 // 0, or the Left or Right key that left the Print pull-down. The files are
-// printed on the printer of settings.
-uint16_t printDataFilesScreen(const app::AppState& settings);
+// printed on printer, as the printer kind of settings.
+uint16_t printDataFilesScreen(const app::AppState& settings, platform::PrinterBackend& printer);
 
 }  // namespace korvex::screens

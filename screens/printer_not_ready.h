@@ -3,10 +3,12 @@
 
 #include <cstdint>
 
+#include "platform/printer/printer_backend.h"
+
 namespace korvex::screens {
 
-// The PrinterNotReadyBox; when no printer is configured at all, its free row
-// says how to give one. -1 for Esc, else 0.
-int printerNotReadyBox();
+// The PrinterNotReadyBox for printer; when no printer is configured at all,
+// its free row says how to give one. -1 for Esc, else 0.
+int printerNotReadyBox(const platform::PrinterBackend& printer);
 
 }  // namespace korvex::screens

@@ -234,11 +234,14 @@ int16_t disposeRows(ReceivedRows& table, const std::vector<bool>& stored, Failur
 // The print job's rows on the status rows of the variables they print.
 class ReceivePrintWatcher : public print::PrintJobWatcher {
   public:
-    explicit ReceivePrintWatcher(ReceivedRows& table) : table_(table) {}
+    ReceivePrintWatcher(ReceivedRows& table, const platform::PrinterBackend& printer)
+        : table_(table), printer_(printer) {
+        failures_.watchPrinter(&printer);
+    }
 
     std::vector<int16_t> rowOf;
 
-    bool retryNotReady() override { return printerNotReadyBox() >= 0; }
+    bool retryNotReady() override { return printerNotReadyBox(printer_) >= 0; }
     void printing(size_t i, const print::PrintRow&) override {
         scrollTo(table_, rowOf[i]);
         ui::showRowStatus(visibleRowOf(rowOf[i]), status::kPrinting);
@@ -262,17 +265,18 @@ class ReceivePrintWatcher : public print::PrintJobWatcher {
 
   private:
     ReceivedRows& table_;
+    const platform::PrinterBackend& printer_;
     FailureWatch failures_;
 };
 
 // Prints every variable received intact, in one job, from the receiver's
 // bytes at the receiver's offsets; the row to browse from.
-int16_t printRows(ReceivedRows& table, print::PrinterKind printer) {
+int16_t printRows(ReceivedRows& table, print::PrinterKind kind, platform::PrinterBackend& printer) {
     const Receiver& receiver = table.receiver();
     // Taken before any row gets its print result in place of Received.
     const std::span<const uint8_t> received = receiver.receivedBytes();
-    ReceivePrintWatcher watcher(table);
-    print::PrintJob job(printer, watcher);
+    ReceivePrintWatcher watcher(table, printer);
+    print::PrintJob job(kind, printer, watcher);
     int16_t h = 0;
     for (; h < table.count(); ++h) {
         scrollTo(table, h);
@@ -311,7 +315,7 @@ void browseFrom(ui::StatusRows& table, int current) {
     ui::browseStatusList(table);
 }
 
-void runReceive(Line& line, int mode, print::PrinterKind printer,
+void runReceive(Line& line, int mode, print::PrinterKind kind, platform::PrinterBackend& printer,
                 ui::RememberedChoices& remembered) {
     ui::showReceiveBar(mode);
     ui::startStatusList();
@@ -337,7 +341,7 @@ void runReceive(Line& line, int mode, print::PrinterKind printer,
         // that arrived intact.
         browseFrom(table, 0);
     } else if (mode == receive_mode::kPrinter) {
-        browseFrom(table, printRows(table, printer));
+        browseFrom(table, printRows(table, kind, printer));
     } else {
         // The rows the rows loop stores (a backup's) or shows stored (a
         // group's, stored at once): those received intact, and the group row
@@ -358,7 +362,7 @@ void runReceive(Line& line, int mode, print::PrinterKind printer,
 
 }  // namespace
 
-uint16_t receiveScreen(Line& line, const app::AppState& settings,
+uint16_t receiveScreen(Line& line, const app::AppState& settings, platform::PrinterBackend& printer,
                        ui::RememberedChoices& remembered) {
     int mode = -1;
     const uint16_t key = ui::openPullDown(ui::ReceiveMenu, mode);
@@ -366,7 +370,7 @@ uint16_t receiveScreen(Line& line, const app::AppState& settings,
     if (mode < 0) return 0;
 
     if (!linkReadyForTransfer(line, settings)) return 0;
-    runReceive(line, mode, settings.printer, remembered);
+    runReceive(line, mode, settings.printer, printer, remembered);
     return 0;
 }
 

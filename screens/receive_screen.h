@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "link/line.h"
+#include "platform/printer/printer_backend.h"
 #include "state/app_state.h"
 #include "ui/choice_dialogs.h"
 
@@ -20,8 +21,8 @@ constexpr int16_t kBackupFile = 2;
 
 // 0, or the Left or Right key that left the Receive pull-down. The dialogs
 // of storing offer first what remembered holds and leave their answers in it.
-// Received variables are printed on the printer of settings.
+// Received variables are printed on printer, as the printer kind of settings.
 uint16_t receiveScreen(link::Line& line, const app::AppState& settings,
-                       ui::RememberedChoices& remembered);
+                       platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
 
 }  // namespace korvex::screens

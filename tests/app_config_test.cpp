@@ -16,6 +16,7 @@
 #include "state/app_state.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/status_printing.h"
 
 namespace korvex::app {
 namespace {
@@ -90,7 +91,7 @@ class ConfigTest : public ::testing::Test {
 TEST_F(ConfigTest, NoFileGivesDefaultsAndNothingIsCreated) {
     config_.read(settings_);
     EXPECT_EQ(settings_.port, 1);
-    EXPECT_EQ(settings_.printer, 0);
+    EXPECT_EQ(settings_.printer, print::kEpson);
     EXPECT_EQ(settings_.dataDir, start_);
     EXPECT_EQ(fs::current_path().string(), start_);
 
@@ -105,10 +106,10 @@ TEST_F(ConfigTest, ValidRecordSetsPortPrinterAndDataDirectory) {
     config(Bytes("header bytes") + record(3, 1, start_ + "/Data"));
     config_.read(settings_);
     EXPECT_EQ(config_.storedPort(), 3);
-    EXPECT_EQ(config_.storedPrinter(), 1);
+    EXPECT_EQ(config_.storedPrinter(), print::kLaserJet);
     EXPECT_EQ(config_.storedPath(), start_ + "/Data");
     EXPECT_EQ(settings_.port, 3);
-    EXPECT_EQ(settings_.printer, 1);
+    EXPECT_EQ(settings_.printer, print::kLaserJet);
     EXPECT_EQ(settings_.dataDir, start_ + "/Data");
     EXPECT_EQ(fs::current_path().string(), start_ + "/Data");
 
@@ -123,7 +124,7 @@ TEST_F(ConfigTest, NameIsFoundWithoutRegardToCase) {
     config(record(2, 1, ""), "korvexp.cf");
     config_.read(settings_);
     EXPECT_EQ(settings_.port, 2);
-    EXPECT_EQ(settings_.printer, 1);
+    EXPECT_EQ(settings_.printer, print::kLaserJet);
 }
 
 TEST_F(ConfigTest, FilesTooShortForARecordAreNeverReadOrUpdated) {
@@ -136,7 +137,7 @@ TEST_F(ConfigTest, FilesTooShortForARecordAreNeverReadOrUpdated) {
         config(bytes);
         config_.read(settings_);
         EXPECT_EQ(settings_.port, 1);
-        EXPECT_EQ(settings_.printer, 0);
+        EXPECT_EQ(settings_.printer, print::kEpson);
         settings_.port = 2;
         exitRun();
         EXPECT_EQ(readFile(configPath()), bytes);
@@ -146,9 +147,13 @@ TEST_F(ConfigTest, FilesTooShortForARecordAreNeverReadOrUpdated) {
 TEST_F(ConfigTest, BadPortAndPrinterBytesGiveDefaultsAndAreKept) {
     struct Case {
         uint8_t port, printer;
-        int16_t wantPort, wantPrinter;
+        int16_t wantPort;
+        print::PrinterKind wantPrinter;
     };
-    const Case cases[] = {{0, 1, 1, 1}, {5, 0, 1, 0}, {4, 2, 4, 0}, {0xFF, 0xFF, 1, 0}};
+    const Case cases[] = {{0, 1, 1, print::kLaserJet},
+                          {5, 0, 1, print::kEpson},
+                          {4, 2, 4, print::kEpson},
+                          {0xFF, 0xFF, 1, print::kEpson}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.port) * 1000 + c.printer);
         config_ = Configuration{};
@@ -495,7 +500,7 @@ TEST_F(ConfigTest, DeviceFailuresWhileReadingLeaveTheDefaults) {
         faults::dosInjectFailure(EIO, step);
         config_.read(settings_);
         EXPECT_EQ(settings_.port, 1);
-        EXPECT_EQ(settings_.printer, 0);
+        EXPECT_EQ(settings_.printer, print::kEpson);
         EXPECT_EQ(settings_.dataDir, start_);
         EXPECT_EQ(fs::current_path().string(), start_);
     }

@@ -14,6 +14,7 @@
 #include "state/app_state.h"
 #include "tests/support/faulting_window_memory.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/status_printing.h"
 #include "ui/window.h"
 
 namespace {
@@ -95,15 +96,17 @@ TEST(CommandLine, LeftmostOfConflictingWordsWins) {
     struct Case {
         std::vector<const char*> args;
         int port;
-        int printer;
+        korvex::print::PrinterKind printer;
     };
+    using korvex::print::kEpson;
+    using korvex::print::kLaserJet;
     const Case cases[] = {
-        {{"korvex", "C3", "LJ"}, 3, 1},
-        {{"korvex", "c2", "c3"}, 2, 0},
-        {{"korvex", "/c2"}, 1, 0},
-        {{"korvex", "lj", "ep"}, 1, 1},
-        {{"korvex", "c4", "c5", "C1x"}, 4, 0},
-        {{"korvex"}, 1, 0},
+        {{"korvex", "C3", "LJ"}, 3, kLaserJet},
+        {{"korvex", "c2", "c3"}, 2, kEpson},
+        {{"korvex", "/c2"}, 1, kEpson},
+        {{"korvex", "lj", "ep"}, 1, kLaserJet},
+        {{"korvex", "c4", "c5", "C1x"}, 4, kEpson},
+        {{"korvex"}, 1, kEpson},
     };
     for (const Case& c : cases) {
         korvex::app::AppState settings;
@@ -173,7 +176,7 @@ TEST_F(AppProgramTest, CommandLineOverridesTheConfigurationAndIsWrittenBack) {
     }
     EXPECT_EQ(run({"c1"}, {keys::kF10, 'y'}), 0);
     EXPECT_EQ(settings().port, 1);
-    EXPECT_EQ(settings().printer, 1);
+    EXPECT_EQ(settings().printer, korvex::print::kLaserJet);
     const std::string after = readAll("KORVEXP.CF");
     ASSERT_EQ(after.size(), 87u);
     EXPECT_EQ(after.substr(0, 10), std::string(10, 'x'));

@@ -12,6 +12,7 @@
 #include "cli/watch_command.h"
 #include "tests/support/command_fixture.h"
 #include "tests/support/print_items_text.h"
+#include "tests/support/status_printing.h"
 
 namespace korvex::command_test {
 namespace {

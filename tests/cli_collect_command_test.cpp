@@ -16,6 +16,7 @@
 #include "link/line_driver.h"
 #include "sim/calc_faults.h"
 #include "tests/support/command_fixture.h"
+#include "tests/support/status_printing.h"
 #include "varfile/default_comment.h"
 
 namespace korvex::command_test {

@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "cli/command_session.h"
+#include "cli/command_terminal.h"
 #include "platform/files/dos_file.h"
 #include "print/calc_unicode.h"
 #include "print/items_as_text.h"
@@ -20,6 +22,7 @@
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/port_targets.h"
 #include "tests/support/print_items_text.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/utf8_check.h"
 
 namespace korvex::command_test {
@@ -81,7 +84,7 @@ std::vector<Bytes> oneOfEachType() {
 // Unicode, each image as its caption and its blocks.
 std::string shownText(const Bytes& entry) {
     print::PrintItems items;
-    EXPECT_EQ(print::layoutVariable(entry.data(), entry.size(), items), 0);
+    EXPECT_EQ(print::layoutVariable(entry.data(), entry.size(), items), link::status::kDone);
     std::string text;
     for (const print::PrintItem& item : items) {
         if (item.kind == print::PrintItem::Kind::BlankLine) {
@@ -628,6 +631,30 @@ TEST_F(CommandTest, InterruptAbortsTheTransferCleanly) {
     EXPECT_EQ(r.out, "B         REAL   User Abort\n");
     session_.stop();
     EXPECT_EQ(calc_.find("B"), nullptr);
+}
+
+// The interrupting signals are the command's only while its session lives:
+// an interruption is remembered from none at the start, and the handler
+// found before is back at the end.
+TEST(CommandSession, HandlesTheInterruptingSignalsWhileItLives) {
+    static volatile sig_atomic_t before = 0;
+    struct sigaction counting {};
+    counting.sa_handler = [](int) { before = before + 1; };
+    sigemptyset(&counting.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGHUP, &counting, &previous), 0);
+    cli::interruptCommand();
+    {
+        cli::CommandSession session;
+        EXPECT_FALSE(cli::commandInterrupted());
+        raise(SIGHUP);
+        EXPECT_TRUE(cli::commandInterrupted());
+        EXPECT_EQ(before, 0);
+    }
+    raise(SIGHUP);
+    EXPECT_EQ(before, 1);
+    sigaction(SIGHUP, &previous, nullptr);
+    cli::resetCommandInterrupted();
 }
 
 }  // namespace

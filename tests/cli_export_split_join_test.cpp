@@ -10,6 +10,7 @@
 
 #include "tests/support/command_fixture.h"
 #include "tests/support/fault_walk.h"
+#include "tests/support/status_printing.h"
 #include "varfile/default_comment.h"
 
 namespace korvex::command_test {
@@ -259,7 +260,7 @@ TEST_F(ExportCommandTest, SplitThenJoinGivesTheVariablesBack) {
     EXPECT_EQ(r.out, "DATA      LIST   Done\nStr1      STRNG  Done\nX         REAL   Done\n");
     for (const char* name : {"parts/DATA.47L", "parts/Str1.47S", "parts/X.47N"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(varfile::readVarFile(name).status, 0);
+        EXPECT_EQ(varfile::readVarFile(name).status, link::status::kDone);
     }
     EXPECT_EQ(dataSection("parts/Str1.47S"), varEntry(12, "Str1", string));
     const Bytes single = fileBytes("parts/X.47N");
@@ -307,23 +308,23 @@ TEST_F(ExportCommandTest, SplitPutsItsFilesInPlaceOnlyOnceAllAreOnTheDisk) {
         return r.status == 0 ? link::status::kDone : link::status::kDiskError;
     };
     testing::FaultWalkTally tally;
-    testing::walkDiskFaults(tally, "split", prepare, split,
-                            [&](const testing::InjectedFault&, int, link::LinkStatus) {
-                                std::set<std::string> placed;
-                                std::istringstream rows(r.out);
-                                size_t row = 0;
-                                for (std::string line; std::getline(rows, line) && row < 3; ++row) {
-                                    if (line.ends_with("Done")) placed.insert(files[row]);
-                                }
-                                // A failure reading ALL.47G is its one row; one
-                                // at --dir, none.
-                                if (r.out.empty() || r.out.starts_with("ALL ")) row = 3;
-                                EXPECT_EQ(row, 3u) << r.out;
-                                EXPECT_EQ(partsHere(), placed) << r.out;
-                                for (const std::string& f : placed)
-                                    EXPECT_EQ(varfile::readVarFile("parts/" + f).status, 0) << f;
-                                return !::testing::Test::HasFailure();
-                            });
+    testing::walkDiskFaults(
+        tally, "split", prepare, split, [&](const testing::InjectedFault&, int, link::LinkStatus) {
+            std::set<std::string> placed;
+            std::istringstream rows(r.out);
+            size_t row = 0;
+            for (std::string line; std::getline(rows, line) && row < 3; ++row) {
+                if (line.ends_with("Done")) placed.insert(files[row]);
+            }
+            // A failure reading ALL.47G is its one row; one
+            // at --dir, none.
+            if (r.out.empty() || r.out.starts_with("ALL ")) row = 3;
+            EXPECT_EQ(row, 3u) << r.out;
+            EXPECT_EQ(partsHere(), placed) << r.out;
+            for (const std::string& f : placed)
+                EXPECT_EQ(varfile::readVarFile("parts/" + f).status, link::status::kDone) << f;
+            return !::testing::Test::HasFailure();
+        });
     EXPECT_GT(tally.tried, 0);
 
     // The last write-kind call of a split is its one sync: failing there, no

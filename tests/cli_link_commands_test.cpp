@@ -18,6 +18,7 @@
 #include "tests/support/command_fixture.h"
 #include "tests/support/external_tool.h"
 #include "tests/support/print_items_text.h"
+#include "tests/support/status_printing.h"
 
 namespace korvex::command_test {
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/command_fixture.h"
+#include "tests/support/status_printing.h"
 
 namespace korvex::command_test {
 namespace {

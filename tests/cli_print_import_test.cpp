@@ -23,6 +23,7 @@
 #include "tests/support/command_fixture.h"
 #include "tests/support/print_items_text.h"
 #include "tests/support/printed_lines.h"
+#include "tests/support/status_printing.h"
 
 namespace korvex::command_test {
 namespace {
@@ -32,30 +33,20 @@ using korvex::testing::fileBytes;
 using korvex::testing::realBytes;
 using korvex::testing::varEntry;
 
-class PrintImportTest : public CommandTest {
-  protected:
-    void SetUp() override {
-        CommandTest::SetUp();
-        platform::resetPrinterState();
-    }
-    void TearDown() override {
-        platform::installPrinter(nullptr);
-        CommandTest::TearDown();
-    }
-};
+class PrintImportTest : public CommandTest {};
 
 // The bytes of a job of these entries: the reset of a fresh start, each
 // variable's items, the end of the job.
 Bytes referenceJob(const std::vector<Bytes>& entries) {
     platform::CapturePrinter capture;
     print::Printer printer(print::kEpson, capture);
-    EXPECT_EQ(printer.resetPrinter(), 0);
+    EXPECT_EQ(printer.resetPrinter(), link::status::kDone);
     for (const Bytes& e : entries) {
         print::PrintItems items;
-        EXPECT_EQ(print::layoutVariable(e.data(), e.size(), items), 0);
-        EXPECT_EQ(print::printItems(items, printer), 0);
+        EXPECT_EQ(print::layoutVariable(e.data(), e.size(), items), link::status::kDone);
+        EXPECT_EQ(print::printItems(items, printer), link::status::kDone);
     }
-    EXPECT_EQ(printer.endPrintJob(), 0);
+    EXPECT_EQ(printer.endPrintJob(), link::status::kDone);
     return capture.bytes;
 }
 
@@ -81,8 +72,7 @@ TEST_F(PrintImportTest, PrintOnTheRunsPrinterAndItsFailures) {
     writeFile("X.47N", varEntry(0, "X", realBytes("2")));
     auto capture = std::make_unique<platform::CapturePrinter>();
     platform::CapturePrinter* printer = capture.get();
-    platform::installPrinter(std::move(capture));
-    CommandRun r = run({"print", "NONE.47G", "X.47N"});
+    CommandRun r = runPrintingOn({"print", "NONE.47G", "X.47N"}, printer);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "NONE             Can't open file\nX         REAL   Done\n");
     // The reference job installs a printer of its own: the bytes first.
@@ -99,8 +89,8 @@ TEST_F(PrintImportTest, PrintOnTheRunsPrinterAndItsFailures) {
 // give one; a printer that is there but not ready keeps its own words.
 TEST_F(PrintImportTest, WithNoPrinterAtAllTheMessageSaysHowToGiveOne) {
     writeFile("X.47N", varEntry(0, "X", realBytes("2")));
-    platform::installPrinter(platform::openPrinterTarget(""));
-    CommandRun r = run({"print", "X.47N"});
+    const auto none = platform::openPrinterTarget("");
+    CommandRun r = runPrintingOn({"print", "X.47N"}, none.get());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
@@ -112,8 +102,7 @@ TEST_F(PrintImportTest, WithNoPrinterAtAllTheMessageSaysHowToGiveOne) {
     auto capture = std::make_unique<platform::CapturePrinter>();
     capture->readyStatus = platform::kPrinterSelected | platform::kPrinterOutOfPaper;
     capture->failureText = "out of paper";
-    platform::installPrinter(std::move(capture));
-    r = run({"print", "X.47N"});
+    r = runPrintingOn({"print", "X.47N"}, capture.get());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "korvex print: ERROR.  Printer is not ready.\nkorvex print: out of paper\n");
 }
@@ -234,7 +223,6 @@ TEST_F(PrintImportTest, PrintKindFromTheOptionOrTheConfigurationFile) {
             record[9] = static_cast<uint8_t>(c.configPrinter);
             ASSERT_TRUE(korvex::testing::writeBytes("KORVEXP.CF", record));
         }
-        platform::resetPrinterState();
         std::vector<std::string> args = {"print", "--printer", "out.prn"};
         args.insert(args.end(), c.kindOption.begin(), c.kindOption.end());
         args.push_back("A.47G");
@@ -292,7 +280,7 @@ TEST_F(PrintImportTest, ImportStoresTheImportsEntry) {
     choice.columns = 3;
     const ascii_import::ImportResult expected = ascii_import::parseAsciiImport(
         reinterpret_cast<const uint8_t*>(text.data()), text.size(), choice, "M");
-    ASSERT_EQ(expected.status, 0);
+    ASSERT_EQ(expected.status, link::status::kDone);
 
     ASSERT_EQ(::mkdir("out", 0755), 0);
     CommandRun r = run({"import", "--dir", "out", "numbers.txt", "--name", "m", "--matrix", "2x3"});

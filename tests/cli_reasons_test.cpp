@@ -16,6 +16,7 @@
 #include "tests/support/command_fixture.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/print_items_text.h"
+#include "tests/support/status_printing.h"
 #include "varfile/catalogue.h"
 
 namespace korvex::command_test {
@@ -50,7 +51,6 @@ class ReasonTest : public CommandTest {
     }
     void TearDown() override {
         faults::dosClearInjectedFailure();
-        platform::installPrinter(nullptr);
         CommandTest::TearDown();
     }
 };

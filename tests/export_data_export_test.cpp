@@ -15,6 +15,7 @@
 #include "print/calc_unicode.h"
 #include "print/items_as_text.h"
 #include "print/variable_layouts.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/split_join.h"
 
@@ -27,6 +28,10 @@ using korvex::testing::appendBytes;
 using korvex::testing::appendWord;
 using korvex::testing::Bytes;
 using korvex::testing::varEntry;
+using link::LinkStatus;
+using link::status::kDone;
+using link::status::kInvalidFile;
+using link::status::kSkipped;
 
 // A real from its parts: flags, the power of ten e and up to 14 digits.
 Bytes real(uint8_t flags, int e, const std::string& digits) {
@@ -145,7 +150,7 @@ TEST(DataExport, NumbersAndArraysAsDelimitedLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto e = exported(c.entry, c.options);
-        ASSERT_EQ(e.status, 0);
+        ASSERT_EQ(e.status, kDone);
         EXPECT_EQ(text(e.bytes), c.text);
     }
 }
@@ -181,14 +186,14 @@ TEST(DataExport, TextsAsTheirLinesInUtf8) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto e = exported(c.entry);
-        ASSERT_EQ(e.status, 0);
+        ASSERT_EQ(e.status, kDone);
         EXPECT_EQ(e.format, ExportFormat::Txt);
         EXPECT_EQ(text(e.bytes), c.text);
     }
     // An equation is the characters show writes behind "NAME = ".
     print::PrintItems items;
     const Bytes eq = varEntry(10, "Y1", equation);
-    ASSERT_EQ(print::layoutVariable(eq.data(), eq.size(), items), 0);
+    ASSERT_EQ(print::layoutVariable(eq.data(), eq.size(), items), kDone);
     std::string shown = print::itemsAsText({items.front()});
     shown = shown.substr(shown.find("= ") + 2);
     EXPECT_EQ(text(exported(eq).bytes), shown);
@@ -219,7 +224,7 @@ TEST(DataExport, RangesAsTheLabelledSettings) {
     for (int i = 1; i <= 9; ++i) appendBytes(polar, real(0x00, 0, std::to_string(i)));
     const std::string theta(print::calcCodeUtf8(0xC1));
     const auto e = exported(varEntry(24, "", polar));
-    ASSERT_EQ(e.status, 0);
+    ASSERT_EQ(e.status, kDone);
     EXPECT_EQ(text(e.bytes), "Pol      " + theta + "Min   1\n         " + theta +
                                  "Max   2\n         " + theta +
                                  "Step  3\n         xMin   4\n         xMax   5\n"
@@ -269,7 +274,7 @@ TEST(DataExport, PicturesAndDisplayImagesAsPng) {
     appendWord(picture, 1008);
     appendBytes(picture, bitmap);
     const auto pic = exported(varEntry(17, "Pic1", picture));
-    ASSERT_EQ(pic.status, 0);
+    ASSERT_EQ(pic.status, kDone);
     EXPECT_EQ(pic.format, ExportFormat::Png);
     expectPixels(decodePng(pic.bytes), bitmap, 63, 1);
 
@@ -283,7 +288,7 @@ TEST(DataExport, PicturesAndDisplayImagesAsPng) {
     ExportOptions scaled;
     scaled.scale = 3;
     const auto lcd = exported(entry, scaled);
-    ASSERT_EQ(lcd.status, 0);
+    ASSERT_EQ(lcd.status, kDone);
     expectPixels(decodePng(lcd.bytes), screen, 64, 3);
 }
 
@@ -306,16 +311,16 @@ TEST(DataExport, RefusesFormatsThatDoNotFitAndDataThatDoNotHold) {
         const char* what;
         Bytes entry;
         ExportOptions options;
-        int status;
+        LinkStatus status;
     } cases[] = {
-        {"picture as csv", varEntry(17, "P", picture), as(ExportFormat::Csv), -9},
-        {"list as png", varEntry(4, "L", list), as(ExportFormat::Png), -9},
-        {"string as csv", varEntry(12, "S", string), as(ExportFormat::Csv), -9},
-        {"backup", korvex::testing::backupEntry(parts), {}, -9},
-        {"type without a kind", varEntry(11, "X", list), {}, -9},
-        {"list count past its data", varEntry(4, "L", longCount), {}, -7},
-        {"picture cut short", varEntry(17, "P", shortPicture), {}, -7},
-        {"string length past its data", varEntry(12, "S", Bytes{5, 0, 'X'}), {}, -7},
+        {"picture as csv", varEntry(17, "P", picture), as(ExportFormat::Csv), kSkipped},
+        {"list as png", varEntry(4, "L", list), as(ExportFormat::Png), kSkipped},
+        {"string as csv", varEntry(12, "S", string), as(ExportFormat::Csv), kSkipped},
+        {"backup", korvex::testing::backupEntry(parts), {}, kSkipped},
+        {"type without a kind", varEntry(11, "X", list), {}, kSkipped},
+        {"list count past its data", varEntry(4, "L", longCount), {}, kInvalidFile},
+        {"picture cut short", varEntry(17, "P", shortPicture), {}, kInvalidFile},
+        {"string length past its data", varEntry(12, "S", Bytes{5, 0, 'X'}), {}, kInvalidFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -369,12 +374,12 @@ TEST(DataExport, NumbersImportWouldNotGiveBackRefuseTheVariable) {
         SCOPED_TRACE(c.what);
         const auto e = exported(c.entry);
         if (c.reason == nullptr) {
-            EXPECT_EQ(e.status, 0);
+            EXPECT_EQ(e.status, kDone);
             EXPECT_EQ(e.reason, nullptr);
             EXPECT_FALSE(e.bytes.empty());
             continue;
         }
-        EXPECT_EQ(e.status, -9);
+        EXPECT_EQ(e.status, kSkipped);
         EXPECT_TRUE(e.bytes.empty());
         ASSERT_NE(e.reason, nullptr);
         EXPECT_NE(std::string(e.reason).find(c.reason), std::string::npos) << e.reason;
@@ -446,7 +451,7 @@ TEST(DataExport, ImportReadsEveryExportBackToTheSameBytes) {
                      std::to_string(elements) + " elements");
 
         const auto e = exported(varEntry(type, name, original), options);
-        ASSERT_EQ(e.status, 0);
+        ASSERT_EQ(e.status, kDone);
         const auto* codes = reinterpret_cast<const uint8_t*>(name.data());
         const auto variable = ascii_import::importVariableName(
             varfile::fileBaseForName({codes, name.size()}) +
@@ -454,7 +459,7 @@ TEST(DataExport, ImportReadsEveryExportBackToTheSameBytes) {
         ASSERT_TRUE(variable);
         const ascii_import::ImportResult back =
             ascii_import::parseAsciiImport(e.bytes.data(), e.bytes.size(), choice, *variable);
-        ASSERT_EQ(back.status, 0) << "line " << back.line;
+        ASSERT_EQ(back.status, kDone) << "line " << back.line;
         ASSERT_EQ(back.entry, varEntry(type, name, expected));
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "import/ascii_import.h"
+#include "tests/support/status_printing.h"
 #include "types/link_status.h"
 
 namespace korvex::ascii_import {

@@ -11,6 +11,7 @@
 #include "platform/files/dos_file.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 #include "types/link_status.h"
 

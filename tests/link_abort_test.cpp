@@ -18,6 +18,7 @@
 #include "sim/calc_wire.h"
 #include "tests/support/cable_view.h"
 #include "tests/support/port_targets.h"
+#include "tests/support/status_printing.h"
 #include "types/link_status.h"
 
 namespace korvex::link {
@@ -69,7 +70,7 @@ TEST_F(LinkAbortTest, EscWhileArmedAbortsEveryWaitAndTheTypedKeysAreGone) {
     for (const auto& [name, operation] : operations) {
         armAbort();
         typeNow({ch('a'), kEsc, ch('b')});
-        EXPECT_EQ(operation(), status::kUserAbort) << name;
+        EXPECT_EQ(operation(), statusValue(status::kUserAbort)) << name;
         EXPECT_TRUE(abortRequested()) << name;
         disarmAbort();
         line_.releaseLines();

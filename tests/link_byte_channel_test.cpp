@@ -6,6 +6,7 @@
 #include "link/byte_channel.h"
 #include "link/memory_channel.h"
 #include "link/packets.h"
+#include "tests/support/status_printing.h"
 #include "types/link_status.h"
 
 namespace korvex::link {

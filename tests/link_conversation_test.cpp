@@ -24,6 +24,7 @@
 #include "sim/calculator.h"
 #include "support/cable_view.h"
 #include "support/conversation_rig.h"
+#include "tests/support/status_printing.h"
 #include "types/link_status.h"
 #include "varfile/var_file.h"
 
@@ -494,7 +495,7 @@ TEST(LinkConversationFaults, EachFaultGivesItsStatusAndNothingIsSentAfterIt) {
         {"length:-1,on=data", Direction::Receive, kLengthMismatch, 38, kUnchecked},
         {"length:+1,on=data", Direction::Screen, status::kTimeout, 1038, kUnchecked},
         {"length:=65535,on=data", Direction::Receive, status::kTimeout, 39, kUnchecked},
-        {"length:=65535,on=data", Direction::Screen, kPacketTooLong, 12, kUnchecked},
+        {"length:=65535,on=data", Direction::Screen, status::kPacketTooLong, 12, kUnchecked},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()

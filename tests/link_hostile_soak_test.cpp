@@ -35,6 +35,7 @@
 #include "sim/calc_session.h"
 #include "sim/calculator.h"
 #include "tests/support/send_fixture.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 #include "types/link_status.h"
 #include "types/var_types.h"
@@ -234,7 +235,7 @@ class HostileCalculatorSoak : public korvex::send_test::SendTest {
         ASSERT_TRUE(
             korvex::testing::writeBytes("MEMORY.47B", korvex::testing::varFileImage(entry)));
         auto capture = std::make_unique<platform::CapturePrinter>();
-        platform::installPrinter(std::move(capture));
+        usePrinter(std::move(capture));
 
         // A program waiting without a limit for a calculator that went
         // silent is left with Esc, as its user would: after 3 s in which
@@ -257,10 +258,7 @@ class HostileCalculatorSoak : public korvex::send_test::SendTest {
         startCalculator();
         base_ = entries();
     }
-    void TearDown() override {
-        platform::installPrinter(nullptr);
-        SendTest::TearDown();
-    }
+    void TearDown() override { SendTest::TearDown(); }
 
     static std::set<std::string> entries() {
         std::set<std::string> names;
@@ -305,7 +303,7 @@ class HostileCalculatorSoak : public korvex::send_test::SendTest {
             }
             return true;
         });
-        EXPECT_EQ(screens::receiveScreen(line(), settings(), remembered()), 0);
+        EXPECT_EQ(screens::receiveScreen(line(), settings(), printer(), remembered()), 0);
         headless().setFeeder(nullptr);
         return lastScreen;
     }

@@ -22,6 +22,7 @@
 #include "sim/calc_wire.h"
 #include "tests/support/cable_view.h"
 #include "tests/support/port_targets.h"
+#include "tests/support/status_printing.h"
 #include "types/link_status.h"
 
 namespace korvex::link {
@@ -206,7 +207,7 @@ TEST_F(LineDriverTest, SilentPeerTimesOutAfter33Ticks) {
     ASSERT_EQ(line_.open(1), status::kDone);
     CableView view(cable_.path());
     const uint8_t before = tickCount();
-    EXPECT_EQ(line_.receiveByte(), status::kTimeout);
+    EXPECT_EQ(line_.receiveByte(), statusValue(status::kTimeout));
     EXPECT_GE(static_cast<uint8_t>(tickCount() - before), 32);
     EXPECT_EQ(view.pcData(), 3) << "nothing was pulled while waiting for a bit";
 }
@@ -220,7 +221,7 @@ TEST_F(LineDriverTest, TimeOutIsNoLongerThan33Ticks) {
     }
     const uint8_t before = tickCount();
     const uint64_t start = platform::clockNow();
-    EXPECT_EQ(line_.receiveByte(), status::kTimeout);
+    EXPECT_EQ(line_.receiveByte(), statusValue(status::kTimeout));
     const uint64_t waited = platform::clockNow() - start;
     EXPECT_EQ(static_cast<uint8_t>(tickCount() - before), 33);
     EXPECT_LT(waited, uint64_t{33} * platform::kClocksPerTick + platform::kClocksPerTick / 2);
@@ -351,7 +352,7 @@ TEST_F(LineDriverTest, AFailedOpenKeepsItsCauseUntilTheNextOpen) {
 TEST_F(LineDriverTest, WithNoPortEveryTransferFailsAtOnce) {
     uint8_t b = 0;
     EXPECT_EQ(line_.sendByte(1), status::kTimeout);
-    EXPECT_EQ(line_.receiveByte(), status::kTimeout);
+    EXPECT_EQ(line_.receiveByte(), statusValue(status::kTimeout));
     EXPECT_EQ(line_.sendBytes(&b, 1), status::kTimeout);
     EXPECT_EQ(line_.receiveBytes(&b, 1), status::kTimeout);
     EXPECT_EQ(line_.waitForPeer(), status::kTimeout);

@@ -16,6 +16,7 @@
 #include "support/scratch_dir.h"
 #include "tests/support/packet_bytes.h"
 #include "tests/support/port_targets.h"
+#include "tests/support/status_printing.h"
 #include "types/link_status.h"
 
 namespace korvex::link {
@@ -396,10 +397,10 @@ TEST_F(PacketsTest, DataThatDoNotFitAreRefusedBeforeAnyByteIsStored) {
     };
     const Case cases[] = {
         {"data and checksum fit exactly", 10, 12, true, status::kDone},
-        {"checksum would not fit", 10, 11, true, kPacketTooLong},
-        {"last data byte would not fit", 10, 9, true, kPacketTooLong},
-        {"no room at all", 1, 0, true, kPacketTooLong},
-        {"longest length, large buffer", 0xFFFF, 43000, true, kPacketTooLong},
+        {"checksum would not fit", 10, 11, true, status::kPacketTooLong},
+        {"last data byte would not fit", 10, 9, true, status::kPacketTooLong},
+        {"no room at all", 1, 0, true, status::kPacketTooLong},
+        {"longest length, large buffer", 0xFFFF, 43000, true, status::kPacketTooLong},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

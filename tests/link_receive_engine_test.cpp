@@ -18,6 +18,7 @@
 #include "tests/support/conversation_rig.h"
 #include "tests/support/packet_bytes.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 #include "types/link_status.h"
 #include "varfile/store_engine.h"
@@ -204,7 +205,7 @@ TEST(ReceiveEngine, PacketsLargerThanTheRoomEndTheTransfer) {
         const uint32_t before = rig.programWrites();
         LinkStatus st = rx.step();
         if (st == status::kDone) st = rx.step();
-        EXPECT_EQ(st, kPacketTooLong);
+        EXPECT_EQ(st, status::kPacketTooLong);
         EXPECT_EQ((rig.programWrites() - before) / 16, c.bytesMoved);
         EXPECT_TRUE(rx.untouchedFrom(c.room + kChecksumBytes));
     }

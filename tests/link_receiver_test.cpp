@@ -18,6 +18,7 @@
 #include "tests/support/conversation_rig.h"
 #include "tests/support/packet_bytes.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/name_conflict.h"
 

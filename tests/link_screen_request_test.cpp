@@ -25,6 +25,7 @@
 #include "support/cable_view.h"
 #include "support/packet_bytes.h"
 #include "tests/support/port_targets.h"
+#include "tests/support/status_printing.h"
 #include "types/link_status.h"
 #include "varfile/var_file.h"
 
@@ -157,7 +158,7 @@ TEST(ScreenRequestFailures, EachEndsWithItsStatusAndNothingMoreIsSent) {
          status::kWrongCommand, 12 * W},
         {"another machine", "machine-id:7,on=data", true, false, status::kBadMachineId, 12 * W},
         {"more data than the file buffer holds", "length:=65535,on=data", true, false,
-         kPacketTooLong, 12 * W},
+         status::kPacketTooLong, 12 * W},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,7 +180,7 @@ TEST(ScreenRequestFailures, EachEndsWithItsStatusAndNothingMoreIsSent) {
         EXPECT_EQ(rig.request(), c.status);
         EXPECT_EQ(rig.writes, c.writes);
         EXPECT_EQ(typed, c.typeEsc);
-        if (c.status == kPacketTooLong) {
+        if (c.status == status::kPacketTooLong) {
             EXPECT_TRUE(rig.bufferUntouched()) << "nothing of the packet stored";
         }
         rig.terminal.setPollFeeder(nullptr);

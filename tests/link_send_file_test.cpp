@@ -13,6 +13,7 @@
 #include "sim/calc_faults.h"
 #include "sim/calculator.h"
 #include "tests/support/send_fixture.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 #include "types/link_status.h"
 #include "types/var_types.h"

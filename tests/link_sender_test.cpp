@@ -10,6 +10,7 @@
 #include "link/sender.h"
 #include "tests/support/packet_bytes.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 
 namespace korvex::link {

@@ -14,6 +14,7 @@
 #include "link/send_file.h"
 #include "tests/support/conversation_rig.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 #include "types/link_status.h"
 #include "types/var_types.h"

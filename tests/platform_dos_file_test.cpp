@@ -21,6 +21,7 @@
 #include "platform/files/staged_file.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/status_printing.h"
 
 namespace korvex::platform {
 namespace {

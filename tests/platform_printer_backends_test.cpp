@@ -91,9 +91,9 @@ TEST(PrinterBackendsTest, TheEnvironmentNamesThePrinterInUse) {
     const std::string path = dir.path() + "/out.prn";
     ASSERT_EQ(setenv(kPrinterVariable, path.c_str(), 1), 0);
     EXPECT_EQ(printerTarget(), path);
-    installPrinter(nullptr);
-    EXPECT_EQ(sendJob(printer(), {'h', 'i'}), kPrinterReady);
-    closePrinter();
+    auto printer = openConfiguredPrinter();
+    EXPECT_EQ(sendJob(*printer, {'h', 'i'}), kPrinterReady);
+    printer->close();
     unsetenv(kPrinterVariable);
     EXPECT_EQ(korvex::testing::fileBytes(path), (Bytes{'h', 'i'}));
 }

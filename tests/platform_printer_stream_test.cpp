@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/printer/printer_stream.h"
+#include "tests/support/status_printing.h"
 
 namespace korvex::platform {
 namespace {

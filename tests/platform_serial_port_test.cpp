@@ -29,6 +29,7 @@
 #include "tests/support/cable_view.h"
 #include "tests/support/emulated_serial.h"
 #include "tests/support/port_targets.h"
+#include "tests/support/status_printing.h"
 
 #ifndef KORVEX_EMULATED_SERIAL
 #define KORVEX_EMULATED_SERIAL ""

@@ -9,6 +9,7 @@
 #include "print/variable_layouts.h"
 #include "support/print_items_text.h"
 #include "support/var_file_bytes.h"
+#include "tests/support/status_printing.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using Lines = std::vector<std::string>;
 const std::string kBlank = "<blank>";
 const std::string kTheta = "\xC1";
 
-Lines layout(const Bytes& entry, int expected = 0) {
+Lines layout(const Bytes& entry, link::LinkStatus expected = link::status::kDone) {
     print::PrintItems items;
     EXPECT_EQ(print::layoutVariable(entry.data(), entry.size(), items), expected);
     return itemTexts(items);
@@ -298,7 +299,7 @@ TEST(GraphFit, CountsAndSizesPastTheDataStopWithNothingLaidOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(layout(c.entry, -7).empty());
+        EXPECT_TRUE(layout(c.entry, link::status::kInvalidFile).empty());
     }
 }
 

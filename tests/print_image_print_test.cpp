@@ -13,6 +13,7 @@
 #include "print/image_print.h"
 #include "print/printer_driver.h"
 #include "tests/support/printer_rig.h"
+#include "tests/support/status_printing.h"
 
 namespace korvex::print {
 namespace {

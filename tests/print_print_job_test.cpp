@@ -16,6 +16,7 @@
 #include "tests/support/printed_lines.h"
 #include "tests/support/printer_rig.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 
 namespace korvex::print {
@@ -155,7 +156,7 @@ TEST_F(PrintJobTest, AJobOverFilesEndsAtTheFirstFileItDoesNotPrint) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         printer_->bytes.clear();
-        PrintJob job(kEpson, watcher_, c.refusals);
+        PrintJob job(kEpson, backend(), watcher_, c.refusals);
         for (const std::string& file : c.files) {
             if (job.ended()) break;
             job.addFile(file);
@@ -173,7 +174,7 @@ TEST_F(PrintJobTest, AJobOverFilesEndsAtTheFirstFileItDoesNotPrint) {
 TEST_F(PrintJobTest, AJobOfManyFilesEndsWithOneFormFeed) {
     for (const char* name : {"A", "B", "C"}) writeGroup(std::string(name) + ".47G", name);
     {
-        PrintJob job(kLaserJet, watcher_);
+        PrintJob job(kLaserJet, backend(), watcher_);
         for (const char* name : {"A", "B", "C"}) {
             EXPECT_EQ(job.addFile(std::string(name) + ".47G"), st::kDone);
         }
@@ -202,7 +203,7 @@ TEST_F(PrintJobTest, APrinterErrorIsRetriedFromTheFileStartOrEndsTheJob) {
         printer_->bytes.clear();
     };
     {
-        PrintJob job(kEpson, watcher_);
+        PrintJob job(kEpson, backend(), watcher_);
         EXPECT_EQ(job.addFile("A.47G"), st::kDone);
         EXPECT_EQ(rowsOf(job), (std::vector<Row>{{"A", st::kDone}}));
     }
@@ -219,7 +220,7 @@ TEST_F(PrintJobTest, APrinterErrorIsRetriedFromTheFileStartOrEndsTheJob) {
     watcher_.events.clear();
     printer_->bytes.clear();
     printer_->refuseFrom = 20;
-    PrintJob job(kEpson, watcher_);
+    PrintJob job(kEpson, backend(), watcher_);
     EXPECT_EQ(job.addFile("A.47G"), st::kPrinterError);
     EXPECT_TRUE(job.ended());
     EXPECT_TRUE(printer_->resetPending());
@@ -234,7 +235,7 @@ TEST_F(PrintJobTest, OutputNotDeliveredFailsTheFileOrTheJobsLastRow) {
     // At the end of a file: that file's row, and the job ends.
     printer_->deliverStatus = platform::kPrinterReady | platform::kPrinterIoError;
     {
-        PrintJob job(kEpson, watcher_);
+        PrintJob job(kEpson, backend(), watcher_);
         EXPECT_EQ(job.addFile("A.47G"), st::kPrinterError);
         EXPECT_TRUE(job.ended());
         EXPECT_TRUE(printer_->resetPending());
@@ -246,7 +247,7 @@ TEST_F(PrintJobTest, OutputNotDeliveredFailsTheFileOrTheJobsLastRow) {
     printer_->endJobStatus = platform::kPrinterReady | platform::kPrinterIoError;
     {
         watcher_.events.clear();
-        PrintJob job(kEpson, watcher_, PrintJob::Refusals::kArePassedOver);
+        PrintJob job(kEpson, backend(), watcher_, PrintJob::Refusals::kArePassedOver);
         job.addFile("A.47G");
         job.addFile("B.47G");
         job.addFile("NONE.47G");
@@ -273,7 +274,7 @@ TEST_F(PrintJobTest, ReceivedVariablesPrintFromTheCallersBytes) {
     const size_t third = received.size();
     appendBytes(received, varEntry(0, "C", realBytes("3")));
     {
-        PrintJob job(kEpson, watcher_);
+        PrintJob job(kEpson, backend(), watcher_);
         size_t at = 0;
         EXPECT_EQ(job.addReceived(received, at, varfile::kind::kReal, "A"), st::kDone);
         EXPECT_EQ(at, second);
@@ -294,7 +295,7 @@ TEST_F(PrintJobTest, ReceivedVariablesPrintFromTheCallersBytes) {
             typeEsc();
             printer_->refuseFrom = SIZE_MAX;
         };
-        PrintJob job(kEpson, watcher_);
+        PrintJob job(kEpson, backend(), watcher_);
         size_t at = 0;
         EXPECT_EQ(job.addReceived(received, at, varfile::kind::kReal, "A"), st::kUserAbort);
         EXPECT_TRUE(job.ended());
@@ -308,7 +309,7 @@ TEST_F(PrintJobTest, ReceivedVariablesPrintFromTheCallersBytes) {
     watcher_.events.clear();
     printer_->readyStatus = platform::kPrinterSelected | platform::kPrinterOutOfPaper;
     watcher_.notReadyRetries = 1;
-    PrintJob job(kEpson, watcher_);
+    PrintJob job(kEpson, backend(), watcher_);
     size_t at = 0;
     EXPECT_EQ(job.addReceived(received, at, varfile::kind::kReal, "A"), st::kPrinterError);
     EXPECT_EQ(at, 0u);

@@ -15,6 +15,7 @@
 #include "tests/support/printed_lines.h"
 #include "tests/support/printer_rig.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/var_file.h"
 
@@ -304,7 +305,7 @@ TEST_F(PrintVariablesTest, APrinterFailureOrEscKeepsThePositionAndAsksForAReset)
 // A program of bare line breaks prints more pages than a preview ever kept
 // at once: every page is written, and the job is done.
 TEST_F(PrintVariablesTest, APreviewOfManyPagesWritesThemAll) {
-    platform::installPrinter(platform::openPrinterTarget("preview:pages"));
+    usePrinter(platform::openPrinterTarget("preview:pages"));
     printer_ = nullptr;
     const Bytes breaks(kLinesPerPage * 520, 0x6F);
     EXPECT_EQ(printGroup(varEntry(18, "P", counted(breaks)), kLaserJet), st::kDone);

@@ -14,6 +14,7 @@
 #include "print/calc_font.h"
 #include "print/printer_driver.h"
 #include "tests/support/printer_rig.h"
+#include "tests/support/status_printing.h"
 #include "types/link_status.h"
 
 namespace korvex::print {
@@ -119,6 +120,46 @@ TEST_F(PrinterDriverTest, LaserJetLineIsEightRasterRowsAndFiveBlankOnes) {
             at += kEndRaster.size();
         }
         EXPECT_EQ(slice(out, at, out.size() - at), repeated(kBlankRasterRow, 5));
+    }
+}
+
+// Lines of different characters, of lengths around the eight characters a
+// LASERJET line builds at once and the cell an EPSON line copies whole: each
+// character's dots where a character at a time would put them.
+TEST_F(PrinterDriverTest, EveryCharacterOfALineIsDrawnInItsOwnPlace) {
+    for (size_t count : std::vector<size_t>{1, 7, 8, 9, 15, 16, 17, 63, 75}) {
+        SCOPED_TRACE(count);
+        Bytes text(count);
+        for (size_t i = 0; i < count; ++i) text[i] = static_cast<uint8_t>(0x21 + (i * 37) % 200);
+
+        const Bytes epson = lineBytes(kEpson, text);
+        ASSERT_EQ(epson.size(), 4 + 6 * count + 2);
+        for (size_t i = 0; i < count; ++i) {
+            Bytes cell = glyph(text[i]);
+            cell.push_back(0x00);
+            EXPECT_EQ(slice(epson, 4 + 6 * i, 6), cell) << "character " << i;
+        }
+        EXPECT_EQ(slice(epson, 4 + 6 * count, 2), (Bytes{0x0D, 0x0A}));
+
+        const Bytes laserJet = lineBytes(kLaserJet, text);
+        const std::string digits = std::to_string(count);
+        const size_t rowBytes = 3 + digits.size() + 1 + count + 4;
+        ASSERT_EQ(laserJet.size(), kRasterStart.size() + 8 * rowBytes + 5 * kBlankRasterRow.size());
+        for (size_t row = 0; row < 8; ++row) {
+            const size_t dots = kRasterStart.size() + row * rowBytes + 3 + digits.size() + 1;
+            Bytes expected;
+            for (uint8_t code : text) {
+                uint8_t bits = 0;
+                for (uint8_t column : glyph(code))
+                    bits = static_cast<uint8_t>((bits << 1) | ((column & (0x80 >> row)) != 0));
+                expected.push_back(bits);
+            }
+            EXPECT_EQ(slice(laserJet, dots, count), expected) << "row " << row;
+            EXPECT_EQ(slice(laserJet, dots + count, 4), kEndRaster) << "row " << row;
+        }
+        EXPECT_EQ(slice(laserJet, laserJet.size() - 5 * kBlankRasterRow.size(),
+                        5 * kBlankRasterRow.size()),
+                  repeated(kBlankRasterRow, 5));
     }
 }
 
@@ -247,9 +288,9 @@ TEST_F(PrinterDriverTest, EscTypedBeforeALineSendsNothing) {
 
 TEST_F(PrinterDriverTest, StatusIsMaskedToTheBitsThatMatter) {
     printer_->readyStatus = 0xD0;  // not busy and acknowledge are ignored
-    EXPECT_EQ(printerStatus(), 0x10);
+    EXPECT_EQ(printerStatus(backend()), 0x10);
     printer_->readyStatus = 0x37;
-    EXPECT_EQ(printerStatus(), 0x31);
+    EXPECT_EQ(printerStatus(backend()), 0x31);
 }
 
 // The codes a printed line shows, found by matching each cell's dots against

@@ -7,6 +7,7 @@
 #include "print/print_line.h"
 #include "print/program_layout.h"
 #include "support/print_items_text.h"
+#include "tests/support/status_printing.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::vector<uint8_t> programData(const std::vector<uint8_t>& content) {
 }
 
 std::vector<std::string> program(const std::string& name, const std::vector<uint8_t>& data,
-                                 int expected = 0) {
+                                 link::LinkStatus expected = link::status::kDone) {
     PrintItems items;
     EXPECT_EQ(print::printProgram(bytesOf(name), data, items), expected);
     return itemTexts(items);
@@ -132,8 +133,8 @@ TEST(PrintProgram, TokensPlainTextAndEmpty) {
 TEST(PrintProgram, LengthPastTheDataIsRefusedWithNothingPrinted) {
     auto data = programData({0xE3, 0xE3});
     data.pop_back();
-    EXPECT_TRUE(program("P", data, -7).empty());
-    EXPECT_TRUE(program("P", {0x00}, -7).empty());
+    EXPECT_TRUE(program("P", data, link::status::kInvalidFile).empty());
+    EXPECT_TRUE(program("P", {0x00}, link::status::kInvalidFile).empty());
 }
 
 TEST(PrintProgram, NameIsCutAtEightCharacters) {

@@ -9,6 +9,7 @@
 #include "print/variable_layouts.h"
 #include "support/print_items_text.h"
 #include "support/var_file_bytes.h"
+#include "tests/support/status_printing.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using Lines = std::vector<std::string>;
 
 const std::string kBlank = "<blank>";
 
-Lines layout(const Bytes& entry, int expected = 0) {
+Lines layout(const Bytes& entry, link::LinkStatus expected = link::status::kDone) {
     print::PrintItems items;
     EXPECT_EQ(print::layoutVariable(entry.data(), entry.size(), items), expected);
     return itemTexts(items);
@@ -222,7 +223,8 @@ TEST(ImageLayout, PictureAndDisplayImage) {
     appendBytes(picture, korvex::testing::patternBytes(1008, 3));
     print::PrintItems items;
     const Bytes pictureEntry = varEntry(17, "Pic1", picture);
-    ASSERT_EQ(print::layoutVariable(pictureEntry.data(), pictureEntry.size(), items), 0);
+    ASSERT_EQ(print::layoutVariable(pictureEntry.data(), pictureEntry.size(), items),
+              link::status::kDone);
     ASSERT_EQ(items.size(), 1u);  // the image's own line end ends it
     EXPECT_EQ(itemTexts(items)[0], "<image>Pic1    ");
     EXPECT_TRUE(items[0].needsPageRoom);
@@ -239,7 +241,7 @@ TEST(ImageLayout, PictureAndDisplayImage) {
     appendWord(entry, 1024);
     appendBytes(entry, screen);
     items.clear();
-    ASSERT_EQ(print::layoutVariable(entry.data(), entry.size(), items), 0);
+    ASSERT_EQ(print::layoutVariable(entry.data(), entry.size(), items), link::status::kDone);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(itemTexts(items)[0], "<image>PrtScrn");
     EXPECT_FALSE(items[0].needsPageRoom);
@@ -303,7 +305,8 @@ TEST(EntryFit, CountsPastTheDataStopWithNothingLaidOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         print::PrintItems items{print::lineItem({'o', 'l', 'd'})};
-        EXPECT_EQ(print::layoutVariable(c.entry.data(), c.entry.size(), items), -7);
+        EXPECT_EQ(print::layoutVariable(c.entry.data(), c.entry.size(), items),
+                  link::status::kInvalidFile);
         EXPECT_EQ(itemTexts(items), (Lines{"old"}));
     }
 }
@@ -326,7 +329,8 @@ TEST(EntryFit, HeaderOrDataPastTheAvailableBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         print::PrintItems items;
-        EXPECT_EQ(print::layoutVariable(c.entry.data(), c.available, items), -7);
+        EXPECT_EQ(print::layoutVariable(c.entry.data(), c.available, items),
+                  link::status::kInvalidFile);
         EXPECT_TRUE(items.empty());
     }
 }
@@ -341,7 +345,8 @@ TEST(DataSection, EveryVariableInOrderAndTheNextEntryFromHAndD) {
     appendBytes(section, varEntry(4, "L1", listData({})));
 
     std::vector<print::VariableLayout> variables;
-    ASSERT_EQ(print::layoutDataSection(section.data(), section.size(), variables), 0);
+    ASSERT_EQ(print::layoutDataSection(section.data(), section.size(), variables),
+              link::status::kDone);
     ASSERT_EQ(variables.size(), 3u);
     EXPECT_EQ(itemTexts(variables[0].items), (Lines{"X         5", kBlank}));
     EXPECT_EQ(itemTexts(variables[1].items), (Lines{"S        \"AB\"", kBlank}));
@@ -369,7 +374,8 @@ TEST(DataSection, AVariableWithoutALayoutStopsTheFileAndKeepsTheOnesBefore) {
         appendBytes(section, c.bad);
         if (c.bad != truncated) appendBytes(section, varEntry(0, "Y", realBytes("6")));
         std::vector<print::VariableLayout> variables;
-        EXPECT_EQ(print::layoutDataSection(section.data(), section.size(), variables), -7);
+        EXPECT_EQ(print::layoutDataSection(section.data(), section.size(), variables),
+                  link::status::kInvalidFile);
         ASSERT_EQ(variables.size(), 1u);
         EXPECT_EQ(itemTexts(variables[0].items), (Lines{"X         5", kBlank}));
     }

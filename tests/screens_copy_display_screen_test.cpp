@@ -25,6 +25,7 @@
 #include "sim/calc_faults.h"
 #include "state/app_state.h"
 #include "tests/support/send_fixture.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 
 namespace {
@@ -73,7 +74,7 @@ class CopyDisplayTest : public korvex::send_test::SendTest {
     platform::CapturePrinter& capturePrinter() {
         auto capture = std::make_unique<platform::CapturePrinter>();
         platform::CapturePrinter& p = *capture;
-        platform::installPrinter(std::move(capture));
+        usePrinter(std::move(capture));
         return p;
     }
 
@@ -100,7 +101,7 @@ TEST_F(CopyDisplayTest, EighteenCopiesScrollSoThatTheLastSeventeenStayVisible) {
     presses.push_back(kEsc);
     startCalculator();
     script(presses);
-    EXPECT_EQ(screens::copyDisplay(line(), settings(), remembered()), 0);
+    EXPECT_EQ(screens::copyDisplay(line(), settings(), ScreenRig::printer(), remembered()), 0);
     ASSERT_EQ(keysTyped(), presses.size());
 
     const Snapshot& first = wait(1);
@@ -140,7 +141,7 @@ TEST_F(CopyDisplayTest, AnExistingFileIsReplacedOrKeptOnlyAsTheUserSays) {
         if (i == 10) calc_.display()[0] = 0x00;
         if (i == 12) questionSawFile_ = korvex::testing::fileBytes("COPYDISP.TIF");
     });
-    EXPECT_EQ(screens::copyDisplay(line(), settings(), remembered()), 0);
+    EXPECT_EQ(screens::copyDisplay(line(), settings(), ScreenRig::printer(), remembered()), 0);
     ASSERT_EQ(keysTyped(), keys.size());
 
     // The second copy: the question names the file; RENAME asks for a whole
@@ -191,7 +192,7 @@ TEST_F(CopyDisplayTest, AFailedRequestEndsOnlyThatCopy) {
             });
         }
         script({kTiff, kCopy, kEsc});
-        EXPECT_EQ(screens::copyDisplay(line(), settings(), remembered()), 0);
+        EXPECT_EQ(screens::copyDisplay(line(), settings(), ScreenRig::printer(), remembered()), 0);
         headless().setPollFeeder(nullptr);
         EXPECT_EQ(typedEsc, c.typeEsc);
         ASSERT_EQ(keysTyped(), 3u);
@@ -258,7 +259,7 @@ TEST_F(CopyDisplayTest, PrintsTheFramedDisplaySmallOnEpsonAndLargeOnLaserJet) {
         settings().printer = c.kind;
         startCalculator();
         script({c.destination, kCopy, kEsc});
-        EXPECT_EQ(screens::copyDisplay(line(), settings(), remembered()), 0);
+        EXPECT_EQ(screens::copyDisplay(line(), settings(), ScreenRig::printer(), remembered()), 0);
         EXPECT_EQ(statusRow(wait(2), 0), std::string("COPYDISP ") + c.type + "   Done           ");
 
         ASSERT_EQ(printer.jobEnds.size(), 1u);
@@ -294,7 +295,7 @@ TEST_F(CopyDisplayTest, PrinterNotReadyOrFailingGivesPrinterErrorAndTheNextPrint
         }
         if (i == 4) printer.refuseFrom = SIZE_MAX;
     });
-    EXPECT_EQ(screens::copyDisplay(line(), settings(), remembered()), 0);
+    EXPECT_EQ(screens::copyDisplay(line(), settings(), ScreenRig::printer(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 6u);
 
     EXPECT_TRUE(shows(wait(2), "Printer"));

@@ -22,6 +22,7 @@
 #include "screens/image_save_flow.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/screen_rig.h"
+#include "tests/support/status_printing.h"
 #include "types/link_status.h"
 #include "ui/list_windows.h"
 #include "ui/status_list.h"

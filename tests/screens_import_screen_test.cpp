@@ -15,6 +15,7 @@
 #include "screens/import_screen.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/screen_rig.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 #include "ui/choice_dialogs.h"
 #include "ui/list_windows.h"

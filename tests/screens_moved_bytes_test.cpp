@@ -117,7 +117,7 @@ TEST_F(MovedBytesTest, ReceiveShowsTheBytesOfEachVariableBeforeEscExit) {
     session_.pressSend({});
     watchFigure(60);
     script(Keys{keys::ch('G')} + typed("GOT") + Keys{keys::kEnter, keys::kEsc});
-    EXPECT_EQ(screens::receiveScreen(line(), settings(), remembered()), 0);
+    EXPECT_EQ(screens::receiveScreen(line(), settings(), printer(), remembered()), 0);
     headless().setPollFeeder(nullptr);
     varfile::resetCommentClock();
     ASSERT_EQ(keysTyped(), 6u);

@@ -17,6 +17,7 @@
 #include "tests/support/print_items_text.h"
 #include "tests/support/printed_lines.h"
 #include "tests/support/screen_rig.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 
 namespace {
@@ -36,12 +37,9 @@ class PrintScreenTest : public korvex::testing::ScreenRig {
         ScreenRig::SetUp();
         auto capture = std::make_unique<platform::CapturePrinter>();
         printer_ = capture.get();
-        platform::installPrinter(std::move(capture));
+        usePrinter(std::move(capture));
     }
-    void TearDown() override {
-        platform::installPrinter(nullptr);
-        ScreenRig::TearDown();
-    }
+    void TearDown() override { ScreenRig::TearDown(); }
 
     static std::string statusRow(const Snapshot& s, int r) { return s.text(25, 7 + r, 32); }
     static std::string listMark(const Snapshot& s, int r) { return s.text(5, 7 + r, 1); }
@@ -73,7 +71,7 @@ TEST_F(PrintScreenTest, ADamagedFileEndsTheJobAfterTheFilesBeforeIt) {
     writeGroup("CCC.47G", "C", false);
     settings().printer = print::kLaserJet;
     script({kGrouped, keys::kF3, keys::kF1, keys::kUp, keys::kDown, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::printDataFilesScreen(settings()), 0);
+    EXPECT_EQ(screens::printDataFilesScreen(settings(), printer()), 0);
     ASSERT_EQ(keysTyped(), 7u);
 
     const Snapshot& list = wait(1);
@@ -119,7 +117,7 @@ TEST_F(PrintScreenTest, APrinterErrorAnsweredWithRetryLeavesOneRow) {
             printer_->bytes.clear();
         }
     });
-    EXPECT_EQ(screens::printDataFilesScreen(settings()), 0);
+    EXPECT_EQ(screens::printDataFilesScreen(settings(), printer()), 0);
     ASSERT_EQ(keysTyped(), 5u);
 
     EXPECT_EQ(statusRow(wait(2), 0), "aaa      GROUP   Printer Error  ");
@@ -143,7 +141,7 @@ TEST_F(PrintScreenTest, OutputNotDeliveredAtTheEndOfAFileIsAPrinterError) {
     writeGroup("AAA.47G", "A", false);
     printer_->deliverStatus = platform::kPrinterReady | platform::kPrinterIoError;
     script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::printDataFilesScreen(settings()), 0);
+    EXPECT_EQ(screens::printDataFilesScreen(settings(), printer()), 0);
     ASSERT_EQ(keysTyped(), 5u);
     EXPECT_TRUE(wait(2).shows("PRINTER ERROR."));
     EXPECT_EQ(statusRow(wait(2), 0), "AAA      GROUP   Printer Error  ");
@@ -158,7 +156,7 @@ TEST_F(PrintScreenTest, AJobNotDeliveredAtItsEndFailsTheLastRow) {
     writeGroup("BBB.47G", "B", false);
     printer_->endJobStatus = platform::kPrinterReady | platform::kPrinterIoError;
     script({kGrouped, keys::kF3, keys::kF1, keys::kEnter, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::printDataFilesScreen(settings()), 0);
+    EXPECT_EQ(screens::printDataFilesScreen(settings(), printer()), 0);
     ASSERT_EQ(keysTyped(), 6u);
     EXPECT_TRUE(wait(3).shows("PRINTER ERROR."));
     const Snapshot& result = wait(4);
@@ -188,11 +186,11 @@ TEST_F(PrintScreenTest, EscWhileThePrinterIsNotReadyPrintsNothing) {
         printer_->readyStatus = platform::kPrinterSelected | platform::kPrinterOutOfPaper;
         if (c.noneConfigured) {
             // The capture goes: the stand-in takes no byte at all.
-            platform::installPrinter(platform::openPrinterTarget(""));
+            usePrinter(platform::openPrinterTarget(""));
             printer_ = nullptr;
         }
         script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
-        EXPECT_EQ(screens::printDataFilesScreen(settings()), 0);
+        EXPECT_EQ(screens::printDataFilesScreen(settings(), printer()), 0);
         ASSERT_EQ(keysTyped(), 4u);
         const Snapshot& box = wait(2);
         EXPECT_EQ(box.text(24, 15, 29), "ERROR.  Printer is not ready.");
@@ -208,7 +206,7 @@ TEST_F(PrintScreenTest, EscWhileThePrinterIsNotReadyPrintsNothing) {
 
 TEST_F(PrintScreenTest, LeftInThePullDownComesBackAsTheKey) {
     script({keys::kLeft});
-    EXPECT_EQ(screens::printDataFilesScreen(settings()), keys::kLeft);
+    EXPECT_EQ(screens::printDataFilesScreen(settings(), printer()), keys::kLeft);
 }
 
 }  // namespace

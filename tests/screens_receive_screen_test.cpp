@@ -26,6 +26,7 @@
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/printed_lines.h"
 #include "tests/support/send_fixture.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 #include "varfile/default_comment.h"
 #include "varfile/var_file.h"
@@ -125,7 +126,7 @@ class ReceiveScreenTest : public korvex::send_test::SendTest {
             session_.pressSend({});
         }
         script(keys);
-        EXPECT_EQ(screens::receiveScreen(line(), settings(), remembered()), 0);
+        EXPECT_EQ(screens::receiveScreen(line(), settings(), printer(), remembered()), 0);
         EXPECT_EQ(keysTyped(), keys.size());
     }
 
@@ -396,7 +397,7 @@ TEST_P(NothingReceivedTest, NoFilesWereReceived) {
         startCalculator();
         session_.pressSend({});
     }
-    EXPECT_EQ(screens::receiveScreen(line(), settings(), remembered()), 0);
+    EXPECT_EQ(screens::receiveScreen(line(), settings(), printer(), remembered()), 0);
     EXPECT_EQ(keysTyped(), 3u);  // X is ignored, Esc leaves
     if (c.escInReady) {
         EXPECT_TRUE(sawReady_);
@@ -426,7 +427,7 @@ TEST_F(ReceiveScreenTest, TwentyVariablesScroll) {
     EXPECT_EQ(statusRow(end, 15), kSeparatorRow);
     EXPECT_EQ(statusRow(end, 16), row("MANY", "GROUP", "Done           "));
     const varfile::VarFileBytes file = varfile::readVarFile("MANY.47g");
-    ASSERT_EQ(file.status, 0);
+    ASSERT_EQ(file.status, link::status::kDone);
     size_t total = 0;
     for (int i = 1; i <= 20; ++i) total += varEntry(0, "V" + std::to_string(i), kRealA).size();
     EXPECT_EQ(varfile::varFileDataLength(file.image()), total);
@@ -445,7 +446,7 @@ TEST_F(ReceiveScreenTest, VariableThatDoesNotFitTheBufferIsNotAccepted) {
     EXPECT_EQ(
         readAll("FULL.47g"),
         korvex::testing::varFileImage(varEntry(4, "BIG", Bytes(firstData, 0x31)), kGroupedComment));
-    EXPECT_EQ(varfile::readVarFile("FULL.47g").status, 0);
+    EXPECT_EQ(varfile::readVarFile("FULL.47g").status, link::status::kDone);
 }
 
 // An empty variable and a display image among variables are stored as they
@@ -578,12 +579,9 @@ class ReceiveToPrinterTest : public ReceiveScreenTest {
         ReceiveScreenTest::SetUp();
         auto capture = std::make_unique<platform::CapturePrinter>();
         printer_ = capture.get();
-        platform::installPrinter(std::move(capture));
+        usePrinter(std::move(capture));
     }
-    void TearDown() override {
-        platform::installPrinter(nullptr);
-        ReceiveScreenTest::TearDown();
-    }
+    void TearDown() override { ReceiveScreenTest::TearDown(); }
     platform::PrintedStream printed() const {
         return platform::interpretPrinterStream(printer_->bytes.data(), printer_->bytes.size());
     }
@@ -646,7 +644,7 @@ TEST_F(ReceiveToPrinterTest, APrinterErrorOnTheSecondVariableAnsweredWithAKeyPri
             printer_->bytes.clear();
         }
     });
-    EXPECT_EQ(screens::receiveScreen(line(), settings(), remembered()), 0);
+    EXPECT_EQ(screens::receiveScreen(line(), settings(), printer(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 3u);
 
     EXPECT_EQ(statusRow(wait(1), 0), row("A", "REAL ", "Done           "));
@@ -667,7 +665,7 @@ TEST_F(ReceiveToPrinterTest, AJobNotDeliveredAtItsEndFailsTheLastRow) {
     startCalculator();
     session_.pressSend({});
     script(kToPrinter + kEnter + kEsc);
-    EXPECT_EQ(screens::receiveScreen(line(), settings(), remembered()), 0);
+    EXPECT_EQ(screens::receiveScreen(line(), settings(), printer(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 3u);
     EXPECT_TRUE(shows(wait(1), "PRINTER ERROR."));
     EXPECT_EQ(statusRow(last(), 0), row("A", "REAL ", "Done           "));

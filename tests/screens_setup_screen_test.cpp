@@ -22,6 +22,7 @@
 #include "tests/support/port_targets.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/screen_rig.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 #include "ui/list_windows.h"
 #include "varfile/catalogue.h"
@@ -150,7 +151,7 @@ TEST_F(SetupScreenTest, PrinterLettersInEitherCase) {
     EXPECT_EQ(printerShown(wait(2)), "EPSON   ");
     EXPECT_TRUE(highlighted(wait(2), 4));
     EXPECT_EQ(printerShown(wait(3)), "LASERJET");
-    EXPECT_EQ(settings().printer, 1);
+    EXPECT_EQ(settings().printer, print::kLaserJet);
 }
 
 TEST_F(SetupScreenTest, PathnameDialogLeftWithEscChangesNothing) {
@@ -196,7 +197,7 @@ TEST_F(SetupScreenTest, AfterAChangeTheNoFilesBoxNamesTheNewDirectory) {
     ASSERT_EQ(settings().dataDir, expected);
 
     script({keys::ch('G'), keys::kEnter});
-    EXPECT_EQ(screens::printDataFilesScreen(settings()), 0);
+    EXPECT_EQ(screens::printDataFilesScreen(settings(), printer()), 0);
     const Snapshot& box = wait(1);
     EXPECT_EQ(box.text(24, 15, 33), "No files of this type were found.");
     const std::string shown =

@@ -21,6 +21,7 @@
 #include "screens/setup_screen.h"
 #include "state/app_state.h"
 #include "tests/support/send_fixture.h"
+#include "tests/support/status_printing.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ class ReceiveNameTest : public korvex::send_test::SendTest {
         script({keys::ch('G'), keys::kF1, keys::kEnter, keys::kEsc}, [&](size_t i) {
             if (i == 1) deliver(headless());
         });
-        EXPECT_EQ(screens::receiveScreen(line(), settings(), remembered()), 0);
+        EXPECT_EQ(screens::receiveScreen(line(), settings(), printer(), remembered()), 0);
         ASSERT_GE(waits(), 3u);
         ASSERT_TRUE(wait(1).shows("Please enter the filename in the"));
         EXPECT_EQ(nameField(wait(2)), name);
@@ -137,7 +138,7 @@ TEST_F(SetupPasteTest, TheOptionsMenuStillDropsKeysTypedAhead) {
     headless().pushTypedText("l");
     screens::setupScreen(line(), settings());
     EXPECT_EQ(keysTyped(), 1u);
-    EXPECT_EQ(settings().printer, 0);
+    EXPECT_EQ(settings().printer, print::kEpson);
 }
 
 // Pastes where no text field is open. The terminal marks pastes for the whole
@@ -168,7 +169,7 @@ TEST_F(PasteOutsideAFieldTest, AtTheFileExistsDialogAPasteAnswersNothing) {
                }
                if (i == 7) bellsAfter = headless().bells();
            });
-    EXPECT_EQ(screens::receiveScreen(line(), settings(), remembered()), 0);
+    EXPECT_EQ(screens::receiveScreen(line(), settings(), printer(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 9u);
     ASSERT_TRUE(wait(6).shows("DATA.47g"));
     EXPECT_TRUE(marked) << "pastes not marked while the FileExistsDialog asks";
@@ -190,7 +191,7 @@ TEST_F(PullDownPasteTest, AtTheExitPullDownAPasteAnswersNothing) {
             headless().pushPaste("my notes");
         }
     });
-    screens::runMainMenu(line(), settings(), remembered());
+    screens::runMainMenu(line(), settings(), printer(), remembered());
     EXPECT_TRUE(marked) << "pastes not marked while the pull-down is open";
     EXPECT_EQ(keysTyped(), 5u) << "the paste ended the program";
     EXPECT_TRUE(wait(2).shows(" Yes ")) << "the paste closed the pull-down";

@@ -11,6 +11,7 @@
 #include "sim/calc_scripted_port.h"
 #include "sim/calculator.h"
 #include "tests/support/packet_bytes.h"
+#include "tests/support/status_printing.h"
 
 namespace zq47 {
 namespace {

@@ -21,12 +21,14 @@
 #include "tests/support/cable_view.h"
 #include "tests/support/packet_bytes.h"
 #include "tests/support/port_targets.h"
+#include "tests/support/status_printing.h"
 #include "types/link_status.h"
 
 namespace zq47 {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using korvex::link::status::kDone;
 
 Bytes packet(uint8_t machine, uint8_t command, const Bytes& data) {
     return korvex::testing::packetBytes(machine, command, data);
@@ -137,7 +139,7 @@ class SimOnCable : public ::testing::Test {
         korvex::link::installKeyboardHook();
         ASSERT_FALSE(cable_.path().empty());
         korvex::testing::setPortTarget(1, cable_.target());
-        ASSERT_EQ(line_.open(1), 0);
+        ASSERT_EQ(line_.open(1), kDone);
         calc_.setPacketWaitMs(3000);
         calc_.store({0, "A", kA});
         ASSERT_TRUE(session_.start(cable_.path()));
@@ -151,13 +153,12 @@ class SimOnCable : public ::testing::Test {
         korvex::platform::resetKeyboard();
     }
 
-    int send(const Bytes& b) {
-        return korvex::link::statusValue(
-            line_.sendBytes(b.data(), static_cast<uint16_t>(b.size())));
+    korvex::link::LinkStatus send(const Bytes& b) {
+        return line_.sendBytes(b.data(), static_cast<uint16_t>(b.size()));
     }
     Bytes receive(size_t n) {
         Bytes b(n);
-        if (line_.receiveBytes(b.data(), static_cast<uint16_t>(n)) != 0) b.clear();
+        if (line_.receiveBytes(b.data(), static_cast<uint16_t>(n)) != kDone) b.clear();
         return b;
     }
 
@@ -170,14 +171,14 @@ class SimOnCable : public ::testing::Test {
 
 TEST_F(SimOnCable, ProgramSendsAVariable) {
     const Bytes data = {9, 8, 7, 6};
-    ASSERT_EQ(send(packet(5, 6, {4, 0, 4, 2, 'L', '1'})), 0);
+    ASSERT_EQ(send(packet(5, 6, {4, 0, 4, 2, 'L', '1'})), kDone);
     EXPECT_EQ(receive(4), kCAck);
-    ASSERT_EQ(line_.waitForPeer(), 0);
+    ASSERT_EQ(line_.waitForPeer(), kDone);
     EXPECT_EQ(receive(4), kCCts);
-    ASSERT_EQ(send(kPAck), 0);
-    ASSERT_EQ(send(packet(5, 21, data)), 0);
+    ASSERT_EQ(send(kPAck), kDone);
+    ASSERT_EQ(send(packet(5, 21, data)), kDone);
     EXPECT_EQ(receive(4), kCAck);
-    ASSERT_EQ(send(kPEot), 0);
+    ASSERT_EQ(send(kPEot), kDone);
     EXPECT_EQ(receive(4), kCAck);
     line_.releaseLines();
     ASSERT_TRUE(session_.waitForRecords(1, 20000));
@@ -191,16 +192,16 @@ TEST_F(SimOnCable, ProgramSendsAVariable) {
 TEST_F(SimOnCable, CalculatorSendsWhenItsUserPressesSend) {
     korvex::link::armAbort();
     session_.pressSend({"A"});
-    ASSERT_EQ(line_.waitForPeer(), 0);
+    ASSERT_EQ(line_.waitForPeer(), kDone);
     EXPECT_EQ(receive(11), packet(133, 6, kAHeader));
-    ASSERT_EQ(send(kPAck), 0);
-    ASSERT_EQ(send(kPCts), 0);
+    ASSERT_EQ(send(kPAck), kDone);
+    ASSERT_EQ(send(kPCts), kDone);
     EXPECT_EQ(receive(4), kCAck);
     EXPECT_EQ(receive(9), packet(133, 21, kA));
-    ASSERT_EQ(send(kPAck), 0);
-    ASSERT_EQ(line_.waitForPeer(), 0);
+    ASSERT_EQ(send(kPAck), kDone);
+    ASSERT_EQ(line_.waitForPeer(), kDone);
     EXPECT_EQ(receive(4), (Bytes{133, 146, 0, 0}));
-    ASSERT_EQ(send(kPAck), 0);
+    ASSERT_EQ(send(kPAck), kDone);
     korvex::link::disarmAbort();
     line_.releaseLines();
     ASSERT_TRUE(session_.waitForRecords(1, 20000));
@@ -209,12 +210,12 @@ TEST_F(SimOnCable, CalculatorSendsWhenItsUserPressesSend) {
 }
 
 TEST_F(SimOnCable, ScreenRequestBringsTheDisplay) {
-    ASSERT_EQ(send({5, 109, 0, 0}), 0);
+    ASSERT_EQ(send({5, 109, 0, 0}), kDone);
     EXPECT_EQ(receive(4), kCAck);
     Bytes image = receive(1030);
     const DisplayImage& d = calc_.display();
     EXPECT_EQ(image, packet(133, 21, Bytes(d.begin(), d.end())));
-    ASSERT_EQ(send(kPAck), 0);
+    ASSERT_EQ(send(kPAck), kDone);
     line_.releaseLines();
     ASSERT_TRUE(session_.waitForRecords(1, 20000));
     EXPECT_EQ(session_.records()[0].kind, ConversationRecord::Kind::ScreenRequest);

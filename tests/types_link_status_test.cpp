@@ -5,6 +5,7 @@
 #include <string>
 
 #include "link/packets.h"
+#include "tests/support/status_printing.h"
 #include "types/link_status.h"
 
 namespace korvex::link {
@@ -35,8 +36,8 @@ TEST(StatusWords, EveryCodeHasItsWordAtCodePlusTen) {
     for (int i = 0; i < 24; ++i) {
         const WordCase& c = kWords[i];
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(c.code, i - 10) << "cases must run from -10 to 13 in order";
-        EXPECT_STREQ(kStatusWords[c.code + 10], c.word);
+        EXPECT_EQ(statusValue(c.code), i - 10) << "cases must run from -10 to 13 in order";
+        EXPECT_STREQ(kStatusWords[statusValue(c.code) + 10], c.word);
         EXPECT_STREQ(statusWord(c.code), c.word);
         EXPECT_EQ(std::strlen(statusWord(c.code)), 15u);
     }
@@ -55,8 +56,21 @@ TEST(StatusWords, CodesOutsideTheTableShowBlankNotGarbage) {
 }
 
 TEST(StatusWords, OversizedPacketShowsAsTransmitError) {
-    EXPECT_LT(kPacketTooLong, 0);
-    EXPECT_STREQ(statusWord(kPacketTooLong), "Transmit Error ");
+    EXPECT_LT(statusValue(status::kPacketTooLong), 0);
+    EXPECT_STREQ(statusWord(status::kPacketTooLong), "Transmit Error ");
+}
+
+// A packet too long for the room left is a code of its own, so that the
+// program can tell it from a wrong command; the user sees the word and the
+// number of a wrong command.
+TEST(StatusWords, OversizedPacketIsToldApartFromAWrongCommandButNumberedAsOne) {
+    EXPECT_NE(status::kPacketTooLong, status::kWrongCommand);
+    EXPECT_EQ(statusValue(status::kPacketTooLong), statusValue(status::kWrongCommand));
+    EXPECT_STREQ(statusWord(status::kPacketTooLong), statusWord(status::kWrongCommand));
+    for (int value = -10; value <= 13; ++value) {
+        SCOPED_TRACE(value);
+        EXPECT_NE(statusFromValue(value), status::kPacketTooLong);
+    }
 }
 
 }  // namespace

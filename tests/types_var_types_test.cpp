@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/status_printing.h"
 #include "types/var_types.h"
 
 namespace {
@@ -13,22 +14,42 @@ using namespace korvex::varfile;
 TEST(KindOfVarType, FollowsTheTypeTable) {
     struct Case {
         int type;
-        int kind;
+        FileKind kind;
         char letter;
     };
     const Case cases[] = {
-        {0, 6, 'N'},   {1, 7, 'C'},   {2, 5, 'V'},   {3, 5, 'V'},   {4, 4, 'L'},
-        {5, 4, 'L'},   {6, 2, 'M'},   {7, 2, 'M'},   {8, 9, 'K'},   {9, 9, 'K'},
-        {10, 8, 'E'},  {12, 16, 'S'}, {13, 3, 'D'},  {14, 3, 'D'},  {15, 3, 'D'},
-        {16, 3, 'D'},  {17, 10, 'I'}, {18, 1, 'P'},  {20, 18, 0},   {23, 11, 'R'},
-        {24, 12, 'R'}, {25, 13, 'R'}, {26, 14, 'R'}, {27, 15, 'R'}, {29, 0, 'B'},
+        {0, kind::kReal, 'N'},
+        {1, kind::kComplex, 'C'},
+        {2, kind::kVector, 'V'},
+        {3, kind::kVector, 'V'},
+        {4, kind::kList, 'L'},
+        {5, kind::kList, 'L'},
+        {6, kind::kMatrix, 'M'},
+        {7, kind::kMatrix, 'M'},
+        {8, kind::kConstant, 'K'},
+        {9, kind::kConstant, 'K'},
+        {10, kind::kEquation, 'E'},
+        {12, kind::kString, 'S'},
+        {13, kind::kGDatabase, 'D'},
+        {14, kind::kGDatabase, 'D'},
+        {15, kind::kGDatabase, 'D'},
+        {16, kind::kGDatabase, 'D'},
+        {17, kind::kPicture, 'I'},
+        {18, kind::kProgram, 'P'},
+        {20, kind::kLcd, 0},
+        {23, kind::kFunctionRange, 'R'},
+        {24, kind::kPolarRange, 'R'},
+        {25, kind::kParametricRange, 'R'},
+        {26, kind::kDiffEquationRange, 'R'},
+        {27, kind::kZoomRecallRange, 'R'},
+        {29, kind::kBackup, 'B'},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(kindOfVarType(c.type), c.kind) << "type " << c.type;
         EXPECT_EQ(extensionLetter(kindOfVarType(c.type)), c.letter) << "type " << c.type;
     }
     for (int type : {11, 19, 21, 22, 28, 30, 31, 100, 255, 256, -1}) {
-        EXPECT_EQ(kindOfVarType(type), -1) << "type " << type;
+        EXPECT_EQ(kindOfVarType(type), kind::kNone) << "type " << type;
     }
 }
 
@@ -82,7 +103,7 @@ TEST(KindOfFile, GroupExtensionWinsOverTheFirstEntry) {
     EXPECT_EQ(kindOfFile("DATA.47G", 11), kind::kGrouped);
     EXPECT_EQ(kindOfFile("DATA.47N", vartype::kReal), kind::kReal);
     EXPECT_EQ(kindOfFile("BACKUP.47B", vartype::kBackup), kind::kBackup);
-    EXPECT_EQ(kindOfFile("ODD.47N", 28), -1);
+    EXPECT_EQ(kindOfFile("ODD.47N", 28), kind::kNone);
     // Only the extension counts, not a G elsewhere in the name.
     EXPECT_EQ(kindOfFile("G.47N", vartype::kReal), kind::kReal);
     EXPECT_EQ(kindOfFile("X.47GG", vartype::kReal), kind::kReal);

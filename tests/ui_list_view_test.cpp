@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/list_fixture.h"
+#include "tests/support/status_printing.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
 #include "ui/selection_list.h"

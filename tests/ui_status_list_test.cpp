@@ -6,6 +6,7 @@
 
 #include "platform/terminal/keyboard.h"
 #include "tests/support/list_fixture.h"
+#include "tests/support/status_printing.h"
 #include "types/link_status.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"

@@ -12,6 +12,7 @@
 #include "platform/files/dos_file.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/faulting_file_system.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 #include "types/var_types.h"
 #include "varfile/catalogue.h"
@@ -156,6 +157,35 @@ TEST_F(CatalogueTest, EveryFilterListsItsFilesInKindThenNameOrder) {
             EXPECT_EQ(row.entry.include, 0) << row.entry.fileName;
     }
     EXPECT_EQ(waits(), 0u);  // no dialog for any of the files left out
+}
+
+TEST_F(CatalogueTest, TheWholeDirectoryIsInKindThenNameThenDiskNameOrder) {
+    // Display names alike up to their last byte (in the other order than
+    // their files' names), one above 0x7F, and one display name shared by
+    // four files (then their names on disk decide, in byte order); kinds
+    // before names.
+    file("N8A.47L", varEntry(4, "ABCDEFGB", kList));
+    file("N8B.47L", varEntry(4, "ABCDEFGA", kList));
+    file("HIGH.47L", varEntry(4, "\xC1", kList));
+    file("SAME3.47N", varEntry(0, "R", kReal));
+    file("same2.47n", varEntry(0, "R", kReal));
+    file("SAME1.47N", varEntry(0, "R", kReal));
+    file("REAL.47N", varEntry(0, "R", kReal));
+    file("AAA.47G", varEntry(0, "R", kReal));
+    file("ZZZ.47P", varEntry(18, "ZPROG", {0x41}));
+    std::vector<CatalogueRow> whole;
+    ASSERT_TRUE(scanWholeCatalogue(kFilterAll, whole));
+    std::vector<Row> listed;
+    for (const CatalogueRow& row : whole)
+        listed.push_back({row.entry.fileName, row.entry.displayName, row.entry.kind});
+    const std::vector<Row> expected = {
+        {"ZZZ", "ZPROG", kind::kProgram}, {"N8B", "ABCDEFGA", kind::kList},
+        {"N8A", "ABCDEFGB", kind::kList}, {"HIGH", "\xC1", kind::kList},
+        {"REAL", "R", kind::kReal},       {"SAME1", "R", kind::kReal},
+        {"SAME3", "R", kind::kReal},      {"same2", "R", kind::kReal},
+        {"AAA", "AAA", kind::kGrouped},
+    };
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_F(CatalogueTest, SingleListFileAndGroupOfOneList) {

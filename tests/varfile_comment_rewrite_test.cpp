@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/var_file_bytes.h"
+#include "tests/support/status_printing.h"
 #include "types/link_status.h"
 #include "varfile/comment_rewrite.h"
 #include "varfile/var_file.h"

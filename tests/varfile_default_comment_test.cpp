@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "tests/support/status_printing.h"
 #include "varfile/default_comment.h"
 
 namespace {

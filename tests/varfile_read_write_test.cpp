@@ -13,6 +13,7 @@
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/status_printing.h"
 #include "tests/support/var_file_bytes.h"
 #include "types/link_status.h"
 #include "types/var_types.h"

@@ -31,6 +31,12 @@ enum class LinkStatus : int16_t {
     kPrinting = 11,
     kSyntaxError = 12,
     kDimensionError = 13,
+    // An incoming packet whose data and checksum would not fit the room the
+    // receiver has for them. A code of its own, outside the table of words,
+    // so that it is told apart from a wrong command; it shows as one
+    // ("Transmit Error ", number -3): the packet is not one the conversation
+    // can take at this point.
+    kPacketTooLong = -100,
 };
 
 // The codes by name, as the operations return them.
@@ -59,14 +65,17 @@ constexpr LinkStatus kStoring = LinkStatus::kStoring;
 constexpr LinkStatus kPrinting = LinkStatus::kPrinting;
 constexpr LinkStatus kSyntaxError = LinkStatus::kSyntaxError;
 constexpr LinkStatus kDimensionError = LinkStatus::kDimensionError;
+constexpr LinkStatus kPacketTooLong = LinkStatus::kPacketTooLong;
 }  // namespace status
 
-// The signed 16-bit value of a code, as a status-list row stores it.
+// The signed 16-bit number of a code in the table of words (-10 to 13 for
+// the codes of the table): kPacketTooLong has the number of kWrongCommand.
 constexpr int16_t statusValue(LinkStatus code) {
+    if (code == LinkStatus::kPacketTooLong) return static_cast<int16_t>(LinkStatus::kWrongCommand);
     return static_cast<int16_t>(code);
 }
 
-// A code from its stored value.
+// A code from its number; -3 gives kWrongCommand.
 constexpr LinkStatus statusFromValue(int value) {
     return static_cast<LinkStatus>(value);
 }
@@ -74,7 +83,8 @@ constexpr LinkStatus statusFromValue(int value) {
 // The table of 24 words indexed by code + 10, each exactly 15 characters.
 extern const char* const kStatusWords[24];
 
-// The word for a code; a code outside -10..13 gives fifteen spaces.
+// The word for a code: the word of its number, so kPacketTooLong gives
+// "Transmit Error "; any other code outside -10..13 gives fifteen spaces.
 const char* statusWord(LinkStatus code);
 
 }  // namespace korvex::link

@@ -67,7 +67,7 @@ void sortRows(Catalogue& rows, const int16_t (&perKind)[kCountedKinds]) {
 int findFile(bool first, const std::string& pattern, platform::FindData& found,
              platform::FindSearch& state) {
     const auto ok = diskCall(OnDiskError::kRetryOrCancel, [&] {
-        return first ? platform::dosFindFirst(pattern, found, state)
+        return first ? platform::dosFindFirst(pattern, found, state, platform::FindFor::Reading)
                      : platform::dosFindNext(found, state);
     });
     if (ok.cancelled) {
@@ -135,8 +135,8 @@ bool scanRows(ScanFilter filter, Take take) {
         bool keep = hasDosForm(found.name);
         if (keep) {
             // A file that cannot be opened is left out of the list without a
-            // word; a failure behind the open ends the scan. A file costs an
-            // open, a read and a close beside the search's own look at it.
+            // word; a failure behind the open ends the scan. A file costs the
+            // search's open and look, a read and a close.
             auto opened = platform::diskOpenFound(state.get(), found, OnDiskError::kReportNothing);
             platform::FileHandle& h = opened.value;
             keep = h != platform::kNoFile;
@@ -185,6 +185,39 @@ bool scanRows(ScanFilter filter, Take take) {
     return more == 0;
 }
 
+// The order of the file lists: by kind, then by display name (in byte order
+// up to its end, as compareNames), rows alike in both by their names on disk,
+// so that the listing is the same whatever order the directory gives. The
+// rows come in the search's order, which is that of their names on disk
+// (byte order), so a row's place stands in for its name; the rest is packed
+// into two words, so that comparing two rows is comparing two numbers.
+void sortForListing(std::vector<CatalogueRow>& rows) {
+    struct Key {
+        uint64_t high;  // kind, display name bytes 0-6
+        uint64_t low;   // display name bytes 7-8, place
+        bool operator<(const Key& other) const {
+            return high != other.high ? high < other.high : low < other.low;
+        }
+    };
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    for (size_t place = 0; place < rows.size(); ++place) {
+        const FileListEntry& entry = rows[place].entry;
+        uint8_t name[9] = {};
+        for (size_t i = 0; i < sizeof name && entry.displayName[i] != 0; ++i)
+            name[i] = static_cast<uint8_t>(entry.displayName[i]);
+        uint64_t high = static_cast<uint8_t>(kindValue(entry.kind) + 1);
+        for (size_t i = 0; i < 7; ++i) high = high << 8 | name[i];
+        const uint64_t low = uint64_t{name[7]} << 56 | uint64_t{name[8]} << 48 | place;
+        keys.push_back({high, low});
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<CatalogueRow> sorted;
+    sorted.reserve(rows.size());
+    for (const Key& key : keys) sorted.push_back(rows[key.low & 0xFFFFFFFFFFFF]);
+    rows.swap(sorted);
+}
+
 }  // namespace
 
 int16_t scanVarFiles(ScanFilter filter, Catalogue& catalogue) {
@@ -211,14 +244,7 @@ bool scanWholeCatalogue(ScanFilter filter, std::vector<CatalogueRow>& rows) {
         })) {
         return false;
     }
-    // The order of the file lists; equal rows by their names on disk, so
-    // that the listing is the same whatever order the search found them in.
-    std::sort(rows.begin(), rows.end(), [](const CatalogueRow& a, const CatalogueRow& b) {
-        if (a.entry.kind != b.entry.kind) return a.entry.kind < b.entry.kind;
-        const int byName = compareNames(a.entry.displayName, b.entry.displayName);
-        if (byName != 0) return byName < 0;
-        return compareNames(a.entry.diskName, b.entry.diskName) < 0;
-    });
+    sortForListing(rows);
     return true;
 }
 

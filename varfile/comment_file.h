@@ -14,17 +14,20 @@ namespace korvex::varfile {
 // Only bytes 11 to 52 change, with one positioned write that is then synced;
 // the file stays the same file: its other names see the new comment, and its
 // owner and mode are kept.
-//   0  the file holds the new comment;
-//  -4  the file cannot be opened for writing (gone, locked, no access, or
-//      read-only by its permission bits, for the superuser as well);
-//  -7  the file fails a check of a variable file (size, signature, length,
-//      checksum, entries);
-//   4  the comment could not be written whole, or not brought onto the disk;
-//   5  a disk error, asked about in the disk-error prompt (Retry and Cancel
-//      around the open, Cancel only after it) and cancelled.
-// After -4 and -7, and after 4 or 5 before anything was written, the file is
-// exactly as it was; a write cut short may leave the comment field partly
-// rewritten, never anything else.
+//   kDone         the file holds the new comment;
+//   kCantOpen     the file cannot be opened for writing (gone, locked, no
+//                 access, or read-only by its permission bits, for the
+//                 superuser as well);
+//   kInvalidFile  the file fails a check of a variable file (size,
+//                 signature, length, checksum, entries);
+//   kDiskFull     the comment could not be written whole, or not brought
+//                 onto the disk;
+//   kDiskError    a disk error, asked about in the disk-error prompt (Retry
+//                 and Cancel around the open, Cancel only after it) and
+//                 cancelled.
+// After kCantOpen and kInvalidFile, and after kDiskFull or kDiskError before
+// anything was written, the file is exactly as it was; a write cut short may
+// leave the comment field partly rewritten, never anything else.
 link::LinkStatus rewriteComment(const std::string& path, const CommentField& comment);
 
 }  // namespace korvex::varfile

@@ -22,8 +22,8 @@ CommentField typedCommentField(std::string_view text);
 // Checks the whole file image of `length` bytes as readVarFile does (size
 // below 43000, signature, length N + 57, checksum, entries) and on success
 // puts the comment into its comment field.
-// 0: the image now holds the new comment. -7: the file fails a check; the
-// image is left exactly as it was.
+// kDone: the image now holds the new comment. kInvalidFile: the file fails a
+// check; the image is left exactly as it was.
 link::LinkStatus rewriteCommentImage(uint8_t* image, size_t length, const CommentField& comment);
 
 }  // namespace korvex::varfile

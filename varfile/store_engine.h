@@ -32,7 +32,7 @@ enum class StoreOpen {
     Opened,       // ready for writeStoreFile
     Exists,       // a file of that name exists (in some letter case)
     Refused,      // the name is not a regular file, the file is read-only,
-                  // or the file cannot be created: -4
+                  // or the file cannot be created: kCantOpen
     DeviceError,  // a device failure; the critical error has been raised
 };
 
@@ -49,25 +49,28 @@ StoreOpen openStoreFile(const std::string& path, bool overwrite, StoreFile& file
 // Writes the variable file for the n bytes of entries that begin at first
 // (the first entry's header part goes through a copy, as writeVarFile takes
 // it), with the default comment of kind, and puts it at its name.
-//   0  the file is complete under its name;
-//   4  fewer bytes were written than the file holds (the disk is full);
-//   5  a device failure while writing, closing or putting the file in place
-//      (the critical error has been raised);
-//   3  the file would be 43000 bytes or more, too large for any reader;
-//  -4  the file could not be put at its name (it appeared meanwhile, or the
-//      directory refused);
-//  -7  the entries do not make a file (n is 0, or the first header is
-//      shorter than 2 bytes or longer than kMaxStoredHeaderLength).
-// In every case but 0 nothing is left behind. file is finished either way.
+//   kDone          the file is complete under its name;
+//   kDiskFull      fewer bytes were written than the file holds (the disk is
+//                  full);
+//   kDiskError     a device failure while writing, closing or putting the
+//                  file in place (the critical error has been raised);
+//   kFileTooLarge  the file would be 43000 bytes or more, too large for any
+//                  reader;
+//   kCantOpen      the file could not be put at its name (it appeared
+//                  meanwhile, or the directory refused);
+//   kInvalidFile   the entries do not make a file (n is 0, or the first
+//                  header is shorter than 2 bytes or longer than
+//                  kMaxStoredHeaderLength).
+// In every case but kDone nothing is left behind. file is finished either way.
 link::LinkStatus writeStoreFile(StoreFile& file, FileKind kind, const uint8_t* first, size_t n);
 
 // Gives up a store opened but not written.
 void abandonStoreFile(StoreFile& file);
 
 // Opens and writes in one step, for callers that ask nobody: an existing file
-// is replaced only with overwrite, else the store is -9 (skipped); a refused
-// name is -4, a device error while opening 5; otherwise writeStoreFile's
-// result.
+// is replaced only with overwrite, else the store is kSkipped; a refused
+// name is kCantOpen, a device error while opening kDiskError; otherwise
+// writeStoreFile's result.
 link::LinkStatus storeWithoutAsking(const std::string& path, FileKind kind, const uint8_t* first,
                                     size_t n, bool overwrite);
 
@@ -76,11 +79,11 @@ link::LinkStatus storeWithoutAsking(const std::string& path, FileKind kind, cons
 // none is at its name until every one of them is on the disk.
 class StoreBatch {
   public:
-    // Opens and writes the store beside its name: 0 when it waits for
+    // Opens and writes the store beside its name: kDone when it waits for
     // place(), else storeWithoutAsking's result (nothing left behind).
     link::LinkStatus add(const std::string& path, FileKind kind, const uint8_t* first, size_t n,
                          bool overwrite);
-    // Brings every store added with 0 onto the disk and puts it in place:
+    // Brings every store added with kDone onto the disk and puts it in place:
     // their results (writeStoreFile's), in the order they were added.
     // When the sync fails none is in place.
     std::vector<link::LinkStatus> place();
@@ -94,14 +97,15 @@ class StoreBatch {
 // backup) with the default comment of kind. When the name is taken, conflict
 // decides: OVERWRITE replaces the file, RENAME takes a new base name (which
 // must pass checkFileName, else conflict is asked again) with path's
-// extension, SKIP gives -9 and EXIT -8. A device failure while preparing
-// the file offers Retry and Cancel (platform/files/disk_call.h), one while
-// writing Cancel only.
-//   0 done; 4 the disk is full; 5 a disk error the user cancelled (or one
-//   after the writing began); -4 the file cannot be created or opened a
-//   device, or is read-only; -8 EXIT; -9 SKIP, or no new name given; 3 the
-//   file would be too large to read back; -7 the entries make no file.
-// The result names the file last tried. A store that does not end with 0
+// extension, SKIP gives kSkipped and EXIT kNotAccepted. A device failure
+// while preparing the file offers Retry and Cancel
+// (platform/files/disk_call.h), one while writing Cancel only.
+//   kDone done; kDiskFull the disk is full; kDiskError a disk error the user
+//   cancelled (or one after the writing began); kCantOpen the file cannot be
+//   created or opened a device, or is read-only; kNotAccepted EXIT; kSkipped
+//   SKIP, or no new name given; kFileTooLarge the file would be too large to
+//   read back; kInvalidFile the entries make no file.
+// The result names the file last tried. A store that does not end with kDone
 // leaves nothing on disk: no partial file, and a file chosen for OVERWRITE
 // stays as it was.
 SaveResult storeVariables(const std::string& path, std::span<const uint8_t> bytes, FileKind kind,

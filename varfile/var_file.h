@@ -44,28 +44,29 @@ constexpr const uint8_t* fileSignature() {
 }
 
 // A variable file read whole: the result of reading and checking it, and
-// then (status 0) its bytes, which the caller owns.
+// then (status kDone) its bytes, which the caller owns.
 struct VarFileBytes {
     link::LinkStatus status = link::status::kCantOpen;
-    std::vector<uint8_t> bytes;  // the whole file when status is 0, else empty
+    std::vector<uint8_t> bytes;  // the whole file when status is kDone, else empty
     const uint8_t* image() const { return bytes.data(); }
 };
 
 // Reads the whole file at path and checks it.
-// 0: valid. -4: cannot be opened. -7: too large (43000 bytes or more, refused
-// before anything is read), short, wrong signature, length not N + 57, N = 0,
-// wrong checksum, or entries that do not tile the data section. 5: a disk
-// error the user cancelled in the disk-error prompt (Retry and Cancel around
-// the open, Cancel only after the length, read and close).
+// kDone: valid. kCantOpen: cannot be opened. kInvalidFile: too large (43000
+// bytes or more, refused before anything is read), short, wrong signature,
+// length not N + 57, N = 0, wrong checksum, or entries that do not tile the
+// data section. kDiskError: a disk error the user cancelled in the
+// disk-error prompt (Retry and Cancel around the open, Cancel only after the
+// length, read and close).
 VarFileBytes readVarFile(const std::string& path);
 // The same into a buffer the caller keeps (an engine that owns its buffer):
 // the status alone.
 link::LinkStatus readVarFile(const std::string& path, std::span<uint8_t, kFileBufferSize> buffer);
 
 // The reading half of readVarFile, without the checks, from a file already
-// open, which stays open: the whole file into bytes. 0, -4 (its length
-// cannot be had), -7 (43000 bytes or more, or a short read) or 5 after a
-// device failure that nobody has been asked about yet: the caller closes the
+// open, which stays open: the whole file into bytes. kDone, kCantOpen (its
+// length cannot be had), kInvalidFile (43000 bytes or more, or a short read)
+// or kDiskError after a device failure that nobody has been asked about yet: the caller closes the
 // file first and then asks (platform::promptDiskError with kCancelOnly).
 link::LinkStatus readOpenFileImage(const platform::FileHandle& h, std::vector<uint8_t>& bytes);
 
@@ -91,12 +92,13 @@ std::array<uint16_t, 3> backupPartLengths(const uint8_t* entry);
 // section and the checksum. The header length word of the copy is set to
 // firstHeaderSize - 2 before writing; N is firstHeaderSize + restSize.
 // bytesWritten receives the total that reached the file.
-// 0: all N + 57 bytes written. 4: fewer bytes written (the disk is full).
-// 5: a critical error was recorded during a write; the flag in
-// platform::criticalError() is left set and nobody is asked (the caller closes
-// the file, then asks with platform::promptDiskError(kCancelOnly)). -7: the parts do not make a
-// file (a header copy shorter than 2 bytes, or N above 65535); nothing is written. Writing stops at
-// the first failed or short write.
+// kDone: all N + 57 bytes written. kDiskFull: fewer bytes written (the disk
+// is full). kDiskError: a critical error was recorded during a write; the
+// flag in platform::criticalError() is left set and nobody is asked (the
+// caller closes the file, then asks with
+// platform::promptDiskError(kCancelOnly)). kInvalidFile: the parts do not
+// make a file (a header copy shorter than 2 bytes, or N above 65535); nothing
+// is written. Writing stops at the first failed or short write.
 link::LinkStatus writeVarFile(const platform::FileHandle& handle, const uint8_t* comment,
                               uint8_t* firstHeader, size_t firstHeaderSize, const uint8_t* rest,
                               size_t restSize, long& bytesWritten);

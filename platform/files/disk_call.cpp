@@ -25,8 +25,7 @@ DiskResult<FileHandle> diskOpen(const std::string& name, OpenMode mode, OnDiskEr
         how, [&] { return dosOpen(name, mode); }, closeIfOpen);
 }
 
-DiskResult<FileHandle> diskOpenFound(const FindState* state, const FindData& found,
-                                     OnDiskError how) {
+DiskResult<FileHandle> diskOpenFound(FindState* state, const FindData& found, OnDiskError how) {
     return diskCall(
         how, [&] { return dosOpenFound(state, found); }, closeIfOpen);
 }

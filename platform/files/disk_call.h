@@ -101,7 +101,6 @@ auto diskCall(OnDiskError how, Call&& call) -> DiskResult<std::invoke_result_t<C
 DiskResult<FileHandle> diskOpen(const std::string& name, OpenMode mode,
                                 OnDiskError how = OnDiskError::kRetryOrCancel);
 // dosOpenFound under the convention, in the same way.
-DiskResult<FileHandle> diskOpenFound(const FindState* state, const FindData& found,
-                                     OnDiskError how);
+DiskResult<FileHandle> diskOpenFound(FindState* state, const FindData& found, OnDiskError how);
 
 }  // namespace korvex::platform

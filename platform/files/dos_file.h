@@ -120,24 +120,38 @@ struct FindData {
     long size = 0;
     bool viaLink = false;  // the directory shows a link (or no kind) here
 };
+// What a search is for: the names and sizes of the matches, or reading each
+// match it finds (dosOpenFound), when the search looks at a match by opening
+// it and at the open file, instead of looking at the name and opening it
+// after (one call less for the system to find the name).
+enum class FindFor : uint8_t { Names, Reading };
 // What a search keeps between its calls; only the search looks inside. The
 // directory is held as a place (O_PATH) until the search goes.
 struct FindState {
     int dirFd = -1;
     std::vector<FindData> matches;
     size_t next = 0;
+    FindFor purpose = FindFor::Names;
+    // Searching for reading: the last match found, opened (opened >= 0)
+    // until dosOpenFound takes it or the search moves on, or the errno of its
+    // failed open (openFailure != 0).
+    int opened = -1;
+    int openFailure = 0;
 
-    FindState(int directory, std::vector<FindData> found)
-        : dirFd(directory), matches(std::move(found)) {}
+    FindState(int directory, std::vector<FindData> found, FindFor what)
+        : dirFd(directory), matches(std::move(found)), purpose(what) {}
     ~FindState();
     FindState(const FindState&) = delete;
     FindState& operator=(const FindState&) = delete;
+    // Lets go of the last match's open file, if dosOpenFound did not take it.
+    void dropOpened();
 };
 // A search under way; empty when none is. Released when it goes.
 using FindSearch = std::unique_ptr<FindState>;
 // Starts a search in the current directory (or in the directory part of the
 // pattern). False when nothing matches; state is then already released.
-bool dosFindFirst(const std::string& pattern, FindData& found, FindSearch& state);
+bool dosFindFirst(const std::string& pattern, FindData& found, FindSearch& state,
+                  FindFor purpose = FindFor::Names);
 // Next match; false at the end, which releases the state. After a failure of
 // the call itself (a device error: dosLastError() is Device) the state is kept
 // so that the call can be repeated; dosFindClose releases it.
@@ -148,8 +162,9 @@ void dosFindClose(FindSearch& state);
 // name in the search's directory, not following a link the directory did
 // not show, and without waiting; without the checks of dosOpen (the search
 // found a regular file, and a read of anything else fails). kNoFile when it
-// cannot be opened (dosLastError() says why).
-FileHandle dosOpenFound(const FindState* state, const FindData& found);
+// cannot be opened (dosLastError() says why). A search for reading hands
+// over the file it opened to look at (or its open's failure).
+FileHandle dosOpenFound(FindState* state, const FindData& found);
 
 // Why the last call failed.
 enum class DosError {

@@ -169,6 +169,7 @@ class SystemFileSystem final : public FileSystem {
     bool examineEntry(int dirFd, const std::string& name, struct stat& st) noexcept override {
         return ::fstatat(dirFd, name.c_str(), &st, 0) == 0;
     }
+    bool examineFound(int fd, struct stat& st) noexcept override { return ::fstat(fd, &st) == 0; }
     bool searchNames(const std::string& directory,
                      std::vector<DirectoryEntry>& entries) noexcept override {
         entries.clear();

@@ -89,12 +89,15 @@ class FileSystem {
     // for listIn), "." and ".." included. searchNames: the entries of a
     // directory with the kind the directory itself records (d_type), nothing
     // looked at, for the directory search; examineEntry looks at one entry of
-    // the directory dirFd (fstatat(2), following a link).
+    // the directory dirFd (fstatat(2), following a link); examineFound looks
+    // at an entry the search has opened (fstat(2)), the search's look as
+    // examineEntry is.
     virtual bool list(const std::string& directory, std::vector<std::string>& names) noexcept = 0;
     virtual bool listIn(int dirFd, std::vector<std::string>& names) noexcept = 0;
     virtual bool searchNames(const std::string& directory,
                              std::vector<DirectoryEntry>& entries) noexcept = 0;
     virtual bool examineEntry(int dirFd, const std::string& name, struct stat& st) noexcept = 0;
+    virtual bool examineFound(int fd, struct stat& st) noexcept = 0;
     virtual bool currentDirectory(std::string& path) noexcept = 0;
     virtual bool changeDirectory(const std::string& path) noexcept = 0;
 

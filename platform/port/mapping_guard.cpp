@@ -19,6 +19,9 @@ struct Slot {
     std::atomic<bool> lost{false};
 };
 
+// The guarded mappings are the process's, as the SIGBUS disposition is: the
+// handler is given nothing of ours but the faulting address, so what it
+// looks the address up in is at namespace scope.
 Slot g_slots[kSlots];
 std::mutex g_mutex;  // guards and unguards; the handler only reads
 struct sigaction g_passOn {};

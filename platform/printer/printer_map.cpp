@@ -32,8 +32,6 @@ class NoPrinter : public PrinterBackend {
     bool noneConfigured_;
 };
 
-std::unique_ptr<PrinterBackend> g_printer;
-
 bool exists(const char* path) {
     struct stat info {};
     return ::stat(path, &info) == 0;
@@ -79,22 +77,8 @@ std::unique_ptr<PrinterBackend> openNoPrinter() {
     return std::make_unique<NoPrinter>(false);
 }
 
-PrinterBackend& printer() {
-    if (!g_printer) g_printer = openPrinterTarget(printerTarget());
-    return *g_printer;
-}
-
-void installPrinter(std::unique_ptr<PrinterBackend> backend) {
-    if (g_printer) g_printer->close();
-    g_printer = std::move(backend);
-}
-
-void closePrinter() {
-    installPrinter(nullptr);
-}
-
-void resetPrinterState() {
-    if (g_printer) g_printer->setResetPending(true);
+std::unique_ptr<PrinterBackend> openConfiguredPrinter() {
+    return openPrinterTarget(printerTarget());
 }
 
 }  // namespace korvex::platform

@@ -6,8 +6,9 @@
 //   |command                                a command the bytes are piped to, one run a job
 //   preview:DIR                             PNG pages in the directory DIR
 // Without it, the first of /dev/usb/lp0 and /dev/lp0 that exists, else no
-// printer at all, which is never ready. The printer is chosen once, at
-// start-up (or at its first use); tests install their own.
+// printer at all, which is never ready. Whoever prints opens the printer and
+// owns it: the run of the program opens one at start-up and hands it to the
+// screens that print; a command word opens its own; a test hands in a double.
 #pragma once
 
 #include <memory>
@@ -36,20 +37,7 @@ std::unique_ptr<PrinterBackend> openPrinterTarget(const std::string& target);
 // and every byte refused with that status.
 std::unique_ptr<PrinterBackend> openNoPrinter();
 
-// The printer in use. Chosen from printerTarget at the first call when none
-// has been installed.
-PrinterBackend& printer();
-
-// Makes backend the printer in use, closing the one before; null makes the
-// next printer() choose again.
-void installPrinter(std::unique_ptr<PrinterBackend> backend);
-
-// Closes the printer in use (an unfinished job is ended) and forgets it. At
-// shut-down.
-void closePrinter();
-
-// Back to a fresh start: the printer in use, if one has been chosen, must be
-// reset before its next output again. Chooses none.
-void resetPrinterState();
+// The printer printerTarget names, opened.
+std::unique_ptr<PrinterBackend> openConfiguredPrinter();
 
 }  // namespace korvex::platform

@@ -23,9 +23,9 @@ bool abortArmed();
 void requestAbort();
 
 // The abort armed for as long as it lives: while it is, Esc and the
-// terminating signals end a wait with -2 and every other key is thrown
-// away. A transfer or print step holds one, so that no way out of it leaves
-// the abort armed.
+// terminating signals end a wait as a user abort (LinkStatus::kUserAbort)
+// and every other key is thrown away. A transfer or print step holds one, so
+// that no way out of it leaves the abort armed.
 class ArmedAbort {
   public:
     ArmedAbort() { armAbort(); }

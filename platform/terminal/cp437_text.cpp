@@ -25,8 +25,22 @@ void appendUtf8(std::string& out, char32_t c) {
 std::string cp437TextUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (char b : bytes) appendUtf8(out, cp437ToUnicode(static_cast<uint8_t>(b)));
+    appendCp437TextUtf8(out, bytes);
     return out;
+}
+
+void appendCp437TextUtf8(std::string& out, std::string_view bytes) {
+    // Printable ASCII is its own text: it goes in runs.
+    const auto plain = [](char b) { return b >= 0x20 && b < 0x7F; };
+    size_t i = 0;
+    while (i < bytes.size()) {
+        size_t run = i;
+        while (run < bytes.size() && plain(bytes[run])) ++run;
+        out.append(bytes.data() + i, run - i);
+        if (run == bytes.size()) return;
+        appendUtf8(out, cp437ToUnicode(static_cast<uint8_t>(bytes[run])));
+        i = run + 1;
+    }
 }
 
 }  // namespace korvex::platform

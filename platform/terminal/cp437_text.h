@@ -13,5 +13,7 @@ void appendUtf8(std::string& out, char32_t c);
 
 // Every byte through cp437ToUnicode.
 std::string cp437TextUtf8(std::string_view bytes);
+// The same, appended to out.
+void appendCp437TextUtf8(std::string& out, std::string_view bytes);
 
 }  // namespace korvex::platform

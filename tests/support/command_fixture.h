@@ -78,12 +78,19 @@ class CommandTest : public ::testing::Test {
 
     // "korvex" followed by the arguments.
     static CommandRun run(const std::vector<std::string>& args) {
+        return runPrintingOn(args, nullptr);
+    }
+    // The same, with a print printing on printer (null: on the one
+    // KORVEX_PRINTER names).
+    static CommandRun runPrintingOn(const std::vector<std::string>& args,
+                                    platform::PrinterBackend* printer) {
         std::vector<const char*> argv = {"korvex"};
         for (const std::string& a : args) argv.push_back(a.c_str());
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
         CommandRun r;
-        r.status = app::runCommandWord(static_cast<int>(argv.size()), argv.data(), out, err);
+        r.status =
+            app::runCommandWord(static_cast<int>(argv.size()), argv.data(), out, err, printer);
         r.out = readAll(out);
         r.err = readAll(err);
         std::fclose(out);

@@ -22,6 +22,7 @@
 #include "sim/calculator.h"
 #include "tests/support/cable_view.h"
 #include "tests/support/port_targets.h"
+#include "tests/support/status_printing.h"
 #include "varfile/var_file.h"
 
 namespace korvex::testing {

@@ -27,6 +27,7 @@
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
 #include "tests/support/faulting_file_system.h"
+#include "tests/support/status_printing.h"
 #include "types/link_status.h"
 
 namespace korvex::testing {

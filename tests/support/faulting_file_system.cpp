@@ -252,6 +252,13 @@ bool FaultingFileSystem::examineEntry(int dirFd, const std::string& name,
     return system_.examineEntry(dirFd, name, st);
 }
 
+bool FaultingFileSystem::examineFound(int fd, struct stat& st) noexcept {
+    ++every_;
+    int err = 0;
+    if (due(DosOperation::Find, err)) return fail(err, false);
+    return system_.examineFound(fd, st);
+}
+
 bool FaultingFileSystem::currentDirectory(std::string& path) noexcept {
     ++every_;
     return system_.currentDirectory(path);

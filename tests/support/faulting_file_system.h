@@ -92,6 +92,7 @@ class FaultingFileSystem final : public platform::FileSystem {
     bool list(const std::string& directory, std::vector<std::string>& names) noexcept override;
     bool listIn(int dirFd, std::vector<std::string>& names) noexcept override;
     bool examineEntry(int dirFd, const std::string& name, struct stat& st) noexcept override;
+    bool examineFound(int fd, struct stat& st) noexcept override;
     bool searchNames(const std::string& directory,
                      std::vector<platform::DirectoryEntry>& entries) noexcept override;
     bool currentDirectory(std::string& path) noexcept override;

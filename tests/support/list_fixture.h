@@ -10,6 +10,7 @@
 
 #include "screens/file_list_screen.h"
 #include "tests/support/dialog_fixture.h"
+#include "tests/support/status_printing.h"
 #include "types/var_types.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"

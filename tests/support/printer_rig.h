@@ -1,5 +1,5 @@
-// Fixture for the printing tests: a capturing printer installed as the
-// program's printer, the printer driver as after start-up, and the keyboard
+// Fixture for the printing tests: a capturing printer as the printer the
+// tests print on, the printer driver as after start-up, and the keyboard
 // on a headless terminal with the abort watch installed, so that a test can
 // type Esc while a job waits.
 #pragma once
@@ -10,7 +10,6 @@
 
 #include "link/line_driver.h"
 #include "platform/printer/printer_capture.h"
-#include "platform/printer/printer_map.h"
 #include "platform/printer/printer_stream.h"
 #include "platform/terminal/headless_terminal.h"
 #include "platform/terminal/keyboard.h"
@@ -29,12 +28,12 @@ class PrinterRig : public ::testing::Test {
         link::installKeyboardHook();
         auto capture = std::make_unique<platform::CapturePrinter>();
         printer_ = capture.get();
-        platform::installPrinter(std::move(capture));
+        backend_ = std::move(capture);
         job_ = std::make_unique<print::Printer>(print::kEpson, *printer_);
     }
     void TearDown() override {
         job_.reset();
-        platform::installPrinter(nullptr);
+        usePrinter(nullptr);
         link::resetLineDriver();
         platform::setTerminal(nullptr);
         platform::resetKeyboard();
@@ -42,12 +41,21 @@ class PrinterRig : public ::testing::Test {
 
     void typeEsc() { terminal_.pushTypedKey(platform::keys::kEsc); }
 
-    // A job's printer of kind on the program's printer (the capture, unless
-    // the test installed another), made again when the kind or the printer
+    // The printer the test prints on: the capture, unless the test put
+    // another in its place.
+    platform::PrinterBackend& backend() { return *backend_; }
+    // Puts backend in place of the one before, which is closed.
+    void usePrinter(std::unique_ptr<platform::PrinterBackend> backend) {
+        if (backend_) backend_->close();
+        backend_ = std::move(backend);
+    }
+
+    // A job's printer of kind on backend() (the capture, unless the test put
+    // another in its place), made again when the kind or the printer
     // changes, with the lines of the page carried over, so that a test may go
     // from one kind to the other as one run of jobs.
     print::Printer& printerOf(print::PrinterKind kind) {
-        platform::PrinterBackend& now = platform::printer();
+        platform::PrinterBackend& now = backend();
         if (job_->kind() != kind || &job_->backend() != &now) {
             const uint16_t lines = job_->printedLines();
             job_ = std::make_unique<print::Printer>(kind, now);
@@ -65,6 +73,7 @@ class PrinterRig : public ::testing::Test {
 
     platform::HeadlessTerminal terminal_;
     platform::CapturePrinter* printer_ = nullptr;
+    std::unique_ptr<platform::PrinterBackend> backend_;
     std::unique_ptr<print::Printer> job_;
 };
 

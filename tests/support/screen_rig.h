@@ -91,6 +91,15 @@ class ScreenRig : public UiTest {
     // The choices the run remembers (app::runProgram keeps one for the run),
     // for the screens whose dialogs offer the last answer first.
     ui::RememberedChoices& remembered() { return remembered_; }
+    // The run's printer (app::Run::printer, opened by start-up), for the
+    // screens that print.
+    platform::PrinterBackend& printer() { return *run_.printer; }
+    // Puts backend in place of the run's printer, closing the one before;
+    // shut-down closes it in its turn.
+    void usePrinter(std::unique_ptr<platform::PrinterBackend> backend) {
+        if (run_.printer) run_.printer->close();
+        run_.printer = std::move(backend);
+    }
     const std::string& cablePath() const { return cable_.path(); }
 
   private:
