@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/files/dos_file.h"
+#include "platform/files/files.h"
 #include "platform/printer/printer_map.h"
 #include "print/printer_driver.h"
 #include "tests/support/command_fixture.h"
@@ -176,6 +177,28 @@ TEST_F(ReasonTest, CalculatorThatDoesNotAnswer) {
         },
         run);
     EXPECT_NE(::access("shot.tif", F_OK), 0);
+}
+
+int g_callerPrompts = 0;
+int16_t countCallerPrompt(int16_t) {
+    ++g_callerPrompts;
+    return 1;
+}
+
+// A command word run while another file layer is in use (as the full-screen
+// program's, with its disk-error dialog) runs on one of its own: nobody is
+// asked, the row says "Disk Error", and the caller's record is as it was.
+TEST_F(ReasonTest, ACommandWordsDeviceFailureIsItsOwn) {
+    platform::Files caller(platform::fileSystem(), &countCallerPrompt);
+    const platform::FilesInUse use(caller);
+    g_callerPrompts = 0;
+    faults::dosInjectFailure(EIO, platform::DosOperation::Write);
+    const CommandRun r = run({"export", "--format", "txt", "TWO.47G"});
+    EXPECT_EQ(r.out, "L1        LIST   Disk Error\nS         STRNG  Done\n");
+    EXPECT_EQ(g_callerPrompts, 0);
+    EXPECT_EQ(caller.failureCount(), 0);
+    EXPECT_EQ(caller.criticalError().occurred, 0);
+    EXPECT_EQ(&platform::files(), &caller);
 }
 
 // The errno of each row is its own failure's, also when a clean-up after it

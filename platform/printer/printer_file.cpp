@@ -81,7 +81,14 @@ class PrinterFile : public PrinterBackend {
         failure_.clear();
         signals_.hold();
         fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-        if (fd_ >= 0) return true;
+        if (fd_ >= 0) {
+            // A regular file takes large writes; a FIFO or a device as a pipe does.
+            struct stat info {};
+            const bool regular = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+            buffer_.setBlock(regular ? detail::PrinterBuffer::kFileBlock
+                                     : detail::PrinterBuffer::kPipeBlock);
+            return true;
+        }
         if (errno == ENXIO) {
             failure_ = path_ + ": printer FIFO has no reader";
         } else {

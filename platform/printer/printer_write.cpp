@@ -40,7 +40,7 @@ uint8_t writePatiently(int fd, const uint8_t* data, size_t size, size_t& written
 }
 
 uint8_t PrinterBuffer::put(int fd, uint8_t byte, PrinterGiveUp giveUp) {
-    if (bytes_.size() >= kBlock) {
+    if (bytes_.size() >= block_) {
         const uint8_t failure = flush(fd, giveUp);
         if (failure != 0) return failure;
     }
@@ -51,12 +51,14 @@ uint8_t PrinterBuffer::put(int fd, uint8_t byte, PrinterGiveUp giveUp) {
 uint8_t PrinterBuffer::putBlock(int fd, std::span<const uint8_t> bytes, size_t& taken,
                                 PrinterGiveUp giveUp) {
     taken = 0;
+    // The whole block at once, when the first bytes come.
+    if (bytes_.capacity() < block_) bytes_.reserve(block_);
     while (taken < bytes.size()) {
-        if (bytes_.size() >= kBlock) {
+        if (bytes_.size() >= block_) {
             const uint8_t failure = flush(fd, giveUp);
             if (failure != 0) return failure;
         }
-        const size_t room = kBlock > bytes_.size() ? kBlock - bytes_.size() : 1;
+        const size_t room = block_ > bytes_.size() ? block_ - bytes_.size() : 1;
         const size_t n = std::min(room, bytes.size() - taken);
         bytes_.insert(bytes_.end(), bytes.begin() + static_cast<std::ptrdiff_t>(taken),
                       bytes.begin() + static_cast<std::ptrdiff_t>(taken + n));

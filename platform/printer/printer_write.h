@@ -55,6 +55,16 @@ class WriteSignalsIgnored {
 // Bytes on their way to a file or a command, written out a block at a time.
 class PrinterBuffer {
   public:
+    // As much as a pipe holds: a command that reads slowly is still waited
+    // for a block at a time.
+    static constexpr size_t kPipeBlock = 65536;
+    // A file: each write(2) also stamps the file's times (a journal entry on
+    // most file systems), so a few large writes cost less than many.
+    static constexpr size_t kFileBlock = 1 << 20;
+
+    // Bytes are held until block of them are there (kPipeBlock until told).
+    void setBlock(size_t block) { block_ = block; }
+
     // Takes the byte, writing the held bytes out first when the buffer is
     // full. 0 when the byte was taken; kPrinterTimeOut when the destination
     // stalled and the byte was not taken (the held bytes stay); kPrinterIoError
@@ -73,10 +83,9 @@ class PrinterBuffer {
     bool empty() const { return bytes_.empty(); }
 
   private:
-    // As much as a pipe holds: a file takes few writes, and a command that
-    // reads slowly is still waited for a block at a time.
-    static constexpr size_t kBlock = 65536;
     uint8_t finish(uint8_t failure, size_t written);
+
+    size_t block_ = kPipeBlock;
 
     std::vector<uint8_t> bytes_;
     int error_ = 0;
