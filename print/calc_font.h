@@ -21,8 +21,4 @@ extern const std::array<uint8_t, kGlyphCount * kGlyphColumns> calcFont;
 // for 0xE1 to 0xFF, which have no glyph.
 const uint8_t* glyphColumns(uint8_t code);
 
-// What the glyph of a code shows ("A", "theta", "subscript 3"); "" for codes
-// without a glyph.
-const char* glyphName(uint8_t code);
-
 }  // namespace korvex::print

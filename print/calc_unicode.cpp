@@ -196,8 +196,4 @@ std::string_view calcCodeUtf8(uint8_t code) {
     return kNoGlyph;
 }
 
-void appendCalcTextUtf8(std::string& out, const uint8_t* codes, size_t count) {
-    for (size_t i = 0; i < count; ++i) out += calcCodeUtf8(codes[i]);
-}
-
 }  // namespace korvex::print

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace korvex::print {
@@ -16,9 +15,6 @@ namespace korvex::print {
 // Unicode has no single character for the glyph (the raised -1, a letter
 // with a bar or an underline).
 std::string_view calcCodeUtf8(uint8_t code);
-
-// Appends the UTF-8 text of a line of calculator codes to out.
-void appendCalcTextUtf8(std::string& out, const uint8_t* codes, size_t count);
 
 // The ASCII spelling of one calculator code, for a reader whose character set
 // lacks the code's character: ASCII codes as themselves; "E" for the exponent

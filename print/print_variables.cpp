@@ -1,7 +1,6 @@
 #include "print/print_variables.h"
 
 #include <algorithm>
-#include <string>
 
 #include "platform/terminal/abort_watch.h"
 #include "print/image_print.h"
@@ -92,15 +91,6 @@ LinkStatus printEntries(std::span<const uint8_t> data, size_t& at, varfile::File
         at = p;
         return st::kDone;
     }
-}
-
-LinkStatus printVariables(const std::string& path, varfile::FileKind kind, Printer& printer) {
-    const varfile::VarFileBytes file = varfile::readVarFile(path);
-    if (file.status != st::kDone) return file.status;
-    const uint8_t* image = file.image();
-    size_t at = 0;
-    return printEntries({varfile::varFileData(image), varfile::varFileDataLength(image)}, at, kind,
-                        printer);
 }
 
 }  // namespace korvex::print

@@ -14,8 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
-#include <string_view>
 
 #include "print/print_item.h"
 #include "print/printer_driver.h"
@@ -24,28 +22,17 @@
 
 namespace korvex::print {
 
-// Prints the variables of the file at path. kind is the file's FileKind:
-// with kind::kGrouped every variable of the file prints, with any other kind
-// only the first.
-//
-// kDone: printed. kCantOpen, kInvalidFile, kDiskError: the file could not be
-// opened, is not a valid variable file, or a disk error was cancelled (as
-// readVarFile). kInvalidFile also: a variable with no layout or whose counts
-// run past its data stops the file, the variables before it stay printed.
-// The file's output is delivered before kDone is returned
-// (deliverPrintOutput). kUserAbort: the user pressed Esc; kPrinterError: the
-// printer failed, also when the output could not be delivered; after both
-// the printer's resetPending is set.
-link::LinkStatus printVariables(const std::string& path, varfile::FileKind kind, Printer& printer);
-
-// The same over bytes held by the caller (the entries a receiver holds): the
-// entries of data from offset at on, every entry with kind::kGrouped, else
-// the one at `at` (the caller passes the variable's own kind). kDone:
-// printed, and at stands on the first byte behind the variable. kInvalidFile:
-// the variable has no layout or its counts run past its data; at moves on to
-// the next entry all the same, so that the variables behind it can still be
-// printed. kUserAbort and kPrinterError as above; at then stays, so that a
-// retry prints the same variable again.
+// Prints the variables of bytes held by the caller (a variable file's data,
+// or the entries a receiver holds): the entries of data from offset at on,
+// every entry with kind::kGrouped, else the one at `at` (the caller passes
+// the variable's own kind). kDone: printed, the output delivered
+// (deliverPrintOutput), and at stands on the first byte behind the variable.
+// kInvalidFile: the variable has no layout or its counts run past its data;
+// at moves on to the next entry all the same, so that the variables behind
+// it can still be printed. kUserAbort: the user pressed Esc; kPrinterError:
+// the printer failed, also when the output could not be delivered; after
+// both the printer's resetPending is set, and at stays, so that a retry
+// prints the same variable again.
 link::LinkStatus printEntries(std::span<const uint8_t> data, size_t& at, varfile::FileKind kind,
                               Printer& printer);
 

@@ -4,18 +4,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/dos_file.h"
 #include "platform/terminal/keyboard.h"
 #include "screens/file_list_screen.h"
 #include "types/link_status.h"
 #include "ui/bars.h"
-#include "ui/box_windows.h"
 #include "ui/input_dialogs.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
 #include "ui/message_boxes.h"
 #include "ui/selection_list.h"
-#include "ui/status_boxes.h"
 #include "ui/window.h"
 #include "varfile/catalogue.h"
 #include "varfile/comment_file.h"
@@ -50,21 +47,12 @@ void editCurrentComment(varfile::Catalogue& catalogue) {
 }  // namespace
 
 int16_t modifyCommentScreen() {
-    ui::SearchingBox();
     varfile::Catalogue catalogue;
-    const int16_t count = varfile::scanVarFiles(varfile::kFilterAll, catalogue);
-    ui::hideWindow(ui::InfoBoxWindow);
-    if (count <= 0) {
-        ui::NoFilesBox(platform::dosGetCurrentDir());
-        return 0;
-    }
+    if (!scanForList(varfile::kFilterAll, catalogue)) return 0;
 
     ui::showCommentBar();
     CatalogueList list(catalogue);
-    list.show();
-    ui::resetListView(count);
-    ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
-    ui::drawSelectionList();
+    list.open();
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();

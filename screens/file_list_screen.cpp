@@ -1,6 +1,15 @@
 #include "screens/file_list_screen.h"
 
+#include "platform/files/dos_file.h"
 #include "types/var_types.h"
+#include "ui/box_windows.h"
+#include "ui/list_view.h"
+#include "ui/list_windows.h"
+#include "ui/message_boxes.h"
+#include "ui/selection_list.h"
+#include "ui/status_boxes.h"
+#include "ui/window.h"
+#include "varfile/catalogue.h"
 
 namespace korvex::screens {
 
@@ -13,9 +22,25 @@ void CatalogueList::show() {
     shown_ = true;
 }
 
+void CatalogueList::open() {
+    show();
+    ui::resetListView(rowCount());
+    ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
+    ui::drawSelectionList();
+}
+
 ui::SelectionRowText CatalogueList::rowText(int index) const {
     const varfile::CatalogueRow& r = row(index);
     return {r.entry.displayName, shortName(r.entry.kind), r.comment};
+}
+
+bool scanForList(varfile::ScanFilter filter, varfile::Catalogue& catalogue) {
+    ui::SearchingBox();
+    const int16_t count = varfile::scanVarFiles(filter, catalogue);
+    ui::hideWindow(ui::InfoBoxWindow);
+    if (count > 0) return true;
+    ui::NoFilesBox(platform::dosGetCurrentDir());
+    return false;
 }
 
 }  // namespace korvex::screens

@@ -22,6 +22,9 @@ class CatalogueList final : public ui::SelectionRows {
     // Hands these rows to the selection list, for a screen that is about to
     // show it.
     void show();
+    // Shows them in the file list window, opened over the screen, with the
+    // highlight on the first row.
+    void open();
 
     int rowCount() const override { return static_cast<int>(catalogue_.size()); }
     ui::SelectionRowText rowText(int index) const override;
@@ -36,5 +39,10 @@ class CatalogueList final : public ui::SelectionRows {
     varfile::Catalogue& catalogue_;
     bool shown_ = false;
 };
+
+// Scans the data directory into catalogue for a screen that lists it, with
+// the SearchingBox up meanwhile. False, after the NoFilesBox, when no file
+// passes filter (or a disk error was cancelled).
+bool scanForList(varfile::ScanFilter filter, varfile::Catalogue& catalogue);
 
 }  // namespace korvex::screens

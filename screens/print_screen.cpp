@@ -1,28 +1,22 @@
 #include "screens/print_screen.h"
 
+#include <span>
 #include <vector>
 
-#include "link/line_driver.h"
-#include "platform/files/dos_file.h"
-#include "platform/terminal/keyboard.h"
+#include "platform/printer/printer_backend.h"
 #include "print/print_job.h"
 #include "print/printer_driver.h"
 #include "screens/file_list_screen.h"
+#include "screens/marked_files_list.h"
 #include "screens/printer_not_ready.h"
 #include "screens/row_reasons.h"
 #include "state/app_state.h"
 #include "types/var_types.h"
 #include "ui/bars.h"
-#include "ui/box_windows.h"
-#include "ui/list_view.h"
-#include "ui/list_windows.h"
 #include "ui/main_menus.h"
 #include "ui/message_boxes.h"
 #include "ui/pull_down.h"
-#include "ui/selection_list.h"
-#include "ui/status_boxes.h"
 #include "ui/status_list.h"
-#include "ui/window.h"
 #include "varfile/catalogue.h"
 
 namespace korvex::screens {
@@ -37,17 +31,16 @@ namespace st = link::status;
 
 // The job's rows are the status list's: row i of the job is status row i,
 // added (and shown) before the job prints it.
-class PrintScreenWatcher : public PrintJobWatcher {
+class PrintScreenWatcher : public PrinterNotReadyPrompt {
   public:
     PrintScreenWatcher(ui::StatusTable& rows, const platform::PrinterBackend& printer)
-        : rows_(rows), printer_(printer) {
+        : PrinterNotReadyPrompt(printer), rows_(rows) {
         failures_.watchPrinter(&printer);
     }
 
     // The visible row of each status row.
     std::vector<int> visibleRows;
 
-    bool retryNotReady() override { return printerNotReadyBox(printer_) >= 0; }
     void printing(size_t index, const PrintRow&) override {
         ui::showRowStatus(visibleRows[index], st::kPrinting);
     }
@@ -60,7 +53,6 @@ class PrintScreenWatcher : public PrintJobWatcher {
 
   private:
     ui::StatusTable& rows_;
-    const platform::PrinterBackend& printer_;
 
     link::FailureWatch failures_;
 
@@ -72,27 +64,25 @@ class PrintScreenWatcher : public PrintJobWatcher {
     }
 };
 
-void printMarked(varfile::Catalogue& catalogue, print::PrinterKind kind,
-                 platform::PrinterBackend& printer) {
-    ui::StatusTable printed;
-    PrintScreenWatcher watcher(printed, printer);
-    if (!waitForPrinter(printer, watcher)) {
-        ui::drawSelectionList();
-        return;
-    }
-    if (!ui::anyIncluded())
-        catalogue[static_cast<size_t>(ui::listView.current)].entry.include = 0xFF;
-    ui::saveListView();
-    ui::startStatusList(printed);
-    ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
-    ui::showCancelBar();
+// Every variable of each marked file printed, in one job, for the printer
+// family kind on printer.
+class PrintMarked final : public MarkedFilesWork {
+  public:
+    PrintMarked(print::PrinterKind kind, platform::PrinterBackend& printer)
+        : kind_(kind), printer_(printer) {}
 
-    {
-        PrintJob job(kind, printer, watcher);
-        for (size_t i = 0; i < catalogue.size() && !job.ended(); ++i) {
-            const varfile::FileListEntry& file = catalogue[i].entry;
-            if (!file.include) continue;
-            const int visibleRow = ui::addStatusRow(printed, file.displayName, file.kind,
+    bool ready() override {
+        PrinterNotReadyPrompt asking(printer_);
+        return waitForPrinter(printer_, asking);
+    }
+
+    void run(ui::StatusTable& table,
+             std::span<const varfile::FileListEntry* const> marked) override {
+        PrintScreenWatcher watcher(table, printer_);
+        PrintJob job(kind_, printer_, watcher);
+        for (size_t i = 0; i < marked.size() && !job.ended(); ++i) {
+            const varfile::FileListEntry& file = *marked[i];
+            const int visibleRow = ui::addStatusRow(table, file.displayName, file.kind,
                                                     link::statusWord(st::kPrinting));
             if (visibleRow < 0) break;
             watcher.visibleRows.push_back(visibleRow);
@@ -101,53 +91,10 @@ void printMarked(varfile::Catalogue& catalogue, print::PrinterKind kind,
         job.finish();
     }
 
-    ui::browseStatusList(printed);
-    ui::showPrintBar();
-    ui::hideWindow(ui::StatusWindow);
-    ui::restoreListView();
-    ui::drawSelectionList();
-}
-
-void runList(varfile::Catalogue& catalogue, print::PrinterKind kind,
-             platform::PrinterBackend& printer) {
-    ui::showPrintBar();
-    CatalogueList list(catalogue);
-    list.show();
-    ui::resetListView(list.rowCount());
-    ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
-    ui::drawSelectionList();
-    for (;;) {
-        platform::flushKeys();
-        const uint16_t key = platform::readScreenKey();
-        switch (key) {
-            case platform::screen_keys::kEnter:
-            case 'S':
-            case platform::keys::kF2:
-                ui::toggleInclude();
-                break;
-            case '+':
-            case platform::keys::kF3:
-                ui::includeAll();
-                break;
-            case '-':
-            case platform::keys::kF4:
-                ui::excludeAll();
-                break;
-            case 'P':
-            case platform::keys::kF1:
-                printMarked(catalogue, kind, printer);
-                break;
-            case platform::screen_keys::kEsc:
-            case platform::keys::kTerminateKey:
-                ui::hideWindow(ui::ListWindow);
-                ui::showMainBar();
-                return;
-            default:
-                ui::navigateList(ui::kSelectionList, key);
-                break;
-        }
-    }
-}
+  private:
+    print::PrinterKind kind_;
+    platform::PrinterBackend& printer_;
+};
 
 }  // namespace
 
@@ -157,15 +104,10 @@ uint16_t printDataFilesScreen(const app::AppState& settings, platform::PrinterBa
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    ui::SearchingBox();
     varfile::Catalogue catalogue;
-    const int16_t count = varfile::scanVarFiles(varfile::kFilterGrouped, catalogue);
-    ui::hideWindow(ui::InfoBoxWindow);
-    if (count <= 0) {
-        ui::NoFilesBox(platform::dosGetCurrentDir());
-        return 0;
-    }
-    runList(catalogue, settings.printer, printer);
+    if (!scanForList(varfile::kFilterGrouped, catalogue)) return 0;
+    PrintMarked work(settings.printer, printer);
+    runMarkedFilesList(catalogue, {&ui::showPrintBar, 'P', false}, work);
     return 0;
 }
 

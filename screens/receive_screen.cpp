@@ -232,16 +232,15 @@ int16_t disposeRows(ReceivedRows& table, const std::vector<bool>& stored, Failur
 // the position, which moves past it (also past a variable that cannot be
 // printed, so that the rows behind it still print). The row's result.
 // The print job's rows on the status rows of the variables they print.
-class ReceivePrintWatcher : public print::PrintJobWatcher {
+class ReceivePrintWatcher : public PrinterNotReadyPrompt {
   public:
     ReceivePrintWatcher(ReceivedRows& table, const platform::PrinterBackend& printer)
-        : table_(table), printer_(printer) {
+        : PrinterNotReadyPrompt(printer), table_(table) {
         failures_.watchPrinter(&printer);
     }
 
     std::vector<int16_t> rowOf;
 
-    bool retryNotReady() override { return printerNotReadyBox(printer_) >= 0; }
     void printing(size_t i, const print::PrintRow&) override {
         scrollTo(table_, rowOf[i]);
         ui::showRowStatus(visibleRowOf(rowOf[i]), status::kPrinting);
@@ -265,7 +264,6 @@ class ReceivePrintWatcher : public print::PrintJobWatcher {
 
   private:
     ReceivedRows& table_;
-    const platform::PrinterBackend& printer_;
     FailureWatch failures_;
 };
 

@@ -1,30 +1,21 @@
 #include "screens/send_screen.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "link/line.h"
 #include "link/sender.h"
-#include "platform/files/dos_file.h"
-#include "platform/terminal/keyboard.h"
-#include "platform/terminal/terminal_backend.h"
 #include "screens/file_list_screen.h"
 #include "screens/link_ready_flow.h"
+#include "screens/marked_files_list.h"
 #include "screens/moved_bytes_figure.h"
 #include "screens/row_reasons.h"
-#include "state/app_state.h"
 #include "types/var_types.h"
 #include "ui/bars.h"
-#include "ui/box_windows.h"
-#include "ui/list_view.h"
-#include "ui/list_windows.h"
 #include "ui/main_menus.h"
-#include "ui/message_boxes.h"
 #include "ui/pull_down.h"
-#include "ui/selection_list.h"
-#include "ui/status_boxes.h"
 #include "ui/status_list.h"
-#include "ui/window.h"
 #include "varfile/catalogue.h"
 
 namespace korvex::screens {
@@ -38,7 +29,7 @@ namespace {
 // and its status once sent.
 class RowsOnScreen final : public SendWatcher {
   public:
-    RowsOnScreen(ui::StatusTable& table, const std::vector<const varfile::FileListEntry*>& rows,
+    RowsOnScreen(ui::StatusTable& table, std::span<const varfile::FileListEntry* const> rows,
                  MovedBytesFigure& figure)
         : table_(table), rows_(rows), figure_(figure) {}
 
@@ -60,71 +51,30 @@ class RowsOnScreen final : public SendWatcher {
   private:
     FailureWatch failures_;
     ui::StatusTable& table_;
-    const std::vector<const varfile::FileListEntry*>& rows_;
+    std::span<const varfile::FileListEntry* const> rows_;
     MovedBytesFigure& figure_;
     int visibleRow_ = -1;
 };
 
-void transmit(Line& line, varfile::Catalogue& catalogue) {
-    if (!ui::anyIncluded())
-        catalogue[static_cast<size_t>(ui::listView.current)].entry.include = 0xFF;
-    ui::saveListView();
-    ui::StatusTable sent;
-    ui::startStatusList(sent);
-    ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
-    ui::showCancelBar();
+// The marked files go to the calculator one after the other, through line.
+class SendMarked final : public MarkedFilesWork {
+  public:
+    explicit SendMarked(Line& line) : line_(line) {}
 
-    std::vector<FileToSend> files;
-    std::vector<const varfile::FileListEntry*> marked;
-    for (const varfile::CatalogueRow& listed : catalogue) {
-        const varfile::FileListEntry& row = listed.entry;
-        if (!row.include) continue;
-        files.push_back(FileToSend{row.diskName, row.kind});
-        marked.push_back(&row);
+    void run(ui::StatusTable& table,
+             std::span<const varfile::FileListEntry* const> marked) override {
+        std::vector<FileToSend> files;
+        for (const varfile::FileListEntry* row : marked)
+            files.push_back(FileToSend{row->diskName, row->kind});
+        MovedBytesFigure figure(line_, ui::TransferBar::Cancel);
+        RowsOnScreen shown(table, marked, figure);
+        Sender(line_).send(files, shown);
+        figure.stop();
     }
-    MovedBytesFigure figure(line, ui::TransferBar::Cancel);
-    RowsOnScreen shown(sent, marked, figure);
-    Sender(line).send(files, shown);
-    figure.stop();
 
-    ui::browseStatusList(sent);
-    ui::restoreListView();
-    ui::showSendBar();
-    ui::hideWindow(ui::StatusWindow);
-    ui::drawSelectionList();
-}
-
-void runList(Line& line, varfile::Catalogue& catalogue) {
-    ui::showSendBar();
-    CatalogueList list(catalogue);
-    list.show();
-    ui::resetListView(list.rowCount());
-    ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
-    ui::drawSelectionList();
-    for (;;) {
-        platform::flushKeys();
-        const uint16_t key = platform::readScreenKey();
-        switch (key) {
-            case platform::screen_keys::kEnter:
-            case 'S':
-            case platform::keys::kF2:
-                ui::toggleIncludeExclusive();
-                break;
-            case 'X':
-            case platform::keys::kF1:
-                transmit(line, catalogue);
-                break;
-            case platform::screen_keys::kEsc:
-            case platform::keys::kTerminateKey:
-                ui::hideWindow(ui::ListWindow);
-                ui::showMainBar();
-                return;
-            default:
-                ui::navigateList(ui::kSelectionList, key);
-                break;
-        }
-    }
-}
+  private:
+    Line& line_;
+};
 
 }  // namespace
 
@@ -135,16 +85,11 @@ uint16_t sendScreen(Line& line, const app::AppState& settings) {
     if (item < 0) return 0;
 
     if (!linkReadyForTransfer(line, settings)) return 0;
-    ui::SearchingBox();
     varfile::Catalogue catalogue;
-    const int16_t count = varfile::scanVarFiles(
-        item == 0 ? varfile::kFilterGrouped : varfile::kFilterBackup, catalogue);
-    ui::hideWindow(ui::InfoBoxWindow);
-    if (count <= 0) {
-        ui::NoFilesBox(platform::dosGetCurrentDir());
+    if (!scanForList(item == 0 ? varfile::kFilterGrouped : varfile::kFilterBackup, catalogue))
         return 0;
-    }
-    runList(line, catalogue);
+    SendMarked work(line);
+    runMarkedFilesList(catalogue, {&ui::showSendBar, 'X', true}, work);
     return 0;
 }
 

@@ -91,7 +91,7 @@ std::string shownText(const Bytes& entry) {
             text += "\n";
             continue;
         }
-        print::appendCalcTextUtf8(text, item.codes.data(), item.codes.size());
+        for (uint8_t code : item.codes) text += print::calcCodeUtf8(code);
         text += "\n";
         if (item.kind == print::PrintItem::Kind::Image) text += print::imageAsBlocks(item.image);
     }

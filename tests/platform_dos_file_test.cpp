@@ -19,6 +19,7 @@
 #include "platform/files/critical_error.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/staged_file.h"
+#include "tests/support/dos_delete.h"
 #include "tests/support/faulting_file_system.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/status_printing.h"
@@ -27,6 +28,7 @@ namespace korvex::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::dosDelete;
 
 void writeBytes(const std::string& name, const std::string& bytes) {
     std::ofstream out(name, std::ios::binary);

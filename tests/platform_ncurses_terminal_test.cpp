@@ -1,12 +1,8 @@
 // Runs the real backend on a pseudo-terminal in a child process and looks at
 // what reaches the terminal.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -22,48 +19,31 @@
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal_backend.h"
 #include "platform/terminal/video_memory.h"
+#include "tests/support/pty_child.h"
 
 namespace korvex::platform {
 namespace {
+
+using testing::PtyChild;
 
 struct PtyRun {
     int exitCode = -1;
     std::string output;
 };
 
-// Appends what the child wrote to the master side within timeoutMs; false
-// when nothing came (the time ran out, or the child closed its side: EIO).
-bool readFromPty(int master, std::string& output, int timeoutMs) {
-    pollfd p = {master, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) return false;
-    char buffer[4096];
-    const ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    output.append(buffer, static_cast<size_t>(n));
-    return true;
-}
-
-// Child exit codes: 0 fine, 10 start failed, 11 a check in the child failed.
+// Runs body on a terminal of its own in the UTF-8 locale until it ends, and
+// keeps all it wrote there. Child exit codes: 0 fine, 10 start failed, 11 a
+// check in the child failed.
 PtyRun runOnPty(int columns, int rows, const char* term, const std::function<int()>& body) {
-    winsize size = {};
-    size.ws_col = static_cast<unsigned short>(columns);
-    size.ws_row = static_cast<unsigned short>(rows);
-    int master = -1;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid == 0) {
-        setenv("TERM", term, 1);
+    PtyChild child(columns, rows, term, [&body] {
         setenv("LC_ALL", "C.UTF-8", 1);
-        _exit(body());
-    }
+        return body();
+    });
     PtyRun run;
-    if (pid < 0) return run;
-    // The time limit is a safety net only.
-    while (readFromPty(master, run.output, 10000)) {
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    close(master);
+    if (!child.started()) return run;
+    child.readToEnd();
+    run.exitCode = child.exitCode();
+    run.output = child.output();
     return run;
 }
 
@@ -251,20 +231,14 @@ TEST(NcursesTerminalTest, TheKeysTheTooSmallMessageNamesEndTheProgram) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        int master = -1;
-        winsize size = {};
-        size.ws_col = 60;
-        size.ws_row = 20;
-        const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-        if (pid == 0) {
-            setenv("TERM", "xterm-256color", 1);
+        PtyChild child(60, 20, "xterm-256color", [] {
             NcursesTerminal terminal;
             std::string error;
-            if (!terminal.start(error)) _exit(10);
+            if (!terminal.start(error)) return 10;
             resetTermination();
             resetVideoMemory();
             terminal.present(videoMemory());
-            if (write(STDOUT_FILENO, "READY", 5) != 5) _exit(12);
+            if (write(STDOUT_FILENO, "READY", 5) != 5) return 12;
             uint16_t key = 0;
             bool keyArrived = false;
             for (int round = 0; !terminationRequested() && round < 100; ++round) {
@@ -272,38 +246,26 @@ TEST(NcursesTerminalTest, TheKeysTheTooSmallMessageNamesEndTheProgram) {
                 keyArrived = terminal.pollKey(key) || keyArrived;
             }
             terminal.stop();
-            _exit(terminationRequested() && !keyArrived ? 0 : 11);
-        }
-        ASSERT_GT(pid, 0);
-        std::string output;
-        while (output.find("READY") == std::string::npos && readFromPty(master, output, 10000)) {
-        }
-        EXPECT_NE(output.find("Ctrl-C"), std::string::npos) << "the message names no way out";
-        ASSERT_EQ(write(master, c.typed, std::strlen(c.typed)), ssize_t(std::strlen(c.typed)));
-        while (readFromPty(master, output, 3000)) {
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        close(master);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+            return terminationRequested() && !keyArrived ? 0 : 11;
+        });
+        ASSERT_TRUE(child.started());
+        child.readUntil("READY");
+        EXPECT_NE(child.output().find("Ctrl-C"), std::string::npos)
+            << "the message names no way out";
+        ASSERT_TRUE(child.type(c.typed));
+        child.readUntilQuiet(3000);
+        EXPECT_EQ(child.exitCode(), 0);
     }
 }
 
 TEST(NcursesTerminalTest, KeysArriveAsBiosKeyWords) {
     // The child reads what this side types on the master end of its terminal.
-    int master = -1;
-    winsize size = {};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid == 0) {
-        setenv("TERM", "xterm-256color", 1);
+    PtyChild child(80, 25, "xterm-256color", [] {
         NcursesTerminal terminal;
         std::string error;
-        if (!terminal.start(error)) _exit(10);
+        if (!terminal.start(error)) return 10;
         // The terminal is raw now: tell the other side to type.
-        if (write(STDOUT_FILENO, "READY", 5) != 5) _exit(12);
+        if (write(STDOUT_FILENO, "READY", 5) != 5) return 12;
         uint16_t got[4] = {};
         int n = 0;
         for (int round = 0; n < 4 && round < 100; ++round) {
@@ -312,43 +274,27 @@ TEST(NcursesTerminalTest, KeysArriveAsBiosKeyWords) {
             while (n < 4 && terminal.pollKey(key)) got[n++] = key;
         }
         terminal.stop();
-        _exit(got[0] == 0x3B00 && got[1] == 0x1C0D && got[2] == 0x2E03 && got[3] == 0x011B ? 0
-                                                                                           : 11);
-    }
-    ASSERT_GT(pid, 0);
-    std::string output;
-    // The time limit is a safety net only.
-    auto readSome = [&] { return readFromPty(master, output, 10000); };
-    while (output.find("READY") == std::string::npos && readSome()) {
-    }
+        return got[0] == 0x3B00 && got[1] == 0x1C0D && got[2] == 0x2E03 && got[3] == 0x011B ? 0
+                                                                                            : 11;
+    });
+    ASSERT_TRUE(child.started());
+    child.readUntil("READY");
     // F1 (xterm's SS3 P), Enter, Ctrl-C (raw mode delivers it as a key) and
     // an Esc on its own.
-    const char typed[] = "\033OP\r\003\033";
-    ASSERT_EQ(write(master, typed, sizeof typed - 1), ssize_t(sizeof typed - 1));
-    while (readSome()) {
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(master);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(child.type("\033OP\r\003\033"));
+    child.readToEnd();
+    EXPECT_EQ(child.exitCode(), 0);
 }
 
 // A sequence the terminal description does not know (Home as another
 // terminal sends it) is dropped whole instead of arriving as Esc and the rest;
 // an Esc on its own, or just before another key, is still Esc.
 TEST(NcursesTerminalTest, UnknownEscapeSequencesAreDroppedWhole) {
-    int master = -1;
-    winsize size = {};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid == 0) {
-        setenv("TERM", "xterm-256color", 1);
+    PtyChild child(80, 25, "xterm-256color", [] {
         NcursesTerminal terminal;
         std::string error;
-        if (!terminal.start(error)) _exit(10);
-        if (write(STDOUT_FILENO, "READY", 5) != 5) _exit(12);
+        if (!terminal.start(error)) return 10;
+        if (write(STDOUT_FILENO, "READY", 5) != 5) return 12;
         // Anything of the sequences that got through would come first.
         const uint16_t expected[] = {0x1C0D, 0x011B, 0x011B, 0x4400, 0x011B, 0x011B};
         constexpr int kExpected = sizeof expected / sizeof expected[0];
@@ -360,33 +306,21 @@ TEST(NcursesTerminalTest, UnknownEscapeSequencesAreDroppedWhole) {
             while (n < kExpected && terminal.pollKey(key)) got[n++] = key;
         }
         terminal.stop();
-        _exit(n == kExpected && std::equal(got, got + n, expected) ? 0 : 11);
-    }
-    ASSERT_GT(pid, 0);
-    std::string output;
-    auto readSome = [&](int timeoutMs) { return readFromPty(master, output, timeoutMs); };
-    while (output.find("READY") == std::string::npos && readSome(10000)) {
-    }
+        return n == kExpected && std::equal(got, got + n, expected) ? 0 : 11;
+    });
+    ASSERT_TRUE(child.started());
+    child.readUntil("READY");
     // Home as "ESC [ 1 ~", a parameterised sequence, "ESC O" with a final
     // xterm has no key for, then Enter, then a lone Esc.
-    const char typed[] = "\033[1~\033[38;5u\033Oz\r";
-    ASSERT_EQ(write(master, typed, sizeof typed - 1), ssize_t(sizeof typed - 1));
-    while (readSome(300)) {
-    }
+    ASSERT_TRUE(child.type("\033[1~\033[38;5u\033Oz\r"));
+    child.readUntilQuiet(300);
     // A lone Esc; then Esc typed just before F10, and two Escs at once: keys
     // all of them.
-    ASSERT_EQ(write(master, "\033", 1), 1);
-    while (readSome(300)) {
-    }
-    const char quick[] = "\033\033[21~\033\033";
-    ASSERT_EQ(write(master, quick, sizeof quick - 1), ssize_t(sizeof quick - 1));
-    while (readSome(3000)) {
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(master);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(child.type("\033"));
+    child.readUntilQuiet(300);
+    ASSERT_TRUE(child.type("\033\033[21~\033\033"));
+    child.readUntilQuiet(3000);
+    EXPECT_EQ(child.exitCode(), 0);
 }
 
 // Asked for marked pastes, the terminal delivers a marked paste as one paste
@@ -394,19 +328,13 @@ TEST(NcursesTerminalTest, UnknownEscapeSequencesAreDroppedWhole) {
 // dropped whole, a character beyond ASCII is its code page 437 byte; and the
 // terminal is given back with marked pastes off.
 TEST(NcursesTerminalTest, MarkedPastesArriveAsTextAndAreSwitchedOffOnTheWayOut) {
-    int master = -1;
-    winsize size = {};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid == 0) {
-        setenv("TERM", "xterm-256color", 1);
+    PtyChild child(80, 25, "xterm-256color", [] {
         setenv("LC_ALL", "C.UTF-8", 1);
         NcursesTerminal terminal;
         std::string error;
-        if (!terminal.start(error)) _exit(10);
+        if (!terminal.start(error)) return 10;
         terminal.setBracketedPaste(true);
-        if (write(STDOUT_FILENO, "READY", 5) != 5) _exit(12);
+        if (write(STDOUT_FILENO, "READY", 5) != 5) return 12;
         uint16_t got[3] = {};
         std::string text;
         int n = 0;
@@ -426,45 +354,30 @@ TEST(NcursesTerminalTest, MarkedPastesArriveAsTextAndAreSwitchedOffOnTheWayOut) 
         const std::string expected =
             "b\rc\x82"
             "d";
-        _exit(ok && text.rfind(expected, 0) == 0 ? 0 : 11);
-    }
-    ASSERT_GT(pid, 0);
-    std::string output;
-    auto readSome = [&](int timeoutMs) { return readFromPty(master, output, timeoutMs); };
-    while (output.find("READY") == std::string::npos && readSome(10000)) {
-    }
-    const size_t ready = output.find("READY");
+        return ok && text.rfind(expected, 0) == 0 ? 0 : 11;
+    });
+    ASSERT_TRUE(child.started());
+    child.readUntil("READY");
+    const size_t ready = child.output().find("READY");
     ASSERT_NE(ready, std::string::npos);
-    EXPECT_NE(output.rfind("\033[?2004h", ready), std::string::npos);
-    const char typed[] = "a\033[200~b\rc\033[31m\xc3\xa9\033[0md\033[201~\r";
-    ASSERT_EQ(write(master, typed, sizeof typed - 1), ssize_t(sizeof typed - 1));
-    while (readSome(3000)) {
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(master);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_NE(output.find("\033[?2004l", ready), std::string::npos)
+    EXPECT_NE(child.output().rfind("\033[?2004h", ready), std::string::npos);
+    ASSERT_TRUE(child.type("a\033[200~b\rc\033[31m\xc3\xa9\033[0md\033[201~\r"));
+    child.readUntilQuiet(3000);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_NE(child.output().find("\033[?2004l", ready), std::string::npos)
         << "marked pastes left on for the shell";
 }
 
 // Keys typed while the terminal is too small act on screens nobody can see:
 // they are dropped. Once the terminal is large enough keys arrive again.
 TEST(NcursesTerminalTest, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
-    int master = -1;
-    winsize size = {};
-    size.ws_col = 40;
-    size.ws_row = 10;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid == 0) {
-        setenv("TERM", "xterm-256color", 1);
+    PtyChild child(40, 10, "xterm-256color", [] {
         NcursesTerminal terminal;
         std::string error;
-        if (!terminal.start(error)) _exit(10);
+        if (!terminal.start(error)) return 10;
         resetVideoMemory();
         terminal.present(videoMemory());
-        if (write(STDOUT_FILENO, "READY", 5) != 5) _exit(12);
+        if (write(STDOUT_FILENO, "READY", 5) != 5) return 12;
         // The first key that arrives must be the Enter typed after the
         // resize (a key that got through would be F1).
         uint16_t first = 0;
@@ -474,49 +387,30 @@ TEST(NcursesTerminalTest, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
             got = terminal.pollKey(first);
         }
         terminal.stop();
-        _exit(got && first == 0x1C0D ? 0 : 11);
-    }
-    ASSERT_GT(pid, 0);
-    std::string output;
-    auto readSome = [&](int timeoutMs) { return readFromPty(master, output, timeoutMs); };
-    while (output.find("READY") == std::string::npos && readSome(10000)) {
-    }
+        return got && first == 0x1C0D ? 0 : 11;
+    });
+    ASSERT_TRUE(child.started());
+    child.readUntil("READY");
     // F1, Enter, F1: the send keys of a screen that cannot be seen.
-    const char unseen[] = "\033OP\r\033OP";
-    ASSERT_EQ(write(master, unseen, sizeof unseen - 1), ssize_t(sizeof unseen - 1));
-    while (readSome(300)) {
-    }
-    size.ws_col = 80;
-    size.ws_row = 25;
-    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
-    while (readSome(300)) {
-    }
-    ASSERT_EQ(write(master, "\r", 1), 1);
-    while (readSome(3000)) {
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(master);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(child.type("\033OP\r\033OP"));
+    child.readUntilQuiet(300);
+    ASSERT_TRUE(child.resize(80, 25));
+    child.readUntilQuiet(300);
+    ASSERT_TRUE(child.type("\r"));
+    child.readUntilQuiet(3000);
+    EXPECT_EQ(child.exitCode(), 0);
 }
 
 // The terminal closed under a program that ignores SIGHUP: no signal comes,
 // and the program must still end the normal way instead of spinning.
 TEST(NcursesTerminalTest, HungUpTerminalWithoutSighupEndsTheProgram) {
-    int master = -1;
-    winsize size = {};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid == 0) {
+    PtyChild child(80, 25, "xterm-256color", [] {
         signal(SIGHUP, SIG_IGN);
-        setenv("TERM", "xterm-256color", 1);
         NcursesTerminal terminal;
         std::string error;
-        if (!terminal.start(error)) _exit(10);
+        if (!terminal.start(error)) return 10;
         setTerminal(&terminal);
-        if (write(STDOUT_FILENO, "READY", 5) != 5) _exit(12);
+        if (write(STDOUT_FILENO, "READY", 5) != 5) return 12;
         const uint16_t key = readScreenKey();
         // The link's waits only poll; they must see it as well.
         resetTermination();
@@ -529,26 +423,16 @@ TEST(NcursesTerminalTest, HungUpTerminalWithoutSighupEndsTheProgram) {
         }
         terminal.stop();
         setTerminal(nullptr);
-        _exit(key == keys::kTerminateKey && seenByPolling ? 0 : 11);
-    }
-    ASSERT_GT(pid, 0);
-    std::string output;
-    while (output.find("READY") == std::string::npos && readFromPty(master, output, 10000)) {
-    }
-    close(master);
-    int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 1000 && done == 0; ++i) {
-        done = waitpid(pid, &status, WNOHANG);
-        if (done == 0) usleep(10000);
-    }
-    if (done == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        FAIL() << "the program ran on for ten seconds on a terminal that was gone";
-    }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return key == keys::kTerminateKey && seenByPolling ? 0 : 11;
+    });
+    ASSERT_TRUE(child.started());
+    child.readUntil("READY");
+    child.hangUp();
+    // The child is killed on the way out when it still runs.
+    const std::optional<int> code = child.exitCodeWithin(10000);
+    ASSERT_TRUE(code.has_value())
+        << "the program ran on for ten seconds on a terminal that was gone";
+    EXPECT_EQ(*code, 0);
 }
 
 TEST(NcursesTerminalTest, StartRefusesWhenStdioIsNotATerminal) {

@@ -24,7 +24,7 @@ TEST(CalcFontTest, TellingGlyphsAreExact) {
         {0xD6, {0x00, 0x00, 0x00, 0x00, 0x00}}, {0xE0, {0xAA, 0x54, 0xAA, 0x54, 0xAA}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(glyphName(c.code));
+        SCOPED_TRACE(int(c.code));
         const size_t at = static_cast<size_t>(c.code - 1) * 5;
         for (size_t i = 0; i < 5; ++i) {
             EXPECT_EQ(calcFont[at + i], c.columns[i]) << "column " << i;
@@ -33,11 +33,10 @@ TEST(CalcFontTest, TellingGlyphsAreExact) {
     }
 }
 
-TEST(CalcFontTest, EveryGlyphLeavesTheEighthRowClearAndHasAName) {
+TEST(CalcFontTest, EveryGlyphLeavesTheEighthRowClear) {
     ASSERT_EQ(calcFont.size(), 1120u);
     for (int code = 1; code <= kGlyphCount; ++code) {
         SCOPED_TRACE(code);
-        EXPECT_STRNE(glyphName(static_cast<uint8_t>(code)), "");
         for (int i = 0; i < kGlyphColumns; ++i) {
             EXPECT_EQ(glyphColumns(static_cast<uint8_t>(code))[i] & 0x01, 0);
         }

@@ -1,7 +1,7 @@
-// printVariables end to end: variables laid out, printed through the printer
-// driver on a capturing printer, and read back from the interpreted pages;
-// the group-file loop, the receive-buffer position, page room for pictures,
-// and the failure step.
+// Printing variables end to end: variables laid out, printed through the
+// printer driver on a capturing printer, and read back from the interpreted
+// pages; the group-file loop, the receive-buffer position, page room for
+// pictures, and the failure step.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,6 +46,18 @@ Bytes counted(const Bytes& content) {
     appendWord(b, content.size());
     appendBytes(b, content);
     return b;
+}
+
+// Prints the variables of the file at path as the print job prints a file:
+// the file read whole, then its entries from the first. kind is the file's:
+// every variable of a group file prints, only the first of any other.
+LinkStatus printVariables(const std::string& path, varfile::FileKind kind, Printer& printer) {
+    const varfile::VarFileBytes file = varfile::readVarFile(path);
+    if (file.status != st::kDone) return file.status;
+    const uint8_t* image = file.image();
+    size_t at = 0;
+    return printEntries({varfile::varFileData(image), varfile::varFileDataLength(image)}, at, kind,
+                        printer);
 }
 
 class PrintVariablesTest : public korvex::testing::PrinterRig {

@@ -365,8 +365,7 @@ TEST_F(PrinterDriverTest, EveryCodeReadsBackFromThePrintedPage) {
                 const uint8_t code = lines[l][i];
                 EXPECT_TRUE(printed_code == code ||
                             (printed_code != 0 && drawnAlike(printed_code, code)))
-                    << "code " << int(code) << " (" << glyphName(code) << ") read as "
-                    << int(printed_code);
+                    << "code " << int(code) << " read as " << int(printed_code);
             }
         }
     }

@@ -262,22 +262,6 @@ bool dosSetFileTime(const FileHandle& h, const FileTime& time) {
     return true;
 }
 
-bool dosDelete(const std::string& name) {
-    FileSystem& fs = fileSystem();
-    const std::string path = detail::findCaseBlind(name).value_or(name);
-    struct stat st {};
-    if (fs.lookAt(path, st, false) && S_ISDIR(st.st_mode)) {
-        detail::failWith(DosError::AccessDenied);
-        return false;
-    }
-    if (!fs.remove(path)) {
-        detail::failWithErrno(errno, DosOperation::Delete);
-        return false;
-    }
-    detail::succeed();
-    return true;
-}
-
 std::string dosGetCurrentDir() {
     std::string path;
     if (!fileSystem().currentDirectory(path)) {

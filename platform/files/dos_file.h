@@ -105,9 +105,6 @@ struct FileTime {
 bool dosGetFileTime(const FileHandle& h, FileTime& time);
 bool dosSetFileTime(const FileHandle& h, const FileTime& time);
 
-// Removes a file (found without regard to case).
-bool dosDelete(const std::string& name);
-
 // The current directory as a full path; empty on failure.
 std::string dosGetCurrentDir();
 bool dosSetCurrentDir(const std::string& path);
@@ -211,7 +208,7 @@ enum class DosOperation {
     Length,     // dosFileLength
     Close,      // dosClose
     FileTime,   // dosGetFileTime, dosSetFileTime
-    Delete,     // dosDelete
+    Delete,     // a file removed by its name
     Directory,  // dosSetCurrentDir
     Find,       // dosFindFirst, dosFindNext
     Place,      // dosPlaceStagedFile putting a finished file at its name

@@ -78,6 +78,7 @@ e2e_keys Enter
 e2e_wait_for "Please enter the filename"
 e2e_keys FROMCALC Enter
 e2e_wait_for "FROMCALC GROUP   Done"
+e2e_wait_for_browse
 e2e_keys Escape
 e2e_wait_for "F1-Send"
 end_demo scratch

@@ -78,6 +78,14 @@ e2e_wait_for() {
   return 1
 }
 
+# e2e_wait_for_browse: waits until the finished status list is browsed. A
+# row shows its result before the operation has ended, and the browse
+# flushes keys typed before it reads one: its key bar is on the terminal
+# only once it reads.
+e2e_wait_for_browse() {
+  e2e_wait_for "to view results"
+}
+
 # e2e_wait_file FILE [SECONDS]
 e2e_wait_file() {
   local file=$1 limit=${2:-20} i
@@ -156,6 +164,7 @@ e2e_send_first_group() {
   # F1 with nothing marked sends the file under the cursor.
   e2e_keys F1
   e2e_wait_for "Done           "
+  e2e_wait_for_browse
   e2e_keys Escape
   e2e_wait_for "F1-Xmit"
   e2e_keys Escape

@@ -22,6 +22,10 @@
 #                    floor, sim/ and tests/support/, never a test itself.
 #   every file       of the program and sim/ never includes tests/.
 #
+# Besides, the screens are one namespace whatever engine each drives: every
+# file of screens/ opens korvex::screens, and any other korvex namespace it
+# opens holds only forward declarations ("struct Name;", "class Name;").
+#
 #   check_includes.sh ROOT        check the tree at ROOT
 #   check_includes.sh --self-test check that a tree with one fault of each
 #                                 kind is refused, and a clean one passed
@@ -88,8 +92,31 @@ judge() {
     esac
 }
 
+# Prints "FILE:LINE: reason" for each place of a screens/ file outside
+# korvex::screens.
+judge_namespaces() {
+    local file=$1
+    if ! grep -q '^namespace korvex::screens {' "$file"; then
+        echo "$file:1: opens no namespace korvex::screens"
+    fi
+    awk -v file="$file" '
+        /^namespace korvex::[a-z_:]+ \{/ {
+            if ($2 != "korvex::screens") { inside = 1; opened = $2 }
+            next
+        }
+        inside && /^\}/ { inside = 0; next }
+        inside {
+            line = $0
+            sub(/^[ \t]+/, "", line)
+            if (line == "" || line ~ /^\/\//) next
+            if (line ~ /^(struct|class) [A-Za-z_][A-Za-z0-9_]*;$/) next
+            printf "%s:%d: defines in %s, not korvex::screens\n", file, NR, opened
+        }
+    ' "$file"
+}
+
 check_tree() {
-    local root=$1 faults=0 file line inc reason
+    local root=$1 faults=0 file line inc reason out
     cd "$root" || return 2
     while IFS= read -r file; do
         while IFS= read -r line; do
@@ -104,11 +131,18 @@ check_tree() {
         done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$file")
     done < <(find "${program_dirs[@]}" sim tests -type f \( -name '*.cpp' -o -name '*.h' \) \
         2>/dev/null | sort)
+    while IFS= read -r file; do
+        out=$(judge_namespaces "$file")
+        if [[ -n $out ]]; then
+            echo "$out"
+            faults=$((faults + $(wc -l <<<"$out")))
+        fi
+    done < <(find screens -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
     if ((faults > 0)); then
-        echo "$faults include(s) against the direction of dependencies"
+        echo "$faults include(s) against the direction of dependencies or place(s) of screens/ outside korvex::screens"
         return 1
     fi
-    echo "includes follow the direction of dependencies"
+    echo "includes follow the direction of dependencies; screens/ is in korvex::screens"
     return 0
 }
 
@@ -121,8 +155,11 @@ self_test() {
     printf '#include "platform/files/dos_file.h"\n#include "types/link_status.h"\n' >"$tmp/varfile/catalogue.cpp"
     printf '#include "varfile/var_file.h"\n#include "platform/port/clock.h"\n' >"$tmp/link/packets.cpp"
     printf '#include "link/packets.h"\n#include "types/var_types.h"\n' >"$tmp/print/print_variables.cpp"
-    printf '#include "ui/window.h"\n#include "state/app_state.h"\n#include "print/print_variables.h"\n' \
+    local ns=$'namespace korvex::screens {\n}  // namespace korvex::screens\n'
+    printf '#include "ui/window.h"\n#include "state/app_state.h"\n#include "print/print_variables.h"\n%s' "$ns" \
         >"$tmp/screens/send_screen.cpp"
+    printf '#pragma once\nnamespace korvex::ui {\nstruct StatusListEntry;\nclass Window;\n}\n%s' "$ns" \
+        >"$tmp/screens/send_screen.h"
     printf '#include "types/link_status.h"\n#include "platform/terminal/keyboard.h"\n' >"$tmp/ui/status_list.h"
     printf '#include "link/receive_engine.h"\n#include "state/app_state.h"\n' >"$tmp/cli/receive_command.cpp"
     printf '#include "platform/files/critical_error.h"\n#include "types/var_types.h"\n' >"$tmp/state/app_state.cpp"
@@ -154,13 +191,17 @@ self_test() {
     printf '#include "ui/choice_dialogs.h"\n' >"$tmp/cli/import_command.cpp"
     printf '#include "screens/store_flow.h"\n' >"$tmp/cli/receive_command.h"
     printf '#include "app/config.h"\n' >"$tmp/cli/command_words.cpp"
-    printf '#include "cli/command_names.h"\n' >"$tmp/screens/import_screen.cpp"
-    printf '#include "app/program.h"\n' >"$tmp/screens/main_menu.cpp"
+    printf '#include "cli/command_names.h"\n%s' "$ns" >"$tmp/screens/import_screen.cpp"
+    printf '#include "app/program.h"\n%s' "$ns" >"$tmp/screens/main_menu.cpp"
     printf '#include "link/line_driver.h"\n' >"$tmp/platform/port/clock.cpp"
     printf '#include "types/link_status.h"\n' >"$tmp/platform/files/disk_call.cpp"
     printf '#include "platform/port/clock.h"\n' >"$tmp/sim/calc_wire.cpp"
     printf '#include "sim/calculator.h"\n' >"$tmp/link/screen_request.cpp"
-    printf '#include "tests/support/screen_rig.h"\n' >"$tmp/screens/copy_display_screen.cpp"
+    printf '#include "tests/support/screen_rig.h"\n%s' "$ns" >"$tmp/screens/copy_display_screen.cpp"
+    # A screen in an engine's namespace, and one defining in another.
+    printf 'namespace korvex::link {\nint receiveScreen();\n}\n' >"$tmp/screens/receive_screen.h"
+    printf 'namespace korvex::varfile {\nstruct StoreDialogs;\nclass StoreDialogs {};\n}\n%s' "$ns" \
+        >"$tmp/screens/store_flow.h"
     printf '#include "tests/ui_window_test.cpp"\n' >"$tmp/tests/support/window_rig.h"
     printf '#include "tests/link_packets_test.cpp"\n' >"$tmp/tests/link_receiver_test.cpp"
     local out
@@ -190,14 +231,20 @@ self_test() {
         "tests/support/window_rig.h: #include \"tests/ui_window_test.cpp\""
         "tests/link_receiver_test.cpp: #include \"tests/link_packets_test.cpp\""
     )
+    local outside=(
+        "screens/receive_screen.h:1: opens no namespace korvex::screens"
+        "screens/receive_screen.h:2: defines in korvex::link, not korvex::screens"
+        "screens/store_flow.h:3: defines in korvex::varfile, not korvex::screens"
+    )
     local e
-    for e in "${expected[@]}"; do
+    for e in "${expected[@]}" "${outside[@]}"; do
         if ! grep -qF "$e" <<<"$out"; then
             echo "self-test: not refused: $e"
             status=1
         fi
     done
-    if [[ $(grep -c ': #include ' <<<"$out") != "${#expected[@]}" ]]; then
+    if [[ $(grep -c ': #include ' <<<"$out") != "${#expected[@]}" ||
+        $(grep -cE '^screens/[^ ]+:[0-9]+: ' <<<"$out") != "${#outside[@]}" ]]; then
         echo "self-test: refused more than the faults:"
         echo "$out"
         status=1
