@@ -165,13 +165,8 @@ int printRows(CommandContext& context, const link::Receiver& receiver,
     for (size_t i = 0; i < receiver.rows().size(); ++i) {
         const link::ReceivedRow& row = receiver.rows()[i];
         if (row.kind == varfile::kind::kSeparator) continue;
-        if (row.reason != nullptr) {
-            printStatusRow(context, row.name.substr(0, 8), row.kind, row.status,
-                           std::string_view(row.reason));
-        } else {
-            printStatusRow(context, row.name.substr(0, 8), row.kind, row.status,
-                           i < causes.size() ? causes[i] : FileCause{});
-        }
+        printStatusRow(context, row.name.substr(0, 8), row.kind, row.status,
+                       i < causes.size() ? causes[i] : FileCause{});
         tally.add(row.status);
     }
     return tally.exitStatus();

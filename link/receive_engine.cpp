@@ -46,7 +46,6 @@ void ReceiveEngine::reset() {
     lastName_.clear();
     pendingStart_ = 0;
     pendingHeaderLength_ = 0;
-    lengthMismatch_ = false;
 }
 
 // Stores the length word of a packet with data at writePos, then its data;
@@ -79,12 +78,11 @@ LinkStatus ReceiveEngine::takeDataPacket(size_t announced, bool exact) {
     if (result != status::kDone) return result;
     if (header.command != command::kData) return status::kWrongCommand;
     if (exact && header.length != announced) {
-        lengthMismatch_ = true;
         uint8_t first = 0;
         result = receivePacketFirstByte(channel_, header, first);
         if (result != status::kDone) return result;
         sendChecksumError(channel_);
-        return kLengthMismatch;
+        return status::kLengthMismatch;
     }
     if (header.length > announced) return status::kPacketTooLong;
     result = takeBlock(header.length);

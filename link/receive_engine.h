@@ -50,12 +50,6 @@ constexpr size_t kReceiveRoom = varfile::kFileBufferSize - varfile::kFileOverhea
 constexpr size_t kChecksumBytes = 2;
 static_assert(kReceiveRoom + kChecksumBytes <= varfile::kFileBufferSize);
 
-// A variable whose data packet is not of the length its header announced:
-// "Transmit Error ", answered as damaged data are; lengthMismatch() tells it
-// from a checksum that did not match, and kLengthMismatchReason says why.
-constexpr LinkStatus kLengthMismatch = status::kChecksumError;
-constexpr char kLengthMismatchReason[] = "the packet's length did not match its header";
-
 // The name a backup is shown and stored by (BACKUP.47B).
 constexpr char kBackupName[] = "BACKUP";
 
@@ -103,10 +97,6 @@ class ReceiveEngine {
     // Where the next received bytes go: the end of what is stored.
     size_t writePos() const { return writePos_; }
 
-    // The transfer ended at a data packet whose length was not the one its
-    // variable header announced.
-    bool lengthMismatch() const { return lengthMismatch_; }
-
   private:
     LinkStatus takeHeader();
     LinkStatus takePending();
@@ -125,7 +115,6 @@ class ReceiveEngine {
     std::string lastName_;
     size_t pendingStart_ = 0;
     uint16_t pendingHeaderLength_ = 0;
-    bool lengthMismatch_ = false;
 };
 
 }  // namespace korvex::link

@@ -65,7 +65,6 @@ bool Receiver::receive(ReceiveWatcher* watcher) {
             previous.offset = offset;
             offset += previous.size;
             previous.status = s != status::kDone ? s : status::kReceived;
-            if (engine_.lengthMismatch()) previous.reason = kLengthMismatchReason;
             if (watcher != nullptr) watcher->finished(rows_.size() - 1, previous);
         }
         if (s != status::kDone) return false;

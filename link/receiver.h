@@ -33,9 +33,6 @@ struct ReceivedRow {
     size_t offset = 0;  // where its bytes begin in the buffer
     size_t size = 0;    // bytes in the buffer (0 for a refused variable)
     LinkStatus status = status::kReceiving;
-    // Why the transfer failed at this row, when more is known than its status
-    // says (kLengthMismatchReason); null otherwise.
-    const char* reason = nullptr;
 };
 
 // Told about the rows while the transfer runs, so that a screen can show them.

@@ -32,6 +32,7 @@ constexpr Reason kReasons[] = {
     {st::kCantOpen, RowWork::kAny, true, "the file could not be opened"},
     {st::kWrongCommand, RowWork::kAny, false, "the calculator sent something unexpected"},
     {st::kPacketTooLong, RowWork::kAny, false, "the calculator sent something unexpected"},
+    {st::kLengthMismatch, RowWork::kAny, false, "the packet's length did not match its header"},
     {st::kUserAbort, RowWork::kAny, false, "interrupted"},
     {st::kTimeout, RowWork::kAny, false, "the calculator did not answer in time"},
     {st::kReceived, RowWork::kAny, false, "not stored, as the transfer did not end cleanly"},

@@ -489,10 +489,10 @@ TEST(LinkConversationFaults, EachFaultGivesItsStatusAndNothingIsSentAfterIt) {
         // leave the calculator sending, and its checksum error goes nowhere; a
         // display image longer than the buffer holds is refused before a byte
         // of it is read.
-        {"announce:-1", Direction::Receive, kLengthMismatch, 43, zq47::result::kChecksum},
-        {"announce:+3", Direction::Receive, kLengthMismatch, 43, zq47::result::kChecksum},
+        {"announce:-1", Direction::Receive, status::kLengthMismatch, 43, zq47::result::kChecksum},
+        {"announce:+3", Direction::Receive, status::kLengthMismatch, 43, zq47::result::kChecksum},
         {"length:+1,on=data", Direction::Receive, status::kTimeout, 39, kUnchecked},
-        {"length:-1,on=data", Direction::Receive, kLengthMismatch, 38, kUnchecked},
+        {"length:-1,on=data", Direction::Receive, status::kLengthMismatch, 38, kUnchecked},
         {"length:+1,on=data", Direction::Screen, status::kTimeout, 1038, kUnchecked},
         {"length:=65535,on=data", Direction::Receive, status::kTimeout, 39, kUnchecked},
         {"length:=65535,on=data", Direction::Screen, status::kPacketTooLong, 12, kUnchecked},

@@ -269,7 +269,8 @@ class QueuedTransfer : public ::testing::Test {
 // A variable's data packet must carry exactly the data its header announced;
 // a packet of another length is a damaged transfer, as a checksum that does
 // not match is: it is read to its end, answered with the checksum error, and
-// the transfer ends with kLengthMismatch ("Transmit Error ").
+// the transfer ends with kLengthMismatch ("Transmit Error "), a code of its
+// own, not the one of a checksum that did not match.
 TEST_F(QueuedTransfer, DataOfAnotherLengthThanAnnouncedIsADamagedTransfer) {
     const Bytes a(10, 0x11);
     struct Case {
@@ -302,10 +303,8 @@ TEST_F(QueuedTransfer, DataOfAnotherLengthThanAnnouncedIsADamagedTransfer) {
         ASSERT_TRUE(engine.pending());
         EXPECT_EQ(engine.lastName(), "B");
         ASSERT_TRUE(engine.pendingStorable());
-        EXPECT_FALSE(engine.lengthMismatch());
-        EXPECT_EQ(engine.receiveStep(), kLengthMismatch);
-        EXPECT_STREQ(statusWord(kLengthMismatch), "Transmit Error ");
-        EXPECT_TRUE(engine.lengthMismatch());
+        EXPECT_EQ(engine.receiveStep(), status::kLengthMismatch);
+        EXPECT_STREQ(statusWord(status::kLengthMismatch), "Transmit Error ");
         // B's packet was read to its end, nothing after it; nothing of it
         // landed past the room.
         EXPECT_EQ(channel.unread(), 4u);
@@ -316,8 +315,6 @@ TEST_F(QueuedTransfer, DataOfAnotherLengthThanAnnouncedIsADamagedTransfer) {
         ASSERT_GE(sent.size(), 4u);
         EXPECT_EQ(Bytes(sent.end() - 4, sent.end()),
                   korvex::testing::packetBytes(machine::kProgram, command::kChecksumError));
-        engine.reset();
-        EXPECT_FALSE(engine.lengthMismatch());
     }
 }
 

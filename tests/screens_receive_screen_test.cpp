@@ -374,6 +374,16 @@ TEST_P(AnnouncedLengthTest, ADataPacketOfAnotherLengthIsATransmitErrorAndNothing
     EXPECT_EQ(Bytes(got.end() - 4, got.end()), programPacket(0x5A));
 }
 
+// The row's reason is the length's, not a checksum's: the screen and the
+// receive command give the same one.
+TEST_P(AnnouncedLengthTest, TheRowsReasonIsTheLengthThatDidNotMatch) {
+    storeThree(calc_);
+    addFault(GetParam());
+    receive(kGrouped + std::vector<uint16_t>{keys::kDown} + kEsc);
+    EXPECT_EQ(statusRow(last(), 1), row("B", "LIST ", "Transmit Error "));
+    EXPECT_EQ(reasonLine(wait(2)), "B: the packet's length did not match its header");
+}
+
 INSTANTIATE_TEST_SUITE_P(Lengths, AnnouncedLengthTest,
                          ::testing::Values("announce:-5,nth=2", "announce:+5,nth=2"));
 

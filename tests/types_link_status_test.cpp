@@ -60,17 +60,31 @@ TEST(StatusWords, OversizedPacketShowsAsTransmitError) {
     EXPECT_STREQ(statusWord(status::kPacketTooLong), "Transmit Error ");
 }
 
-// A packet too long for the room left is a code of its own, so that the
-// program can tell it from a wrong command; the user sees the word and the
-// number of a wrong command.
-TEST(StatusWords, OversizedPacketIsToldApartFromAWrongCommandButNumberedAsOne) {
-    EXPECT_NE(status::kPacketTooLong, status::kWrongCommand);
-    EXPECT_EQ(statusValue(status::kPacketTooLong), statusValue(status::kWrongCommand));
-    EXPECT_STREQ(statusWord(status::kPacketTooLong), statusWord(status::kWrongCommand));
-    for (int value = -10; value <= 13; ++value) {
-        SCOPED_TRACE(value);
-        EXPECT_NE(statusFromValue(value), status::kPacketTooLong);
+// A packet too long for the room left and a data packet of another length
+// than announced are codes of their own, so that the program can tell them
+// from a wrong command and from a checksum that did not match; the user sees
+// the word and the number of those.
+TEST(StatusWords, PacketFaultsAreToldApartButNumberedAsTheCodesTheyShowAs) {
+    struct Case {
+        LinkStatus own;
+        LinkStatus shownAs;
+    };
+    const Case cases[] = {
+        {status::kPacketTooLong, status::kWrongCommand},
+        {status::kLengthMismatch, status::kChecksumError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.own);
+        EXPECT_NE(c.own, c.shownAs);
+        EXPECT_EQ(statusValue(c.own), statusValue(c.shownAs));
+        EXPECT_STREQ(statusWord(c.own), statusWord(c.shownAs));
+        EXPECT_STREQ(statusWord(c.own), "Transmit Error ");
+        for (int value = -10; value <= 13; ++value) {
+            SCOPED_TRACE(value);
+            EXPECT_NE(statusFromValue(value), c.own);
+        }
     }
+    EXPECT_NE(status::kPacketTooLong, status::kLengthMismatch);
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ enum class LinkStatus : int16_t {
     // ("Transmit Error ", number -3): the packet is not one the conversation
     // can take at this point.
     kPacketTooLong = -100,
+    // A variable's data packet of another length than its header announced:
+    // a damaged transfer, answered as damaged data are. A code of its own, so
+    // that it is told apart from a checksum that did not match; it shows as
+    // one ("Transmit Error ", number -6).
+    kLengthMismatch = -101,
 };
 
 // The codes by name, as the operations return them.
@@ -66,16 +71,20 @@ constexpr LinkStatus kPrinting = LinkStatus::kPrinting;
 constexpr LinkStatus kSyntaxError = LinkStatus::kSyntaxError;
 constexpr LinkStatus kDimensionError = LinkStatus::kDimensionError;
 constexpr LinkStatus kPacketTooLong = LinkStatus::kPacketTooLong;
+constexpr LinkStatus kLengthMismatch = LinkStatus::kLengthMismatch;
 }  // namespace status
 
 // The signed 16-bit number of a code in the table of words (-10 to 13 for
-// the codes of the table): kPacketTooLong has the number of kWrongCommand.
+// the codes of the table): kPacketTooLong has the number of kWrongCommand,
+// kLengthMismatch that of kChecksumError.
 constexpr int16_t statusValue(LinkStatus code) {
     if (code == LinkStatus::kPacketTooLong) return static_cast<int16_t>(LinkStatus::kWrongCommand);
+    if (code == LinkStatus::kLengthMismatch)
+        return static_cast<int16_t>(LinkStatus::kChecksumError);
     return static_cast<int16_t>(code);
 }
 
-// A code from its number; -3 gives kWrongCommand.
+// A code from its number; -3 gives kWrongCommand, -6 kChecksumError.
 constexpr LinkStatus statusFromValue(int value) {
     return static_cast<LinkStatus>(value);
 }
@@ -83,8 +92,9 @@ constexpr LinkStatus statusFromValue(int value) {
 // The table of 24 words indexed by code + 10, each exactly 15 characters.
 extern const char* const kStatusWords[24];
 
-// The word for a code: the word of its number, so kPacketTooLong gives
-// "Transmit Error "; any other code outside -10..13 gives fifteen spaces.
+// The word for a code: the word of its number, so kPacketTooLong and
+// kLengthMismatch give "Transmit Error "; any other code outside -10..13
+// gives fifteen spaces.
 const char* statusWord(LinkStatus code);
 
 }  // namespace korvex::link
