@@ -7,11 +7,13 @@
 #include "app/config.h"
 #include "app/run_state.h"
 #include "link/line_driver.h"
+#include "platform/files/disk_call.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/files.h"
 #include "platform/files/install_paths.h"
 #include "platform/printer/printer_map.h"
 #include "platform/terminal/terminal_backend.h"
+#include "platform/terminal/video_memory.h"
 #include "screens/main_menu.h"
 #include "state/app_state.h"
 #include "ui/bars.h"
@@ -26,12 +28,12 @@ namespace korvex::app {
 
 namespace {
 
-int createWindows() {
-    if (ui::createMainMenus() < 0) return -1;
-    if (ui::createListWindows() < 0) return -1;
-    if (ui::createBoxWindows() < 0) return -1;
-    ui::drawMainScreen();
-    if (ui::captureDesktop(80, 25) < 0) return -1;
+int createWindows(ui::Desktop& desktop) {
+    if (ui::createMainMenus(desktop) < 0) return -1;
+    if (ui::createListWindows(desktop) < 0) return -1;
+    if (ui::createBoxWindows(desktop) < 0) return -1;
+    ui::drawMainScreen(desktop);
+    if (ui::captureDesktop(desktop, 80, 25) < 0) return -1;
     return 0;
 }
 
@@ -44,9 +46,9 @@ int startUp(int argc, const char* const* argv, Run& run) {
     run.settings.portReady = 0;
     link::disarmAbort();
 
-    ui::initDisplay();
-    ui::setTextMode();
-    ui::hideCursor();
+    ui::initDisplay(run.desktop);
+    ui::setTextMode(run.desktop);
+    ui::hideCursor(run.desktop);
     // Pastes marked for the whole run: a paste where no field is open is
     // then dropped, never taken as keys that answer a menu or a box.
     platform::terminal().setBracketedPaste(true);
@@ -58,7 +60,7 @@ int startUp(int argc, const char* const* argv, Run& run) {
     run.hooksInstalled = true;
 
     // A device failure is asked about in the disk-error dialog from here on.
-    run.files.setPrompt(&ui::DiskErrorDialog);
+    run.files.setPrompt(&run.diskErrorQuestion);
 
     run.settings.printer = print::kEpson;
     run.settings.port = 1;
@@ -70,7 +72,7 @@ int startUp(int argc, const char* const* argv, Run& run) {
     if (!run.printer) run.printer = platform::openConfiguredPrinter();
 
     try {
-        if (createWindows() < 0) return -1;
+        if (createWindows(run.desktop) < 0) return -1;
     } catch (const std::bad_alloc&) {
         return -1;
     }
@@ -92,7 +94,7 @@ void shutDown(Run& run) {
         run.hooksInstalled = false;
     }
     if (run.displayTaken) {
-        ui::restoreDisplay();
+        ui::restoreDisplay(run.desktop);
         platform::presentScreen();
         platform::terminal().setBracketedPaste(false);
         platform::terminal().restore();
@@ -115,7 +117,8 @@ void printVersion(std::FILE* out) {
 
 int runProgram(int argc, const char* const* argv, std::FILE* out,
                const screens::OtherMenuKey& otherKey) {
-    Run run;
+    ui::Desktop desktop{platform::videoMemory(), platform::terminal()};
+    Run run{desktop};
     return runProgram(run, argc, argv, out, otherKey);
 }
 
@@ -136,7 +139,7 @@ int runProgram(Run& run, int argc, const char* const* argv, std::FILE* out,
         printVersion(out);
         return kExitOutOfMemory;
     }
-    screens::runMainMenu(run.line, run.settings, *run.printer, remembered, otherKey);
+    screens::runMainMenu(run.desktop, run.line, run.settings, *run.printer, remembered, otherKey);
     shutDown(run);
     printVersion(out);
     return kExitOk;

@@ -11,6 +11,8 @@
 #include "platform/printer/printer_backend.h"
 #include "screens/main_menu.h"
 #include "state/app_state.h"
+#include "ui/desktop.h"
+#include "ui/disk_error_dialog.h"
 
 namespace korvex::app {
 
@@ -21,8 +23,11 @@ constexpr int kExitOutOfMemory = 255;
 // lives, on the file system of the one before it), the link, the settings
 // the screens and the command line share, the configuration they came from
 // and go back to, and what start-up has taken so far, so that shutDown gives
-// back exactly that.
+// back exactly that; and the desktop it draws on, which its holder owns.
 struct Run {
+    ui::Desktop& desktop;
+    // What start-up gives the file layer to ask after a device failure.
+    ui::DiskErrorQuestion diskErrorQuestion{desktop};
     platform::Files files{platform::fileSystem()};
     const platform::FilesInUse filesInUse{files};
     link::Line line;
@@ -38,8 +43,9 @@ struct Run {
 };
 
 // Runs the program on the terminal backend already chosen (platform::
-// setTerminal). The version line and messages go to out. Returns the exit
-// status. A key of the main menu that opens no pull-down goes to otherKey.
+// setTerminal), on a desktop of its own over the video memory. The version
+// line and messages go to out. Returns the exit status. A key of the main
+// menu that opens no pull-down goes to otherKey.
 int runProgram(int argc, const char* const* argv, std::FILE* out,
                const screens::OtherMenuKey& otherKey = {});
 // The same in a run the caller holds, which keeps the settings as the run

@@ -8,6 +8,7 @@
 #include "screens/file_list_screen.h"
 #include "types/link_status.h"
 #include "ui/bars.h"
+#include "ui/desktop.h"
 #include "ui/input_dialogs.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
@@ -25,11 +26,11 @@ namespace {
 namespace status = link::status;
 
 // Edits the comment of the current row and writes it into its file.
-void editCurrentComment(varfile::Catalogue& catalogue) {
-    varfile::CatalogueRow& listed = catalogue[static_cast<size_t>(ui::listView.current)];
+void editCurrentComment(ui::Desktop& desktop, varfile::Catalogue& catalogue) {
+    varfile::CatalogueRow& listed = catalogue[static_cast<size_t>(desktop.listView.current)];
     std::string typed;
     const std::string_view current(listed.comment, strnlen(listed.comment, varfile::kCommentSize));
-    if (ui::CommentDialog(current, typed) != 0) return;
+    if (ui::CommentDialog(desktop, current, typed) != 0) return;
 
     const varfile::CommentField comment = varfile::typedCommentField(typed);
     const varfile::FileListEntry& row = listed.entry;
@@ -39,32 +40,32 @@ void editCurrentComment(varfile::Catalogue& catalogue) {
         listed.comment[varfile::kCommentSize] = '\0';
     } else if (result != status::kDiskError) {
         // The disk-error prompt has said enough after a 5.
-        ui::CommentFileErrorBox(row.diskName);
+        ui::CommentFileErrorBox(desktop, row.diskName);
     }
-    ui::drawSelectionList();
+    ui::drawSelectionList(desktop);
 }
 
 }  // namespace
 
-int16_t modifyCommentScreen() {
+int16_t modifyCommentScreen(ui::Desktop& desktop) {
     varfile::Catalogue catalogue;
-    if (!scanForList(varfile::kFilterAll, catalogue)) return 0;
+    if (!scanForList(desktop, varfile::kFilterAll, catalogue)) return 0;
 
-    ui::showCommentBar();
-    CatalogueList list(catalogue);
+    ui::showCommentBar(desktop);
+    CatalogueList list(desktop, catalogue);
     list.open();
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
         if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) break;
         if (key == platform::keys::kF1 || key == 'M') {
-            editCurrentComment(catalogue);
+            editCurrentComment(desktop, catalogue);
         } else {
-            ui::navigateList(ui::kSelectionList, key);
+            ui::navigateList(desktop, ui::kSelectionList, key);
         }
     }
-    ui::hideWindow(ui::ListWindow);
-    ui::showMainBar();
+    ui::hideWindow(desktop.ListWindow);
+    ui::showMainBar(desktop);
     return 0;
 }
 

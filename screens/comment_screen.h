@@ -4,9 +4,13 @@
 
 #include <cstdint>
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::screens {
 
 // Runs the screen until the user leaves it with Esc; returns 0.
-int16_t modifyCommentScreen();
+int16_t modifyCommentScreen(ui::Desktop& desktop);
 
 }  // namespace korvex::screens

@@ -18,6 +18,7 @@
 #include "state/app_state.h"
 #include "types/link_status.h"
 #include "ui/bars.h"
+#include "ui/desktop.h"
 #include "ui/input_dialogs.h"
 #include "ui/list_windows.h"
 #include "ui/main_menus.h"
@@ -44,21 +45,22 @@ constexpr char kDefaultName[] = "COPYDISP";
 
 const char* const kTypeTexts[] = {"SMALL", "LARGE", "TIFF", "EPS"};
 
-void putAt(int col, int row, const char* text) {
-    ui::setCursor(ui::StatusWindow, col, row);
-    ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, text);
+void putAt(ui::Desktop& desktop, int col, int row, const char* text) {
+    ui::setCursor(desktop.StatusWindow, col, row);
+    ui::putText(desktop.StatusWindow, ui::LIGHTGRAY, ui::BLACK, text);
     platform::presentScreen();
 }
 
 // Prints the picture framed, at the scale of the destination. Every print
 // starts on a fresh page and ends with its page ejected.
-LinkStatus printPicture(print::PrinterKind kind, platform::PrinterBackend& backend, int scale,
-                        int row, const link::ScreenImage& picture) {
+LinkStatus printPicture(ui::Desktop& desktop, print::PrinterKind kind,
+                        platform::PrinterBackend& backend, int scale, int row,
+                        const link::ScreenImage& picture) {
     print::Printer printer(kind, backend);
     while (printer.status() != platform::kPrinterReady) {
-        if (printerNotReadyBox(backend) != 0) return status::kPrinterError;
+        if (printerNotReadyBox(desktop, backend) != 0) return status::kPrinterError;
     }
-    putAt(kStatusCol, row, "Printing ");
+    putAt(desktop, kStatusCol, row, "Printing ");
     const print::FramedImage framed = print::frameImage(picture.data(), picture.size(), true);
 
     const link::ArmedAbort armed;
@@ -82,27 +84,28 @@ LinkStatus printPicture(print::PrinterKind kind, platform::PrinterBackend& backe
 }
 
 // Asks for the file name (COPYDISP offered) and saves the picture.
-LinkStatus savePicture(int destination, int row, const link::ScreenImage& picture,
-                       ui::RememberedChoices& remembered) {
+LinkStatus savePicture(ui::Desktop& desktop, int destination, int row,
+                       const link::ScreenImage& picture, ui::RememberedChoices& remembered) {
     std::string typed;
-    if (ui::FilenameDialog(typed, kDefaultName) != 0) return status::kSkipped;
-    ui::setRowName(typed.c_str(), row);
-    putAt(kStatusCol, row, "Storing  ");
+    if (ui::FilenameDialog(desktop, typed, kDefaultName) != 0) return status::kSkipped;
+    ui::setRowName(desktop, typed.c_str(), row);
+    putAt(desktop, kStatusCol, row, "Storing  ");
     if (destination == kToTiffFile) {
         std::string name = typed + ".TIF";
-        return writeTiff(name, picture, row, remembered);
+        return writeTiff(desktop, name, picture, row, remembered);
     }
     std::string name = typed + ".EPS";
-    return writeEps(name, picture, row, remembered);
+    return writeEps(desktop, name, picture, row, remembered);
 }
 
 // One copy of the display on visible row `row`.
 // A copy for the printer goes to one of kind.
-LinkStatus copyOnce(link::Line& line, print::PrinterKind kind, platform::PrinterBackend& printer,
-                    int destination, int row, ui::RememberedChoices& remembered) {
-    ui::setRowName(kDefaultName, row);
-    putAt(kTypeCol, row, kTypeTexts[destination]);
-    putAt(kStatusCol, row, "Receiving");
+LinkStatus copyOnce(ui::Desktop& desktop, link::Line& line, print::PrinterKind kind,
+                    platform::PrinterBackend& printer, int destination, int row,
+                    ui::RememberedChoices& remembered) {
+    ui::setRowName(desktop, kDefaultName, row);
+    putAt(desktop, kTypeCol, row, kTypeTexts[destination]);
+    putAt(desktop, kStatusCol, row, "Receiving");
 
     link::ScreenImage picture{};
     LinkStatus result;
@@ -114,15 +117,17 @@ LinkStatus copyOnce(link::Line& line, print::PrinterKind kind, platform::Printer
     if (result != status::kDone) return result;
 
     if (destination == kToPrinterSmall || destination == kToPrinterLarge)
-        return printPicture(kind, printer, destination, row, picture);
-    return savePicture(destination, row, picture, remembered);
+        return printPicture(desktop, kind, printer, destination, row, picture);
+    return savePicture(desktop, destination, row, picture, remembered);
 }
 
-void runCopies(link::Line& line, print::PrinterKind kind, platform::PrinterBackend& printer,
-               int destination, ui::RememberedChoices& remembered) {
-    ui::showCopyDisplayBar(destination);
-    ui::clearWindow(ui::StatusWindow, &ui::StatusWindow->ownColours, ui::LIGHTGRAY, ui::BLACK, -1);
-    ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
+void runCopies(ui::Desktop& desktop, link::Line& line, print::PrinterKind kind,
+               platform::PrinterBackend& printer, int destination,
+               ui::RememberedChoices& remembered) {
+    ui::showCopyDisplayBar(desktop, destination);
+    ui::clearWindow(desktop.StatusWindow, &desktop.StatusWindow->ownColours, ui::LIGHTGRAY,
+                    ui::BLACK, -1);
+    ui::showWindow(desktop.StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
     // The rows of this visit are kept nowhere but on the screen: the newest
     // is on the last visible row once the window is full.
     int rows = 0;
@@ -134,32 +139,34 @@ void runCopies(link::Line& line, print::PrinterKind kind, platform::PrinterBacke
         if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) break;
         if (key != 'C' && key != platform::keys::kF1) continue;
         if (rows > ui::kVisibleRows - 1) {
-            ui::scrollWindow(ui::StatusWindow, 1, ui::LIGHTGRAY, ui::BLACK);
+            ui::scrollWindow(desktop.StatusWindow, 1, ui::LIGHTGRAY, ui::BLACK);
             --rows;
         }
-        ui::showRowReason("", "");
-        const LinkStatus result = copyOnce(line, kind, printer, destination, rows, remembered);
-        ui::showRowStatus(rows, result);
+        ui::showRowReason(desktop, "", "");
+        const LinkStatus result =
+            copyOnce(desktop, line, kind, printer, destination, rows, remembered);
+        ui::showRowStatus(desktop, rows, result);
         // The rows are not browsed: the newest copy's reason stays until the
         // next copy starts.
-        ui::showRowReason("", link::statusReason(result, link::RowWork::kAny, failures.take()));
+        ui::showRowReason(desktop, "",
+                          link::statusReason(result, link::RowWork::kAny, failures.take()));
         ++rows;
     }
-    ui::hideWindow(ui::StatusWindow);
-    ui::showMainBar();
+    ui::hideWindow(desktop.StatusWindow);
+    ui::showMainBar(desktop);
 }
 
 }  // namespace
 
-uint16_t copyDisplay(link::Line& line, const app::AppState& settings,
+uint16_t copyDisplay(ui::Desktop& desktop, link::Line& line, const app::AppState& settings,
                      platform::PrinterBackend& printer, ui::RememberedChoices& remembered) {
     int item = -1;
-    const uint16_t key = ui::openPullDown(ui::CopyDisplayMenu, item);
+    const uint16_t key = ui::openPullDown(desktop, desktop.CopyDisplayMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    if (!linkReadyForTransfer(line, settings)) return 0;
-    runCopies(line, settings.printer, printer, item, remembered);
+    if (!linkReadyForTransfer(desktop, line, settings)) return 0;
+    runCopies(desktop, line, settings.printer, printer, item, remembered);
     return 0;
 }
 

@@ -10,6 +10,10 @@
 #include "state/app_state.h"
 #include "ui/choice_dialogs.h"
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::screens {
 
 // Destinations, the items of the CopyDisplay pull-down. For the printer the
@@ -23,7 +27,7 @@ constexpr int16_t kToEpsFile = 3;
 // dialogs of saving offer first what remembered holds and leave their
 // answers in it. The copies are printed on printer, as the printer kind of
 // settings.
-uint16_t copyDisplay(link::Line& line, const app::AppState& settings,
+uint16_t copyDisplay(ui::Desktop& desktop, link::Line& line, const app::AppState& settings,
                      platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
 
 }  // namespace korvex::screens

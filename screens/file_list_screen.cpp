@@ -3,6 +3,7 @@
 #include "platform/files/dos_file.h"
 #include "types/var_types.h"
 #include "ui/box_windows.h"
+#include "ui/desktop.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
 #include "ui/message_boxes.h"
@@ -14,19 +15,19 @@
 namespace korvex::screens {
 
 CatalogueList::~CatalogueList() {
-    if (shown_) ui::setSelectionRows(nullptr);
+    if (shown_) ui::setSelectionRows(desktop_, nullptr);
 }
 
 void CatalogueList::show() {
-    ui::setSelectionRows(this);
+    ui::setSelectionRows(desktop_, this);
     shown_ = true;
 }
 
 void CatalogueList::open() {
     show();
-    ui::resetListView(rowCount());
-    ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
-    ui::drawSelectionList();
+    ui::resetListView(desktop_, rowCount());
+    ui::showWindow(desktop_.ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
+    ui::drawSelectionList(desktop_);
 }
 
 ui::SelectionRowText CatalogueList::rowText(int index) const {
@@ -34,12 +35,12 @@ ui::SelectionRowText CatalogueList::rowText(int index) const {
     return {r.entry.displayName, shortName(r.entry.kind), r.comment};
 }
 
-bool scanForList(varfile::ScanFilter filter, varfile::Catalogue& catalogue) {
-    ui::SearchingBox();
+bool scanForList(ui::Desktop& desktop, varfile::ScanFilter filter, varfile::Catalogue& catalogue) {
+    ui::SearchingBox(desktop);
     const int16_t count = varfile::scanVarFiles(filter, catalogue);
-    ui::hideWindow(ui::InfoBoxWindow);
+    ui::hideWindow(desktop.InfoBoxWindow);
     if (count > 0) return true;
-    ui::NoFilesBox(platform::dosGetCurrentDir());
+    ui::NoFilesBox(desktop, platform::dosGetCurrentDir());
     return false;
 }
 

@@ -12,15 +12,16 @@ namespace korvex::screens {
 
 class CatalogueList final : public ui::SelectionRows {
   public:
-    explicit CatalogueList(varfile::Catalogue& catalogue) : catalogue_(catalogue) {}
+    CatalogueList(ui::Desktop& desktop, varfile::Catalogue& catalogue)
+        : desktop_(desktop), catalogue_(catalogue) {}
     // Once shown, the selection list is given no rows when these go: it
     // must not draw rows that are gone.
     ~CatalogueList() override;
     CatalogueList(const CatalogueList&) = delete;
     CatalogueList& operator=(const CatalogueList&) = delete;
 
-    // Hands these rows to the selection list, for a screen that is about to
-    // show it.
+    // Hands these rows to the desktop's selection list, for a screen that is
+    // about to show it.
     void show();
     // Shows them in the file list window, opened over the screen, with the
     // highlight on the first row.
@@ -36,6 +37,7 @@ class CatalogueList final : public ui::SelectionRows {
   private:
     varfile::CatalogueRow& row(int index) const { return catalogue_[static_cast<size_t>(index)]; }
 
+    ui::Desktop& desktop_;
     varfile::Catalogue& catalogue_;
     bool shown_ = false;
 };
@@ -43,6 +45,6 @@ class CatalogueList final : public ui::SelectionRows {
 // Scans the data directory into catalogue for a screen that lists it, with
 // the SearchingBox up meanwhile. False, after the NoFilesBox, when no file
 // passes filter (or a disk error was cancelled).
-bool scanForList(varfile::ScanFilter filter, varfile::Catalogue& catalogue);
+bool scanForList(ui::Desktop& desktop, varfile::ScanFilter filter, varfile::Catalogue& catalogue);
 
 }  // namespace korvex::screens

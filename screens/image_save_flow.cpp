@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ui/choice_dialogs.h"
+#include "ui/desktop.h"
 #include "ui/input_dialogs.h"
 #include "ui/status_list.h"
 
@@ -15,10 +16,10 @@ namespace {
 
 using link::LinkStatus;
 
-LinkStatus saveWithDialogs(ImageFormat format, std::string& name, const link::ScreenImage& picture,
-                           int row, ui::RememberedChoices& remembered,
-                           ui::StatusListEntry* listed) {
-    ImageSaveDialogs dialogs(remembered, row, listed);
+LinkStatus saveWithDialogs(ui::Desktop& desktop, ImageFormat format, std::string& name,
+                           const link::ScreenImage& picture, int row,
+                           ui::RememberedChoices& remembered, ui::StatusListEntry* listed) {
+    ImageSaveDialogs dialogs(desktop, remembered, row, listed);
     const varfile::SaveResult saved = saveImage(format, name, picture, dialogs);
     name = saved.fileName;
     return saved.status;
@@ -27,33 +28,33 @@ LinkStatus saveWithDialogs(ImageFormat format, std::string& name, const link::Sc
 }  // namespace
 
 varfile::ConflictChoice ImageSaveDialogs::nameExists(const std::string& fileName) {
-    return ui::FileExistsDialog(fileName.c_str(), remembered_.fileExists);
+    return ui::FileExistsDialog(desktop_, fileName.c_str(), remembered_.fileExists);
 }
 
 // What the user types is the whole new name, with nothing of the old one
 // left behind it.
 std::optional<std::string> ImageSaveDialogs::newName() {
     std::string typed;
-    if (ui::FilenameDialog(typed) != 0) return std::nullopt;
+    if (ui::FilenameDialog(desktop_, typed) != 0) return std::nullopt;
     return typed;
 }
 
 void ImageSaveDialogs::renamed(const std::string& baseName) {
-    if (row_ >= 0) ui::setRowName(baseName.c_str(), row_);
+    if (row_ >= 0) ui::setRowName(desktop_, baseName.c_str(), row_);
     if (listed_ != nullptr) {
         std::memset(listed_->name, 0, sizeof listed_->name);
         std::strncpy(listed_->name, baseName.c_str(), sizeof listed_->name - 1);
     }
 }
 
-LinkStatus writeTiff(std::string& name, const link::ScreenImage& picture, int row,
-                     ui::RememberedChoices& remembered, ui::StatusListEntry* listed) {
-    return saveWithDialogs(ImageFormat::Tiff, name, picture, row, remembered, listed);
+LinkStatus writeTiff(ui::Desktop& desktop, std::string& name, const link::ScreenImage& picture,
+                     int row, ui::RememberedChoices& remembered, ui::StatusListEntry* listed) {
+    return saveWithDialogs(desktop, ImageFormat::Tiff, name, picture, row, remembered, listed);
 }
 
-LinkStatus writeEps(std::string& name, const link::ScreenImage& picture, int row,
-                    ui::RememberedChoices& remembered, ui::StatusListEntry* listed) {
-    return saveWithDialogs(ImageFormat::Eps, name, picture, row, remembered, listed);
+LinkStatus writeEps(ui::Desktop& desktop, std::string& name, const link::ScreenImage& picture,
+                    int row, ui::RememberedChoices& remembered, ui::StatusListEntry* listed) {
+    return saveWithDialogs(desktop, ImageFormat::Eps, name, picture, row, remembered, listed);
 }
 
 }  // namespace korvex::screens

@@ -24,8 +24,9 @@
 #include "varfile/name_conflict.h"
 
 namespace korvex::ui {
+class Desktop;
 struct StatusListEntry;
-}
+}  // namespace korvex::ui
 
 namespace korvex::screens {
 
@@ -35,9 +36,9 @@ namespace korvex::screens {
 // row < 0) and put in listed when given.
 class ImageSaveDialogs final : public varfile::NameConflict {
   public:
-    ImageSaveDialogs(ui::RememberedChoices& remembered, int row,
+    ImageSaveDialogs(ui::Desktop& desktop, ui::RememberedChoices& remembered, int row,
                      ui::StatusListEntry* listed = nullptr)
-        : remembered_(remembered), row_(row), listed_(listed) {}
+        : desktop_(desktop), remembered_(remembered), row_(row), listed_(listed) {}
     varfile::ConflictChoice nameExists(const std::string& fileName) override;
     std::optional<std::string> newName() override;
     varfile::ConflictChoice nameRefused(int16_t, const std::string&) override {
@@ -46,18 +47,21 @@ class ImageSaveDialogs final : public varfile::NameConflict {
     void renamed(const std::string& baseName) override;
 
   private:
+    ui::Desktop& desktop_;
     ui::RememberedChoices& remembered_;
     int row_;
     ui::StatusListEntry* listed_;
 };
 
-link::LinkStatus writeTiff(std::string& name, const link::ScreenImage& picture, int row,
+link::LinkStatus writeTiff(ui::Desktop& desktop, std::string& name,
+                           const link::ScreenImage& picture, int row,
                            ui::RememberedChoices& remembered,
                            ui::StatusListEntry* listed = nullptr);
 
 // The title field holds the name the file is written under; the creation
 // date is the comment clock's (varfile/default_comment.h).
-link::LinkStatus writeEps(std::string& name, const link::ScreenImage& picture, int row,
-                          ui::RememberedChoices& remembered, ui::StatusListEntry* listed = nullptr);
+link::LinkStatus writeEps(ui::Desktop& desktop, std::string& name, const link::ScreenImage& picture,
+                          int row, ui::RememberedChoices& remembered,
+                          ui::StatusListEntry* listed = nullptr);
 
 }  // namespace korvex::screens

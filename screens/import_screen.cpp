@@ -13,6 +13,7 @@
 #include "types/var_types.h"
 #include "ui/bars.h"
 #include "ui/choice_dialogs.h"
+#include "ui/desktop.h"
 #include "ui/input_dialogs.h"
 #include "ui/list_windows.h"
 #include "ui/matrix_size_dialog.h"
@@ -34,12 +35,14 @@ enum class Step { Shape, NumberKind, MatrixSize, FileName };
 
 // Asks for the shape, the kind of numbers, a matrix's size and the source
 // file. False when the user leaves the screen on the way.
-bool askChoices(ImportChoice& choice, std::string& fileName, ui::RememberedChoices& remembered) {
+bool askChoices(ui::Desktop& desktop, ImportChoice& choice, std::string& fileName,
+                ui::RememberedChoices& remembered) {
     Step step = Step::Shape;
     for (;;) {
         switch (step) {
             case Step::Shape: {
-                const ui::ImportKindChoice shape = ui::ImportKindDialog(remembered.importKind);
+                const ui::ImportKindChoice shape =
+                    ui::ImportKindDialog(desktop, remembered.importKind);
                 if (shape == ui::ImportKindChoice::Exit) return false;
                 choice.shape = shape == ui::ImportKindChoice::List     ? ImportShape::List
                                : shape == ui::ImportKindChoice::Vector ? ImportShape::Vector
@@ -49,7 +52,7 @@ bool askChoices(ImportChoice& choice, std::string& fileName, ui::RememberedChoic
             }
             case Step::NumberKind: {
                 const ui::NumberKindChoice kind =
-                    ui::ImportNumberKindDialog(remembered.importNumberKind);
+                    ui::ImportNumberKindDialog(desktop, remembered.importNumberKind);
                 if (kind == ui::NumberKindChoice::Exit) return false;
                 if (kind == ui::NumberKindChoice::Back) {
                     step = Step::Shape;
@@ -62,14 +65,14 @@ bool askChoices(ImportChoice& choice, std::string& fileName, ui::RememberedChoic
             case Step::MatrixSize: {
                 int rows = 0;
                 int columns = 0;
-                if (ui::MatrixSizeDialog(rows, columns) != 0) {
+                if (ui::MatrixSizeDialog(desktop, rows, columns) != 0) {
                     step = Step::NumberKind;
                     break;
                 }
                 // Refused before the file is asked for; any key but Esc
                 // asks for the size again.
                 if (matrixTooLarge(rows, columns, choice.complex)) {
-                    if (ui::MatrixTooLargeBox() < 0) return false;
+                    if (ui::MatrixTooLargeBox(desktop) < 0) return false;
                     break;
                 }
                 choice.rows = rows;
@@ -78,22 +81,22 @@ bool askChoices(ImportChoice& choice, std::string& fileName, ui::RememberedChoic
                 break;
             }
             case Step::FileName:
-                if (ui::ImportFilenameDialog(fileName) == 0) return true;
+                if (ui::ImportFilenameDialog(desktop, fileName) == 0) return true;
                 step = choice.shape == ImportShape::Matrix ? Step::MatrixSize : Step::NumberKind;
                 break;
         }
     }
 }
 
-void showRow(const ui::StatusTable& rows) {
-    ui::writeStatusRow(rows, 0, 0);
+void showRow(ui::Desktop& desktop, const ui::StatusTable& rows) {
+    ui::writeStatusRow(desktop, rows, 0, 0);
     platform::presentScreen();
 }
 
 // Reads, converts and stores; the result for the row. Boxes name what went
 // wrong in the text. restNotRead says that the text went on past the shape's
 // limit: what fits was stored, the rest never read.
-link::LinkStatus importFile(ui::StatusTable& rows, const ImportChoice& choice,
+link::LinkStatus importFile(ui::Desktop& desktop, ui::StatusTable& rows, const ImportChoice& choice,
                             const std::string& fileName, const std::string& name,
                             ui::RememberedChoices& remembered, bool& restNotRead) {
     AsciiImportReader reader(choice, name);
@@ -103,19 +106,19 @@ link::LinkStatus importFile(ui::StatusTable& rows, const ImportChoice& choice,
     const ImportResult parsed = reader.finish();
     if (parsed.status == status::kSyntaxError) {
         const int16_t line = static_cast<int16_t>(std::min(parsed.line, 32767));
-        ui::ImportErrorBox(ui::import_error::kSyntax, line);
+        ui::ImportErrorBox(desktop, ui::import_error::kSyntax, line);
         return parsed.status;
     }
     if (parsed.status != status::kDone) {
-        ui::ImportErrorBox(ui::import_error::kElementCount, 0);
+        ui::ImportErrorBox(desktop, ui::import_error::kElementCount, 0);
         return status::kDimensionError;
     }
 
     rows[0].kind = varfile::kind::kGrouped;
     rows[0].status = status::kStoring;
-    showRow(rows);
+    showRow(desktop, rows);
     const varfile::SaveResult stored =
-        storeWithDialogs(varfile::varFileName(name, varfile::kind::kGrouped), parsed.entry,
+        storeWithDialogs(desktop, varfile::varFileName(name, varfile::kind::kGrouped), parsed.entry,
                          varfile::kind::kGrouped, 0, remembered);
     // The row is drawn again from the table: it takes a name typed on RENAME.
     setEntryName(rows[0], stored.baseName);
@@ -133,12 +136,12 @@ void waitForEsc() {
 
 }  // namespace
 
-int16_t importAsciiScreen(ui::RememberedChoices& remembered) {
-    ui::showImportBar();
+int16_t importAsciiScreen(ui::Desktop& desktop, ui::RememberedChoices& remembered) {
+    ui::showImportBar(desktop);
     ImportChoice choice;
     std::string fileName;
-    if (!askChoices(choice, fileName, remembered)) {
-        ui::showMainBar();
+    if (!askChoices(desktop, choice, fileName, remembered)) {
+        ui::showMainBar(desktop);
         return 0;
     }
 
@@ -146,23 +149,24 @@ int16_t importAsciiScreen(ui::RememberedChoices& remembered) {
     // variable: it is refused like a file that cannot be opened.
     const std::optional<std::string> name = importVariableName(fileName);
     ui::StatusTable rows;
-    ui::startStatusList(rows);
-    ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
-    ui::addStatusRow(rows, name ? name->c_str() : fileName.c_str(), varfile::kind::kImport, "");
+    ui::startStatusList(desktop, rows);
+    ui::showWindow(desktop.StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
+    ui::addStatusRow(desktop, rows, name ? name->c_str() : fileName.c_str(), varfile::kind::kImport,
+                     "");
     bool restNotRead = false;
     const link::LinkStatus result =
-        name ? importFile(rows, choice, fileName, *name, remembered, restNotRead)
+        name ? importFile(desktop, rows, choice, fileName, *name, remembered, restNotRead)
              : status::kCantOpen;
     rows[0].status = result;
-    ui::drawStatusList(rows);
+    ui::drawStatusList(desktop, rows);
     platform::presentScreen();
     // Over the stored row: the numbers past the limit were left out.
     if (result == status::kDone && restNotRead) {
-        ui::ImportRestNotReadBox(static_cast<int16_t>(importNumberLimit(choice)));
+        ui::ImportRestNotReadBox(desktop, static_cast<int16_t>(importNumberLimit(choice)));
     }
     waitForEsc();
-    ui::hideWindow(ui::StatusWindow);
-    ui::showMainBar();
+    ui::hideWindow(desktop.StatusWindow);
+    ui::showMainBar(desktop);
     return 0;
 }
 

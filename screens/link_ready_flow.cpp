@@ -1,16 +1,17 @@
 #include "screens/link_ready_flow.h"
 
+#include "ui/desktop.h"
 #include "ui/message_boxes.h"
 
 namespace korvex::screens {
 
-bool linkReadyForTransfer(link::Line& line, const app::AppState& settings) {
+bool linkReadyForTransfer(ui::Desktop& desktop, link::Line& line, const app::AppState& settings) {
     if (!settings.portReady || line.reopenIfLost() != link::status::kDone) {
-        ui::PortUnavailableBox(settings.port, line.openFailure());
+        ui::PortUnavailableBox(desktop, settings.port, line.openFailure());
         return false;
     }
     if (line.checkCable() != link::status::kDone) {
-        ui::CableErrorBox();
+        ui::CableErrorBox(desktop);
         return false;
     }
     return true;

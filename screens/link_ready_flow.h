@@ -6,9 +6,13 @@
 #include "link/line.h"
 #include "state/app_state.h"
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::screens {
 
 // True when a transfer may start on line, the run's link on settings.port.
-bool linkReadyForTransfer(link::Line& line, const app::AppState& settings);
+bool linkReadyForTransfer(ui::Desktop& desktop, link::Line& line, const app::AppState& settings);
 
 }  // namespace korvex::screens

@@ -3,6 +3,7 @@
 #include "platform/terminal/keyboard.h"
 #include "screens/menu_commands.h"
 #include "state/app_state.h"
+#include "ui/desktop.h"
 
 namespace korvex::screens {
 
@@ -32,8 +33,9 @@ int menuIndexForKey(uint16_t key) {
     return -1;
 }
 
-void runMainMenu(link::Line& line, app::AppState& settings, platform::PrinterBackend& printer,
-                 ui::RememberedChoices& remembered, const OtherMenuKey& otherKey) {
+void runMainMenu(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
+                 platform::PrinterBackend& printer, ui::RememberedChoices& remembered,
+                 const OtherMenuKey& otherKey) {
     settings.exitRequested = 0;
     for (;;) {
         const uint16_t key = platform::readScreenKey();
@@ -49,7 +51,8 @@ void runMainMenu(link::Line& line, app::AppState& settings, platform::PrinterBac
             continue;
         }
         for (;;) {
-            const uint16_t result = menuCommands[index](line, settings, printer, remembered);
+            const uint16_t result =
+                menuCommands[index](desktop, line, settings, printer, remembered);
             if (result == 0) break;
             if (result == platform::keys::kRight) {
                 index = (index + 1) % kMenuCommands;

@@ -10,13 +10,17 @@
 #include "state/app_state.h"
 #include "ui/choice_dialogs.h"
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::screens {
 
 // A command of the menu bar: 0 when it ran or was cancelled, 0x4D00 when its
 // pull-down was left to the right, any other non-zero value to the left.
 // settings, printer and remembered are the run's: each choice dialog offers
 // first what was chosen last in the whole run, on any visit of any screen.
-using MenuCommand = uint16_t (*)(link::Line& line, app::AppState& settings,
+using MenuCommand = uint16_t (*)(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
                                  platform::PrinterBackend& printer,
                                  ui::RememberedChoices& remembered);
 
@@ -36,7 +40,8 @@ using OtherMenuKey = std::function<void(uint16_t key)>;
 // Runs the loop until settings.exitRequested is set after a command; the
 // commands work on line and settings, print on printer and hand remembered to
 // the dialogs they open.
-void runMainMenu(link::Line& line, app::AppState& settings, platform::PrinterBackend& printer,
-                 ui::RememberedChoices& remembered, const OtherMenuKey& otherKey = {});
+void runMainMenu(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
+                 platform::PrinterBackend& printer, ui::RememberedChoices& remembered,
+                 const OtherMenuKey& otherKey = {});
 
 }  // namespace korvex::screens

@@ -5,6 +5,7 @@
 #include "platform/terminal/keyboard.h"
 #include "screens/file_list_screen.h"
 #include "ui/bars.h"
+#include "ui/desktop.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
 #include "ui/selection_list.h"
@@ -15,61 +16,61 @@ namespace korvex::screens {
 
 namespace {
 
-void workOnMarked(varfile::Catalogue& catalogue, const MarkedFilesList& list,
+void workOnMarked(ui::Desktop& desktop, varfile::Catalogue& catalogue, const MarkedFilesList& list,
                   MarkedFilesWork& work) {
     if (!work.ready()) {
-        ui::drawSelectionList();
+        ui::drawSelectionList(desktop);
         return;
     }
-    if (!ui::anyIncluded())
-        catalogue[static_cast<size_t>(ui::listView.current)].entry.include = 0xFF;
+    if (!ui::anyIncluded(desktop))
+        catalogue[static_cast<size_t>(desktop.listView.current)].entry.include = 0xFF;
     std::vector<const varfile::FileListEntry*> marked;
     for (const varfile::CatalogueRow& listed : catalogue) {
         if (listed.entry.include) marked.push_back(&listed.entry);
     }
 
-    ui::saveListView();
+    ui::saveListView(desktop);
     ui::StatusTable table;
-    ui::startStatusList(table);
-    ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
-    ui::showCancelBar();
+    ui::startStatusList(desktop, table);
+    ui::showWindow(desktop.StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
+    ui::showCancelBar(desktop);
     work.run(table, marked);
 
-    ui::browseStatusList(table);
-    ui::restoreListView();
-    list.showBar();
-    ui::hideWindow(ui::StatusWindow);
-    ui::drawSelectionList();
+    ui::browseStatusList(desktop, table);
+    ui::restoreListView(desktop);
+    list.showBar(desktop);
+    ui::hideWindow(desktop.StatusWindow);
+    ui::drawSelectionList(desktop);
 }
 
 }  // namespace
 
-void runMarkedFilesList(varfile::Catalogue& catalogue, const MarkedFilesList& list,
-                        MarkedFilesWork& work) {
-    list.showBar();
-    CatalogueList rows(catalogue);
+void runMarkedFilesList(ui::Desktop& desktop, varfile::Catalogue& catalogue,
+                        const MarkedFilesList& list, MarkedFilesWork& work) {
+    list.showBar(desktop);
+    CatalogueList rows(desktop, catalogue);
     rows.open();
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
         if (key == platform::screen_keys::kEnter || key == 'S' || key == platform::keys::kF2) {
             if (list.oneAtATime) {
-                ui::toggleIncludeExclusive();
+                ui::toggleIncludeExclusive(desktop);
             } else {
-                ui::toggleInclude();
+                ui::toggleInclude(desktop);
             }
         } else if (!list.oneAtATime && (key == '+' || key == platform::keys::kF3)) {
-            ui::includeAll();
+            ui::includeAll(desktop);
         } else if (!list.oneAtATime && (key == '-' || key == platform::keys::kF4)) {
-            ui::excludeAll();
+            ui::excludeAll(desktop);
         } else if (key == list.workKey || key == platform::keys::kF1) {
-            workOnMarked(catalogue, list, work);
+            workOnMarked(desktop, catalogue, list, work);
         } else if (key == platform::screen_keys::kEsc || key == platform::keys::kTerminateKey) {
-            ui::hideWindow(ui::ListWindow);
-            ui::showMainBar();
+            ui::hideWindow(desktop.ListWindow);
+            ui::showMainBar(desktop);
             return;
         } else {
-            ui::navigateList(ui::kSelectionList, key);
+            ui::navigateList(desktop, ui::kSelectionList, key);
         }
     }
 }

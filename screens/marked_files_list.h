@@ -16,7 +16,7 @@ namespace korvex::screens {
 // How one screen's list differs from another's.
 struct MarkedFilesList {
     // The key bar of the list, shown again after each run of the work.
-    void (*showBar)();
+    void (*showBar)(ui::Desktop& desktop);
     // The letter that, as F1 does, starts the work.
     uint16_t workKey;
     // True: marking a file takes the mark off every other (one file at a
@@ -38,7 +38,7 @@ class MarkedFilesWork {
 
 // Runs the list of catalogue until Esc (or the end is asked for), then closes
 // it and shows the main bar.
-void runMarkedFilesList(varfile::Catalogue& catalogue, const MarkedFilesList& list,
-                        MarkedFilesWork& work);
+void runMarkedFilesList(ui::Desktop& desktop, varfile::Catalogue& catalogue,
+                        const MarkedFilesList& list, MarkedFilesWork& work);
 
 }  // namespace korvex::screens

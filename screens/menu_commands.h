@@ -10,6 +10,10 @@
 #include "state/app_state.h"
 #include "ui/choice_dialogs.h"
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::screens {
 
 // The link commands and System Setup (which opens another port) work on line;
@@ -17,17 +21,17 @@ namespace korvex::screens {
 // sets their exitRequested; Receive, Copy Display and Print print on printer,
 // the run's; Receive, Copy Display and Import ASCII File hand remembered, the
 // run's, to their choice dialogs.
-uint16_t sendCommand(link::Line& line, app::AppState& settings, platform::PrinterBackend& printer,
-                     ui::RememberedChoices& remembered);
-uint16_t receiveCommand(link::Line& line, app::AppState& settings,
+uint16_t sendCommand(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
+                     platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
+uint16_t receiveCommand(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
                         platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
-uint16_t copyDisplayCommand(link::Line& line, app::AppState& settings,
+uint16_t copyDisplayCommand(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
                             platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
-uint16_t printCommand(link::Line& line, app::AppState& settings, platform::PrinterBackend& printer,
-                      ui::RememberedChoices& remembered);
-uint16_t utilitiesCommand(link::Line& line, app::AppState& settings,
+uint16_t printCommand(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
+                      platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
+uint16_t utilitiesCommand(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
                           platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
-uint16_t exitCommand(link::Line& line, app::AppState& settings, platform::PrinterBackend& printer,
-                     ui::RememberedChoices& remembered);
+uint16_t exitCommand(ui::Desktop& desktop, link::Line& line, app::AppState& settings,
+                     platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
 
 }  // namespace korvex::screens

@@ -25,7 +25,7 @@ void MovedBytesFigure::stop() {
     running_ = false;
     platform::terminal().setPollObserver(nullptr);
     if (shown_ != 0) {
-        ui::clearMovedBytes(bar_);
+        ui::clearMovedBytes(desktop_, bar_);
         platform::presentScreen();
     }
     shown_ = 0;
@@ -38,7 +38,7 @@ void MovedBytesFigure::draw() {
     const uint32_t moved = line_.bytesMoved() - start_;
     if (moved == shown_) return;
     shown_ = moved;
-    ui::showMovedBytes(bar_, moved);
+    ui::showMovedBytes(desktop_, bar_, moved);
     platform::presentScreen();
 }
 

@@ -15,7 +15,8 @@ namespace korvex::screens {
 
 class MovedBytesFigure {
   public:
-    MovedBytesFigure(const link::Line& line, ui::TransferBar bar) : line_(line), bar_(bar) {}
+    MovedBytesFigure(ui::Desktop& desktop, const link::Line& line, ui::TransferBar bar)
+        : desktop_(desktop), line_(line), bar_(bar) {}
     ~MovedBytesFigure() { stop(); }
     MovedBytesFigure(const MovedBytesFigure&) = delete;
     MovedBytesFigure& operator=(const MovedBytesFigure&) = delete;
@@ -28,6 +29,7 @@ class MovedBytesFigure {
   private:
     void draw();
 
+    ui::Desktop& desktop_;
     const link::Line& line_;
     ui::TransferBar bar_;
     bool running_ = false;

@@ -13,6 +13,7 @@
 #include "state/app_state.h"
 #include "types/var_types.h"
 #include "ui/bars.h"
+#include "ui/desktop.h"
 #include "ui/main_menus.h"
 #include "ui/message_boxes.h"
 #include "ui/pull_down.h"
@@ -33,8 +34,9 @@ namespace st = link::status;
 // added (and shown) before the job prints it.
 class PrintScreenWatcher : public PrinterNotReadyPrompt {
   public:
-    PrintScreenWatcher(ui::StatusTable& rows, const platform::PrinterBackend& printer)
-        : PrinterNotReadyPrompt(printer), rows_(rows) {
+    PrintScreenWatcher(ui::Desktop& desktop, ui::StatusTable& rows,
+                       const platform::PrinterBackend& printer)
+        : PrinterNotReadyPrompt(desktop, printer), rows_(rows) {
         failures_.watchPrinter(&printer);
     }
 
@@ -42,13 +44,15 @@ class PrintScreenWatcher : public PrinterNotReadyPrompt {
     std::vector<int> visibleRows;
 
     void printing(size_t index, const PrintRow&) override {
-        ui::showRowStatus(visibleRows[index], st::kPrinting);
+        ui::showRowStatus(desktop_, visibleRows[index], st::kPrinting);
     }
     void printed(size_t index, const PrintRow& row) override { show(index, row); }
-    bool retryPrinterError(size_t, const PrintRow&) override { return ui::PrinterErrorBox() >= 0; }
+    bool retryPrinterError(size_t, const PrintRow&) override {
+        return ui::PrinterErrorBox(desktop_) >= 0;
+    }
     void endFailedRow(size_t index, const PrintRow& row) override {
         show(index, row);
-        if (row.status == st::kPrinterError) ui::PrinterErrorBox();
+        if (row.status == st::kPrinterError) ui::PrinterErrorBox(desktop_);
     }
 
   private:
@@ -60,7 +64,7 @@ class PrintScreenWatcher : public PrinterNotReadyPrompt {
         const auto i = static_cast<int16_t>(index);
         rows_[i].status = row.status;
         noteRowReason(rows_, i, link::RowWork::kPrint, failures_.take());
-        ui::showRowStatus(visibleRows[index], row.status);
+        ui::showRowStatus(desktop_, visibleRows[index], row.status);
     }
 };
 
@@ -68,21 +72,21 @@ class PrintScreenWatcher : public PrinterNotReadyPrompt {
 // family kind on printer.
 class PrintMarked final : public MarkedFilesWork {
   public:
-    PrintMarked(print::PrinterKind kind, platform::PrinterBackend& printer)
-        : kind_(kind), printer_(printer) {}
+    PrintMarked(ui::Desktop& desktop, print::PrinterKind kind, platform::PrinterBackend& printer)
+        : desktop_(desktop), kind_(kind), printer_(printer) {}
 
     bool ready() override {
-        PrinterNotReadyPrompt asking(printer_);
+        PrinterNotReadyPrompt asking(desktop_, printer_);
         return waitForPrinter(printer_, asking);
     }
 
     void run(ui::StatusTable& table,
              std::span<const varfile::FileListEntry* const> marked) override {
-        PrintScreenWatcher watcher(table, printer_);
+        PrintScreenWatcher watcher(desktop_, table, printer_);
         PrintJob job(kind_, printer_, watcher);
         for (size_t i = 0; i < marked.size() && !job.ended(); ++i) {
             const varfile::FileListEntry& file = *marked[i];
-            const int visibleRow = ui::addStatusRow(table, file.displayName, file.kind,
+            const int visibleRow = ui::addStatusRow(desktop_, table, file.displayName, file.kind,
                                                     link::statusWord(st::kPrinting));
             if (visibleRow < 0) break;
             watcher.visibleRows.push_back(visibleRow);
@@ -92,22 +96,24 @@ class PrintMarked final : public MarkedFilesWork {
     }
 
   private:
+    ui::Desktop& desktop_;
     print::PrinterKind kind_;
     platform::PrinterBackend& printer_;
 };
 
 }  // namespace
 
-uint16_t printDataFilesScreen(const app::AppState& settings, platform::PrinterBackend& printer) {
+uint16_t printDataFilesScreen(ui::Desktop& desktop, const app::AppState& settings,
+                              platform::PrinterBackend& printer) {
     int item = -1;
-    const uint16_t key = ui::openPullDown(ui::PrintMenu, item);
+    const uint16_t key = ui::openPullDown(desktop, desktop.PrintMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;
 
     varfile::Catalogue catalogue;
-    if (!scanForList(varfile::kFilterGrouped, catalogue)) return 0;
-    PrintMarked work(settings.printer, printer);
-    runMarkedFilesList(catalogue, {&ui::showPrintBar, 'P', false}, work);
+    if (!scanForList(desktop, varfile::kFilterGrouped, catalogue)) return 0;
+    PrintMarked work(desktop, settings.printer, printer);
+    runMarkedFilesList(desktop, catalogue, {&ui::showPrintBar, 'P', false}, work);
     return 0;
 }
 

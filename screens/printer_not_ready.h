@@ -6,18 +6,27 @@
 #include "platform/printer/printer_backend.h"
 #include "print/print_job.h"
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::screens {
 
 // The PrinterNotReadyBox for printer; when no printer is configured at all,
 // its free row says how to give one. -1 for Esc, else 0.
-int printerNotReadyBox(const platform::PrinterBackend& printer);
+int printerNotReadyBox(ui::Desktop& desktop, const platform::PrinterBackend& printer);
 
 // A print job's watcher that answers a printer that is not ready with the
-// PrinterNotReadyBox for it: look again, unless the user pressed Esc there.
+// PrinterNotReadyBox for it on desktop: look again, unless the user pressed
+// Esc there.
 class PrinterNotReadyPrompt : public print::PrintJobWatcher {
   public:
-    explicit PrinterNotReadyPrompt(const platform::PrinterBackend& printer) : printer_(printer) {}
-    bool retryNotReady() override { return printerNotReadyBox(printer_) >= 0; }
+    PrinterNotReadyPrompt(ui::Desktop& desktop, const platform::PrinterBackend& printer)
+        : desktop_(desktop), printer_(printer) {}
+    bool retryNotReady() override { return printerNotReadyBox(desktop_, printer_) >= 0; }
+
+  protected:
+    ui::Desktop& desktop_;
 
   private:
     const platform::PrinterBackend& printer_;

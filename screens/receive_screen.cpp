@@ -27,6 +27,7 @@
 #include "ui/bars.h"
 #include "ui/box_windows.h"
 #include "ui/choice_dialogs.h"
+#include "ui/desktop.h"
 #include "ui/input_dialogs.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
@@ -51,14 +52,14 @@ constexpr int16_t kStatusCol = 21;
 constexpr char kStoring[] = "Storing ";
 
 // The visible row of a list row, or -1 when it is scrolled out of view.
-int16_t visibleRowOf(int16_t index) {
-    const int16_t r = static_cast<int16_t>(index - ui::listView.top);
+int16_t visibleRowOf(ui::Desktop& desktop, int16_t index) {
+    const int16_t r = static_cast<int16_t>(index - desktop.listView.top);
     return r >= 0 && r < ui::kVisibleRows ? r : static_cast<int16_t>(-1);
 }
 
-void showStatus(int16_t index, LinkStatus s) {
-    const int16_t r = visibleRowOf(index);
-    if (r >= 0) ui::showRowStatus(r, s);
+void showStatus(ui::Desktop& desktop, int16_t index, LinkStatus s) {
+    const int16_t r = visibleRowOf(desktop, index);
+    if (r >= 0) ui::showRowStatus(desktop, r, s);
 }
 
 // The receiver's rows as the status list shows them, with the reason of each
@@ -105,38 +106,40 @@ ReceiveMode modeOf(int mode) {
 // moved while a row's variable moves.
 class RowsOnScreen final : public ReceiveWatcher {
   public:
-    RowsOnScreen(ReceivedRows& rows, FailureWatch& failures, MovedBytesFigure& figure)
-        : rows_(rows), failures_(failures), figure_(figure) {}
+    RowsOnScreen(ui::Desktop& desktop, ReceivedRows& rows, FailureWatch& failures,
+                 MovedBytesFigure& figure)
+        : desktop_(desktop), rows_(rows), failures_(failures), figure_(figure) {}
 
     bool started() override {
-        ui::hideWindow(ui::InfoBoxWindow);
-        ui::ReceivingBox();
+        ui::hideWindow(desktop_.InfoBoxWindow);
+        ui::ReceivingBox(desktop_);
         platform::presentScreen();
         return true;
     }
 
     void announced(size_t, const ReceivedRow&) override {
-        ui::showAddedStatusRow(rows_, statusWord(status::kReceiving));
+        ui::showAddedStatusRow(desktop_, rows_, statusWord(status::kReceiving));
         figure_.start();
     }
     void finished(size_t index, const ReceivedRow& row) override {
         figure_.stop();
         const auto i = static_cast<int16_t>(index);
-        showStatus(i, row.status);
+        showStatus(desktop_, i, row.status);
         noteRowReason(rows_, i, RowWork::kReceive, failures_.take());
     }
 
   private:
+    ui::Desktop& desktop_;
     ReceivedRows& rows_;
     FailureWatch& failures_;
     MovedBytesFigure& figure_;
 };
 
 // The rows from the top of the list, as many as fit.
-void showFirstRows(const ui::StatusRows& table) {
-    ui::resetListView(table.count());
-    for (int16_t i = 0; i <= ui::listView.bottom && i < table.count(); ++i) {
-        ui::writeStatusRow(table, i, i);
+void showFirstRows(ui::Desktop& desktop, const ui::StatusRows& table) {
+    ui::resetListView(desktop, table.count());
+    for (int16_t i = 0; i <= desktop.listView.bottom && i < table.count(); ++i) {
+        ui::writeStatusRow(desktop, table, i, i);
     }
     platform::presentScreen();
 }
@@ -151,77 +154,79 @@ varfile::SaveResult saveImageAs(ImageFormat format, const std::string& fileName,
 // TIFF or EPS file under its row's name, or skipped. The receiver's rows
 // then hold the result for every row received; the one store's file failure
 // is every row's.
-FailureCause storeGroup(Receiver& receiver, FailureWatch& failures,
+FailureCause storeGroup(ui::Desktop& desktop, Receiver& receiver, FailureWatch& failures,
                         ui::RememberedChoices& remembered) {
     if (!receiver.anythingReceived()) return {};
     if (receiver.loneImage()) {
-        const ui::PrtScrnChoice choice = ui::PrtScrnSaveDialog(remembered.prtScrnSave);
+        const ui::PrtScrnChoice choice = ui::PrtScrnSaveDialog(desktop, remembered.prtScrnSave);
         if (choice == ui::PrtScrnChoice::Skip) {
             receiver.skipStore();
             return {};
         }
-        ImageSaveDialogs dialogs(remembered, visibleRowOf(0));
+        ImageSaveDialogs dialogs(desktop, remembered, visibleRowOf(desktop, 0));
         receiver.storeLoneImage(
             choice == ui::PrtScrnChoice::Tiff ? ImageFormat::Tiff : ImageFormat::Eps, &saveImageAs,
             dialogs);
         return failures.take();
     }
     std::string name;
-    if (ui::FilenameDialog(name) != 0) {
+    if (ui::FilenameDialog(desktop, name) != 0) {
         receiver.skipStore();
         return {};
     }
     // The store adds the separator and the group row; the rows loop shows
     // what it made of them.
-    StoreDialogs dialogs(remembered);
+    StoreDialogs dialogs(desktop, remembered);
     receiver.storeGroup(name, dialogs);
     return failures.take();
 }
 
 // Brings row index into view at the bottom when it is below the visible rows.
-void scrollTo(const ui::StatusRows& table, int16_t index) {
-    if (index <= ui::listView.top + ui::kVisibleRows - 1) return;
-    ui::scrollWindow(ui::StatusWindow, 1, ui::LIGHTGRAY, ui::BLACK);
-    ++ui::listView.top;
+void scrollTo(ui::Desktop& desktop, const ui::StatusRows& table, int16_t index) {
+    if (index <= desktop.listView.top + ui::kVisibleRows - 1) return;
+    ui::scrollWindow(desktop.StatusWindow, 1, ui::LIGHTGRAY, ui::BLACK);
+    ++desktop.listView.top;
     const int16_t r = static_cast<int16_t>(ui::kVisibleRows - 1);
     const char* name = table.name(index);
     char shown[9] = "        ";
     for (size_t c = 0; c < varfile::kMaxNameLength && name[c] != 0; ++c) shown[c] = name[c];
-    ui::setCursor(ui::StatusWindow, kNameCol, r);
-    ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, shown);
-    ui::setCursor(ui::StatusWindow, kTypeCol, r);
-    ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, varfile::shortName(table.kind(index)));
+    ui::setCursor(desktop.StatusWindow, kNameCol, r);
+    ui::putText(desktop.StatusWindow, ui::LIGHTGRAY, ui::BLACK, shown);
+    ui::setCursor(desktop.StatusWindow, kTypeCol, r);
+    ui::putText(desktop.StatusWindow, ui::LIGHTGRAY, ui::BLACK,
+                varfile::shortName(table.kind(index)));
 }
 
 // Goes through the rows, storing what was received; the row where it stopped.
 // A backup's rows are stored one by one, each with its own file failure; the
 // rows of a group were stored at once (stored marks them) and take
 // groupCause, the failure of their one store.
-int16_t disposeRows(ReceivedRows& table, const std::vector<bool>& stored, FailureWatch& failures,
-                    const FailureCause& groupCause, ui::RememberedChoices& remembered) {
+int16_t disposeRows(ui::Desktop& desktop, ReceivedRows& table, const std::vector<bool>& stored,
+                    FailureWatch& failures, const FailureCause& groupCause,
+                    ui::RememberedChoices& remembered) {
     Receiver& receiver = table.receiver();
     const bool backup = receiver.mode() == ReceiveMode::Backup;
     int16_t h = 0;
     for (; h < table.count(); ++h) {
-        scrollTo(table, h);
+        scrollTo(desktop, table, h);
         const ReceivedRow& row = table.row(h);
-        const int16_t r = visibleRowOf(h);
+        const int16_t r = visibleRowOf(desktop, h);
         const bool toStore =
             backup ? row.status == status::kReceived : stored[static_cast<size_t>(h)];
         if (!toStore) {
-            ui::showRowStatus(r, row.status);
+            ui::showRowStatus(desktop, r, row.status);
             continue;
         }
-        ui::setCursor(ui::StatusWindow, kStatusCol, r);
-        ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, kStoring);
+        ui::setCursor(desktop.StatusWindow, kStatusCol, r);
+        ui::putText(desktop.StatusWindow, ui::LIGHTGRAY, ui::BLACK, kStoring);
         platform::presentScreen();
         if (backup) {
-            StoreDialogs dialogs(remembered, r);
+            StoreDialogs dialogs(desktop, remembered, r);
             receiver.storeRow(static_cast<size_t>(h), dialogs);
         }
         noteRowReason(table, h, RowWork::kReceive, backup ? failures.take() : groupCause);
         // The whole row again: a RENAME may have changed its name.
-        ui::writeStatusRow(table, h, r);
+        ui::writeStatusRow(desktop, table, h, r);
         platform::presentScreen();
         if (backup && Receiver::endsRowLoop(row.status)) break;
     }
@@ -234,32 +239,33 @@ int16_t disposeRows(ReceivedRows& table, const std::vector<bool>& stored, Failur
 // The print job's rows on the status rows of the variables they print.
 class ReceivePrintWatcher : public PrinterNotReadyPrompt {
   public:
-    ReceivePrintWatcher(ReceivedRows& table, const platform::PrinterBackend& printer)
-        : PrinterNotReadyPrompt(printer), table_(table) {
+    ReceivePrintWatcher(ui::Desktop& desktop, ReceivedRows& table,
+                        const platform::PrinterBackend& printer)
+        : PrinterNotReadyPrompt(desktop, printer), table_(table) {
         failures_.watchPrinter(&printer);
     }
 
     std::vector<int16_t> rowOf;
 
     void printing(size_t i, const print::PrintRow&) override {
-        scrollTo(table_, rowOf[i]);
-        ui::showRowStatus(visibleRowOf(rowOf[i]), status::kPrinting);
+        scrollTo(desktop_, table_, rowOf[i]);
+        ui::showRowStatus(desktop_, visibleRowOf(desktop_, rowOf[i]), status::kPrinting);
     }
     void printed(size_t i, const print::PrintRow& row) override {
         table_.row(rowOf[i]).status = row.status;
         noteRowReason(table_, rowOf[i], RowWork::kPrint, failures_.take());
-        ui::showRowStatus(visibleRowOf(rowOf[i]), row.status);
+        ui::showRowStatus(desktop_, visibleRowOf(desktop_, rowOf[i]), row.status);
     }
     bool retryPrinterError(size_t i, const print::PrintRow& row) override {
         printed(i, row);
-        if (ui::PrinterErrorBox() < 0) return false;
+        if (ui::PrinterErrorBox(desktop_) < 0) return false;
         printing(i, row);
         return true;
     }
     void endFailedRow(size_t i, const print::PrintRow& row) override {
-        scrollTo(table_, rowOf[i]);
+        scrollTo(desktop_, table_, rowOf[i]);
         printed(i, row);
-        if (row.status == status::kPrinterError) ui::PrinterErrorBox();
+        if (row.status == status::kPrinterError) ui::PrinterErrorBox(desktop_);
     }
 
   private:
@@ -269,18 +275,19 @@ class ReceivePrintWatcher : public PrinterNotReadyPrompt {
 
 // Prints every variable received intact, in one job, from the receiver's
 // bytes at the receiver's offsets; the row to browse from.
-int16_t printRows(ReceivedRows& table, print::PrinterKind kind, platform::PrinterBackend& printer) {
+int16_t printRows(ui::Desktop& desktop, ReceivedRows& table, print::PrinterKind kind,
+                  platform::PrinterBackend& printer) {
     const Receiver& receiver = table.receiver();
     // Taken before any row gets its print result in place of Received.
     const std::span<const uint8_t> received = receiver.receivedBytes();
-    ReceivePrintWatcher watcher(table, printer);
+    ReceivePrintWatcher watcher(desktop, table, printer);
     print::PrintJob job(kind, printer, watcher);
     int16_t h = 0;
     for (; h < table.count(); ++h) {
-        scrollTo(table, h);
+        scrollTo(desktop, table, h);
         const ReceivedRow& row = receiver.rows()[static_cast<size_t>(h)];
         if (row.status != status::kReceived) {
-            ui::showRowStatus(visibleRowOf(h), row.status);
+            ui::showRowStatus(desktop, visibleRowOf(desktop, h), row.status);
             continue;
         }
         watcher.rowOf.push_back(h);
@@ -292,9 +299,9 @@ int16_t printRows(ReceivedRows& table, print::PrinterKind kind, platform::Printe
     return std::min<int16_t>(h, static_cast<int16_t>(table.count() - 1));
 }
 
-void showNothingReceived() {
-    ui::setCursor(ui::StatusWindow, kNameCol, 0);
-    ui::putText(ui::StatusWindow, ui::LIGHTGRAY, ui::BLACK, "No files were received.");
+void showNothingReceived(ui::Desktop& desktop) {
+    ui::setCursor(desktop.StatusWindow, kNameCol, 0);
+    ui::putText(desktop.StatusWindow, ui::LIGHTGRAY, ui::BLACK, "No files were received.");
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
@@ -303,43 +310,43 @@ void showNothingReceived() {
 }
 
 // Browsing the finished rows with the highlight on row current.
-void browseFrom(ui::StatusRows& table, int current) {
+void browseFrom(ui::Desktop& desktop, ui::StatusRows& table, int current) {
     noteUnexplainedRows(table, RowWork::kReceive);
-    ui::listView.count = table.count();
-    ui::listView.last = static_cast<int16_t>(table.count() - 1);
-    ui::listView.bottom = static_cast<int16_t>(
-        std::min<int>(ui::listView.top + ui::kVisibleRows - 1, ui::listView.last));
-    ui::listView.current = std::clamp(current, ui::listView.top, ui::listView.bottom);
-    ui::browseStatusList(table);
+    desktop.listView.count = table.count();
+    desktop.listView.last = static_cast<int16_t>(table.count() - 1);
+    desktop.listView.bottom = static_cast<int16_t>(
+        std::min<int>(desktop.listView.top + ui::kVisibleRows - 1, desktop.listView.last));
+    desktop.listView.current = std::clamp(current, desktop.listView.top, desktop.listView.bottom);
+    ui::browseStatusList(desktop, table);
 }
 
-void runReceive(Line& line, int mode, print::PrinterKind kind, platform::PrinterBackend& printer,
-                ui::RememberedChoices& remembered) {
-    ui::showReceiveBar(mode);
-    ui::startStatusList();
-    ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
+void runReceive(ui::Desktop& desktop, Line& line, int mode, print::PrinterKind kind,
+                platform::PrinterBackend& printer, ui::RememberedChoices& remembered) {
+    ui::showReceiveBar(desktop, mode);
+    ui::startStatusList(desktop);
+    ui::showWindow(desktop.StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
 
-    ui::ReadyForDataBox();
+    ui::ReadyForDataBox(desktop);
     platform::presentScreen();
     Receiver receiver(line, modeOf(mode));
     ReceivedRows table(receiver);
-    MovedBytesFigure figure(line, ui::TransferBar::Receive);
+    MovedBytesFigure figure(desktop, line, ui::TransferBar::Receive);
     FailureWatch failures;
-    RowsOnScreen shown(table, failures, figure);
+    RowsOnScreen shown(desktop, table, failures, figure);
     const bool intact = receiver.receive(&shown);
     figure.stop();
-    ui::hideWindow(ui::InfoBoxWindow);
+    ui::hideWindow(desktop.InfoBoxWindow);
     const int received = table.count();
-    showFirstRows(table);
+    showFirstRows(desktop, table);
 
     if (received == 0) {
-        showNothingReceived();
+        showNothingReceived(desktop);
     } else if (!intact) {
         // Nothing is stored after a failed transfer, not even the variables
         // that arrived intact.
-        browseFrom(table, 0);
+        browseFrom(desktop, table, 0);
     } else if (mode == receive_mode::kPrinter) {
-        browseFrom(table, printRows(table, kind, printer));
+        browseFrom(desktop, table, printRows(desktop, table, kind, printer));
     } else {
         // The rows the rows loop stores (a backup's) or shows stored (a
         // group's, stored at once): those received intact, and the group row
@@ -348,27 +355,28 @@ void runReceive(Line& line, int mode, print::PrinterKind kind, platform::Printer
         for (const ReceivedRow& row : receiver.rows())
             stored.push_back(row.status == status::kReceived);
         const FailureCause groupCause = mode == receive_mode::kGroupedFile
-                                            ? storeGroup(receiver, failures, remembered)
+                                            ? storeGroup(desktop, receiver, failures, remembered)
                                             : FailureCause{};
         for (size_t i = stored.size(); i < receiver.rows().size(); ++i)
             stored.push_back(receiver.rows()[i].kind == varfile::kind::kGrouped);
-        browseFrom(table, disposeRows(table, stored, failures, groupCause, remembered));
+        browseFrom(desktop, table,
+                   disposeRows(desktop, table, stored, failures, groupCause, remembered));
     }
-    ui::hideWindow(ui::StatusWindow);
-    ui::showMainBar();
+    ui::hideWindow(desktop.StatusWindow);
+    ui::showMainBar(desktop);
 }
 
 }  // namespace
 
-uint16_t receiveScreen(Line& line, const app::AppState& settings, platform::PrinterBackend& printer,
-                       ui::RememberedChoices& remembered) {
+uint16_t receiveScreen(ui::Desktop& desktop, Line& line, const app::AppState& settings,
+                       platform::PrinterBackend& printer, ui::RememberedChoices& remembered) {
     int mode = -1;
-    const uint16_t key = ui::openPullDown(ui::ReceiveMenu, mode);
+    const uint16_t key = ui::openPullDown(desktop, desktop.ReceiveMenu, mode);
     if (key != 0) return key;
     if (mode < 0) return 0;
 
-    if (!linkReadyForTransfer(line, settings)) return 0;
-    runReceive(line, mode, settings.printer, printer, remembered);
+    if (!linkReadyForTransfer(desktop, line, settings)) return 0;
+    runReceive(desktop, line, mode, settings.printer, printer, remembered);
     return 0;
 }
 

@@ -10,6 +10,10 @@
 #include "state/app_state.h"
 #include "ui/choice_dialogs.h"
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::screens {
 
 // The modes of ReceiveMenu, in its order.
@@ -22,7 +26,7 @@ constexpr int16_t kBackupFile = 2;
 // 0, or the Left or Right key that left the Receive pull-down. The dialogs
 // of storing offer first what remembered holds and leave their answers in it.
 // Received variables are printed on printer, as the printer kind of settings.
-uint16_t receiveScreen(link::Line& line, const app::AppState& settings,
+uint16_t receiveScreen(ui::Desktop& desktop, link::Line& line, const app::AppState& settings,
                        platform::PrinterBackend& printer, ui::RememberedChoices& remembered);
 
 }  // namespace korvex::screens

@@ -13,6 +13,7 @@
 #include "screens/row_reasons.h"
 #include "types/var_types.h"
 #include "ui/bars.h"
+#include "ui/desktop.h"
 #include "ui/main_menus.h"
 #include "ui/pull_down.h"
 #include "ui/status_list.h"
@@ -29,13 +30,13 @@ namespace {
 // and its status once sent.
 class RowsOnScreen final : public SendWatcher {
   public:
-    RowsOnScreen(ui::StatusTable& table, std::span<const varfile::FileListEntry* const> rows,
-                 MovedBytesFigure& figure)
-        : table_(table), rows_(rows), figure_(figure) {}
+    RowsOnScreen(ui::Desktop& desktop, ui::StatusTable& table,
+                 std::span<const varfile::FileListEntry* const> rows, MovedBytesFigure& figure)
+        : desktop_(desktop), table_(table), rows_(rows), figure_(figure) {}
 
     bool begin(size_t index, FileToSend&, LinkStatus&) override {
         const varfile::FileListEntry& row = *rows_[index];
-        visibleRow_ = ui::addStatusRow(table_, row.displayName, row.kind, "Sending");
+        visibleRow_ = ui::addStatusRow(desktop_, table_, row.displayName, row.kind, "Sending");
         if (visibleRow_ < 0) return false;
         figure_.start();
         return true;
@@ -45,10 +46,11 @@ class RowsOnScreen final : public SendWatcher {
         table_.back().status = result;
         noteRowReason(table_, static_cast<int16_t>(table_.count() - 1), RowWork::kAny,
                       failures_.take());
-        ui::showRowStatus(visibleRow_, result);
+        ui::showRowStatus(desktop_, visibleRow_, result);
     }
 
   private:
+    ui::Desktop& desktop_;
     FailureWatch failures_;
     ui::StatusTable& table_;
     std::span<const varfile::FileListEntry* const> rows_;
@@ -59,37 +61,39 @@ class RowsOnScreen final : public SendWatcher {
 // The marked files go to the calculator one after the other, through line.
 class SendMarked final : public MarkedFilesWork {
   public:
-    explicit SendMarked(Line& line) : line_(line) {}
+    SendMarked(ui::Desktop& desktop, Line& line) : desktop_(desktop), line_(line) {}
 
     void run(ui::StatusTable& table,
              std::span<const varfile::FileListEntry* const> marked) override {
         std::vector<FileToSend> files;
         for (const varfile::FileListEntry* row : marked)
             files.push_back(FileToSend{row->diskName, row->kind});
-        MovedBytesFigure figure(line_, ui::TransferBar::Cancel);
-        RowsOnScreen shown(table, marked, figure);
+        MovedBytesFigure figure(desktop_, line_, ui::TransferBar::Cancel);
+        RowsOnScreen shown(desktop_, table, marked, figure);
         Sender(line_).send(files, shown);
         figure.stop();
     }
 
   private:
+    ui::Desktop& desktop_;
     Line& line_;
 };
 
 }  // namespace
 
-uint16_t sendScreen(Line& line, const app::AppState& settings) {
+uint16_t sendScreen(ui::Desktop& desktop, Line& line, const app::AppState& settings) {
     int item = -1;
-    const uint16_t key = ui::openPullDown(ui::SendMenu, item);
+    const uint16_t key = ui::openPullDown(desktop, desktop.SendMenu, item);
     if (key != 0) return key;
     if (item < 0) return 0;
 
-    if (!linkReadyForTransfer(line, settings)) return 0;
+    if (!linkReadyForTransfer(desktop, line, settings)) return 0;
     varfile::Catalogue catalogue;
-    if (!scanForList(item == 0 ? varfile::kFilterGrouped : varfile::kFilterBackup, catalogue))
+    if (!scanForList(desktop, item == 0 ? varfile::kFilterGrouped : varfile::kFilterBackup,
+                     catalogue))
         return 0;
-    SendMarked work(line);
-    runMarkedFilesList(catalogue, {&ui::showSendBar, 'X', true}, work);
+    SendMarked work(desktop, line);
+    runMarkedFilesList(desktop, catalogue, {&ui::showSendBar, 'X', true}, work);
     return 0;
 }
 

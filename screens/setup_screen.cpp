@@ -10,6 +10,7 @@
 #include "platform/terminal/keyboard.h"
 #include "state/app_state.h"
 #include "ui/bars.h"
+#include "ui/desktop.h"
 #include "ui/input_dialogs.h"
 #include "ui/list_windows.h"
 #include "ui/message_boxes.h"
@@ -64,14 +65,14 @@ constexpr std::array<const char*, 2> kPrinterNames{"EPSON   ", "LASERJET"};
 
 // An option line in the list colours, or highlighted; its hot-key character
 // stands out in both.
-void drawOption(int16_t index, bool highlighted) {
+void drawOption(ui::Desktop& desktop, int16_t index, bool highlighted) {
     const SetupOption& option = kOptions[static_cast<size_t>(index)];
     const int fg = highlighted ? ui::BLACK : ui::LIGHTGRAY;
     const int bg = highlighted ? ui::LIGHTGRAY : ui::BLACK;
     const int16_t row = static_cast<int16_t>(kFirstOptionRow + index);
-    ui::writeText(ui::ListWindow, kOptionCol, row, fg, bg, option.line);
-    ui::writeChar(ui::ListWindow, static_cast<int16_t>(kOptionCol + option.hotIndex), row,
-                  ui::YELLOW, bg, static_cast<uint8_t>(option.line[option.hotIndex]));
+    ui::writeText(desktop.ListWindow, kOptionCol, row, fg, bg, option.line);
+    ui::writeChar(desktop.ListWindow, static_cast<int16_t>(kOptionCol + option.hotIndex), row,
+                  desktop.colours.YELLOW, bg, static_cast<uint8_t>(option.line[option.hotIndex]));
 }
 
 int16_t optionForKey(uint16_t key) {
@@ -85,7 +86,8 @@ int16_t optionForKey(uint16_t key) {
 // option highlighted, the first at every visit.
 class SetupScreen {
   public:
-    SetupScreen(link::Line& line, AppState& settings) : line_(line), settings_(settings) {}
+    SetupScreen(ui::Desktop& desktop, link::Line& line, AppState& settings)
+        : desktop_(desktop), line_(line), settings_(settings) {}
     void run();
 
   private:
@@ -99,50 +101,52 @@ class SetupScreen {
     void modifyDataDir();
     bool perform(int16_t index);
 
+    ui::Desktop& desktop_;
     link::Line& line_;
     AppState& settings_;
     int16_t highlighted_ = 0;
 };
 
 void SetupScreen::highlight(int16_t index) {
-    drawOption(highlighted_, false);
+    drawOption(desktop_, highlighted_, false);
     highlighted_ = index;
-    drawOption(highlighted_, true);
+    drawOption(desktop_, highlighted_, true);
 }
 
 void SetupScreen::showPort() {
     const std::string text = "LPT" + std::to_string(settings_.port);
-    ui::writeText(ui::ListWindow, kValueCol, kPortRow, ui::LIGHTGRAY, ui::BLACK, text.c_str());
+    ui::writeText(desktop_.ListWindow, kValueCol, kPortRow, ui::LIGHTGRAY, ui::BLACK, text.c_str());
 }
 
 void SetupScreen::showPrinter() {
     const size_t kind = settings_.printer == print::kLaserJet ? 1 : 0;
-    ui::writeText(ui::ListWindow, kValueCol, kPrinterRow, ui::LIGHTGRAY, ui::BLACK,
+    ui::writeText(desktop_.ListWindow, kValueCol, kPrinterRow, ui::LIGHTGRAY, ui::BLACK,
                   kPrinterNames[kind]);
 }
 
 void SetupScreen::showDataDir() {
     const std::string blank(kDirRowLength, ' ');
-    ui::writeText(ui::ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK, blank.c_str());
-    ui::writeText(ui::ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK,
+    ui::writeText(desktop_.ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK, blank.c_str());
+    ui::writeText(desktop_.ListWindow, kLabelCol, kDirRow, ui::LIGHTGRAY, ui::BLACK,
                   settings_.dataDir.c_str());
 }
 
 void SetupScreen::drawScreen() {
-    ui::clearWindow(ui::ListWindow, nullptr, ui::LIGHTGRAY, ui::BLACK, ' ');
-    ui::writeText(ui::ListWindow, kHeadingCol, kHeadingRow, ui::LIGHTGRAY, ui::BLACK,
+    ui::clearWindow(desktop_.ListWindow, nullptr, ui::LIGHTGRAY, ui::BLACK, ' ');
+    ui::writeText(desktop_.ListWindow, kHeadingCol, kHeadingRow, ui::LIGHTGRAY, ui::BLACK,
                   "Your Settings:");
-    ui::writeText(ui::ListWindow, kLabelCol, kPortRow, ui::LIGHTGRAY, ui::BLACK, "Serial Port:");
-    ui::writeText(ui::ListWindow, kLabelCol, kPrinterRow, ui::LIGHTGRAY, ui::BLACK,
+    ui::writeText(desktop_.ListWindow, kLabelCol, kPortRow, ui::LIGHTGRAY, ui::BLACK,
+                  "Serial Port:");
+    ui::writeText(desktop_.ListWindow, kLabelCol, kPrinterRow, ui::LIGHTGRAY, ui::BLACK,
                   "Printer Type:");
-    ui::writeText(ui::ListWindow, kLabelCol, kDirLabelRow, ui::LIGHTGRAY, ui::BLACK,
+    ui::writeText(desktop_.ListWindow, kLabelCol, kDirLabelRow, ui::LIGHTGRAY, ui::BLACK,
                   "Data Directory:");
     showPort();
     showPrinter();
     showDataDir();
-    ui::writeText(ui::ListWindow, kOptionCol, kSeparatorRow, ui::LIGHTGRAY, ui::BLACK,
+    ui::writeText(desktop_.ListWindow, kOptionCol, kSeparatorRow, ui::LIGHTGRAY, ui::BLACK,
                   "---------Setup Options-----------");
-    for (int16_t i = 0; i < kOptionCount; ++i) drawOption(i, i == highlighted_);
+    for (int16_t i = 0; i < kOptionCount; ++i) drawOption(desktop_, i, i == highlighted_);
 }
 
 // The port in use is given back before the new one is opened; when the new
@@ -158,7 +162,7 @@ void SetupScreen::usePort(int16_t n) {
         showPort();
         return;
     }
-    ui::PortUnavailableBox(n, line_.openFailure());
+    ui::PortUnavailableBox(desktop_, n, line_.openFailure());
     if (line_.open(settings_.port) == link::status::kDone) settings_.portReady = 1;
 }
 
@@ -173,19 +177,19 @@ void SetupScreen::usePrinter(print::PrinterKind kind) {
 // directory has gone meanwhile.
 void SetupScreen::modifyDataDir() {
     std::string path;
-    if (ui::PathnameDialog(path, settings_.dataDir) != 0) return;
+    if (ui::PathnameDialog(desktop_, path, settings_.dataDir) != 0) return;
     if (path == settings_.dataDir) return;
     const auto changed = platform::diskCall(platform::OnDiskError::kReportNothing,
                                             [&] { return platform::dosSetCurrentDir(path); });
     if (changed.cancelled || !changed.value) {
-        ui::PathNotFoundBox();
+        ui::PathNotFoundBox(desktop_);
         return;
     }
     const std::string current = platform::dosGetCurrentDir();
     if (current.empty()) {
         // The directory cannot be named: back to the one the run knows.
         platform::dosSetCurrentDir(settings_.dataDir);
-        ui::PathNotFoundBox();
+        ui::PathNotFoundBox(desktop_);
         return;
     }
     settings_.dataDir = current;
@@ -209,9 +213,9 @@ bool SetupScreen::perform(int16_t index) {
 }
 
 void SetupScreen::run() {
-    ui::showSetupBar();
+    ui::showSetupBar(desktop_);
     drawScreen();
-    ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
+    ui::showWindow(desktop_.ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
     for (;;) {
         platform::flushKeys();
         const uint16_t key = platform::readScreenKey();
@@ -230,14 +234,14 @@ void SetupScreen::run() {
         }
         if (chosen >= 0 && !perform(chosen)) break;
     }
-    ui::hideWindow(ui::ListWindow);
-    ui::showMainBar();
+    ui::hideWindow(desktop_.ListWindow);
+    ui::showMainBar(desktop_);
 }
 
 }  // namespace
 
-void setupScreen(link::Line& line, AppState& settings) {
-    SetupScreen(line, settings).run();
+void setupScreen(ui::Desktop& desktop, link::Line& line, AppState& settings) {
+    SetupScreen(desktop, line, settings).run();
 }
 
 }  // namespace korvex::screens

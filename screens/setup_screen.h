@@ -7,10 +7,14 @@
 #include "link/line.h"
 #include "state/app_state.h"
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::screens {
 
 // Runs the screen until the user leaves it (Esc or the Exit option). A new
 // port is opened on line; settings are the run's.
-void setupScreen(link::Line& line, app::AppState& settings);
+void setupScreen(ui::Desktop& desktop, link::Line& line, app::AppState& settings);
 
 }  // namespace korvex::screens

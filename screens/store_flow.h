@@ -15,6 +15,10 @@
 #include "ui/status_list.h"
 #include "varfile/name_conflict.h"
 
+namespace korvex::ui {
+class Desktop;
+}  // namespace korvex::ui
+
 namespace korvex::screens {
 
 // FileExistsDialog for a taken name, FilenameDialog (a blank field) for a new
@@ -23,22 +27,23 @@ namespace korvex::screens {
 // row of the status list shows a new name at once.
 class StoreDialogs final : public varfile::NameConflict {
   public:
-    StoreDialogs(ui::RememberedChoices& remembered, int screenRow = -1)
-        : remembered_(remembered), screenRow_(screenRow) {}
+    StoreDialogs(ui::Desktop& desktop, ui::RememberedChoices& remembered, int screenRow = -1)
+        : desktop_(desktop), remembered_(remembered), screenRow_(screenRow) {}
     varfile::ConflictChoice nameExists(const std::string& fileName) override;
     std::optional<std::string> newName() override;
     varfile::ConflictChoice nameRefused(int16_t reason, const std::string& name) override;
     void renamed(const std::string& baseName) override;
 
   private:
+    ui::Desktop& desktop_;
     ui::RememberedChoices& remembered_;
     int screenRow_;
 };
 
 // storeVariables (varfile/store_engine.h) answered by StoreDialogs.
-varfile::SaveResult storeWithDialogs(const std::string& path, std::span<const uint8_t> bytes,
-                                     varfile::FileKind kind, int screenRow,
-                                     ui::RememberedChoices& remembered);
+varfile::SaveResult storeWithDialogs(ui::Desktop& desktop, const std::string& path,
+                                     std::span<const uint8_t> bytes, varfile::FileKind kind,
+                                     int screenRow, ui::RememberedChoices& remembered);
 
 // Puts name (at most 8 characters) in a status-list entry, for rows drawn
 // again from the table after a store.

@@ -265,19 +265,22 @@ TEST_F(DiskFaultWalk, ConfigurationWrite) {
 // dialog is answered Cancel (and counted), and a name that is taken is
 // answered OVERWRITE.
 int g_prompts = 0;
-int16_t cancelEveryDiskError(int16_t) {
-    ++g_prompts;
-    return 1;
-}
+class CancelEveryDiskError final : public platform::DiskErrorPrompt {
+  public:
+    int16_t ask(int16_t) override {
+        ++g_prompts;
+        return 1;
+    }
+};
 
 class ScreenDiskFaultWalk : public testing::ScreenRig {
   protected:
     void SetUp() override {
         clearDirectory();
         ScreenRig::SetUp();
-        platform::files().setPrompt(&cancelEveryDiskError);
+        platform::files().setPrompt(&cancelEvery_);
         varfile::setCommentClock([] { return varfile::CommentDateTime{2024, 7, 5, 9, 3}; });
-        ui::startStatusList(rows_);
+        ui::startStatusList(desktop(), rows_);
         picture_.fill(0x5A);
         picture_[0] = 0x80;
     }
@@ -343,6 +346,7 @@ class ScreenDiskFaultWalk : public testing::ScreenRig {
 
     link::ScreenImage picture_{};
     ui::StatusTable rows_;  // the status list the caller shows
+    CancelEveryDiskError cancelEvery_;
     const Bytes keep_ = testing::varFileImage(testing::varEntry(0, "KEEP", {1, 2}));
 };
 
@@ -364,8 +368,8 @@ TEST_F(ScreenDiskFaultWalk, TiffAndEpsSaves) {
                 [&] {
                     std::string name = target;
                     ui::RememberedChoices remembered;
-                    return eps ? screens::writeEps(name, picture_, 0, remembered)
-                               : screens::writeTiff(name, picture_, 0, remembered);
+                    return eps ? screens::writeEps(desktop(), name, picture_, 0, remembered)
+                               : screens::writeTiff(desktop(), name, picture_, 0, remembered);
                 });
         }
     }
@@ -408,8 +412,8 @@ TEST_F(ScreenDiskFaultWalk, Import) {
             const ascii_import::ImportResult parsed = reader.finish();
             if (parsed.status != status::kDone) return parsed.status;
             ui::RememberedChoices remembered;
-            return screens::storeWithDialogs("NAME.47g", parsed.entry, varfile::kind::kGrouped, -1,
-                                             remembered)
+            return screens::storeWithDialogs(desktop(), "NAME.47g", parsed.entry,
+                                             varfile::kind::kGrouped, -1, remembered)
                 .status;
         });
 }

@@ -185,7 +185,7 @@ TEST_F(AppProgramTest, CommandLineOverridesTheConfigurationAndIsWrittenBack) {
 }
 
 TEST_F(AppProgramTest, LackOfMemoryForAWindowEndsWithStatus255) {
-    korvex::faults::failNextWindowAllocation(korvex::faults::WindowAllocation::Cells);
+    korvex::faults::failNextWindowAllocation(desktop(), korvex::faults::WindowAllocation::Cells);
     EXPECT_EQ(run({}, {}), 255);
     EXPECT_EQ(output(),
               std::string("Not enough available memory to run program.\n\n") + kVersionLines);

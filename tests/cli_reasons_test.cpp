@@ -16,6 +16,7 @@
 #include "print/printer_driver.h"
 #include "tests/support/command_fixture.h"
 #include "tests/support/faulting_file_system.h"
+#include "tests/support/function_prompt.h"
 #include "tests/support/print_items_text.h"
 #include "tests/support/status_printing.h"
 #include "varfile/catalogue.h"
@@ -189,7 +190,8 @@ int16_t countCallerPrompt(int16_t) {
 // program's, with its disk-error dialog) runs on one of its own: nobody is
 // asked, the row says "Disk Error", and the caller's record is as it was.
 TEST_F(ReasonTest, ACommandWordsDeviceFailureIsItsOwn) {
-    platform::Files caller(platform::fileSystem(), &countCallerPrompt);
+    testing::FunctionPrompt asking{&countCallerPrompt};
+    platform::Files caller(platform::fileSystem(), &asking);
     const platform::FilesInUse use(caller);
     g_callerPrompts = 0;
     faults::dosInjectFailure(EIO, platform::DosOperation::Write);

@@ -303,7 +303,8 @@ class HostileCalculatorSoak : public korvex::send_test::SendTest {
             }
             return true;
         });
-        EXPECT_EQ(screens::receiveScreen(line(), settings(), printer(), remembered()), 0);
+        EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), printer(), remembered()),
+                  0);
         headless().setFeeder(nullptr);
         return lastScreen;
     }

@@ -22,13 +22,16 @@ namespace {
 std::vector<int16_t> g_answers;
 std::vector<int16_t> g_asked;
 
-int16_t scriptedPrompt(int16_t reportOnly) {
-    g_asked.push_back(reportOnly);
-    if (g_answers.empty()) return 1;
-    const int16_t answer = g_answers.front();
-    g_answers.erase(g_answers.begin());
-    return answer;
-}
+class ScriptedPrompt final : public DiskErrorPrompt {
+  public:
+    int16_t ask(int16_t reportOnly) override {
+        g_asked.push_back(reportOnly);
+        if (g_answers.empty()) return 1;
+        const int16_t answer = g_answers.front();
+        g_answers.erase(g_answers.begin());
+        return answer;
+    }
+};
 
 class DiskCallTest : public ::testing::Test {
   protected:
@@ -42,7 +45,8 @@ class DiskCallTest : public ::testing::Test {
     void TearDown() override { faults::dosClearInjectedFailure(); }
 
     // The test's own file layer, asking the scripted prompt.
-    Files files_{fileSystem(), &scriptedPrompt};
+    ScriptedPrompt scriptedPrompt_;
+    Files files_{fileSystem(), &scriptedPrompt_};
     const FilesInUse filesInUse_{files_};
     korvex::testing::ScratchDir dir_;
 };

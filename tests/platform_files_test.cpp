@@ -12,6 +12,7 @@
 #include "platform/files/dos_file.h"
 #include "platform/files/files.h"
 #include "tests/support/faulting_file_system.h"
+#include "tests/support/function_prompt.h"
 #include "tests/support/scratch_dir.h"
 
 namespace korvex::platform {
@@ -61,8 +62,10 @@ TEST_F(FilesTest, AScopePutsItsLayerInUseAndTheOneBeforeBack) {
 // What one run's calls left is not another's: the last error, the count of
 // failures, the critical-error record and who is asked.
 TEST_F(FilesTest, EachLayerKeepsItsOwnFailuresAndPrompt) {
-    Files a(fileSystem(), &promptA);
-    Files b(fileSystem(), &promptB);
+    korvex::testing::FunctionPrompt askA{&promptA};
+    korvex::testing::FunctionPrompt askB{&promptB};
+    Files a(fileSystem(), &askA);
+    Files b(fileSystem(), &askB);
     {
         const FilesInUse useA(a);
         EXPECT_EQ(dosOpen("NOSUCH.47G", OpenMode::Read), kNoFile);

@@ -81,7 +81,7 @@ TEST_F(CommentScreenTest, ConfirmingTheOldCommentPadsItWithSpacesAndKeepsTheChec
     const Bytes before = varFileImage(varEntry(0, "A", kReal), "Group file");
     writeFile("RESULT.47G", before);
     script({keys::ch('M'), keys::kEnter, keys::kEsc});
-    EXPECT_EQ(screens::modifyCommentScreen(), 0);
+    EXPECT_EQ(screens::modifyCommentScreen(desktop()), 0);
     ASSERT_EQ(keysTyped(), 3u);
 
     const Snapshot& list = wait(0);
@@ -98,7 +98,7 @@ TEST_F(CommentScreenTest, ConfirmingTheOldCommentPadsItWithSpacesAndKeepsTheChec
     EXPECT_EQ(varfile::readVarFile("RESULT.47G").status, link::status::kDone);
 
     // Leaving takes the list away and brings the main bar back.
-    EXPECT_EQ(ui::ListWindow->level, 0);
+    EXPECT_EQ(desktop().ListWindow->level, 0);
     EXPECT_EQ(screenText(2, 1, 7), "KORVEX:");
 }
 
@@ -110,7 +110,7 @@ TEST_F(CommentScreenTest, AFullCommentIsStoredWithoutTerminatorAndListedInFull) 
     // Down to the second row; F1 there, m on the first row again.
     script(std::vector<uint16_t>{keys::kDown, keys::kF1} + typed(full) +
            std::vector<uint16_t>{keys::kEnter, keys::kUp, keys::ch('m'), keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::modifyCommentScreen(), 0);
+    EXPECT_EQ(screens::modifyCommentScreen(desktop()), 0);
     ASSERT_EQ(keysTyped(), 49u);
 
     // Rows are sorted by kind: the real number first.
@@ -144,7 +144,7 @@ TEST_F(CommentScreenTest, RefusedFilesStayExactlyAsTheyWere) {
         ASSERT_EQ(chmod("FILE.47G", c.mode), 0);
         script(std::vector<uint16_t>{keys::ch('M')} + typed("new") +
                std::vector<uint16_t>{keys::kEnter, keys::kEnter, keys::kEsc});
-        EXPECT_EQ(screens::modifyCommentScreen(), 0);
+        EXPECT_EQ(screens::modifyCommentScreen(desktop()), 0);
         ASSERT_EQ(keysTyped(), 7u);
         const Snapshot& box = wait(5);
         EXPECT_TRUE(box.shows("A FILE ERROR occurred updating the"));
@@ -188,7 +188,7 @@ TEST_F(CommentScreenTest, AFailedWriteIsToldAndTouchesNothingButTheComment) {
         faults::dosInject(c.fault);
         script(std::vector<uint16_t>{keys::ch('M')} + typed("new") +
                std::vector<uint16_t>{keys::kEnter, keys::kEnter, keys::kEsc});
-        EXPECT_EQ(screens::modifyCommentScreen(), 0);
+        EXPECT_EQ(screens::modifyCommentScreen(desktop()), 0);
         EXPECT_FALSE(faults::dosInjectionPending());
         faults::dosClearInjectedFailure();
         ASSERT_EQ(keysTyped(), 7u);
@@ -219,7 +219,7 @@ TEST_F(CommentScreenTest, TheRewrittenFileKeepsItsPermissions) {
     ASSERT_EQ(chmod("MODE.47G", 0604), 0);
     script(std::vector<uint16_t>{keys::ch('M')} + typed("new") +
            std::vector<uint16_t>{keys::kEnter, keys::kEsc});
-    EXPECT_EQ(screens::modifyCommentScreen(), 0);
+    EXPECT_EQ(screens::modifyCommentScreen(desktop()), 0);
     EXPECT_EQ(listComment(wait(5), 0), "newe" + std::string(38, ' '));
     EXPECT_EQ(commentField(korvex::testing::fileBytes("MODE.47G")), "newe" + std::string(38, ' '));
     struct stat st {};
@@ -354,7 +354,7 @@ TEST_F(CommentScreenTest, EachOfTwoNamesThatDifferOnlyInCaseIsRewrittenByItsOwnN
     writeFile("twin.47g", lower);
     script(std::vector<uint16_t>{keys::ch('M')} + typed("new") +
            std::vector<uint16_t>{keys::kEnter, keys::kEsc});
-    EXPECT_EQ(screens::modifyCommentScreen(), 0);
+    EXPECT_EQ(screens::modifyCommentScreen(desktop()), 0);
     // The screen edited its first row: the first of the same scan.
     varfile::Catalogue catalogue;
     ASSERT_EQ(varfile::scanVarFiles(varfile::kFilterAll, catalogue), 2);
@@ -367,9 +367,9 @@ TEST_F(CommentScreenTest, EachOfTwoNamesThatDifferOnlyInCaseIsRewrittenByItsOwnN
 
 TEST_F(CommentScreenTest, NoFilesShowsTheBoxAndReturns) {
     script({keys::kEnter});
-    EXPECT_EQ(screens::modifyCommentScreen(), 0);
+    EXPECT_EQ(screens::modifyCommentScreen(desktop()), 0);
     EXPECT_TRUE(wait(0).shows("No files of this type were found."));
-    EXPECT_EQ(ui::ListWindow->level, 0);
+    EXPECT_EQ(desktop().ListWindow->level, 0);
 }
 
 }  // namespace

@@ -101,7 +101,8 @@ TEST_F(CopyDisplayTest, EighteenCopiesScrollSoThatTheLastSeventeenStayVisible) {
     presses.push_back(kEsc);
     startCalculator();
     script(presses);
-    EXPECT_EQ(screens::copyDisplay(line(), settings(), ScreenRig::printer(), remembered()), 0);
+    EXPECT_EQ(
+        screens::copyDisplay(desktop(), line(), settings(), ScreenRig::printer(), remembered()), 0);
     ASSERT_EQ(keysTyped(), presses.size());
 
     const Snapshot& first = wait(1);
@@ -125,7 +126,7 @@ TEST_F(CopyDisplayTest, EighteenCopiesScrollSoThatTheLastSeventeenStayVisible) {
     for (char c = 'A'; c < 'A' + 18; ++c) {
         EXPECT_EQ(korvex::testing::fileBytes(std::string("P") + c + ".TIF"), expected) << c;
     }
-    EXPECT_EQ(ui::StatusWindow->level, 0);
+    EXPECT_EQ(desktop().StatusWindow->level, 0);
     EXPECT_EQ(screenText(2, 1, 7), "KORVEX:");
 }
 
@@ -141,7 +142,8 @@ TEST_F(CopyDisplayTest, AnExistingFileIsReplacedOrKeptOnlyAsTheUserSays) {
         if (i == 10) calc_.display()[0] = 0x00;
         if (i == 12) questionSawFile_ = korvex::testing::fileBytes("COPYDISP.TIF");
     });
-    EXPECT_EQ(screens::copyDisplay(line(), settings(), ScreenRig::printer(), remembered()), 0);
+    EXPECT_EQ(
+        screens::copyDisplay(desktop(), line(), settings(), ScreenRig::printer(), remembered()), 0);
     ASSERT_EQ(keysTyped(), keys.size());
 
     // The second copy: the question names the file; RENAME asks for a whole
@@ -192,7 +194,9 @@ TEST_F(CopyDisplayTest, AFailedRequestEndsOnlyThatCopy) {
             });
         }
         script({kTiff, kCopy, kEsc});
-        EXPECT_EQ(screens::copyDisplay(line(), settings(), ScreenRig::printer(), remembered()), 0);
+        EXPECT_EQ(
+            screens::copyDisplay(desktop(), line(), settings(), ScreenRig::printer(), remembered()),
+            0);
         headless().setPollFeeder(nullptr);
         EXPECT_EQ(typedEsc, c.typeEsc);
         ASSERT_EQ(keysTyped(), 3u);
@@ -259,7 +263,9 @@ TEST_F(CopyDisplayTest, PrintsTheFramedDisplaySmallOnEpsonAndLargeOnLaserJet) {
         settings().printer = c.kind;
         startCalculator();
         script({c.destination, kCopy, kEsc});
-        EXPECT_EQ(screens::copyDisplay(line(), settings(), ScreenRig::printer(), remembered()), 0);
+        EXPECT_EQ(
+            screens::copyDisplay(desktop(), line(), settings(), ScreenRig::printer(), remembered()),
+            0);
         EXPECT_EQ(statusRow(wait(2), 0), std::string("COPYDISP ") + c.type + "   Done           ");
 
         ASSERT_EQ(printer.jobEnds.size(), 1u);
@@ -295,7 +301,8 @@ TEST_F(CopyDisplayTest, PrinterNotReadyOrFailingGivesPrinterErrorAndTheNextPrint
         }
         if (i == 4) printer.refuseFrom = SIZE_MAX;
     });
-    EXPECT_EQ(screens::copyDisplay(line(), settings(), ScreenRig::printer(), remembered()), 0);
+    EXPECT_EQ(
+        screens::copyDisplay(desktop(), line(), settings(), ScreenRig::printer(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 6u);
 
     EXPECT_TRUE(shows(wait(2), "Printer"));

@@ -69,9 +69,9 @@ class ImageSaveFlowTest : public korvex::testing::ScreenRig {
         picture_[0] = 0x80;
         picture_[1023] = 0x0F;
         // The status list the caller shows, with its row 3 for the file.
-        ui::startStatusList(rows_);
-        ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
-        ui::setRowName("PRTSCRN", kRow);
+        ui::startStatusList(desktop(), rows_);
+        ui::showWindow(desktop().StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1);
+        ui::setRowName(desktop(), "PRTSCRN", kRow);
     }
 
     std::string tiff() const {
@@ -94,9 +94,9 @@ class ImageSaveFlowTest : public korvex::testing::ScreenRig {
 TEST_F(ImageSaveFlowTest, NewFilesHoldExactlyTheImageFileAndAskNothing) {
     script({});
     std::string tiffName = "COPYDISP.TIF";
-    EXPECT_EQ(screens::writeTiff(tiffName, picture_, kRow, remembered_), status::kDone);
+    EXPECT_EQ(screens::writeTiff(desktop(), tiffName, picture_, kRow, remembered_), status::kDone);
     std::string epsName = "COPYDISP.EPS";
-    EXPECT_EQ(screens::writeEps(epsName, picture_, kRow, remembered_), status::kDone);
+    EXPECT_EQ(screens::writeEps(desktop(), epsName, picture_, kRow, remembered_), status::kDone);
     EXPECT_EQ(waits(), 0u) << "no dialog";
     EXPECT_EQ(tiffName, "COPYDISP.TIF");
     EXPECT_EQ(readFile("COPYDISP.TIF"), tiff());
@@ -149,8 +149,8 @@ TEST_F(ImageSaveFlowTest, TheAnswersToANameThatIsTaken) {
         std::string name = c.epsFile ? "PRTSCRN.EPS" : "PRTSCRN.TIF";
         script(c.keys);
         const link::LinkStatus result =
-            c.epsFile ? screens::writeEps(name, picture_, kRow, remembered_, &listed)
-                      : screens::writeTiff(name, picture_, kRow, remembered_, &listed);
+            c.epsFile ? screens::writeEps(desktop(), name, picture_, kRow, remembered_, &listed)
+                      : screens::writeTiff(desktop(), name, picture_, kRow, remembered_, &listed);
         EXPECT_EQ(result, c.status);
         ASSERT_EQ(keysTyped(), c.keys.size());
         const std::string question =
@@ -182,8 +182,8 @@ TEST_F(ImageSaveFlowTest, ANameThatIsNoRegularFileCannotBeOpened) {
         SCOPED_TRACE(n);
         std::string name = n;
         const bool isEps = std::string(n).find(".EPS") != std::string::npos;
-        EXPECT_EQ(isEps ? screens::writeEps(name, picture_, kRow, remembered_)
-                        : screens::writeTiff(name, picture_, kRow, remembered_),
+        EXPECT_EQ(isEps ? screens::writeEps(desktop(), name, picture_, kRow, remembered_)
+                        : screens::writeTiff(desktop(), name, picture_, kRow, remembered_),
                   status::kCantOpen);
     }
     EXPECT_EQ(waits(), 0u) << "no dialog";
@@ -247,7 +247,7 @@ TEST_F(ImageSaveFlowTest, AFailedSaveLeavesNoPartialFileAndTheOverwrittenFileInt
             });
             if (!overwrite) faults::dosInject(c.failure);
             std::string name = "COPYDISP.TIF";
-            EXPECT_EQ(screens::writeTiff(name, picture_, kRow, remembered_), c.status);
+            EXPECT_EQ(screens::writeTiff(desktop(), name, picture_, kRow, remembered_), c.status);
             faults::dosClearInjectedFailure();
             EXPECT_EQ(keysTyped(), (overwrite ? 1u : 0u) + c.dialogKeys.size());
             if (!c.dialogKeys.empty()) {
@@ -265,7 +265,7 @@ TEST_F(ImageSaveFlowTest, RetryAfterADeviceErrorWhileCreatingSavesTheFile) {
     faults::dosInject({EIO, platform::DosOperation::Create, 1, -1});
     script({keys::kEnter});
     std::string name = "COPYDISP.EPS";
-    EXPECT_EQ(screens::writeEps(name, picture_, kRow, remembered_), status::kDone);
+    EXPECT_EQ(screens::writeEps(desktop(), name, picture_, kRow, remembered_), status::kDone);
     EXPECT_EQ(keysTyped(), 1u);
     EXPECT_TRUE(wait(0).shows("Retry the operation."));
     EXPECT_EQ(readFile("COPYDISP.EPS"), eps("COPYDISP.EPS"));

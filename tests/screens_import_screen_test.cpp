@@ -79,7 +79,7 @@ class ImportScreenTest : public korvex::testing::ScreenRig {
 TEST_F(ImportScreenTest, ARealListIsStoredAsAGroupFileWithTheGroupedComment) {
     writeText("NAME.TXT", "1, 2, 3\n");
     script(Keys{keys::ch('l'), keys::ch('r')} + typed("name.txt") + Keys{keys::kEnter, keys::kEsc});
-    EXPECT_EQ(screens::importAsciiScreen(remembered()), 0);
+    EXPECT_EQ(screens::importAsciiScreen(desktop(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 12u);
 
     EXPECT_TRUE(wait(0).shows("Import ASCII Data File"));
@@ -104,7 +104,7 @@ TEST_F(ImportScreenTest, ARealListIsStoredAsAGroupFileWithTheGroupedComment) {
     EXPECT_EQ(Bytes(entry.data() + 2, entry.data() + 32), numbers);
 
     // Leaving takes the list away and brings the main bar back.
-    EXPECT_EQ(ui::StatusWindow->level, 0);
+    EXPECT_EQ(desktop().StatusWindow->level, 0);
     EXPECT_EQ(screenText(2, 1, 7), "KORVEX:");
 }
 
@@ -114,7 +114,7 @@ TEST_F(ImportScreenTest, AMatrixTooLargeIsRefusedBeforeTheNameIsAsked) {
     // the kind of numbers, Esc again to the shape, and its EXIT leaves.
     script(Keys{keys::ch('M'), keys::ch('R')} + typed("60") + Keys{keys::kEnter} + typed("50") +
            Keys{keys::kEnter, keys::kEnter, keys::kEsc, keys::kEsc, keys::ch('E')});
-    EXPECT_EQ(screens::importAsciiScreen(remembered()), 0);
+    EXPECT_EQ(screens::importAsciiScreen(desktop(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 12u);
     const Snapshot& box = wait(8);
     EXPECT_TRUE(box.shows("ERROR.  The size of the Matrix is"));
@@ -135,7 +135,7 @@ TEST_F(ImportScreenTest, EscStepsBackAndEachDialogRemembersItsAnswer) {
     // takes it; COMPLEX; Esc in the name goes back to the kind of numbers,
     // which offers COMPLEX; EXIT there leaves.
     script({keys::ch('V'), keys::kEsc, keys::kEnter, keys::ch('C'), keys::kEsc, keys::ch('E')});
-    EXPECT_EQ(screens::importAsciiScreen(remembered()), 0);
+    EXPECT_EQ(screens::importAsciiScreen(desktop(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 6u);
     EXPECT_TRUE(wait(2).shows("Import an ASCII Delimited text file"));
     EXPECT_TRUE(optionHighlighted(wait(2), 3));
@@ -149,7 +149,7 @@ TEST_F(ImportScreenTest, ASyntaxErrorNamesItsLineAndStoresNothing) {
     writeText("BAD.TXT", "1\r\n2\r\n3\r\n4 A\r\n");
     script(Keys{keys::ch('L'), keys::ch('R')} + typed("BAD.TXT") +
            Keys{keys::kEnter, keys::kEnter, keys::kEsc});
-    EXPECT_EQ(screens::importAsciiScreen(remembered()), 0);
+    EXPECT_EQ(screens::importAsciiScreen(desktop(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 12u);
     const Snapshot& box = wait(10);
     EXPECT_TRUE(box.shows("SYNTAX ERROR reading input file on"));
@@ -162,7 +162,7 @@ TEST_F(ImportScreenTest, AVectorWithoutNumbersIsADimensionError) {
     writeText("EMPTY.TXT", "");
     script(Keys{keys::ch('V'), keys::ch('R')} + typed("EMPTY.TXT") +
            Keys{keys::kEnter, keys::kEnter, keys::kEsc});
-    EXPECT_EQ(screens::importAsciiScreen(remembered()), 0);
+    EXPECT_EQ(screens::importAsciiScreen(desktop(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 14u);
     EXPECT_TRUE(wait(12).shows("ERROR in the number of elements"));
     EXPECT_TRUE(wait(12).shows(" read from the input file."));
@@ -179,7 +179,7 @@ TEST_F(ImportScreenTest, MoreNumbersThanAListTakesAreStoredUpToTheLimitAndTheBox
     writeText("BIG.TXT", text);
     script(Keys{keys::ch('L'), keys::ch('R')} + typed("BIG.TXT") +
            Keys{keys::kEnter, keys::kEnter, keys::kEsc});
-    EXPECT_EQ(screens::importAsciiScreen(remembered()), 0);
+    EXPECT_EQ(screens::importAsciiScreen(desktop(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 12u);
     const Snapshot& box = wait(10);
     EXPECT_TRUE(box.shows("Only the first 2800 numbers were"));
@@ -198,7 +198,7 @@ TEST_F(ImportScreenTest, MoreNumbersThanAListTakesAreStoredUpToTheLimitAndTheBox
     // Exactly the limit, delimiters behind it: no box.
     writeText("FULL.TXT", text.substr(0, 2 * 2800) + " \r\n\r\n");
     script(Keys{keys::ch('L'), keys::ch('R')} + typed("FULL.TXT") + Keys{keys::kEnter, keys::kEsc});
-    EXPECT_EQ(screens::importAsciiScreen(remembered()), 0);
+    EXPECT_EQ(screens::importAsciiScreen(desktop(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 12u);
     EXPECT_EQ(statusRow(wait(11)), "FULL     GROUP   Done           ");
     EXPECT_FALSE(wait(11).shows("not read."));
@@ -222,7 +222,7 @@ TEST_F(ImportScreenTest, SourcesThatCannotBeImportedStoreNothing) {
         const Keys typing = Keys{keys::ch('L'), keys::ch('R')} + typed(c.typedName) +
                             Keys{keys::kEnter, keys::kEsc};
         script(typing);
-        EXPECT_EQ(screens::importAsciiScreen(remembered()), 0);
+        EXPECT_EQ(screens::importAsciiScreen(desktop(), remembered()), 0);
         ASSERT_EQ(keysTyped(), typing.size());
         EXPECT_EQ(statusRow(wait(typing.size() - 1)), c.row);
         EXPECT_EQ(directoryNames(), std::vector<std::string>{".dat"});
@@ -234,7 +234,7 @@ TEST_F(ImportScreenTest, AReadErrorOffersCancelOnlyAndStoresNothing) {
     faults::dosInjectFailure(EIO, platform::DosOperation::Read);
     script(Keys{keys::ch('L'), keys::ch('R')} + typed("DATA.TXT") +
            Keys{keys::kEnter, keys::kEnter, keys::kEsc});
-    EXPECT_EQ(screens::importAsciiScreen(remembered()), 0);
+    EXPECT_EQ(screens::importAsciiScreen(desktop(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 13u);
     EXPECT_TRUE(wait(11).shows(" Cancel the operation. "));
     EXPECT_FALSE(wait(11).shows(" Retry the operation. "));
@@ -251,7 +251,7 @@ TEST_F(ImportScreenTest, TheNextVisitOffersFirstTheAnswersOfTheLast) {
     // VECTOR, REAL, the name, and SKIP in the FileExistsDialog.
     script(Keys{keys::ch('V'), keys::ch('R')} + typed("name.txt") +
            Keys{keys::kEnter, keys::ch('S'), keys::kEsc});
-    EXPECT_EQ(screens::importAsciiScreen(remembered()), 0);
+    EXPECT_EQ(screens::importAsciiScreen(desktop(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 13u);
     EXPECT_TRUE(wait(11).shows("already exists."));
     EXPECT_EQ(statusRow(wait(12)), "NAME     GROUP   Skipped        ");
@@ -259,7 +259,7 @@ TEST_F(ImportScreenTest, TheNextVisitOffersFirstTheAnswersOfTheLast) {
     // Enter on every dialog takes what it offers first.
     script(Keys{keys::kEnter, keys::kEnter} + typed("name.txt") +
            Keys{keys::kEnter, keys::kEnter, keys::kEsc});
-    EXPECT_EQ(screens::importAsciiScreen(remembered()), 0);
+    EXPECT_EQ(screens::importAsciiScreen(desktop(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 13u);
     EXPECT_TRUE(wait(0).shows("Import an ASCII Delimited text file"));
     EXPECT_TRUE(optionHighlighted(wait(0), 3));  // VECTOR

@@ -97,7 +97,7 @@ TEST_F(MovedBytesTest, SendShowsTheBytesOfTheFileAtTheEndOfTheCancelBar) {
     startCalculator();
     watchFigure(77);
     script({keys::ch('G'), keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     headless().setPollFeeder(nullptr);
     ASSERT_EQ(keysTyped(), 4u);
     EXPECT_EQ(statusRow(wait(2), 0), "BIG      GROUP   Done           ");
@@ -117,7 +117,7 @@ TEST_F(MovedBytesTest, ReceiveShowsTheBytesOfEachVariableBeforeEscExit) {
     session_.pressSend({});
     watchFigure(60);
     script(Keys{keys::ch('G')} + typed("GOT") + Keys{keys::kEnter, keys::kEsc});
-    EXPECT_EQ(screens::receiveScreen(line(), settings(), printer(), remembered()), 0);
+    EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), printer(), remembered()), 0);
     headless().setPollFeeder(nullptr);
     varfile::resetCommentClock();
     ASSERT_EQ(keysTyped(), 6u);

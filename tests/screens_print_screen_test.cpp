@@ -71,7 +71,7 @@ TEST_F(PrintScreenTest, ADamagedFileEndsTheJobAfterTheFilesBeforeIt) {
     writeGroup("CCC.47G", "C", false);
     settings().printer = print::kLaserJet;
     script({kGrouped, keys::kF3, keys::kF1, keys::kUp, keys::kDown, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::printDataFilesScreen(settings(), printer()), 0);
+    EXPECT_EQ(screens::printDataFilesScreen(desktop(), settings(), printer()), 0);
     ASSERT_EQ(keysTyped(), 7u);
 
     const Snapshot& list = wait(1);
@@ -117,7 +117,7 @@ TEST_F(PrintScreenTest, APrinterErrorAnsweredWithRetryLeavesOneRow) {
             printer_->bytes.clear();
         }
     });
-    EXPECT_EQ(screens::printDataFilesScreen(settings(), printer()), 0);
+    EXPECT_EQ(screens::printDataFilesScreen(desktop(), settings(), printer()), 0);
     ASSERT_EQ(keysTyped(), 5u);
 
     EXPECT_EQ(statusRow(wait(2), 0), "aaa      GROUP   Printer Error  ");
@@ -141,7 +141,7 @@ TEST_F(PrintScreenTest, OutputNotDeliveredAtTheEndOfAFileIsAPrinterError) {
     writeGroup("AAA.47G", "A", false);
     printer_->deliverStatus = platform::kPrinterReady | platform::kPrinterIoError;
     script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::printDataFilesScreen(settings(), printer()), 0);
+    EXPECT_EQ(screens::printDataFilesScreen(desktop(), settings(), printer()), 0);
     ASSERT_EQ(keysTyped(), 5u);
     EXPECT_TRUE(wait(2).shows("PRINTER ERROR."));
     EXPECT_EQ(statusRow(wait(2), 0), "AAA      GROUP   Printer Error  ");
@@ -156,7 +156,7 @@ TEST_F(PrintScreenTest, AJobNotDeliveredAtItsEndFailsTheLastRow) {
     writeGroup("BBB.47G", "B", false);
     printer_->endJobStatus = platform::kPrinterReady | platform::kPrinterIoError;
     script({kGrouped, keys::kF3, keys::kF1, keys::kEnter, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::printDataFilesScreen(settings(), printer()), 0);
+    EXPECT_EQ(screens::printDataFilesScreen(desktop(), settings(), printer()), 0);
     ASSERT_EQ(keysTyped(), 6u);
     EXPECT_TRUE(wait(3).shows("PRINTER ERROR."));
     const Snapshot& result = wait(4);
@@ -190,7 +190,7 @@ TEST_F(PrintScreenTest, EscWhileThePrinterIsNotReadyPrintsNothing) {
             printer_ = nullptr;
         }
         script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
-        EXPECT_EQ(screens::printDataFilesScreen(settings(), printer()), 0);
+        EXPECT_EQ(screens::printDataFilesScreen(desktop(), settings(), printer()), 0);
         ASSERT_EQ(keysTyped(), 4u);
         const Snapshot& box = wait(2);
         EXPECT_EQ(box.text(24, 15, 29), "ERROR.  Printer is not ready.");
@@ -206,7 +206,7 @@ TEST_F(PrintScreenTest, EscWhileThePrinterIsNotReadyPrintsNothing) {
 
 TEST_F(PrintScreenTest, LeftInThePullDownComesBackAsTheKey) {
     script({keys::kLeft});
-    EXPECT_EQ(screens::printDataFilesScreen(settings(), printer()), keys::kLeft);
+    EXPECT_EQ(screens::printDataFilesScreen(desktop(), settings(), printer()), keys::kLeft);
 }
 
 }  // namespace

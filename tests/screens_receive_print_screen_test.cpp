@@ -73,7 +73,8 @@ class ReceivePrintScreenTest : public korvex::send_test::SendTest {
         startCalculator();
         session_.pressSendScreen();
         script(Keys{keys::ch('G')} + keys, std::move(onWait));
-        EXPECT_EQ(screens::receiveScreen(line(), settings(), printer(), remembered()), 0);
+        EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), printer(), remembered()),
+                  0);
         EXPECT_EQ(keysTyped(), keys.size() + 1);
     }
     const Snapshot& last() const { return wait(waits() - 1); }

@@ -126,7 +126,8 @@ class ReceiveScreenTest : public korvex::send_test::SendTest {
             session_.pressSend({});
         }
         script(keys);
-        EXPECT_EQ(screens::receiveScreen(line(), settings(), printer(), remembered()), 0);
+        EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), printer(), remembered()),
+                  0);
         EXPECT_EQ(keysTyped(), keys.size());
     }
 
@@ -185,7 +186,7 @@ TEST_F(ReceiveScreenTest, ThreeVariablesBecomeOneGroupFile) {
     EXPECT_EQ(records[0].status, 0);
 
     // Leaving takes the list away and brings the main bar back.
-    EXPECT_EQ(ui::StatusWindow->level, 0);
+    EXPECT_EQ(desktop().StatusWindow->level, 0);
     EXPECT_EQ(screenText(2, 1, 7), "KORVEX:");
 }
 
@@ -263,7 +264,7 @@ TEST_F(ReceiveScreenTest, SkipChosenOnReceiveIsOfferedFirstByTheImportStore) {
     const std::vector<uint16_t> keys = std::vector<uint16_t>{keys::ch('L'), keys::ch('R')} +
                                        typed("data.txt") + kEnter + kEnter + kEsc;
     script(keys);
-    EXPECT_EQ(screens::importAsciiScreen(remembered()), 0);
+    EXPECT_EQ(screens::importAsciiScreen(desktop(), remembered()), 0);
     ASSERT_EQ(keysTyped(), keys.size());
     const Snapshot& asked = wait(keys.size() - 2);
     EXPECT_TRUE(shows(asked, "already exists."));
@@ -407,7 +408,7 @@ TEST_P(NothingReceivedTest, NoFilesWereReceived) {
         startCalculator();
         session_.pressSend({});
     }
-    EXPECT_EQ(screens::receiveScreen(line(), settings(), printer(), remembered()), 0);
+    EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), printer(), remembered()), 0);
     EXPECT_EQ(keysTyped(), 3u);  // X is ignored, Esc leaves
     if (c.escInReady) {
         EXPECT_TRUE(sawReady_);
@@ -482,7 +483,7 @@ TEST_F(ReceiveScreenTest, EmptyVariableAndDisplayImageGoBackByteForByte) {
 
     const size_t before = receivedByCalculator().size();
     script({keys::ch('G'), keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     EXPECT_EQ(statusRow(wait(2), 0), row("MIXED", "GROUP", "Done           "));
     const auto records = calculatorRecords(2);
     EXPECT_EQ(records[1].status, 0);
@@ -654,7 +655,7 @@ TEST_F(ReceiveToPrinterTest, APrinterErrorOnTheSecondVariableAnsweredWithAKeyPri
             printer_->bytes.clear();
         }
     });
-    EXPECT_EQ(screens::receiveScreen(line(), settings(), printer(), remembered()), 0);
+    EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), printer(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 3u);
 
     EXPECT_EQ(statusRow(wait(1), 0), row("A", "REAL ", "Done           "));
@@ -675,7 +676,7 @@ TEST_F(ReceiveToPrinterTest, AJobNotDeliveredAtItsEndFailsTheLastRow) {
     startCalculator();
     session_.pressSend({});
     script(kToPrinter + kEnter + kEsc);
-    EXPECT_EQ(screens::receiveScreen(line(), settings(), printer(), remembered()), 0);
+    EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), printer(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 3u);
     EXPECT_TRUE(shows(wait(1), "PRINTER ERROR."));
     EXPECT_EQ(statusRow(last(), 0), row("A", "REAL ", "Done           "));

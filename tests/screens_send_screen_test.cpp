@@ -79,7 +79,7 @@ TEST_F(SendScreenTest, GroupWithTheSecondVariableSkipped) {
     calc_.setPolicyFor("B", zq47::Policy::Skip);
     startCalculator();
     script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     ASSERT_EQ(keysTyped(), 4u);
 
     // The list, with its title, key bar and heading.
@@ -105,7 +105,7 @@ TEST_F(SendScreenTest, GroupWithTheSecondVariableSkipped) {
     EXPECT_EQ(listMark(wait(3), 0), "\xFE");
     EXPECT_TRUE(shows(wait(3), "F1-Xmit"));
     // Leaving the screen takes the list away and brings the main bar back.
-    EXPECT_EQ(ui::ListWindow->level, 0);
+    EXPECT_EQ(desktop().ListWindow->level, 0);
     EXPECT_EQ(screenText(2, 1, 7), "KORVEX:");
 
     const auto records = calculatorRecords(1);
@@ -122,7 +122,7 @@ TEST_F(SendScreenTest, AfterASendTheCalculatorHoldsTheVariablesByteForByte) {
     writeFile("MIXED.47G", vars);
     startCalculator();
     script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     EXPECT_EQ(statusRow(wait(2), 0), "MIXED    GROUP   Done           ");
     EXPECT_TRUE(anyEndOfTransmission(calculatorRecords(1)));
     ASSERT_EQ(calc_.variables().size(), 3u);
@@ -138,7 +138,7 @@ TEST_F(SendScreenTest, RefusedVariableIsNotAcceptedAndEndsTheTransfer) {
     startCalculator();
     watchWiresAfterTheResult();
     script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     EXPECT_EQ(statusRow(wait(2), 0), "THREE    GROUP   Not Accepted   ");
     EXPECT_EQ(reasonLine(wait(2)), reasonLine("THREE: the calculator refused it"));
     EXPECT_FALSE(pulledAfterResult());
@@ -153,7 +153,7 @@ TEST_F(SendScreenTest, BackupAnsweredWithSkipIsNotAccepted) {
     startCalculator();
     watchWiresAfterTheResult();
     script({kBackup, keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     EXPECT_FALSE(pulledAfterResult());
     EXPECT_EQ(listName(wait(1), 0), "BACKUP  ");
     EXPECT_EQ(statusRow(wait(2), 0), "BACKUP   BCKUP   Not Accepted   ");
@@ -167,7 +167,7 @@ TEST_F(SendScreenTest, BackupAcceptedIsDone) {
     writeFile("BACKUP.47B", korvex::testing::backupEntry({Bytes{1, 2}, Bytes{3}, Bytes{4}}));
     startCalculator();
     script({kBackup, keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     EXPECT_EQ(statusRow(wait(2), 0), "BACKUP   BCKUP   Done           ");
     const auto records = calculatorRecords(1);
     EXPECT_TRUE(records[0].backupRestored);
@@ -182,7 +182,7 @@ TEST_F(SendScreenTest, TheReasonOfAFailedRowIsShownWhileItIsHighlighted) {
     addFault("silent:8");
     startCalculator();
     script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     const Snapshot& result = wait(2);
     EXPECT_EQ(statusRow(result, 0), "THREE    GROUP   Transmit Error ");
     EXPECT_EQ(reasonLine(result), reasonLine("THREE: the calculator did not answer in time"));
@@ -199,7 +199,7 @@ TEST_F(SendScreenTest, ChecksumErrorFromTheCalculatorIsATransmitErrorAndNothingI
     startCalculator();
     watchWiresAfterTheResult();
     script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     EXPECT_FALSE(pulledAfterResult());
     EXPECT_EQ(statusRow(wait(2), 0), "THREE    GROUP   Transmit Error ");
     EXPECT_EQ(reasonLine(wait(2)), reasonLine("THREE: a checksum did not match"));
@@ -220,7 +220,7 @@ TEST_F(SendScreenTest, FileOf43000BytesIsInvalidAndNothingIsSent) {
     ASSERT_EQ(korvex::testing::varFileImage(varEntry(0, "A", Bytes(42934, 0))).size(), 43000u);
     startCalculator();
     script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     EXPECT_EQ(listName(wait(1), 0), "HUGE    ");
     EXPECT_EQ(statusRow(wait(2), 0), "HUGE     GROUP   Invalid File   ");
     EXPECT_TRUE(stopCalculator().empty());
@@ -268,7 +268,7 @@ TEST_F(SendScreenTest, UnreadableFilesShowTheirStatusAndSendNothing) {
                 ASSERT_EQ(::mkfifo("GONE.47G", 0600), 0);
             }
         });
-        EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+        EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
         EXPECT_EQ(keysTyped(), c.keys.size());
         EXPECT_EQ(statusRow(wait(waits() - 2), 0), std::string("GONE     GROUP   ") + c.word);
         EXPECT_EQ(reasonLine(wait(waits() - 2)), reasonLine(c.reason));
@@ -298,7 +298,7 @@ TEST_F(SendScreenTest, EscWhileTheCalculatorsUserDecidesIsAUserAbort) {
         }
     });
     script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     ASSERT_TRUE(escTyped);
     EXPECT_EQ(statusRow(wait(2), 0), "THREE    GROUP   User Abort     ");
     EXPECT_FALSE(pulledAfterResult());  // no end of transmission, nothing else
@@ -318,7 +318,7 @@ TEST_F(SendScreenTest, SendingIsOnTheTerminalBeforeTheFirstBitMoves) {
     });
     startCalculator();
     script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     calculatorRecords(1);
     ASSERT_TRUE(seen.load());
     EXPECT_EQ(statusRow(atFirstBit, 0), "THREE    GROUP   Sending        ");
@@ -330,7 +330,7 @@ TEST_F(SendScreenTest, F1WithNothingMarkedSendsTheCursorRow) {
     writeFile("BBB.47G", varEntry(4, "B", kListB));
     startCalculator();
     script({kGrouped, keys::kDown, keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     EXPECT_EQ(statusRow(wait(3), 0), "BBB      GROUP   Done           ");
     EXPECT_EQ(statusRow(wait(3), 1), std::string(32, ' '));
     EXPECT_EQ(listMark(wait(4), 0), " ");
@@ -347,7 +347,7 @@ TEST_F(SendScreenTest, MarkingIsExclusive) {
     startCalculator();
     script({kGrouped, keys::kF3, keys::ch('+'), keys::kEnter, keys::ch('s'), keys::kUp, keys::kUp,
             keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     ASSERT_EQ(keysTyped(), 10u);
     // F3 and + mark nothing on this screen.
     EXPECT_EQ(wait(3).text(5, 7, 1) + wait(3).text(5, 8, 1) + wait(3).text(5, 9, 1), "   ");
@@ -374,7 +374,7 @@ TEST_F(SendScreenTest, NamesDifferingOnlyInCaseEachSendTheirOwnFile) {
     // Byte order puts GOOD, Good, good in that order; each is marked and sent.
     script({kGrouped, keys::kF1, keys::kEsc, keys::kDown, keys::kEnter, keys::kF1, keys::kEsc,
             keys::kDown, keys::kEnter, keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     ASSERT_EQ(keysTyped(), 12u);
     EXPECT_EQ(listName(wait(1), 0), "GOOD    ");
     EXPECT_EQ(listName(wait(1), 1), "Good    ");
@@ -403,7 +403,7 @@ TEST_F(SendScreenTest, CableCutShortIsATransmitErrorAndTheRemadeCableIsFoundAgai
         cut = true;
     });
     script({kGrouped, keys::kF1, keys::kEsc, keys::kDown, keys::kEsc});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     ASSERT_TRUE(cut);
     headless().setPollFeeder(nullptr);
     EXPECT_EQ(keysTyped(), 5u);  // the keys after the failure were all read
@@ -415,7 +415,7 @@ TEST_F(SendScreenTest, CableCutShortIsATransmitErrorAndTheRemadeCableIsFoundAgai
     ASSERT_TRUE(wire_.attach(cablePath()));
     startCalculator();
     script({kGrouped, keys::kF1, keys::kEsc, keys::kEsc});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     EXPECT_FALSE(shows(wait(1), "is unavailable"));
     EXPECT_EQ(statusRow(wait(2), 0), "THREE    GROUP   Done           ");
     EXPECT_TRUE(anyEndOfTransmission(calculatorRecords(1)));
@@ -459,12 +459,12 @@ TEST_F(SendScreenTest, PathsWithoutAList) {
         }
         settings().portReady = c.portReady ? 1 : 0;
         script(c.keys);
-        EXPECT_EQ(screens::sendScreen(line(), settings()), c.result);
+        EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), c.result);
         EXPECT_EQ(keysTyped(), c.keys.size());
         if (c.text != nullptr) {
             EXPECT_TRUE(shows(wait(waits() - 1), c.text));
         }
-        EXPECT_EQ(ui::ListWindow->level, 0);
+        EXPECT_EQ(desktop().ListWindow->level, 0);
     }
     EXPECT_TRUE(receivedByCalculator().empty());
 }
@@ -476,7 +476,7 @@ TEST_F(SendScreenTest, FaultyCableShowsTheCableErrorBox) {
     ASSERT_TRUE(cable.ok());
     cable.setCalc(0);
     script({kGrouped, keys::kEnter});
-    EXPECT_EQ(screens::sendScreen(line(), settings()), 0);
+    EXPECT_EQ(screens::sendScreen(desktop(), line(), settings()), 0);
     EXPECT_EQ(keysTyped(), 2u);
     EXPECT_TRUE(shows(wait(1), "The Interface Cable is not properly"));
     cable.setCalc(3);

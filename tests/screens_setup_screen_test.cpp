@@ -82,7 +82,7 @@ class SetupScreenTest : public korvex::testing::ScreenRig {
 
 TEST_F(SetupScreenTest, ShowsTheSettingsAndUpFromTheFirstOptionWrapsToExit) {
     script({keys::kUp, keys::kDown, keys::kEsc});
-    screens::setupScreen(line(), settings());
+    screens::setupScreen(desktop(), line(), settings());
     ASSERT_EQ(keysTyped(), 3u);
 
     const Snapshot& opened = wait(0);
@@ -102,14 +102,14 @@ TEST_F(SetupScreenTest, ShowsTheSettingsAndUpFromTheFirstOptionWrapsToExit) {
     EXPECT_TRUE(highlighted(wait(2), 0));
 
     // Leaving takes the screen away and brings the main bar back.
-    EXPECT_EQ(ui::ListWindow->level, 0);
+    EXPECT_EQ(desktop().ListWindow->level, 0);
     EXPECT_EQ(screenText(2, 1, 7), "KORVEX:");
     EXPECT_NE(screenText(12, 1, 7), "System ");
 }
 
 TEST_F(SetupScreenTest, APortThatCannotBeHadShowsTheBoxAndTheOldPortIsOpenedAgain) {
     script({keys::ch('3'), keys::kEnter, keys::kEsc});
-    screens::setupScreen(line(), settings());
+    screens::setupScreen(desktop(), line(), settings());
     ASSERT_EQ(keysTyped(), 3u);
     EXPECT_TRUE(wait(1).shows("COMM PORT #3 is unavailable."));
     EXPECT_EQ(portShown(wait(2)), "LPT1");
@@ -123,7 +123,7 @@ TEST_F(SetupScreenTest, APortThatOpensIsUsedAtOnce) {
     korvex::testing::setPortTarget(2, second.target());
     // Down to LPT2 and Enter, then X leaves.
     script({keys::kDown, keys::kEnter, keys::ch('x')});
-    screens::setupScreen(line(), settings());
+    screens::setupScreen(desktop(), line(), settings());
     ASSERT_EQ(keysTyped(), 3u);
     EXPECT_EQ(portShown(wait(2)), "LPT2");
     EXPECT_FALSE(wait(2).shows("is unavailable"));
@@ -136,7 +136,7 @@ TEST_F(SetupScreenTest, WithoutAnyPortAFailedChoiceLeavesNoPortOpen) {
     line().close();
     settings().portReady = 0;
     script({keys::ch('4'), keys::kEnter, keys::kEsc});
-    screens::setupScreen(line(), settings());
+    screens::setupScreen(desktop(), line(), settings());
     EXPECT_TRUE(wait(1).shows("COMM PORT #4 is unavailable."));
     EXPECT_EQ(settings().port, 1);
     EXPECT_EQ(settings().portReady, 0);
@@ -144,7 +144,7 @@ TEST_F(SetupScreenTest, WithoutAnyPortAFailedChoiceLeavesNoPortOpen) {
 
 TEST_F(SetupScreenTest, PrinterLettersInEitherCase) {
     script({keys::ch('l'), keys::ch('e'), keys::ch('L'), keys::kEsc});
-    screens::setupScreen(line(), settings());
+    screens::setupScreen(desktop(), line(), settings());
     ASSERT_EQ(keysTyped(), 4u);
     EXPECT_EQ(printerShown(wait(1)), "LASERJET");
     EXPECT_TRUE(highlighted(wait(1), 5));
@@ -156,7 +156,7 @@ TEST_F(SetupScreenTest, PrinterLettersInEitherCase) {
 
 TEST_F(SetupScreenTest, PathnameDialogLeftWithEscChangesNothing) {
     script({keys::ch('p'), keys::ch('/'), keys::kEsc, keys::kEsc});
-    screens::setupScreen(line(), settings());
+    screens::setupScreen(desktop(), line(), settings());
     ASSERT_EQ(keysTyped(), 4u);
     EXPECT_TRUE(wait(1).shows("Please enter the pathname in the space below."));
     EXPECT_EQ(settings().dataDir, dir().path());
@@ -173,7 +173,7 @@ TEST_F(SetupScreenTest, ANewDirectoryKeepsItsCaseAndIsWhereTheNextScanLooks) {
     script(std::vector<uint16_t>{keys::ch('P')} + typed("Sub ") +
            std::vector<uint16_t>{keys::kRight} + typed("Dir") +
            std::vector<uint16_t>{keys::kEnter, keys::kEsc});
-    screens::setupScreen(line(), settings());
+    screens::setupScreen(desktop(), line(), settings());
     ASSERT_EQ(keysTyped(), 11u);
     const std::string expected = dir().path() + "/Sub Dir";
     EXPECT_EQ(settings().dataDir, expected);
@@ -192,12 +192,12 @@ TEST_F(SetupScreenTest, AfterAChangeTheNoFilesBoxNamesTheNewDirectory) {
     ASSERT_EQ(mkdir("Empty", 0755), 0);
     script(std::vector<uint16_t>{keys::ch('P')} + typed("Empty ") +
            std::vector<uint16_t>{keys::kEnter, keys::kEsc});
-    screens::setupScreen(line(), settings());
+    screens::setupScreen(desktop(), line(), settings());
     const std::string expected = dir().path() + "/Empty";
     ASSERT_EQ(settings().dataDir, expected);
 
     script({keys::ch('G'), keys::kEnter});
-    EXPECT_EQ(screens::printDataFilesScreen(settings(), printer()), 0);
+    EXPECT_EQ(screens::printDataFilesScreen(desktop(), settings(), printer()), 0);
     const Snapshot& box = wait(1);
     EXPECT_EQ(box.text(24, 15, 33), "No files of this type were found.");
     const std::string shown =
@@ -208,7 +208,7 @@ TEST_F(SetupScreenTest, AfterAChangeTheNoFilesBoxNamesTheNewDirectory) {
 TEST_F(SetupScreenTest, ADirectoryThatDoesNotExistIsRefused) {
     script(std::vector<uint16_t>{keys::ch('P')} + typed("nowhere ") +
            std::vector<uint16_t>{keys::kEnter, keys::kEnter, keys::kEsc});
-    screens::setupScreen(line(), settings());
+    screens::setupScreen(desktop(), line(), settings());
     ASSERT_EQ(keysTyped(), 12u);
     EXPECT_TRUE(wait(10).shows("The entered pathname doesn't exist."));
     EXPECT_EQ(settings().dataDir, dir().path());
@@ -224,7 +224,7 @@ TEST_F(SetupScreenTest, EnterOnTheOfferedPathChangesNothingWhateverItsLength) {
     settings().dataDir = longDir;
 
     script({keys::ch('P'), keys::kEnter, keys::kEsc});
-    screens::setupScreen(line(), settings());
+    screens::setupScreen(desktop(), line(), settings());
     ASSERT_EQ(keysTyped(), 3u);
     EXPECT_FALSE(wait(2).shows("doesn't exist"));
     EXPECT_EQ(settings().dataDir, longDir);

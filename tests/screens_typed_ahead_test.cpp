@@ -61,7 +61,8 @@ class ReceiveNameTest : public korvex::send_test::SendTest {
         script({keys::ch('G'), keys::kF1, keys::kEnter, keys::kEsc}, [&](size_t i) {
             if (i == 1) deliver(headless());
         });
-        EXPECT_EQ(screens::receiveScreen(line(), settings(), printer(), remembered()), 0);
+        EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), printer(), remembered()),
+                  0);
         ASSERT_GE(waits(), 3u);
         ASSERT_TRUE(wait(1).shows("Please enter the filename in the"));
         EXPECT_EQ(nameField(wait(2)), name);
@@ -108,7 +109,7 @@ class SetupPasteTest : public korvex::testing::ScreenRig {
                 deliver(headless(), path);
             }
         });
-        screens::setupScreen(line(), settings());
+        screens::setupScreen(desktop(), line(), settings());
         ASSERT_EQ(keysTyped(), 5u);
         EXPECT_TRUE(onDuringField) << "marked pastes not asked for while the path is edited";
         EXPECT_EQ(pathField(wait(3)), (path + std::string(63, ' ')).substr(0, 63));
@@ -136,7 +137,7 @@ TEST_F(SetupPasteTest, APathTypedInOneBurstIsTakenWhole) {
 TEST_F(SetupPasteTest, TheOptionsMenuStillDropsKeysTypedAhead) {
     script({keys::kEsc});
     headless().pushTypedText("l");
-    screens::setupScreen(line(), settings());
+    screens::setupScreen(desktop(), line(), settings());
     EXPECT_EQ(keysTyped(), 1u);
     EXPECT_EQ(settings().printer, print::kEpson);
 }
@@ -169,7 +170,7 @@ TEST_F(PasteOutsideAFieldTest, AtTheFileExistsDialogAPasteAnswersNothing) {
                }
                if (i == 7) bellsAfter = headless().bells();
            });
-    EXPECT_EQ(screens::receiveScreen(line(), settings(), printer(), remembered()), 0);
+    EXPECT_EQ(screens::receiveScreen(desktop(), line(), settings(), printer(), remembered()), 0);
     ASSERT_EQ(keysTyped(), 9u);
     ASSERT_TRUE(wait(6).shows("DATA.47g"));
     EXPECT_TRUE(marked) << "pastes not marked while the FileExistsDialog asks";
@@ -191,7 +192,7 @@ TEST_F(PullDownPasteTest, AtTheExitPullDownAPasteAnswersNothing) {
             headless().pushPaste("my notes");
         }
     });
-    screens::runMainMenu(line(), settings(), printer(), remembered());
+    screens::runMainMenu(desktop(), line(), settings(), printer(), remembered());
     EXPECT_TRUE(marked) << "pastes not marked while the pull-down is open";
     EXPECT_EQ(keysTyped(), 5u) << "the paste ended the program";
     EXPECT_TRUE(wait(2).shows(" Yes ")) << "the paste closed the pull-down";

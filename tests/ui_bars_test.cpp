@@ -26,7 +26,7 @@ struct Label {
 
 struct BarCase {
     std::string name;
-    std::function<void()> show;
+    std::function<void(ui::Desktop&)> show;
     std::string title;        // at column 20 of row 1
     std::string destination;  // at column 36 of row 1, or empty
     std::vector<Label> keys;  // row 3
@@ -62,7 +62,7 @@ class BarsTest : public UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        ui::drawMainScreen();
+        ui::drawMainScreen(desktop());
     }
 };
 
@@ -93,8 +93,8 @@ TEST_F(BarsTest, MainScreenHasTheHeaderBoxAndTheMainBar) {
 
 TEST_F(BarsTest, MonochromeHeaderBoxIsLightGrey) {
     headless().setMonochrome(true);
-    ui::initDisplay();
-    ui::drawMainScreen();
+    ui::initDisplay(desktop());
+    ui::drawMainScreen(desktop());
     EXPECT_EQ(attrAt(0, 0), 0x07);
     EXPECT_EQ(attrAt(2, 1), kTitle);
 }
@@ -123,42 +123,58 @@ TEST_F(BarsTest, ScreenBarsShowTitleAndKeysAtTheirColumns) {
           {30, "F3-All+", 36},
           {42, "F4-All-", 48},
           esc}},
-        {"receive 0", [] { ui::showReceiveBar(0); }, "Receive Data to", "a Grouped File", {esc}},
-        {"receive 1", [] { ui::showReceiveBar(1); }, "Receive Data to", "the Printer", {esc}},
-        {"receive 2", [] { ui::showReceiveBar(2); }, "Receive Data to", "a BACKUP File", {esc}},
-        {"receive bad", [] { ui::showReceiveBar(3); }, "Receive Data to", "", {esc}},
+        {"receive 0",
+         [](ui::Desktop& d) { ui::showReceiveBar(d, 0); },
+         "Receive Data to",
+         "a Grouped File",
+         {esc}},
+        {"receive 1",
+         [](ui::Desktop& d) { ui::showReceiveBar(d, 1); },
+         "Receive Data to",
+         "the Printer",
+         {esc}},
+        {"receive 2",
+         [](ui::Desktop& d) { ui::showReceiveBar(d, 2); },
+         "Receive Data to",
+         "a BACKUP File",
+         {esc}},
+        {"receive bad",
+         [](ui::Desktop& d) { ui::showReceiveBar(d, 3); },
+         "Receive Data to",
+         "",
+         {esc}},
         {"copy 0",
-         [] { ui::showCopyDisplayBar(0); },
+         [](ui::Desktop& d) { ui::showCopyDisplayBar(d, 0); },
          "Copy Display to",
          "Printer (small)",
          {{2, "F1-Copy Display", 5}, esc}},
         {"copy 1",
-         [] { ui::showCopyDisplayBar(1); },
+         [](ui::Desktop& d) { ui::showCopyDisplayBar(d, 1); },
          "Copy Display to",
          "Printer (large)",
          {{2, "F1-Copy Display", 5}, esc}},
         {"copy 2",
-         [] { ui::showCopyDisplayBar(2); },
+         [](ui::Desktop& d) { ui::showCopyDisplayBar(d, 2); },
          "Copy Display to",
          "TIFF file",
          {{2, "F1-Copy Display", 5}, esc}},
         {"copy 3",
-         [] { ui::showCopyDisplayBar(3); },
+         [](ui::Desktop& d) { ui::showCopyDisplayBar(d, 3); },
          "Copy Display to",
          "EPS file",
          {{2, "F1-Copy Display", 5}, esc}},
         {"copy bad",
-         [] { ui::showCopyDisplayBar(-1); },
+         [](ui::Desktop& d) { ui::showCopyDisplayBar(d, -1); },
          "Copy Display to",
          "",
          {{2, "F1-Copy Display", 5}, esc}},
     };
     for (const BarCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ui::showMainBar();
+        ui::showMainBar(desktop());
         // Something on every row that the bar must clear.
-        ui::writeScreen(1, 2, 15, 1, std::string(78, '#').c_str());
-        c.show();
+        ui::writeScreen(desktop(), 1, 2, 15, 1, std::string(78, '#').c_str());
+        c.show(desktop());
         std::vector<Label> titles = {{2, "KORVEX:", -1}, {20, c.title, -1}};
         if (!c.destination.empty()) titles.push_back({36, c.destination, -1});
         expectRow(1, {}, titles);
@@ -168,8 +184,8 @@ TEST_F(BarsTest, ScreenBarsShowTitleAndKeysAtTheirColumns) {
 }
 
 TEST_F(BarsTest, ViewKeysAndCancelBarsReplaceOnlyTheKeyRow) {
-    ui::showSendBar();
-    ui::showViewKeysBar();
+    ui::showSendBar(desktop());
+    ui::showViewKeysBar(desktop());
     expectRow(1, {}, {{2, "KORVEX:", -1}, {20, "Send Files to ZQ-47", -1}});
     expectRow(
         3,
@@ -179,25 +195,25 @@ TEST_F(BarsTest, ViewKeysAndCancelBarsReplaceOnlyTheKeyRow) {
     EXPECT_EQ(platform::cellChar(10, 3), 0x1E);
     EXPECT_EQ(platform::cellChar(13, 3), 0x1F);
 
-    ui::showCancelBar();
+    ui::showCancelBar(desktop());
     expectRow(3, {{10, "Press the ESCAPE key to cancel the operation.", -1}}, {});
     expectRow(1, {}, {{2, "KORVEX:", -1}, {20, "Send Files to ZQ-47", -1}});
 }
 
 TEST_F(BarsTest, ClearBarsBlanksTheInsideOfTheHeaderOnly) {
-    ui::showPrintBar();
-    ui::clearBars();
+    ui::showPrintBar(desktop());
+    ui::clearBars(desktop());
     for (int row = 1; row <= 3; ++row) expectRow(row, {}, {});
     EXPECT_EQ(platform::cellChar(5, 0), 0xCD);
     EXPECT_EQ(platform::cellChar(5, 4), 0xCD);
 }
 
 TEST_F(BarsTest, MainBarComesBackWhenAPullDownIsHiddenOverTheDesktop) {
-    ASSERT_EQ(ui::createMainMenus(), 0);
-    ASSERT_GT(ui::captureDesktop(80, 25), 0);
-    ASSERT_EQ(ui::showWindow(ui::ReceiveMenu, 22, 1, 1), 0);
+    ASSERT_EQ(ui::createMainMenus(desktop()), 0);
+    ASSERT_GT(ui::captureDesktop(desktop(), 80, 25), 0);
+    ASSERT_EQ(ui::showWindow(desktop().ReceiveMenu, 22, 1, 1), 0);
     EXPECT_EQ(screenText(23, 1, 7), "Receive");
-    ASSERT_EQ(ui::hideWindow(ui::ReceiveMenu), 0);
+    ASSERT_EQ(ui::hideWindow(desktop().ReceiveMenu), 0);
     expectRow(1,
               {{12, "F1-Send", 15},
                {22, "F2-Recv", 25},

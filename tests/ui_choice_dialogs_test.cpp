@@ -45,11 +45,11 @@ struct Dialog {
     int escResult;
 };
 
-std::vector<Dialog> allDialogs(RememberedChoices& r) {
+std::vector<Dialog> allDialogs(Desktop& desktop, RememberedChoices& r) {
     return {
         {"FileExists",
-         [&r] { return number(FileExistsDialog("DATA.47G", r.fileExists)); },
-         [&r] { return number(r.fileExists); },
+         [&desktop, &r] { return number(FileExistsDialog(desktop, "DATA.47G", r.fileExists)); },
+         [&desktop, &r] { return number(r.fileExists); },
          0,
          true,
          {{2, 1, " OVERWRITE the existing file. ", 0},
@@ -58,8 +58,8 @@ std::vector<Dialog> allDialogs(RememberedChoices& r) {
           {5, 1, " EXIT, quit saving files.     ", 3}},
          2},
         {"ImportKind",
-         [&r] { return number(ImportKindDialog(r.importKind)); },
-         [&r] { return number(r.importKind); },
+         [&desktop, &r] { return number(ImportKindDialog(desktop, r.importKind)); },
+         [&desktop, &r] { return number(r.importKind); },
          0,
          false,
          {{2, 14, " Convert to a LIST file.         ", 0},
@@ -68,8 +68,8 @@ std::vector<Dialog> allDialogs(RememberedChoices& r) {
           {5, 1, " EXIT, cancel Import.            ", 3}},
          3},
         {"PrtScrnSave",
-         [&r] { return number(PrtScrnSaveDialog(r.prtScrnSave)); },
-         [&r] { return number(r.prtScrnSave); },
+         [&desktop, &r] { return number(PrtScrnSaveDialog(desktop, r.prtScrnSave)); },
+         [&desktop, &r] { return number(r.prtScrnSave); },
          0,
          false,
          {{3, 3, " A TIFF File.                ", 0},
@@ -77,8 +77,8 @@ std::vector<Dialog> allDialogs(RememberedChoices& r) {
           {5, 1, " SKIP, discard the data.     ", 2}},
          2},
         {"ImportNumberKind",
-         [&r] { return number(ImportNumberKindDialog(r.importNumberKind)); },
-         [&r] { return number(r.importNumberKind); },
+         [&desktop, &r] { return number(ImportNumberKindDialog(desktop, r.importNumberKind)); },
+         [&desktop, &r] { return number(r.importNumberKind); },
          0,
          false,
          {{3, 1, " REAL Numbers.                   ", 0},
@@ -86,8 +86,10 @@ std::vector<Dialog> allDialogs(RememberedChoices& r) {
           {5, 1, " EXIT, cancel Import.            ", 2}},
          3},
         {"BadFilename",
-         [&r] { return number(BadFilenameDialog(bad_name::kReserved, "SIN", r.badFilename)); },
-         [&r] { return number(r.badFilename); },
+         [&desktop, &r] {
+             return number(BadFilenameDialog(desktop, bad_name::kReserved, "SIN", r.badFilename));
+         },
+         [&desktop, &r] { return number(r.badFilename); },
          1,
          true,
          {{3, 1, " RENAME the file.             ", 1},
@@ -141,7 +143,7 @@ class ChoiceTest : public DialogTest {
 };
 
 TEST_F(ChoiceTest, LettersEscAndEnterGiveTheirResults) {
-    for (const Dialog& d : allDialogs(remembered_)) {
+    for (const Dialog& d : allDialogs(desktop(), remembered_)) {
         SCOPED_TRACE(d.name);
         struct KeyCase {
             Keys keys;
@@ -162,7 +164,7 @@ TEST_F(ChoiceTest, LettersEscAndEnterGiveTheirResults) {
             EXPECT_EQ(d.open(), c.result) << "key " << c.keys[0];
             EXPECT_EQ(keysTyped(), 5 + c.keys.size());
             EXPECT_EQ(headless().bells() - bellsBefore, d.beeps ? 1 : 0);
-            EXPECT_EQ(ChoiceBoxWindow->level, 0);
+            EXPECT_EQ(desktop().ChoiceBoxWindow->level, 0);
             EXPECT_TRUE(desktopShown(kLeft, kTop, 40, 7));
         }
         resetRememberedChoices();
@@ -172,7 +174,7 @@ TEST_F(ChoiceTest, LettersEscAndEnterGiveTheirResults) {
 }
 
 TEST_F(ChoiceTest, UpAndDownWrapAround) {
-    for (const Dialog& d : allDialogs(remembered_)) {
+    for (const Dialog& d : allDialogs(desktop(), remembered_)) {
         SCOPED_TRACE(d.name);
         const int n = static_cast<int>(d.options.size());
         resetRememberedChoices();
@@ -189,7 +191,7 @@ TEST_F(ChoiceTest, UpAndDownWrapAround) {
 }
 
 TEST_F(ChoiceTest, TheLastChoiceIsHighlightedNextTime) {
-    for (const Dialog& d : allDialogs(remembered_)) {
+    for (const Dialog& d : allDialogs(desktop(), remembered_)) {
         SCOPED_TRACE(d.name);
         resetRememberedChoices();
         EXPECT_EQ(d.remembered(), d.initial);
@@ -207,26 +209,30 @@ TEST_F(ChoiceTest, TheLastChoiceIsHighlightedNextTime) {
 
 TEST_F(ChoiceTest, FileExistsOffersRenameAfterRenameAndSkipsAtOnce) {
     script(typed("r"));
-    EXPECT_EQ(FileExistsDialog("DATA.47G", remembered_.fileExists), ConflictChoice::Rename);
+    EXPECT_EQ(FileExistsDialog(desktop(), "DATA.47G", remembered_.fileExists),
+              ConflictChoice::Rename);
     script(typed("s"));
-    EXPECT_EQ(FileExistsDialog("DATA.47G", remembered_.fileExists), ConflictChoice::Skip);
+    EXPECT_EQ(FileExistsDialog(desktop(), "DATA.47G", remembered_.fileExists),
+              ConflictChoice::Skip);
     EXPECT_TRUE(wait(0).attrRun(24, 17, 30, attr(BLACK, LIGHTGRAY)));
     EXPECT_EQ(wait(0).text(24, 17, 18), " RENAME the file. ");
 }
 
 TEST_F(ChoiceTest, EscInImportNumberKindRemembersExit) {
     script(kEsc);
-    EXPECT_EQ(ImportNumberKindDialog(remembered_.importNumberKind), NumberKindChoice::Back);
+    EXPECT_EQ(ImportNumberKindDialog(desktop(), remembered_.importNumberKind),
+              NumberKindChoice::Back);
     EXPECT_EQ(remembered_.importNumberKind, NumberKindChoice::Exit);
     script(kEnter);
-    EXPECT_EQ(ImportNumberKindDialog(remembered_.importNumberKind), NumberKindChoice::Exit);
+    EXPECT_EQ(ImportNumberKindDialog(desktop(), remembered_.importNumberKind),
+              NumberKindChoice::Exit);
     EXPECT_TRUE(wait(0).attrRun(24, 19, 33, attr(BLACK, LIGHTGRAY)));
 }
 
 TEST_F(ChoiceTest, BadFilenameCyclesAmongItsThreeOptions) {
     // Opens on RENAME; up goes to EXIT.
     script(kUp + kEnter);
-    EXPECT_EQ(BadFilenameDialog(bad_name::kReserved, "SIN", remembered_.badFilename),
+    EXPECT_EQ(BadFilenameDialog(desktop(), bad_name::kReserved, "SIN", remembered_.badFilename),
               ConflictChoice::Exit);
     EXPECT_TRUE(wait(0).attrRun(24, 17, 30, attr(BLACK, LIGHTGRAY)));
     EXPECT_EQ(wait(0).text(23, 16, 30), "name." + std::string(25, ' '));
@@ -241,37 +247,40 @@ TEST_F(ChoiceTest, HeadingsAtTheirPlaces) {
     };
     const HeadingCase cases[] = {
         {"FileExists",
-         [this] { return number(FileExistsDialog("COPYDISP.TIF", remembered_.fileExists)); },
+         [this] {
+             return number(FileExistsDialog(desktop(), "COPYDISP.TIF", remembered_.fileExists));
+         },
          {{1, "File  COPYDISP.TIF  already exists."}},
          {2}},
         {"ImportKind",
-         [this] { return number(ImportKindDialog(remembered_.importKind)); },
+         [this] { return number(ImportKindDialog(desktop(), remembered_.importKind)); },
          {{1, "Import an ASCII Delimited text file"}},
          {2}},
         {"PrtScrnSave",
-         [this] { return number(PrtScrnSaveDialog(remembered_.prtScrnSave)); },
+         [this] { return number(PrtScrnSaveDialog(desktop(), remembered_.prtScrnSave)); },
          {{1, "Save the PrtScrn data to:"}},
          {4}},
         {"ImportNumberKind",
-         [this] { return number(ImportNumberKindDialog(remembered_.importNumberKind)); },
+         [this] { return number(ImportNumberKindDialog(desktop(), remembered_.importNumberKind)); },
          {{1, "The Import data is stored as"}},
          {4}},
         {"reserved",
          [this] {
-             return number(BadFilenameDialog(bad_name::kReserved, "SIN", remembered_.badFilename));
+             return number(
+                 BadFilenameDialog(desktop(), bad_name::kReserved, "SIN", remembered_.badFilename));
          },
          {{1, "The filename  SIN  is a reserved"}, {2, "name."}},
          {2, 3}},
         {"invalid",
          [this] {
-             return number(
-                 BadFilenameDialog(bad_name::kInvalidCharacters, "A'B", remembered_.badFilename));
+             return number(BadFilenameDialog(desktop(), bad_name::kInvalidCharacters, "A'B",
+                                             remembered_.badFilename));
          },
          {{1, "The filename  A'B  contains "}, {2, "invalid characters."}},
          {2, 3}},
         {"no letter",
          [this] {
-             return number(BadFilenameDialog(bad_name::kNoLeadingLetter, "12345678",
+             return number(BadFilenameDialog(desktop(), bad_name::kNoLeadingLetter, "12345678",
                                              remembered_.badFilename));
          },
          {{1, "The Filename  12345678  doesn't begin"}, {2, "with an alpha character."}},
@@ -295,7 +304,7 @@ TEST_F(ChoiceTest, HeadingsAtTheirPlaces) {
 
 TEST_F(ChoiceTest, LongNameLeavesTheBoxIntact) {
     script(kEsc);
-    FileExistsDialog("/a/very/long/directory/name/COPYDISP.TIF", remembered_.fileExists);
+    FileExistsDialog(desktop(), "/a/very/long/directory/name/COPYDISP.TIF", remembered_.fileExists);
     const Snapshot& s = wait(0);
     EXPECT_EQ(s.text(22, 15, 37), "File  /a/very/long/directory/name/COP");
     EXPECT_EQ(s.text(59, 15, 1), "\xBA");

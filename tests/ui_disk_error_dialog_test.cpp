@@ -38,8 +38,8 @@ class DiskErrorTest : public DialogTest {
     void expectOption(const Snapshot& s, int row, const std::string& text, bool highlighted) {
         EXPECT_EQ(s.text(28, row, static_cast<int>(text.size())), text);
         for (int c = 0; c < static_cast<int>(text.size()); ++c) {
-            const uint8_t want =
-                highlighted || c == 1 ? attr(RED, LIGHTGRAY) : attr(LIGHTGRAY, RED);
+            const uint8_t want = highlighted || c == 1 ? attr(desktop().colours.RED, LIGHTGRAY)
+                                                       : attr(LIGHTGRAY, desktop().colours.RED);
             EXPECT_EQ(s.attr(28 + c, row), want) << text << " at " << c;
         }
     }
@@ -48,18 +48,18 @@ class DiskErrorTest : public DialogTest {
 TEST_F(DiskErrorTest, WriteProtectedDriveAOffersRetryFirst) {
     record(0, 0);
     script(kEnter);
-    EXPECT_EQ(DiskErrorDialog(0), 0);
+    EXPECT_EQ(DiskErrorDialog(desktop(), 0), 0);
     EXPECT_EQ(headless().bells(), 1);
     const Snapshot& s = wait(0);
     EXPECT_EQ(s.text(20, 14, 1), "\xC9");
-    EXPECT_EQ(s.attr(20, 14), attr(WHITE, RED));
+    EXPECT_EQ(s.attr(20, 14), attr(WHITE, desktop().colours.RED));
     EXPECT_EQ(s.text(24, 15, 33), "A Disk ERROR Occurred on Drive A:");
-    EXPECT_TRUE(s.attrRun(21, 15, 38, attr(WHITE, RED)));
+    EXPECT_TRUE(s.attrRun(21, 15, 38, attr(WHITE, desktop().colours.RED)));
     EXPECT_EQ(s.text(26, 16, 22), "Write Protected Disk. ");
-    EXPECT_TRUE(s.attrRun(26, 16, 22, attr(WHITE, RED)));
+    EXPECT_TRUE(s.attrRun(26, 16, 22, attr(WHITE, desktop().colours.RED)));
     expectOption(s, 18, kRetry, true);
     expectOption(s, 19, kCancel, false);
-    EXPECT_EQ(ErrorBoxWindow->level, 0);
+    EXPECT_EQ(desktop().ErrorBoxWindow->level, 0);
     EXPECT_TRUE(desktopShown(20, 14, 40, 7));
 }
 
@@ -84,7 +84,7 @@ TEST_F(DiskErrorTest, RetryAndCancelKeys) {
         SCOPED_TRACE(c.name);
         record(1, 2);
         script(c.keys);
-        EXPECT_EQ(DiskErrorDialog(0), c.answer);
+        EXPECT_EQ(DiskErrorDialog(desktop(), 0), c.answer);
         EXPECT_EQ(keysTyped(), c.keys.size());
     }
 }
@@ -92,7 +92,7 @@ TEST_F(DiskErrorTest, RetryAndCancelKeys) {
 TEST_F(DiskErrorTest, MovingTheHighlightRedrawsBothOptions) {
     record(2, 11);
     script(kDown + kUp + kEnter);
-    EXPECT_EQ(DiskErrorDialog(0), 0);
+    EXPECT_EQ(DiskErrorDialog(desktop(), 0), 0);
     EXPECT_EQ(wait(0).text(24, 15, 33), "A Disk ERROR Occurred on Drive C:");
     EXPECT_EQ(wait(0).text(26, 16, 22), "Disk Read Error.      ");
     expectOption(wait(1), 18, kRetry, false);
@@ -104,18 +104,18 @@ TEST_F(DiskErrorTest, MovingTheHighlightRedrawsBothOptions) {
 TEST_F(DiskErrorTest, ReportOnlyOffersCancelAlone) {
     record(0, 10);
     script(typed("r") + kDown + kUp + kEnter);
-    EXPECT_EQ(DiskErrorDialog(1), 1);
+    EXPECT_EQ(DiskErrorDialog(desktop(), 1), 1);
     EXPECT_EQ(keysTyped(), 4u);
     const Snapshot& s = wait(3);
     EXPECT_EQ(s.text(26, 16, 22), "Disk Write Error.     ");
     EXPECT_EQ(s.text(21, 18, 38), std::string(38, ' '));
-    EXPECT_TRUE(s.attrRun(21, 18, 38, attr(WHITE, RED)));
+    EXPECT_TRUE(s.attrRun(21, 18, 38, attr(WHITE, desktop().colours.RED)));
     EXPECT_EQ(s.text(28, 19, 23), kCancel);
-    EXPECT_TRUE(s.attrRun(28, 19, 23, attr(RED, LIGHTGRAY)));
+    EXPECT_TRUE(s.attrRun(28, 19, 23, attr(desktop().colours.RED, LIGHTGRAY)));
 
     for (const Keys& k : {kEsc, typed("c")}) {
         script(k);
-        EXPECT_EQ(DiskErrorDialog(1), 1);
+        EXPECT_EQ(DiskErrorDialog(desktop(), 1), 1);
     }
 }
 
@@ -144,7 +144,7 @@ TEST_F(DiskErrorTest, DeviceAndCodeTexts) {
         SCOPED_TRACE(c.name);
         record(c.deviceError, c.errorCode);
         script(kEsc);
-        DiskErrorDialog(0);
+        DiskErrorDialog(desktop(), 0);
         EXPECT_EQ(wait(0).text(24, 15, static_cast<int>(c.first.size())), c.first);
         EXPECT_EQ(wait(0).text(26, 16, 22), c.failure);
         EXPECT_EQ(wait(0).text(48, 16, 11), std::string(11, ' '));

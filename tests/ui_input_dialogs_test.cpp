@@ -113,7 +113,8 @@ TEST_F(TextEntryTest, FilenameDialogEditing) {
          " X      ", 2, kEnter + typed("y") + kEnter, 0, "YX"},
         {"esc", typed("abc"), "ABC     ", 3, kEsc, -1, ""},
     };
-    runCases(cases, kNameField, [](std::string& out) { return FilenameDialog(out); });
+    runCases(cases, kNameField,
+             [this](std::string& out) { return FilenameDialog(desktop(), out); });
 }
 
 TEST_F(TextEntryTest, FilenameDialogStartsWithTheGivenName) {
@@ -122,16 +123,17 @@ TEST_F(TextEntryTest, FilenameDialogStartsWithTheGivenName) {
         {"typing over it", typed("x"), "XOPYDISP", 1, kEnter, 0, "XOPYDISP"},
         {"space clears it", typed(" "), "        ", 0, typed("a") + kEnter, 0, "A"},
     };
-    runCases(cases, kNameField, [](std::string& out) { return FilenameDialog(out, "COPYDISP"); });
+    runCases(cases, kNameField,
+             [this](std::string& out) { return FilenameDialog(desktop(), out, "COPYDISP"); });
     // Longer than the field: the first 8 characters.
     runCases({{"long", {}, "ABCDEFGH", 0, kEnter, 0, "ABCDEFGH"}}, kNameField,
-             [](std::string& out) { return FilenameDialog(out, "ABCDEFGHIJ"); });
+             [this](std::string& out) { return FilenameDialog(desktop(), out, "ABCDEFGHIJ"); });
 }
 
 TEST_F(TextEntryTest, FilenameDialogScreen) {
     script(typed("ab") + kEnter);
     std::string name;
-    ASSERT_EQ(FilenameDialog(name), 0);
+    ASSERT_EQ(FilenameDialog(desktop(), name), 0);
     const Snapshot& s = wait(0);
     EXPECT_EQ(s.text(24, 15, 32), "Please enter the filename in the");
     EXPECT_EQ(s.text(24, 16, 30), "space below.  Press ENTER when");
@@ -164,7 +166,8 @@ TEST_F(TextEntryTest, ImportFilenameDialogEditing) {
          "X"},
         {"esc", typed("a.b"), "A.B         ", 3, kEsc, -1, ""},
     };
-    runCases(cases, {30, 19, 12}, [](std::string& out) { return ImportFilenameDialog(out); });
+    runCases(cases, {30, 19, 12},
+             [this](std::string& out) { return ImportFilenameDialog(desktop(), out); });
 }
 
 std::string padded(const std::string& s, size_t n) {
@@ -198,7 +201,8 @@ TEST_F(TextEntryTest, PathnameDialogEditing) {
          kEnter + typed("/x") + kEnter, 0, "/x"},
         {"esc", typed("/abc"), padded("/abce/user/calc", 63), 4, kEsc, -1, ""},
     };
-    runCases(cases, kPathField, [&](std::string& out) { return PathnameDialog(out, dataDir); });
+    runCases(cases, kPathField,
+             [&](std::string& out) { return PathnameDialog(desktop(), out, dataDir); });
 }
 
 TEST_F(TextEntryTest, PathnameDialogKeepsADataDirectoryWithSpacesOrTooLongToShow) {
@@ -223,7 +227,7 @@ TEST_F(TextEntryTest, PathnameDialogKeepsADataDirectoryWithSpacesOrTooLongToShow
     };
     for (const DirCase& d : dirs) {
         runCases(d.cases, kPathField,
-                 [&](std::string& out) { return PathnameDialog(out, d.dataDir); });
+                 [&](std::string& out) { return PathnameDialog(desktop(), out, d.dataDir); });
     }
 }
 
@@ -231,7 +235,7 @@ TEST_F(TextEntryTest, PathnameDialogScreen) {
     const std::string dataDir = "/d";
     script(kEnter);
     std::string path;
-    ASSERT_EQ(PathnameDialog(path, dataDir), 0);
+    ASSERT_EQ(PathnameDialog(desktop(), path, dataDir), 0);
     const Snapshot& s = wait(0);
     EXPECT_EQ(s.text(5, 14, 1), "\xC9");
     EXPECT_EQ(s.text(74, 14, 1), "\xBB");
@@ -260,16 +264,18 @@ TEST_F(TextEntryTest, CommentDialogEditing) {
          std::string(42, ' ')},
         {"esc", typed("xyz"), padded("xyzuped file of 3 vars", 42), 3, kEsc, -1, ""},
     };
-    runCases(cases, kCommentField, [&](std::string& out) { return CommentDialog(current, out); });
+    runCases(cases, kCommentField,
+             [&](std::string& out) { return CommentDialog(desktop(), current, out); });
 }
 
 TEST_F(TextEntryTest, CommentDialogCutsALongCurrentComment) {
     const std::string current(50, 'c');
     runCases({{"long", {}, std::string(42, 'c'), 0, kEnter, 0, std::string(42, 'c')}},
-             kCommentField, [&](std::string& out) { return CommentDialog(current, out); });
+             kCommentField,
+             [&](std::string& out) { return CommentDialog(desktop(), current, out); });
     script(kEnter);
     std::string out;
-    CommentDialog("", out);
+    CommentDialog(desktop(), "", out);
     EXPECT_EQ(wait(0).text(15, 15, 48), "Please enter the new comment in the space below.");
     EXPECT_EQ(wait(0).text(15, 16, 47), "Press ENTER when completed or ESCAPE to cancel.");
 }
@@ -286,7 +292,7 @@ TEST_F(DialogTest, MatrixSizeDialogRefusesAValueOutOfRange) {
     script(typed("256") + kEnter + typed("x") + kBs + kEnter + typed("7") + kEnter);
     int rows = -5;
     int cols = -5;
-    ASSERT_EQ(MatrixSizeDialog(rows, cols), 0);
+    ASSERT_EQ(MatrixSizeDialog(desktop(), rows, cols), 0);
     EXPECT_EQ(rows, 25);
     EXPECT_EQ(cols, 7);
 
@@ -306,7 +312,7 @@ TEST_F(DialogTest, MatrixSizeDialogRefusesAValueOutOfRange) {
     const Snapshot& refused = wait(4);
     EXPECT_EQ(refused.text(23, 15, 31), "ERROR in the number of elements");
     EXPECT_EQ(refused.text(23, 16, 32), "input.  Valid range is 1 to 255.");
-    EXPECT_EQ(refused.attr(23, 16), attr(WHITE, RED));
+    EXPECT_EQ(refused.attr(23, 16), attr(WHITE, desktop().colours.RED));
     EXPECT_FALSE(refused.cursorShown());
     EXPECT_EQ(headless().bells(), 1);
 
@@ -341,7 +347,7 @@ TEST_F(DialogTest, MatrixSizeDialogFieldEditing) {
         script(c.keys + kEsc);
         int rows = 9;
         int cols = 9;
-        EXPECT_EQ(MatrixSizeDialog(rows, cols), -1);
+        EXPECT_EQ(MatrixSizeDialog(desktop(), rows, cols), -1);
         EXPECT_EQ(matrixField(wait(c.keys.size())), c.field);
         EXPECT_EQ(rows, 9);
         EXPECT_EQ(cols, 9);
@@ -371,12 +377,12 @@ TEST_F(DialogTest, MatrixSizeDialogLimitsAndEsc) {
         script(c.keys);
         int rows = 0;
         int cols = 0;
-        EXPECT_EQ(MatrixSizeDialog(rows, cols), c.result);
+        EXPECT_EQ(MatrixSizeDialog(desktop(), rows, cols), c.result);
         EXPECT_EQ(rows, c.rows);
         EXPECT_EQ(cols, c.cols);
         EXPECT_EQ(keysTyped(), c.keys.size());
         EXPECT_EQ(headless().bells() - bellsBefore, c.bells);
-        EXPECT_EQ(InputBoxWindow->level, 0);
+        EXPECT_EQ(desktop().InputBoxWindow->level, 0);
         EXPECT_TRUE(platform::cursorHidden());
     }
 }
@@ -391,16 +397,17 @@ struct DialogUnderTest {
     std::function<int(std::string&)> run;
 };
 
-std::vector<DialogUnderTest> textDialogs() {
+std::vector<DialogUnderTest> textDialogs(Desktop& desktop) {
     return {
-        {"FilenameDialog", kNameField, [](std::string& out) { return FilenameDialog(out); }},
+        {"FilenameDialog", kNameField,
+         [&desktop](std::string& out) { return FilenameDialog(desktop, out); }},
         {"ImportFilenameDialog",
          {30, 19, 12},
-         [](std::string& out) { return ImportFilenameDialog(out); }},
+         [&desktop](std::string& out) { return ImportFilenameDialog(desktop, out); }},
         {"PathnameDialog", kPathField,
-         [](std::string& out) { return PathnameDialog(out, "/offered/dir"); }},
+         [&desktop](std::string& out) { return PathnameDialog(desktop, out, "/offered/dir"); }},
         {"CommentDialog", kCommentField,
-         [](std::string& out) { return CommentDialog("old comment", out); }},
+         [&desktop](std::string& out) { return CommentDialog(desktop, "old comment", out); }},
     };
 }
 
@@ -419,7 +426,7 @@ TEST_F(TextEntryTest, KeysTypedAheadInOneBurstReachTheField) {
         {"CommentDialog", "New text\r", padded("New textent", 42)},
     };
     for (const Case& c : cases) {
-        for (const DialogUnderTest& d : textDialogs()) {
+        for (const DialogUnderTest& d : textDialogs(desktop())) {
             if (std::string(d.name) != c.dialog) continue;
             SCOPED_TRACE(c.dialog + (": " + c.burst));
             script({});
@@ -477,7 +484,7 @@ TEST_F(TextEntryTest, APasteReplacesTheFieldFromTheCursorAndNeverEndsTheDialog) 
         {"PathnameDialog", "\r", padded("/offered/dir", 63), "/offered/dir"},
     };
     for (const Case& c : cases) {
-        for (const DialogUnderTest& d : textDialogs()) {
+        for (const DialogUnderTest& d : textDialogs(desktop())) {
             if (std::string(d.name) != c.dialog) continue;
             SCOPED_TRACE(std::string(d.name) + ": " + c.paste);
             // The paste arrives while the field waits; Enter is typed after.
@@ -500,7 +507,7 @@ TEST_F(TextEntryTest, APasteOverAnOfferedTextKeepsNothingOfItsTail) {
     script(kEnter);
     headless().pushPaste("SHOT1");
     std::string name;
-    ASSERT_EQ(FilenameDialog(name, "COPYDISP"), 0);
+    ASSERT_EQ(FilenameDialog(desktop(), name, "COPYDISP"), 0);
     EXPECT_EQ(wait(0).text(kNameField.col, kNameField.row, kNameField.length), "SHOT1   ");
     EXPECT_EQ(wait(0).video.cursorCol, kNameField.col + 5);
     EXPECT_EQ(name, "SHOT1");
@@ -510,7 +517,7 @@ TEST_F(TextEntryTest, APasteOverAnOfferedTextKeepsNothingOfItsTail) {
         if (i == 4) headless().pushPaste("news");
     });
     std::string comment;
-    ASSERT_EQ(CommentDialog("old comment here", comment), 0);
+    ASSERT_EQ(CommentDialog(desktop(), "old comment here", comment), 0);
     EXPECT_EQ(comment, padded("old news", 42));
     EXPECT_EQ(wait(5).video.cursorCol, kCommentField.col + 8);
 }
@@ -526,13 +533,13 @@ TEST_F(TextEntryTest, CodePage437CharactersEnterTheCommentOnly) {
     script(kEnter);
     headless().pushPaste(cafe);
     std::string comment;
-    ASSERT_EQ(CommentDialog("", comment), 0);
+    ASSERT_EQ(CommentDialog(desktop(), "", comment), 0);
     EXPECT_EQ(comment, padded(cafe, 42));
 
     // Typed: key words with the byte and no scan code. 0xE0 with no scan
     // code is alpha, not a grey key.
     script(Keys{0x0081, 0x00E0, 0x009C} + typed("x") + kEnter);
-    ASSERT_EQ(CommentDialog("", comment), 0);
+    ASSERT_EQ(CommentDialog(desktop(), "", comment), 0);
     EXPECT_EQ(comment, padded("\x81\xE0\x9C"
                               "x",
                               42));
@@ -543,10 +550,12 @@ TEST_F(TextEntryTest, CodePage437CharactersEnterTheCommentOnly) {
         std::string entered;
     };
     const Refusing refusing[] = {
-        {"FilenameDialog", [](std::string& out) { return FilenameDialog(out); }, "CAFRSUM"},
-        {"ImportFilenameDialog", [](std::string& out) { return ImportFilenameDialog(out); },
+        {"FilenameDialog", [this](std::string& out) { return FilenameDialog(desktop(), out); },
          "CAFRSUM"},
-        {"PathnameDialog", [](std::string& out) { return PathnameDialog(out, "/d"); }, "Cafrsum"},
+        {"ImportFilenameDialog",
+         [this](std::string& out) { return ImportFilenameDialog(desktop(), out); }, "CAFRSUM"},
+        {"PathnameDialog",
+         [this](std::string& out) { return PathnameDialog(desktop(), out, "/d"); }, "Cafrsum"},
     };
     for (const Refusing& r : refusing) {
         SCOPED_TRACE(r.what);
@@ -565,7 +574,7 @@ TEST_F(TextEntryTest, PastedPathReadBackFromTheField) {
     // A space first blanks the offered path, as when typed.
     headless().pushPaste(" /srv/Calc-Files/2024\r");
     std::string path;
-    ASSERT_EQ(PathnameDialog(path, "/offered"), 0);
+    ASSERT_EQ(PathnameDialog(desktop(), path, "/offered"), 0);
     EXPECT_EQ(wait(0).text(kPathField.col, kPathField.row, kPathField.length),
               padded("/srv/Calc-Files/2024", 63));
     EXPECT_EQ(path, "/srv/Calc-Files/2024");
@@ -585,7 +594,7 @@ TEST_F(DialogTest, MatrixSizeDialogKeepsTypedAheadKeysAndTakesPastedDigits) {
             t.pushTypedText("34\r");
         }
     });
-    ASSERT_EQ(MatrixSizeDialog(rows, cols), 0);
+    ASSERT_EQ(MatrixSizeDialog(desktop(), rows, cols), 0);
     headless().setPollFeeder(nullptr);
     EXPECT_EQ(matrixField(wait(0)), " 12");
     EXPECT_EQ(rows, 12);
@@ -600,12 +609,12 @@ TEST_F(DialogTest, BoxesAndChoiceDialogsStillDropKeysTypedAhead) {
         int answer;  // the result of the key typed once the box shows
     };
     const Case cases[] = {
-        {"NoFilesBox", [] { return NoFilesBox(); }, 0},
-        {"PrinterNotReadyBox", [] { return PrinterNotReadyBox(); }, -1},
+        {"NoFilesBox", [this] { return NoFilesBox(desktop()); }, 0},
+        {"PrinterNotReadyBox", [this] { return PrinterNotReadyBox(desktop()); }, -1},
         {"FileExistsDialog",
-         [] {
+         [this] {
              ConflictChoice remembered = ConflictChoice::Overwrite;
-             return static_cast<int>(FileExistsDialog("DATA.47g", remembered));
+             return static_cast<int>(FileExistsDialog(desktop(), "DATA.47g", remembered));
          },
          static_cast<int>(ConflictChoice::Skip)},
     };

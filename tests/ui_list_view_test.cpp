@@ -41,29 +41,29 @@ const char* moveName(Move m) {
 
 // Plays one move as a screen's key loop does: a result of 1 redraws the list.
 // The result of the move, or -1 for Up and Down, which return nothing.
-int play(Move m) {
+int play(korvex::ui::Desktop& desktop, Move m) {
     int result = -1;
     switch (m) {
         case Move::Up:
-            ui::listUp(ui::kSelectionList);
+            ui::listUp(desktop, ui::kSelectionList);
             break;
         case Move::Down:
-            ui::listDown(ui::kSelectionList);
+            ui::listDown(desktop, ui::kSelectionList);
             break;
         case Move::PageUp:
-            result = ui::listPageUp();
+            result = ui::listPageUp(desktop);
             break;
         case Move::PageDown:
-            result = ui::listPageDown();
+            result = ui::listPageDown(desktop);
             break;
         case Move::Home:
-            result = ui::listHome(ui::kSelectionList);
+            result = ui::listHome(desktop, ui::kSelectionList);
             break;
         case Move::End:
-            result = ui::listEnd(ui::kSelectionList);
+            result = ui::listEnd(desktop, ui::kSelectionList);
             break;
     }
-    if (result == 1) ui::drawSelectionList();
+    if (result == 1) ui::drawSelectionList(desktop);
     return result;
 }
 
@@ -133,17 +133,17 @@ TEST_F(ListViewTest, ViewportMoves) {
     };
     for (const ViewportCase& c : cases) {
         SCOPED_TRACE(c.name);
-        if (ui::ListWindow->level != 0) ui::hideWindow(ui::ListWindow);
+        if (desktop().ListWindow->level != 0) ui::hideWindow(desktop().ListWindow);
         showSelectionList(c.rows);
-        for (Move m : c.before) play(m);
+        for (Move m : c.before) play(desktop(), m);
         for (const Step& s : c.steps) {
             SCOPED_TRACE(moveName(s.move));
-            EXPECT_EQ(play(s.move), s.result);
-            EXPECT_EQ(ui::listView.top, s.top);
-            EXPECT_EQ(ui::listView.bottom, s.bottom);
-            EXPECT_EQ(ui::listView.current, s.current);
-            EXPECT_EQ(ui::listView.first, 0);
-            EXPECT_EQ(ui::listView.last, c.rows - 1);
+            EXPECT_EQ(play(desktop(), s.move), s.result);
+            EXPECT_EQ(desktop().listView.top, s.top);
+            EXPECT_EQ(desktop().listView.bottom, s.bottom);
+            EXPECT_EQ(desktop().listView.current, s.current);
+            EXPECT_EQ(desktop().listView.first, 0);
+            EXPECT_EQ(desktop().listView.last, c.rows - 1);
             // The screen agrees: the top row's file first, the last visible
             // file last, the highlight on the current file alone.
             EXPECT_EQ(selectionName(0), korvex::list_test::fileLabel(s.top));
@@ -160,7 +160,7 @@ TEST_F(ListViewTest, RowLayout) {
     showSelectionList(3);
     fileRow(1).include = 0xFF;
     fileRow(1).kind = varfile::kind::kBackup;
-    ui::drawSelectionList();
+    ui::drawSelectionList(desktop());
     // Interior columns 4, 10, 19 and 27; the border is column 0.
     EXPECT_EQ(screenText(kListLeft, kFirstRow + 1, 40),
               "    \xFE     F01      BCKUP   Comment 01   ");
@@ -176,94 +176,94 @@ TEST_F(ListViewTest, HighlightLiesOnTheScreenCellsOnly) {
     EXPECT_NE(attrAt(1, kFirstRow), korvex::list_test::kHighlight);
     EXPECT_NE(attrAt(78, kFirstRow), korvex::list_test::kHighlight);
     // The window's own cells never get the highlight ...
-    const ui::Window* w = ui::ListWindow;
+    const ui::Window* w = desktop().ListWindow;
     for (int c = 0; c < w->interiorWidth; ++c)
         ASSERT_EQ(w->interior[c].attr, korvex::list_test::kPlain) << c;
     // ... so hiding and showing the window takes it away.
-    ui::hideWindow(ui::ListWindow);
-    ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
+    ui::hideWindow(desktop().ListWindow);
+    ui::showWindow(desktop().ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1);
     EXPECT_TRUE(selectionPlain(0));
     EXPECT_EQ(selectionName(0), "F00");
 
     // A move writes the old row plain again.
-    ui::drawSelectionList();
-    ui::listDown(ui::kSelectionList);
+    ui::drawSelectionList(desktop());
+    ui::listDown(desktop(), ui::kSelectionList);
     EXPECT_TRUE(selectionPlain(0));
     EXPECT_TRUE(selectionHighlighted(1));
 }
 
 TEST_F(ListViewTest, MovesOfAHiddenListChangeOnlyTheViewport) {
     makeFiles(40);
-    ui::resetListView(40);
-    ui::listDown(ui::kSelectionList);
-    EXPECT_EQ(ui::listView.current, 1);
+    ui::resetListView(desktop(), 40);
+    ui::listDown(desktop(), ui::kSelectionList);
+    EXPECT_EQ(desktop().listView.current, 1);
     EXPECT_TRUE(desktopShown(kListLeft + 10, kFirstRow + 1, 3, 1));
 }
 
 TEST_F(ListViewTest, ToggleIncludeMarksAndMovesDown) {
     showSelectionList(3);
-    ui::toggleInclude();
+    ui::toggleInclude(desktop());
     EXPECT_EQ(fileRow(0).include, 0xFF);
     EXPECT_EQ(screenText(kListLeft + 4, kFirstRow, 1), "\xFE");
-    EXPECT_EQ(ui::listView.current, 1);
+    EXPECT_EQ(desktop().listView.current, 1);
     EXPECT_TRUE(selectionPlain(0));
     EXPECT_TRUE(selectionHighlighted(1));
-    ui::listUp(ui::kSelectionList);
-    ui::toggleInclude();
+    ui::listUp(desktop(), ui::kSelectionList);
+    ui::toggleInclude(desktop());
     EXPECT_EQ(fileRow(0).include, 0);
     EXPECT_EQ(screenText(kListLeft + 4, kFirstRow, 1), " ");
     // On the last row the mark is set and the highlight stays.
-    ui::listEnd();
-    ui::toggleInclude();
+    ui::listEnd(desktop());
+    ui::toggleInclude(desktop());
     EXPECT_EQ(fileRow(2).include, 0xFF);
-    EXPECT_EQ(ui::listView.current, 2);
+    EXPECT_EQ(desktop().listView.current, 2);
     EXPECT_TRUE(selectionHighlighted(2));
-    EXPECT_TRUE(ui::anyIncluded());
+    EXPECT_TRUE(ui::anyIncluded(desktop()));
 }
 
 TEST_F(ListViewTest, ExclusiveMarkingKeepsAtMostOneFile) {
     showSelectionList(40);
-    ui::toggleIncludeExclusive();  // F00 marked, cursor on F01
+    ui::toggleIncludeExclusive(desktop());  // F00 marked, cursor on F01
     EXPECT_EQ(fileRow(0).include, 0xFF);
     // A mark off screen is cleared as well.
     fileRow(30).include = 0xFF;
-    ui::toggleIncludeExclusive();  // F01 marked, F00 and F30 not
+    ui::toggleIncludeExclusive(desktop());  // F01 marked, F00 and F30 not
     EXPECT_EQ(fileRow(0).include, 0);
     EXPECT_EQ(fileRow(30).include, 0);
     EXPECT_EQ(fileRow(1).include, 0xFF);
     EXPECT_EQ(screenText(kListLeft + 4, kFirstRow, 1), " ");
     EXPECT_EQ(screenText(kListLeft + 4, kFirstRow + 1, 1), "\xFE");
     // Again on the marked row: it is unmarked and the cursor moves on.
-    ui::listUp(ui::kSelectionList);
-    ui::toggleIncludeExclusive();
-    EXPECT_FALSE(ui::anyIncluded());
-    EXPECT_EQ(ui::listView.current, 2);
+    ui::listUp(desktop(), ui::kSelectionList);
+    ui::toggleIncludeExclusive(desktop());
+    EXPECT_FALSE(ui::anyIncluded(desktop()));
+    EXPECT_EQ(desktop().listView.current, 2);
     EXPECT_EQ(screenText(kListLeft + 4, kFirstRow + 1, 1), " ");
 }
 
 TEST_F(ListViewTest, IncludeAllAndExcludeAll) {
     showSelectionList(20);
-    ui::includeAll();
+    ui::includeAll(desktop());
     for (int i = 0; i < 20; ++i) EXPECT_EQ(fileRow(i).include, 0xFF) << i;
     for (int r = 0; r < 17; ++r) EXPECT_EQ(screenText(kListLeft + 4, kFirstRow + r, 1), "\xFE");
     EXPECT_TRUE(selectionHighlighted(0));
-    ui::excludeAll();
-    EXPECT_FALSE(ui::anyIncluded());
+    ui::excludeAll(desktop());
+    EXPECT_FALSE(ui::anyIncluded(desktop()));
     EXPECT_EQ(screenText(kListLeft + 4, kFirstRow, 1), " ");
 }
 
 TEST_F(ListViewTest, SaveAndRestoreTheView) {
     showSelectionList(40);
-    ui::listPageDown();
-    const ui::ListView kept = ui::listView;
-    ui::saveListView();
-    ui::resetListView(3);
-    ui::restoreListView();
-    EXPECT_EQ(ui::listView.top, kept.top);
-    EXPECT_EQ(ui::listView.bottom, kept.bottom);
-    EXPECT_EQ(ui::listView.current, kept.current);
-    EXPECT_EQ(ui::listView.last, kept.last);
-    EXPECT_EQ(ui::listView.count, kept.count);
+    ui::listPageDown(desktop());
+    const ui::ListView kept = desktop().listView;
+    ui::saveListView(desktop());
+    ui::resetListView(desktop(), 3);
+    ui::restoreListView(desktop());
+    EXPECT_EQ(desktop().listView.top, kept.top);
+    EXPECT_EQ(desktop().listView.bottom, kept.bottom);
+    EXPECT_EQ(desktop().listView.current, kept.current);
+    EXPECT_EQ(desktop().listView.last, kept.last);
+    EXPECT_EQ(desktop().listView.count, kept.count);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ constexpr uint8_t kItemAttr = 0x07;
 constexpr uint8_t kInverted = 0x70;  // hot letters and the highlight bar
 
 struct PullDown {
-    ui::Window** window;
+    ui::Window* ui::Desktop::*window;
     int col;
     int width, height;
     std::string title;
@@ -30,30 +30,30 @@ struct PullDown {
 
 const std::vector<PullDown>& pullDowns() {
     static const std::vector<PullDown> all = {
-        {&ui::SendMenu, 12, 11, 4, "Send", {" Grouped ", " Backup "}, "GB"},
-        {&ui::ReceiveMenu,
+        {&ui::Desktop::SendMenu, 12, 11, 4, "Send", {" Grouped ", " Backup "}, "GB"},
+        {&ui::Desktop::ReceiveMenu,
          22,
          19,
          5,
          "Receive",
          {" to Grouped File ", " to Printer ", " to BACKUP File "},
          "GPB"},
-        {&ui::CopyDisplayMenu,
+        {&ui::Desktop::CopyDisplayMenu,
          32,
          22,
          6,
          "CopyDisplay",
          {" to Printer (Small) ", " to Printer (Large) ", " to TIFF File ", " to EPS File "},
          "SLTE"},
-        {&ui::PrintMenu, 46, 11, 3, "Print", {" Grouped "}, "G"},
-        {&ui::UtilitiesMenu,
+        {&ui::Desktop::PrintMenu, 46, 11, 3, "Print", {" Grouped "}, "G"},
+        {&ui::Desktop::UtilitiesMenu,
          57,
          23,
          5,
          "Utilities",
          {" Modify File Comment ", " Import ASCII File ", " System Setup "},
          "MIS"},
-        {&ui::ExitMenu, 67, 8, 4, "Exit", {" Yes  ", " No  "}, "YN"},
+        {&ui::Desktop::ExitMenu, 67, 8, 4, "Exit", {" Yes  ", " No  "}, "YN"},
     };
     return all;
 }
@@ -62,16 +62,16 @@ class MenuTest : public UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        ui::drawMainScreen();
-        ASSERT_EQ(ui::createMainMenus(), 0);
-        ASSERT_GT(ui::captureDesktop(80, 25), 0);
+        ui::drawMainScreen(desktop());
+        ASSERT_EQ(ui::createMainMenus(desktop()), 0);
+        ASSERT_GT(ui::captureDesktop(desktop(), 80, 25), 0);
     }
 
     // Shows the pull-down, runs it on the keys and hides it again.
     int choose(ui::Window* menu, int col, std::initializer_list<uint16_t> keyWords) {
         headless().pushKeys(keyWords);
         EXPECT_EQ(ui::showWindow(menu, col, 1, 1), 0);
-        const int item = ui::runMenu(menu);
+        const int item = ui::runMenu(desktop(), menu);
         EXPECT_EQ(ui::hideWindow(menu), 0);
         return item;
     }
@@ -96,7 +96,7 @@ class MenuTest : public UiTest {
 TEST_F(MenuTest, EveryPullDownHasItsSizeTitleItemsAndHotLetters) {
     for (const PullDown& p : pullDowns()) {
         SCOPED_TRACE(p.title);
-        ui::Window* menu = *p.window;
+        ui::Window* menu = desktop().*p.window;
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->width, p.width);
         EXPECT_EQ(menu->height, p.height);
@@ -136,34 +136,34 @@ TEST_F(MenuTest, EveryPullDownHasItsSizeTitleItemsAndHotLetters) {
 }
 
 TEST_F(MenuTest, UtilitiesPullDownEndsAtTheLastColumn) {
-    ASSERT_EQ(ui::showWindow(ui::UtilitiesMenu, 57, 1, 1), 0);
-    EXPECT_EQ(ui::UtilitiesMenu->right, 79);
+    ASSERT_EQ(ui::showWindow(desktop().UtilitiesMenu, 57, 1, 1), 0);
+    EXPECT_EQ(desktop().UtilitiesMenu->right, 79);
     EXPECT_EQ(platform::cellChar(79, 1), 0xBB);
     EXPECT_EQ(platform::cellChar(79, 5), 0xBC);
 }
 
 TEST_F(MenuTest, MenusAreBuiltInStartUpOrder) {
-    EXPECT_EQ(ui::SendMenu->id, 1);
-    EXPECT_EQ(ui::ReceiveMenu->id, 2);
-    EXPECT_EQ(ui::ExitMenu->id, 3);
-    EXPECT_EQ(ui::UtilitiesMenu->id, 4);
-    EXPECT_EQ(ui::CopyDisplayMenu->id, 5);
-    EXPECT_EQ(ui::PrintMenu->id, 6);
+    EXPECT_EQ(desktop().SendMenu->id, 1);
+    EXPECT_EQ(desktop().ReceiveMenu->id, 2);
+    EXPECT_EQ(desktop().ExitMenu->id, 3);
+    EXPECT_EQ(desktop().UtilitiesMenu->id, 4);
+    EXPECT_EQ(desktop().CopyDisplayMenu->id, 5);
+    EXPECT_EQ(desktop().PrintMenu->id, 6);
 }
 
 TEST_F(MenuTest, BuildFailurePassesOnTheCreateWindowResult) {
-    ui::resetWindowLayer();
-    korvex::faults::failNextWindowAllocation(korvex::faults::WindowAllocation::Cells);
-    EXPECT_EQ(ui::createMainMenus(), -2);
-    ui::resetWindowLayer();
-    korvex::faults::failNextWindowAllocation(korvex::faults::WindowAllocation::Record);
+    renewDesktop();
+    korvex::faults::failNextWindowAllocation(desktop(), korvex::faults::WindowAllocation::Cells);
+    EXPECT_EQ(ui::createMainMenus(desktop()), -2);
+    renewDesktop();
+    korvex::faults::failNextWindowAllocation(desktop(), korvex::faults::WindowAllocation::Record);
     ui::Window* w = nullptr;
-    EXPECT_EQ(ui::buildMenu(w, &ui::PrintMenuDef), -1);
+    EXPECT_EQ(ui::buildMenu(desktop(), w, &desktop().PrintMenuDef), -1);
     EXPECT_EQ(w, nullptr);
 }
 
 TEST_F(MenuTest, ArrowsWrapAroundAndEnterChooses) {
-    ui::Window* menu = ui::CopyDisplayMenu;
+    ui::Window* menu = desktop().CopyDisplayMenu;
     ASSERT_EQ(ui::showWindow(menu, 32, 1, 1), 0);
     // Up on the first item goes to " to EPS File ", Down from there back to the first.
     // The terminal runs a copy of the feeder, so the step lives out here.
@@ -197,42 +197,43 @@ TEST_F(MenuTest, ArrowsWrapAroundAndEnterChooses) {
                 return false;
         }
     });
-    EXPECT_EQ(ui::runMenu(menu), 1);
-    EXPECT_EQ(ui::LastMenuKey, keys::kEnter);
+    EXPECT_EQ(ui::runMenu(desktop(), menu), 1);
+    EXPECT_EQ(desktop().LastMenuKey, keys::kEnter);
 }
 
 TEST_F(MenuTest, HotLetterChoosesAtOnceInEitherCase) {
     for (uint16_t key : {keys::ch('t'), keys::ch('T'), static_cast<uint16_t>(0x1474)}) {
         SCOPED_TRACE(key);
         // No Enter follows: a menu that waited for one would run out of keys.
-        EXPECT_EQ(choose(ui::CopyDisplayMenu, 32, {key}), 2);
-        EXPECT_EQ(ui::LastMenuKey, key);
+        EXPECT_EQ(choose(desktop().CopyDisplayMenu, 32, {key}), 2);
+        EXPECT_EQ(desktop().LastMenuKey, key);
         EXPECT_EQ(headless().pendingKeys(), 0u);
     }
-    ASSERT_EQ(ui::showWindow(ui::CopyDisplayMenu, 32, 1, 1), 0);
-    EXPECT_EQ(highlightedRow(ui::CopyDisplayMenu), 2);
-    ui::hideWindow(ui::CopyDisplayMenu);
+    ASSERT_EQ(ui::showWindow(desktop().CopyDisplayMenu, 32, 1, 1), 0);
+    EXPECT_EQ(highlightedRow(desktop().CopyDisplayMenu), 2);
+    ui::hideWindow(desktop().CopyDisplayMenu);
 
-    EXPECT_EQ(choose(ui::ExitMenu, 67, {keys::ch('n')}), 1);
-    EXPECT_EQ(choose(ui::UtilitiesMenu, 57, {keys::ch('s')}), 2);
-    EXPECT_EQ(choose(ui::ReceiveMenu, 22, {keys::ch('b')}), 2);
+    EXPECT_EQ(choose(desktop().ExitMenu, 67, {keys::ch('n')}), 1);
+    EXPECT_EQ(choose(desktop().UtilitiesMenu, 57, {keys::ch('s')}), 2);
+    EXPECT_EQ(choose(desktop().ReceiveMenu, 22, {keys::ch('b')}), 2);
 }
 
 TEST_F(MenuTest, KeysThatAreNoHotLetterAreIgnored) {
     // x is in no hot position of CopyDisplay; F1 has no character at all.
-    EXPECT_EQ(
-        choose(ui::CopyDisplayMenu, 32, {keys::ch('x'), keys::kF1, keys::ch('o'), keys::kEsc}), -1);
-    EXPECT_EQ(ui::LastMenuKey, 0x011B);
-    ASSERT_EQ(ui::showWindow(ui::CopyDisplayMenu, 32, 1, 1), 0);
-    EXPECT_EQ(highlightedRow(ui::CopyDisplayMenu), 0);
+    EXPECT_EQ(choose(desktop().CopyDisplayMenu, 32,
+                     {keys::ch('x'), keys::kF1, keys::ch('o'), keys::kEsc}),
+              -1);
+    EXPECT_EQ(desktop().LastMenuKey, 0x011B);
+    ASSERT_EQ(ui::showWindow(desktop().CopyDisplayMenu, 32, 1, 1), 0);
+    EXPECT_EQ(highlightedRow(desktop().CopyDisplayMenu), 0);
 }
 
 TEST_F(MenuTest, ExitKeysLeaveEveryPullDownWithoutAChoice) {
     for (const PullDown& p : pullDowns()) {
         for (uint16_t key : {keys::kEsc, keys::kLeft, keys::kRight}) {
             SCOPED_TRACE(p.title + " " + std::to_string(key));
-            EXPECT_EQ(choose(*p.window, p.col, {keys::kDown, key}), -1);
-            EXPECT_EQ(ui::LastMenuKey, key);
+            EXPECT_EQ(choose(desktop().*p.window, p.col, {keys::kDown, key}), -1);
+            EXPECT_EQ(desktop().LastMenuKey, key);
         }
     }
     // Hiding the pull-down gave the desktop's main bar back.
@@ -241,19 +242,19 @@ TEST_F(MenuTest, ExitKeysLeaveEveryPullDownWithoutAChoice) {
 }
 
 TEST_F(MenuTest, PullDownOpensOnTheItemChosenLastTime) {
-    EXPECT_EQ(choose(ui::ReceiveMenu, 22, {keys::kDown, keys::kEnter}), 1);
-    ASSERT_EQ(ui::showWindow(ui::ReceiveMenu, 22, 1, 1), 0);
-    EXPECT_EQ(highlightedRow(ui::ReceiveMenu), 1);
+    EXPECT_EQ(choose(desktop().ReceiveMenu, 22, {keys::kDown, keys::kEnter}), 1);
+    ASSERT_EQ(ui::showWindow(desktop().ReceiveMenu, 22, 1, 1), 0);
+    EXPECT_EQ(highlightedRow(desktop().ReceiveMenu), 1);
     EXPECT_EQ(screenText(23, 3, 17), " to Printer      ");
-    ui::hideWindow(ui::ReceiveMenu);
-    EXPECT_EQ(choose(ui::ReceiveMenu, 22, {keys::kEnter}), 1);
+    ui::hideWindow(desktop().ReceiveMenu);
+    EXPECT_EQ(choose(desktop().ReceiveMenu, 22, {keys::kEnter}), 1);
 }
 
 TEST_F(MenuTest, RunMenuWithoutAMenuReturnsAtOnce) {
     ui::Window* plain = nullptr;
-    ASSERT_GT(ui::createWindow(plain, 5, 5), 0);
-    EXPECT_EQ(ui::runMenu(plain), -1);
-    EXPECT_EQ(ui::runMenu(nullptr), -1);
+    ASSERT_GT(ui::createWindow(desktop(), plain, 5, 5), 0);
+    EXPECT_EQ(ui::runMenu(desktop(), plain), -1);
+    EXPECT_EQ(ui::runMenu(desktop(), nullptr), -1);
 }
 
 }  // namespace

@@ -30,11 +30,11 @@ TEST_F(DialogTest, BoxWindowsHaveTheirSizesAndDoubleBorders) {
         int width;
         uint8_t borderAttr;
     };
-    const Expect expected[] = {{ErrorBoxWindow, 40, attr(WHITE, RED)},
-                               {InfoBoxWindow, 40, attr(WHITE, BLUE)},
-                               {InputBoxWindow, 40, attr(WHITE, BLACK)},
-                               {ChoiceBoxWindow, 40, attr(WHITE, BLACK)},
-                               {WideInputWindow, 70, attr(WHITE, BLACK)}};
+    const Expect expected[] = {{desktop().ErrorBoxWindow, 40, attr(WHITE, desktop().colours.RED)},
+                               {desktop().InfoBoxWindow, 40, attr(WHITE, desktop().colours.BLUE)},
+                               {desktop().InputBoxWindow, 40, attr(WHITE, BLACK)},
+                               {desktop().ChoiceBoxWindow, 40, attr(WHITE, BLACK)},
+                               {desktop().WideInputWindow, 70, attr(WHITE, BLACK)}};
     for (const Expect& e : expected) {
         ASSERT_NE(e.window, nullptr);
         EXPECT_EQ(e.window->width, e.width);
@@ -54,10 +54,9 @@ TEST_F(DialogTest, BoxWindowsHaveTheirSizesAndDoubleBorders) {
 }
 
 TEST_F(DialogTest, CreateBoxWindowsReportsTheFirstFailure) {
-    resetBoxWindows();
-    korvex::faults::failNextWindowAllocation(korvex::faults::WindowAllocation::Cells);
-    EXPECT_EQ(createBoxWindows(), -2);
-    EXPECT_EQ(ErrorBoxWindow, nullptr);
+    korvex::faults::failNextWindowAllocation(desktop(), korvex::faults::WindowAllocation::Cells);
+    EXPECT_EQ(createBoxWindows(desktop()), -2);
+    EXPECT_EQ(desktop().ErrorBoxWindow, nullptr);
 }
 
 struct BoxLine {
@@ -78,58 +77,62 @@ TEST_F(DialogTest, WaitingBoxesShowTheirLinesBeepAndGoAway) {
     const std::string anyKey = "Press any key to continue.";
     const std::vector<WaitingBoxCase> cases = {
         {"NoFiles",
-         [] { return NoFilesBox(); },
+         [this] { return NoFilesBox(desktop()); },
          keys::ch('x'),
          0,
          {{4, 1, "No files of this type were found."}, {8, 3, anyKey}}},
-        {"NoFiles ignores Esc", [] { return NoFilesBox(); }, keys::kEsc, 0, {}},
+        {"NoFiles ignores Esc", [this] { return NoFilesBox(desktop()); }, keys::kEsc, 0, {}},
         // The directory searched on the free row under the message; a long
         // one by its end, up to the border.
         {"NoFiles names the directory",
-         [] { return NoFilesBox("/home/ann/calc"); },
+         [this] { return NoFilesBox(desktop(), "/home/ann/calc"); },
          keys::ch('x'),
          0,
          {{4, 1, "No files of this type were found."},
           {4, 2, "in /home/ann/calc                  "},
           {8, 3, anyKey}}},
         {"NoFiles with a long directory",
-         [] { return NoFilesBox("/home/ann/projects/class-2027/calculators/data"); },
+         [this] { return NoFilesBox(desktop(), "/home/ann/projects/class-2027/calculators/data"); },
          keys::ch('x'),
          0,
          {{4, 2, "in ...s/class-2027/calculators/data"}, {39, 2, "\xBA"}}},
         {"PortUnavailable",
-         [] { return PortUnavailableBox(3); },
+         [this] { return PortUnavailableBox(desktop(), 3); },
          keys::kEnter,
          0,
          {{5, 2, "COMM PORT #3 is unavailable."}, {6, 4, anyKey}}},
         {"Cable",
-         [] { return CableErrorBox(); },
+         [this] { return CableErrorBox(desktop()); },
          keys::kF1,
          0,
          {{2, 1, "The Interface Cable is not properly"}, {2, 2, "connected."}, {8, 4, anyKey}}},
         {"PrinterNotReady Esc",
-         [] { return PrinterNotReadyBox(); },
+         [this] { return PrinterNotReadyBox(desktop()); },
          keys::kEsc,
          -1,
          {{4, 1, "ERROR.  Printer is not ready."},
           {4, 2, "Press the ESC key to cancel or"},
           {4, 3, "any other key when the printer"},
           {4, 4, "is ready."}}},
-        {"PrinterNotReady other key", [] { return PrinterNotReadyBox(); }, keys::kEnter, 0, {}},
+        {"PrinterNotReady other key",
+         [this] { return PrinterNotReadyBox(desktop()); },
+         keys::kEnter,
+         0,
+         {}},
         {"PrinterNotReady with a hint",
-         [] { return PrinterNotReadyBox("No printer set: KORVEX_PRINTER=DEST"); },
+         [this] { return PrinterNotReadyBox(desktop(), "No printer set: KORVEX_PRINTER=DEST"); },
          keys::kEsc,
          -1,
          {{4, 1, "ERROR.  Printer is not ready."},
           {4, 4, "is ready."},
           {3, 5, "No printer set: KORVEX_PRINTER=DEST"}}},
         {"PrinterError Esc",
-         [] { return PrinterErrorBox(); },
+         [this] { return PrinterErrorBox(desktop()); },
          keys::kEsc,
          -1,
          {{4, 1, "PRINTER ERROR."}, {4, 3, "any other key to retry the"}, {4, 4, "operation."}}},
         {"MatrixTooLarge",
-         [] { return MatrixTooLargeBox(); },
+         [this] { return MatrixTooLargeBox(desktop()); },
          keys::ch('q'),
          0,
          {{4, 1, "ERROR.  The size of the Matrix is"},
@@ -137,17 +140,17 @@ TEST_F(DialogTest, WaitingBoxesShowTheirLinesBeepAndGoAway) {
           {4, 4, "Press the ESC key to cancel or"},
           {4, 5, "any other key to continue."}}},
         {"ImportError syntax",
-         [] { return ImportErrorBox(import_error::kSyntax, 17); },
+         [this] { return ImportErrorBox(desktop(), import_error::kSyntax, 17); },
          keys::kEsc,
          0,
          {{3, 1, "SYNTAX ERROR reading input file on"}, {3, 2, " line 17."}, {4, 5, anyKey}}},
         {"ImportError range",
-         [] { return ImportErrorBox(import_error::kElementRange, 0); },
+         [this] { return ImportErrorBox(desktop(), import_error::kElementRange, 0); },
          keys::ch(' '),
          0,
          {{3, 1, "ERROR in the number of elements"}, {3, 2, "input.  Valid range is 1 to 255."}}},
         {"CommentFileError",
-         [] { return CommentFileErrorBox("DATA.47G"); },
+         [this] { return CommentFileErrorBox(desktop(), "DATA.47G"); },
          keys::ch('a'),
          0,
          {{3, 1, "A FILE ERROR occurred updating the"},
@@ -165,17 +168,18 @@ TEST_F(DialogTest, WaitingBoxesShowTheirLinesBeepAndGoAway) {
         const auto& shown = wait(0);
         // Border and interior in WHITE on RED.
         EXPECT_EQ(shown.text(kBoxLeft, kBoxTop, 1), "\xC9");
-        EXPECT_EQ(shown.attr(kBoxLeft, kBoxTop), attr(WHITE, RED));
-        EXPECT_EQ(shown.attr(kBoxLeft + 20, kBoxTop + 3), attr(WHITE, RED));
+        EXPECT_EQ(shown.attr(kBoxLeft, kBoxTop), attr(WHITE, desktop().colours.RED));
+        EXPECT_EQ(shown.attr(kBoxLeft + 20, kBoxTop + 3), attr(WHITE, desktop().colours.RED));
         for (const BoxLine& line : c.lines) {
             EXPECT_EQ(shown.text(kBoxLeft + line.col, kBoxTop + line.row,
                                  static_cast<int>(line.text.size())),
                       line.text)
                 << "at (" << line.col << ", " << line.row << ")";
             EXPECT_TRUE(shown.attrRun(kBoxLeft + line.col, kBoxTop + line.row,
-                                      static_cast<int>(line.text.size()), attr(WHITE, RED)));
+                                      static_cast<int>(line.text.size()),
+                                      attr(WHITE, desktop().colours.RED)));
         }
-        EXPECT_EQ(ErrorBoxWindow->level, 0);
+        EXPECT_EQ(desktop().ErrorBoxWindow->level, 0);
         EXPECT_TRUE(desktopShown(kBoxLeft, kBoxTop, 40, 7));
     }
 }
@@ -185,25 +189,25 @@ TEST_F(DialogTest, BoxDiscardsKeysTypedBeforeItWaits) {
     // waits for the next one.
     headless().pushTypedKey(keys::kEsc);
     script({keys::ch('x')});
-    EXPECT_EQ(PrinterErrorBox(), 0);
+    EXPECT_EQ(PrinterErrorBox(desktop()), 0);
     EXPECT_EQ(keysTyped(), 1u);
 }
 
 TEST_F(DialogTest, LongFileNameIsCutAtTheBorder) {
     script({keys::kEnter});
-    CommentFileErrorBox("A-VERY-LONG-FILE-NAME-THAT-DOES-NOT-FIT.47G");
+    CommentFileErrorBox(desktop(), "A-VERY-LONG-FILE-NAME-THAT-DOES-NOT-FIT.47G");
     const auto& shown = wait(0);
     // Column 20 to 38 of the box hold the start of the name; the border stays.
     EXPECT_EQ(shown.text(kBoxLeft + 20, kBoxTop + 2, 19), "A-VERY-LONG-FILE-NA");
     EXPECT_EQ(shown.text(kBoxLeft + 39, kBoxTop + 2, 1), "\xBA");
-    EXPECT_EQ(shown.attr(kBoxLeft + 39, kBoxTop + 2), attr(WHITE, RED));
+    EXPECT_EQ(shown.attr(kBoxLeft + 39, kBoxTop + 2), attr(WHITE, desktop().colours.RED));
     EXPECT_TRUE(desktopShown(shown, kBoxLeft + 40, kBoxTop + 2, 1, 1));
     EXPECT_EQ(shown.text(kBoxLeft + 1, kBoxTop + 3, 38), std::string(38, ' '));
 }
 
 TEST_F(DialogTest, PortNumberOfAnyWidthStaysOnItsRow) {
     script({keys::kEnter});
-    PortUnavailableBox(-32768);
+    PortUnavailableBox(desktop(), -32768);
     EXPECT_EQ(wait(0).text(kBoxLeft + 5, kBoxTop + 2, 34), "COMM PORT #-32768 is unavailable. ");
     EXPECT_EQ(wait(0).text(kBoxLeft + 39, kBoxTop + 2, 1), "\xBA");
 }
@@ -228,7 +232,7 @@ TEST_F(DialogTest, PortUnavailableBoxShowsTheCauseOfTheLastOpen) {
         platform::PortFailure cause;
         EXPECT_FALSE(platform::openPortBackend(3, &cause));
         script({keys::kEnter});
-        PortUnavailableBox(3, cause);
+        PortUnavailableBox(desktop(), 3, cause);
         const auto& shown = wait(0);
         EXPECT_EQ(shown.text(kBoxLeft + 5, kBoxTop + 2, 28), "COMM PORT #3 is unavailable.");
         EXPECT_EQ(shown.text(kBoxLeft + 5, kBoxTop + 3, 34),
@@ -239,14 +243,14 @@ TEST_F(DialogTest, PortUnavailableBoxShowsTheCauseOfTheLastOpen) {
     testing::clearPortTargets();
     // Without a cause (a port that was never tried) the message is alone.
     script({keys::kEnter});
-    PortUnavailableBox(2);
+    PortUnavailableBox(desktop(), 2);
     EXPECT_EQ(wait(0).text(kBoxLeft + 1, kBoxTop + 3, 38), std::string(38, ' '));
 }
 
 TEST_F(DialogTest, StatusBoxesStayUpWithoutBeepOrKey) {
     struct StatusCase {
         const char* name;
-        void (*show)();
+        void (*show)(Desktop&);
         int top;
         const char* first;
         const char* fourth;
@@ -258,32 +262,32 @@ TEST_F(DialogTest, StatusBoxesStayUpWithoutBeepOrKey) {
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.name);
-        c.show();  // would throw if it waited: no keys are scripted
+        c.show(desktop());  // would throw if it waited: no keys are scripted
         EXPECT_EQ(headless().bells(), 0);
         // On the terminal already: the work behind the box reads no key.
         EXPECT_EQ(dialog_test::Snapshot{headless().lastPresented()}.text(
                       24, c.top + 1, static_cast<int>(std::string(c.first).size())),
                   c.first);
-        EXPECT_NE(InfoBoxWindow->level, 0);
-        EXPECT_EQ(InfoBoxWindow->left, 20);
-        EXPECT_EQ(InfoBoxWindow->top, c.top);
+        EXPECT_NE(desktop().InfoBoxWindow->level, 0);
+        EXPECT_EQ(desktop().InfoBoxWindow->left, 20);
+        EXPECT_EQ(desktop().InfoBoxWindow->top, c.top);
         EXPECT_EQ(screenText(24, c.top + 1, static_cast<int>(std::string(c.first).size())),
                   c.first);
-        EXPECT_EQ(attrAt(24, c.top + 1), attr(WHITE, BLUE));
-        EXPECT_EQ(attrAt(21, c.top + 5), attr(WHITE, BLUE));
+        EXPECT_EQ(attrAt(24, c.top + 1), attr(WHITE, desktop().colours.BLUE));
+        EXPECT_EQ(attrAt(21, c.top + 5), attr(WHITE, desktop().colours.BLUE));
         const std::string fourth = c.fourth != nullptr ? c.fourth : "";
         EXPECT_EQ(screenText(24, c.top + 4, static_cast<int>(fourth.size())), fourth);
         EXPECT_EQ(screenText(24, c.top + 4, 30).substr(fourth.size()),
                   std::string(30 - fourth.size(), ' '));
-        hideWindow(InfoBoxWindow);
+        hideWindow(desktop().InfoBoxWindow);
         EXPECT_TRUE(desktopShown(20, c.top, 40, 7));
     }
 }
 
 TEST_F(DialogTest, StatusBoxReplacingAnotherMovesTheWindow) {
-    SearchingBox();
-    ReceivingBox();
-    EXPECT_EQ(InfoBoxWindow->top, 14);
+    SearchingBox(desktop());
+    ReceivingBox(desktop());
+    EXPECT_EQ(desktop().InfoBoxWindow->top, 14);
     EXPECT_TRUE(desktopShown(20, 10, 40, 4));
     EXPECT_EQ(screenText(24, 15, 17), "RECEIVING data...");
 }

@@ -29,20 +29,21 @@ class StatusListTest : public korvex::list_test::ListTest {
     ui::StatusTable rows_;
 
     void showEmptyStatusList() {
-        ui::startStatusList(rows_);
-        ASSERT_EQ(ui::showWindow(ui::StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1),
-                  0);
+        ui::startStatusList(desktop(), rows_);
+        ASSERT_EQ(
+            ui::showWindow(desktop().StatusWindow, ui::kStatusWindowCol, ui::kStatusWindowRow, 1),
+            0);
     }
 
     // Appends n rows F00 ... as an operation does, each finished with status
     // 0; the visible row of each is checked on the way.
     void fill(int n) {
         for (int i = 0; i < n; ++i) {
-            const int visible =
-                ui::addStatusRow(rows_, fileLabel(i).c_str(), varfile::kind::kGrouped, "Sending");
+            const int visible = ui::addStatusRow(desktop(), rows_, fileLabel(i).c_str(),
+                                                 varfile::kind::kGrouped, "Sending");
             ASSERT_EQ(visible, i < 17 ? i : 16) << i;
             rows_.back().status = status::kDone;
-            ui::showRowStatus(visible, status::kDone);
+            ui::showRowStatus(desktop(), visible, status::kDone);
         }
     }
 
@@ -53,7 +54,7 @@ TEST_F(StatusListTest, RowsAreShownWhileTheyAreAdded) {
     showEmptyStatusList();
     EXPECT_EQ(screenText(25, 6, 23), "Name     Type    Status");
     const int before = headless().presents();
-    EXPECT_EQ(ui::addStatusRow(rows_, "RESULT", varfile::kind::kGrouped, "Sending"), 0);
+    EXPECT_EQ(ui::addStatusRow(desktop(), rows_, "RESULT", varfile::kind::kGrouped, "Sending"), 0);
     // Presented at once: the terminal shows the progress word already.
     EXPECT_GT(headless().presents(), before);
     const std::string shown =
@@ -62,24 +63,24 @@ TEST_F(StatusListTest, RowsAreShownWhileTheyAreAdded) {
     EXPECT_STREQ(rows_[0].name, "RESULT");
 
     // The final word covers the progress word completely, and is presented.
-    ui::showRowStatus(0, status::kChecksumError);
+    ui::showRowStatus(desktop(), 0, status::kChecksumError);
     EXPECT_EQ(statusText(0), "Transmit Error ");
     EXPECT_EQ(
         dialog_test::Snapshot{headless().lastPresented()}.text(kStatusLeft + 21, kFirstRow, 15),
         "Transmit Error ");
-    ui::showRowStatus(0, status::kDone);
+    ui::showRowStatus(desktop(), 0, status::kDone);
     EXPECT_EQ(statusText(0), "Done           ");
 }
 
 TEST_F(StatusListTest, TheEighteenthRowScrollsTheListByOne) {
     showEmptyStatusList();
     fill(17);
-    EXPECT_EQ(ui::listView.top, 0);
+    EXPECT_EQ(desktop().listView.top, 0);
     EXPECT_EQ(statusName(0), "F00     ");
-    EXPECT_EQ(ui::addStatusRow(rows_, "F17", varfile::kind::kBackup, "Sending"), 16);
+    EXPECT_EQ(ui::addStatusRow(desktop(), rows_, "F17", varfile::kind::kBackup, "Sending"), 16);
     // Rows 2 to 18 (indexes 1 to 17) are visible, the newest at the bottom.
-    EXPECT_EQ(ui::listView.top, 1);
-    EXPECT_EQ(ui::listView.bottom, 17);
+    EXPECT_EQ(desktop().listView.top, 1);
+    EXPECT_EQ(desktop().listView.bottom, 17);
     for (int r = 0; r < 17; ++r) EXPECT_EQ(statusName(r), fileLabel(r + 1) + "     ") << r;
     EXPECT_EQ(screenText(kStatusLeft + 13, kFirstRow + 16, 5), "BCKUP");
     EXPECT_EQ(statusText(16), "Sending        ");
@@ -88,8 +89,8 @@ TEST_F(StatusListTest, TheEighteenthRowScrollsTheListByOne) {
 
 TEST_F(StatusListTest, SetRowNameOverwritesTheWholeName) {
     showEmptyStatusList();
-    ui::addStatusRow(rows_, "LONGNAME", varfile::kind::kGrouped, "Storing  ");
-    ui::setRowName("AB", 0);
+    ui::addStatusRow(desktop(), rows_, "LONGNAME", varfile::kind::kGrouped, "Storing  ");
+    ui::setRowName(desktop(), "AB", 0);
     EXPECT_EQ(statusName(0), "AB      ");
     EXPECT_EQ(screenText(kStatusLeft + 13, kFirstRow, 5), "GROUP");
 }
@@ -97,10 +98,11 @@ TEST_F(StatusListTest, SetRowNameOverwritesTheWholeName) {
 TEST_F(StatusListTest, TheTableHoldsAtMost1500Rows) {
     showEmptyStatusList();
     for (int i = 0; i < kMaxListRows; ++i)
-        ASSERT_GE(ui::addStatusRow(rows_, "X", varfile::kind::kGrouped, "Sending"), 0) << i;
-    EXPECT_EQ(ui::addStatusRow(rows_, "Y", varfile::kind::kGrouped, "Sending"), -1);
+        ASSERT_GE(ui::addStatusRow(desktop(), rows_, "X", varfile::kind::kGrouped, "Sending"), 0)
+            << i;
+    EXPECT_EQ(ui::addStatusRow(desktop(), rows_, "Y", varfile::kind::kGrouped, "Sending"), -1);
     EXPECT_EQ(rows_.count(), kMaxListRows);
-    EXPECT_EQ(ui::listView.last, kMaxListRows - 1);
+    EXPECT_EQ(desktop().listView.last, kMaxListRows - 1);
 }
 
 TEST_F(StatusListTest, BrowsingTheFinishedList) {
@@ -108,7 +110,7 @@ TEST_F(StatusListTest, BrowsingTheFinishedList) {
     fill(18);
     script({keys::kUp, keys::kPgUp, keys::kDown, keys::kEnd, keys::kHome, keys::ch('x'),
             keys::kPgDn, keys::kEsc});
-    ui::browseStatusList(rows_);
+    ui::browseStatusList(desktop(), rows_);
     EXPECT_EQ(keysTyped(), 8u);
     struct Seen {
         int top;      // file at visible row 0
@@ -128,15 +130,15 @@ TEST_F(StatusListTest, BrowsingTheFinishedList) {
         EXPECT_EQ(s.text(kStatusLeft + 21, kFirstRow + 5, 15), "Done           ");
     }
     EXPECT_EQ(wait(0).text(2, 3, 20), "Use the \x1E, \x1F, PageUp");
-    EXPECT_EQ(ui::listView.current, 1);  // PgDn went to the last page's top
+    EXPECT_EQ(desktop().listView.current, 1);  // PgDn went to the last page's top
 }
 
 TEST_F(StatusListTest, AnEmptyListShowsNoRowOfAnEarlierOperation) {
     showEmptyStatusList();
     fill(3);
-    ui::hideWindow(ui::StatusWindow);
+    ui::hideWindow(desktop().StatusWindow);
     showEmptyStatusList();
-    ui::drawStatusList(rows_);
+    ui::drawStatusList(desktop(), rows_);
     EXPECT_EQ(statusName(0), "        ");
     EXPECT_FALSE(statusHighlighted(0));
 }
@@ -144,7 +146,7 @@ TEST_F(StatusListTest, AnEmptyListShowsNoRowOfAnEarlierOperation) {
 TEST_F(StatusListTest, BrowsingAnEmptyListEndsWithEsc) {
     showEmptyStatusList();
     script({keys::kDown, keys::kEnd, keys::kEsc});
-    ui::browseStatusList(rows_);
+    ui::browseStatusList(desktop(), rows_);
     EXPECT_EQ(keysTyped(), 3u);
     EXPECT_EQ(statusName(0), "        ");
 }

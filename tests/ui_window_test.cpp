@@ -23,20 +23,21 @@ Bytes screenBytes() {
 }
 
 // A desktop whose every cell is distinct enough to tell where it came from.
-void capturePatternDesktop() {
+void capturePatternDesktop(korvex::ui::Desktop& desktop) {
     for (int row = 0; row < 25; ++row) {
         for (int col = 0; col < 80; ++col) {
             char ch[2] = {static_cast<char>('a' + (col + row) % 26), 0};
-            ui::writeScreen(static_cast<int>(col), static_cast<int>(row), 7, 0, ch);
+            ui::writeScreen(desktop, static_cast<int>(col), static_cast<int>(row), 7, 0, ch);
         }
     }
-    ASSERT_GT(ui::captureDesktop(80, 25), 0);
+    ASSERT_GT(ui::captureDesktop(desktop, 80, 25), 0);
 }
 
 // A window filled with one character in one attribute.
-ui::Window* makeFilled(int width, int height, char ch, int fg, int bg) {
+ui::Window* makeFilled(korvex::ui::Desktop& desktop, int width, int height, char ch, int fg,
+                       int bg) {
     ui::Window* w = nullptr;
-    EXPECT_GT(ui::createWindow(w, width, height), 0);
+    EXPECT_GT(ui::createWindow(desktop, w, width, height), 0);
     ui::clearWindow(w, nullptr, fg, bg, ch);
     return w;
 }
@@ -44,34 +45,34 @@ ui::Window* makeFilled(int width, int height, char ch, int fg, int bg) {
 class WindowTest : public UiTest {};
 
 TEST_F(WindowTest, OverlappingWindowIsOnTopAndHidingRestoresWhatLiesBeneath) {
-    capturePatternDesktop();
-    ui::Window* a = makeFilled(10, 5, 'A', 1, 0);
-    ui::Window* b = makeFilled(10, 5, 'B', 2, 0);
+    capturePatternDesktop(desktop());
+    ui::Window* a = makeFilled(desktop(), 10, 5, 'A', 1, 0);
+    ui::Window* b = makeFilled(desktop(), 10, 5, 'B', 2, 0);
     ASSERT_EQ(ui::showWindow(a, 5, 5, 1), 0);
     ASSERT_EQ(ui::showWindow(b, 18, 6, 1), 0);
     const Bytes before = screenBytes();
 
     // c covers parts of a, of b and of the bare desktop between and below them.
-    ui::Window* c = makeFilled(20, 4, 'C', 3, 0);
+    ui::Window* c = makeFilled(desktop(), 20, 4, 'C', 3, 0);
     ASSERT_EQ(ui::showWindow(c, 10, 8, 1), 0);
     for (int row = 8; row < 12; ++row) EXPECT_EQ(screenText(10, row, 20), std::string(20, 'C'));
     EXPECT_EQ(attrAt(10, 8), 0x03);
-    EXPECT_EQ(ui::cellOwner(10, 8), c->id);
+    EXPECT_EQ(ui::cellOwner(desktop(), 10, 8), c->id);
     EXPECT_EQ(screenText(5, 5, 5), "AAAAA");
 
     ASSERT_EQ(ui::hideWindow(c), 0);
     EXPECT_EQ(screenBytes(), before);
-    EXPECT_EQ(ui::cellOwner(10, 8), a->id);
-    EXPECT_EQ(ui::cellOwner(20, 8), b->id);
-    EXPECT_EQ(ui::cellOwner(15, 11), ui::DesktopWindow->id);
+    EXPECT_EQ(ui::cellOwner(desktop(), 10, 8), a->id);
+    EXPECT_EQ(ui::cellOwner(desktop(), 20, 8), b->id);
+    EXPECT_EQ(ui::cellOwner(desktop(), 15, 11), desktop().DesktopWindow->id);
     EXPECT_EQ(c->level, 0);
 }
 
 TEST_F(WindowTest, NewWindowAtLevelOnePushesTheOthersDown) {
-    capturePatternDesktop();
-    ui::Window* a = makeFilled(10, 5, 'A', 7, 0);
-    ui::Window* b = makeFilled(10, 5, 'B', 7, 0);
-    ui::Window* c = makeFilled(10, 5, 'C', 7, 0);
+    capturePatternDesktop(desktop());
+    ui::Window* a = makeFilled(desktop(), 10, 5, 'A', 7, 0);
+    ui::Window* b = makeFilled(desktop(), 10, 5, 'B', 7, 0);
+    ui::Window* c = makeFilled(desktop(), 10, 5, 'C', 7, 0);
     ASSERT_EQ(ui::showWindow(a, 10, 10, 1), 0);
     ASSERT_EQ(ui::showWindow(b, 12, 11, 2), 0);
     // b went in below a: a keeps the cells they share.
@@ -81,8 +82,8 @@ TEST_F(WindowTest, NewWindowAtLevelOnePushesTheOthersDown) {
     EXPECT_EQ(c->level, 1);
     EXPECT_EQ(a->level, 2);
     EXPECT_EQ(b->level, 3);
-    EXPECT_EQ(ui::windowAtLevel(1), c);
-    EXPECT_EQ(ui::windowAtLevel(255), ui::DesktopWindow);
+    EXPECT_EQ(ui::windowAtLevel(desktop(), 1), c);
+    EXPECT_EQ(ui::windowAtLevel(desktop(), 255), desktop().DesktopWindow);
     EXPECT_EQ(screenText(10, 12, 14), "AAAACCCCCCCCCC");
 
     // Hiding the top one leaves the older ones as they were, levels unchanged.
@@ -93,9 +94,9 @@ TEST_F(WindowTest, NewWindowAtLevelOnePushesTheOthersDown) {
 }
 
 TEST_F(WindowTest, HidingALowerWindowKeepsTheUpperOneVisible) {
-    capturePatternDesktop();
-    ui::Window* top = makeFilled(6, 3, 'T', 7, 0);
-    ui::Window* low = makeFilled(6, 3, 'L', 7, 0);
+    capturePatternDesktop(desktop());
+    ui::Window* top = makeFilled(desktop(), 6, 3, 'T', 7, 0);
+    ui::Window* low = makeFilled(desktop(), 6, 3, 'L', 7, 0);
     ASSERT_EQ(ui::showWindow(low, 10, 10, 1), 0);
     ASSERT_EQ(ui::showWindow(top, 13, 11, 1), 0);
     ASSERT_EQ(ui::hideWindow(low), 0);
@@ -104,7 +105,7 @@ TEST_F(WindowTest, HidingALowerWindowKeepsTheUpperOneVisible) {
 }
 
 TEST_F(WindowTest, ShowAndHideRules) {
-    ui::Window* w = makeFilled(40, 7, 'x', 7, 0);
+    ui::Window* w = makeFilled(desktop(), 40, 7, 'x', 7, 0);
     ASSERT_EQ(ui::showWindow(w, -1, -1, 1), 0);
     EXPECT_EQ(w->left, 20);
     EXPECT_EQ(w->top, 9);
@@ -121,9 +122,9 @@ TEST_F(WindowTest, ShowAndHideRules) {
 }
 
 TEST_F(WindowTest, WindowPartlyOffScreenIsClipped) {
-    capturePatternDesktop();
+    capturePatternDesktop(desktop());
     const Bytes before = screenBytes();
-    ui::Window* w = makeFilled(10, 5, 'W', 7, 0);
+    ui::Window* w = makeFilled(desktop(), 10, 5, 'W', 7, 0);
     ASSERT_EQ(ui::showWindow(w, 75, 22, 1), 0);
     EXPECT_EQ(screenText(75, 22, 5), "WWWWW");
     EXPECT_EQ(screenText(75, 24, 5), "WWWWW");
@@ -133,7 +134,7 @@ TEST_F(WindowTest, WindowPartlyOffScreenIsClipped) {
     ASSERT_EQ(ui::hideWindow(w), 0);
     EXPECT_EQ(screenBytes(), before);
 
-    ui::Window* big = makeFilled(100, 30, 'G', 7, 0);
+    ui::Window* big = makeFilled(desktop(), 100, 30, 'G', 7, 0);
     ASSERT_EQ(ui::showWindow(big, -1, -1, 1), 0);  // centred at (-10, -2)
     EXPECT_EQ(screenText(0, 0, 80), std::string(80, 'G'));
     ASSERT_EQ(ui::hideWindow(big), 0);
@@ -142,28 +143,28 @@ TEST_F(WindowTest, WindowPartlyOffScreenIsClipped) {
 
 TEST_F(WindowTest, CreateWindowIdsAndFailures) {
     ui::Window* w = nullptr;
-    EXPECT_EQ(ui::createWindow(w, 4, 3), 1);
+    EXPECT_EQ(ui::createWindow(desktop(), w, 4, 3), 1);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->interior, w->cells.data());
     EXPECT_EQ(w->interiorWidth, 4);
     EXPECT_EQ(w->interiorHeight, 3);
     EXPECT_EQ(w->level, 0);
     EXPECT_EQ(w->border, nullptr);
-    EXPECT_EQ(ui::windowById(1), w);
+    EXPECT_EQ(ui::windowById(desktop(), 1), w);
 
-    korvex::faults::failNextWindowAllocation(korvex::faults::WindowAllocation::Record);
-    EXPECT_EQ(ui::createWindow(w, 4, 3), -1);
+    korvex::faults::failNextWindowAllocation(desktop(), korvex::faults::WindowAllocation::Record);
+    EXPECT_EQ(ui::createWindow(desktop(), w, 4, 3), -1);
     EXPECT_EQ(w, nullptr);
-    korvex::faults::failNextWindowAllocation(korvex::faults::WindowAllocation::Cells);
-    EXPECT_EQ(ui::createWindow(w, 4, 3), -2);
-    EXPECT_EQ(w, nullptr);
-
-    for (int id = 2; id <= 254; ++id) ASSERT_EQ(ui::createWindow(w, 1, 1), id);
-    EXPECT_EQ(ui::createWindow(w, 1, 1), -3);
+    korvex::faults::failNextWindowAllocation(desktop(), korvex::faults::WindowAllocation::Cells);
+    EXPECT_EQ(ui::createWindow(desktop(), w, 4, 3), -2);
     EXPECT_EQ(w, nullptr);
 
-    ui::resetWindowLayer();
-    EXPECT_EQ(ui::createWindow(w, 1, 1), 1);
+    for (int id = 2; id <= 254; ++id) ASSERT_EQ(ui::createWindow(desktop(), w, 1, 1), id);
+    EXPECT_EQ(ui::createWindow(desktop(), w, 1, 1), -3);
+    EXPECT_EQ(w, nullptr);
+
+    renewDesktop();
+    EXPECT_EQ(ui::createWindow(desktop(), w, 1, 1), 1);
 }
 
 struct BoxCase {
@@ -181,9 +182,9 @@ TEST_F(WindowTest, BorderStylesOnWindowsAndOnTheScreen) {
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(std::string(1, static_cast<char>(c.h)) + static_cast<char>(c.v));
-        ui::resetWindowLayer();
+        renewDesktop();
         ui::Window* w = nullptr;
-        ASSERT_GT(ui::createWindow(w, 5, 4), 0);
+        ASSERT_GT(ui::createWindow(desktop(), w, 5, 4), 0);
         ui::BorderDescriptor desc;
         ui::drawBorder(w, &desc, c.h, c.v, 14, 1);
         const ui::Cell* cell = w->cells.data();
@@ -198,7 +199,7 @@ TEST_F(WindowTest, BorderStylesOnWindowsAndOnTheScreen) {
         EXPECT_EQ(cell[0].attr, 0x1E);
         EXPECT_EQ(cell[6].ch, 0);  // the interior is left alone
 
-        ui::drawScreenBox(2, 2, 6, 5, c.h, c.v, 14, 1);
+        ui::drawScreenBox(desktop(), 2, 2, 6, 5, c.h, c.v, 14, 1);
         EXPECT_EQ(platform::cellChar(2, 2), c.expected[0]);
         EXPECT_EQ(platform::cellChar(3, 5), c.expected[1]);
         EXPECT_EQ(platform::cellChar(6, 2), c.expected[2]);
@@ -212,7 +213,7 @@ TEST_F(WindowTest, BorderStylesOnWindowsAndOnTheScreen) {
 
 TEST_F(WindowTest, BorderShrinksInteriorAndTakesMissingValuesFromTheDescriptor) {
     ui::Window* w = nullptr;
-    ASSERT_GT(ui::createWindow(w, 6, 4), 0);
+    ASSERT_GT(ui::createWindow(desktop(), w, 6, 4), 0);
     ui::BorderDescriptor desc{4, 7, 'd', 'd'};
     ui::drawBorder(w, &desc, -1, 's', -1, 0);
     EXPECT_EQ(w->border, &desc);
@@ -234,7 +235,7 @@ TEST_F(WindowTest, BorderShrinksInteriorAndTakesMissingValuesFromTheDescriptor) 
 
 TEST_F(WindowTest, ClearWindowRemembersItsColourPair) {
     ui::Window* w = nullptr;
-    ASSERT_GT(ui::createWindow(w, 5, 4), 0);
+    ASSERT_GT(ui::createWindow(desktop(), w, 5, 4), 0);
     ui::drawBorder(w, nullptr, 'd', 'd', 14, 0);
     ui::ColourPair pair;
     ui::clearWindow(w, &pair, 15, 1, -1);
@@ -257,7 +258,7 @@ TEST_F(WindowTest, ClearWindowRemembersItsColourPair) {
 
 TEST_F(WindowTest, WriteTextPlacesCentresAndClips) {
     ui::Window* w = nullptr;
-    ASSERT_GT(ui::createWindow(w, 20, 5), 0);
+    ASSERT_GT(ui::createWindow(desktop(), w, 20, 5), 0);
     ui::drawBorder(w, nullptr, 'd', 'd', 14, 0);
     ui::clearWindow(w, nullptr, 7, 0, ' ');
     ASSERT_EQ(ui::showWindow(w, 10, 10, 1), 0);
@@ -288,8 +289,8 @@ TEST_F(WindowTest, WriteTextPlacesCentresAndClips) {
 }
 
 TEST_F(WindowTest, WritingIntoACoveredWindowOnlyShowsItsVisibleCells) {
-    ui::Window* low = makeFilled(10, 3, '.', 7, 0);
-    ui::Window* top = makeFilled(4, 3, 'T', 7, 0);
+    ui::Window* low = makeFilled(desktop(), 10, 3, '.', 7, 0);
+    ui::Window* top = makeFilled(desktop(), 4, 3, 'T', 7, 0);
     ASSERT_EQ(ui::showWindow(low, 0, 0, 1), 0);
     ASSERT_EQ(ui::showWindow(top, 3, 0, 1), 0);
     ui::writeText(low, 0, 1, 7, 0, "0123456789");
@@ -300,7 +301,7 @@ TEST_F(WindowTest, WritingIntoACoveredWindowOnlyShowsItsVisibleCells) {
 
 TEST_F(WindowTest, PutTextWrapsAndScrollsAtTheLastInteriorCell) {
     ui::Window* w = nullptr;
-    ASSERT_GT(ui::createWindow(w, 5, 4), 0);  // interior 3 x 2
+    ASSERT_GT(ui::createWindow(desktop(), w, 5, 4), 0);  // interior 3 x 2
     ui::drawBorder(w, nullptr, 'd', 'd', 14, 0);
     ui::clearWindow(w, nullptr, 7, 0, ' ');
     ASSERT_EQ(ui::showWindow(w, 30, 10, 1), 0);
@@ -334,7 +335,7 @@ TEST_F(WindowTest, PutTextWrapsAndScrollsAtTheLastInteriorCell) {
 
 TEST_F(WindowTest, PrintTextOfALongLineStaysInsideTheWindow) {
     ui::Window* w = nullptr;
-    ASSERT_GT(ui::createWindow(w, 10, 3), 0);
+    ASSERT_GT(ui::createWindow(desktop(), w, 10, 3), 0);
     ASSERT_EQ(ui::showWindow(w, 0, 22, 1), 0);
     korvex::testing::printText(w, 7, 0, "%s", std::string(2000, 'q').c_str());
     EXPECT_EQ(screenText(0, 22, 10), std::string(10, 'q'));
@@ -345,7 +346,7 @@ TEST_F(WindowTest, PrintTextOfALongLineStaysInsideTheWindow) {
 
 TEST_F(WindowTest, ScrollWindowBothWaysAndCapped) {
     ui::Window* w = nullptr;
-    ASSERT_GT(ui::createWindow(w, 3, 4), 0);  // no border: interior is the whole
+    ASSERT_GT(ui::createWindow(desktop(), w, 3, 4), 0);  // no border: interior is the whole
     ASSERT_EQ(ui::showWindow(w, 0, 0, 1), 0);
     const char* rows[] = {"aaa", "bbb", "ccc", "ddd"};
     for (int r = 0; r < 4; ++r) ui::writeText(w, 0, r, 7, 0, rows[r]);
@@ -363,12 +364,12 @@ TEST_F(WindowTest, HideCursorTwiceKeepsTheFirstShape) {
     auto& video = platform::videoMemory();
     video.cursorStart = 11;
     video.cursorEnd = 12;
-    EXPECT_EQ(ui::hideCursor(), 0);
+    EXPECT_EQ(ui::hideCursor(desktop()), 0);
     EXPECT_TRUE(platform::cursorHidden());
     EXPECT_EQ(video.cursorStart, 0x21);
     EXPECT_EQ(video.cursorEnd, 0);
-    EXPECT_EQ(ui::hideCursor(), -1);
-    ui::showCursor();
+    EXPECT_EQ(ui::hideCursor(desktop()), -1);
+    ui::showCursor(desktop());
     EXPECT_EQ(video.cursorStart, 11);
     EXPECT_EQ(video.cursorEnd, 12);
 }
@@ -377,13 +378,13 @@ TEST_F(WindowTest, ShowCursorWithoutHideBringsTheStartShapeAndRestoreDisplayToo)
     auto& video = platform::videoMemory();  // the fixture started with 6, 7
     video.cursorStart = 1;
     video.cursorEnd = 2;
-    ui::showCursor();
+    ui::showCursor(desktop());
     EXPECT_EQ(video.cursorStart, 6);
     EXPECT_EQ(video.cursorEnd, 7);
 
-    ui::hideCursor();
-    ui::writeScreen(0, 0, 15, 1, "junk");
-    ui::restoreDisplay();
+    ui::hideCursor(desktop());
+    ui::writeScreen(desktop(), 0, 0, 15, 1, "junk");
+    ui::restoreDisplay(desktop());
     EXPECT_EQ(video.cursorStart, 6);
     EXPECT_EQ(video.cursorEnd, 7);
     EXPECT_EQ(screenText(0, 0, 4), "    ");
@@ -393,8 +394,8 @@ TEST_F(WindowTest, ShowCursorWithoutHideBringsTheStartShapeAndRestoreDisplayToo)
 TEST_F(WindowTest, SetCursorMovesTheHardwareCursorOnlyForShownWindows) {
     ui::Window* framed = nullptr;
     ui::Window* plain = nullptr;
-    ASSERT_GT(ui::createWindow(framed, 10, 5), 0);
-    ASSERT_GT(ui::createWindow(plain, 10, 5), 0);
+    ASSERT_GT(ui::createWindow(desktop(), framed, 10, 5), 0);
+    ASSERT_GT(ui::createWindow(desktop(), plain, 10, 5), 0);
     ui::drawBorder(framed, nullptr, 'd', 'd', 7, 0);
     auto& video = platform::videoMemory();
 
@@ -413,46 +414,46 @@ TEST_F(WindowTest, SetCursorMovesTheHardwareCursorOnlyForShownWindows) {
 }
 
 TEST_F(WindowTest, DirectScreenDrawingIsClippedToTheScreen) {
-    ui::writeScreen(75, 0, 7, 0, "0123456789");
+    ui::writeScreen(desktop(), 75, 0, 7, 0, "0123456789");
     EXPECT_EQ(screenText(75, 0, 5), "01234");
     EXPECT_EQ(screenText(0, 1, 5), "     ");
-    ui::writeScreen(-1, 2, 7, 0, "Send");
+    ui::writeScreen(desktop(), -1, 2, 7, 0, "Send");
     EXPECT_EQ(screenText(38, 2, 4), "Send");
-    ui::fillScreen(70, 20, 100, 40, 7, 1, '#');
+    ui::fillScreen(desktop(), 70, 20, 100, 40, 7, 1, '#');
     EXPECT_EQ(screenText(70, 24, 10), std::string(10, '#'));
     EXPECT_EQ(attrAt(79, 24), 0x17);
     EXPECT_EQ(screenText(60, 24, 10), std::string(10, ' '));
-    ui::drawScreenBox(-5, -5, 200, 100, 'd', 'd', 7, 0);  // nothing of it is on screen
-    ui::drawScreenBox(70, 22, 90, 30, 'd', 'd', 7, 0);
+    ui::drawScreenBox(desktop(), -5, -5, 200, 100, 'd', 'd', 7, 0);  // nothing of it is on screen
+    ui::drawScreenBox(desktop(), 70, 22, 90, 30, 'd', 'd', 7, 0);
     EXPECT_EQ(platform::cellChar(70, 22), 0xC9);
     EXPECT_EQ(platform::cellChar(79, 22), 0xCD);
     EXPECT_EQ(platform::cellChar(70, 24), 0xBA);
 }
 
 TEST_F(WindowTest, DirectDrawingOverAWindowStaysUntilTheWindowIsRedrawn) {
-    ui::Window* w = makeFilled(6, 2, 'w', 7, 0);
+    ui::Window* w = makeFilled(desktop(), 6, 2, 'w', 7, 0);
     ASSERT_EQ(ui::showWindow(w, 0, 0, 1), 0);
-    ui::writeScreen(0, 0, 7, 0, "XY");
+    ui::writeScreen(desktop(), 0, 0, 7, 0, "XY");
     EXPECT_EQ(screenText(0, 0, 6), "XYwwww");
     ui::redrawWindow(w);
     EXPECT_EQ(screenText(0, 0, 6), "wwwwww");
 }
 
 TEST_F(WindowTest, CaptureDesktopCopiesTheScreenToTheBottomLevel) {
-    ui::writeScreen(3, 4, 14, 1, "desk");
-    const int id = ui::captureDesktop(80, 25);
+    ui::writeScreen(desktop(), 3, 4, 14, 1, "desk");
+    const int id = ui::captureDesktop(desktop(), 80, 25);
     ASSERT_GT(id, 0);
-    ASSERT_NE(ui::DesktopWindow, nullptr);
-    EXPECT_EQ(ui::DesktopWindow->id, id);
-    EXPECT_EQ(ui::DesktopWindow->level, 255);
-    EXPECT_EQ(ui::windowAtLevel(255), ui::DesktopWindow);
-    EXPECT_EQ(ui::DesktopWindow->cells[4 * 80 + 3].ch, 'd');
-    EXPECT_EQ(ui::DesktopWindow->cells[4 * 80 + 3].attr, 0x1E);
+    ASSERT_NE(desktop().DesktopWindow, nullptr);
+    EXPECT_EQ(desktop().DesktopWindow->id, id);
+    EXPECT_EQ(desktop().DesktopWindow->level, 255);
+    EXPECT_EQ(ui::windowAtLevel(desktop(), 255), desktop().DesktopWindow);
+    EXPECT_EQ(desktop().DesktopWindow->cells[4 * 80 + 3].ch, 'd');
+    EXPECT_EQ(desktop().DesktopWindow->cells[4 * 80 + 3].attr, 0x1E);
     for (int row = 0; row < 25; row += 6) {
-        for (int col = 0; col < 80; col += 7) EXPECT_EQ(ui::cellOwner(col, row), id);
+        for (int col = 0; col < 80; col += 7) EXPECT_EQ(ui::cellOwner(desktop(), col, row), id);
     }
 
-    ui::Window* w = makeFilled(10, 3, ' ', 7, 0);
+    ui::Window* w = makeFilled(desktop(), 10, 3, ' ', 7, 0);
     ASSERT_EQ(ui::showWindow(w, 0, 3, 1), 0);
     ui::hideWindow(w);
     EXPECT_EQ(screenText(3, 4, 4), "desk");
@@ -468,12 +469,12 @@ TEST_F(WindowTest, ColourNamesFollowTheDisplay) {
     const ColourCase cases[] = {{false, 0, 1, 4, 7, 14, 15}, {true, 0, 0, 0, 7, 7, 15}};
     for (const ColourCase& c : cases) {
         headless().setMonochrome(c.monochrome);
-        ui::initDisplay();
+        ui::initDisplay(desktop());
         EXPECT_EQ(ui::BLACK, c.black);
-        EXPECT_EQ(ui::BLUE, c.blue);
-        EXPECT_EQ(ui::RED, c.red);
+        EXPECT_EQ(desktop().colours.BLUE, c.blue);
+        EXPECT_EQ(desktop().colours.RED, c.red);
         EXPECT_EQ(ui::LIGHTGRAY, c.lightgray);
-        EXPECT_EQ(ui::YELLOW, c.yellow);
+        EXPECT_EQ(desktop().colours.YELLOW, c.yellow);
         EXPECT_EQ(ui::WHITE, c.white);
     }
 }

@@ -1,17 +1,13 @@
 #include "ui/box_windows.h"
 
-namespace korvex::ui {
+#include "ui/desktop.h"
 
-Window* ErrorBoxWindow = nullptr;
-Window* InfoBoxWindow = nullptr;
-Window* InputBoxWindow = nullptr;
-Window* ChoiceBoxWindow = nullptr;
-Window* WideInputWindow = nullptr;
+namespace korvex::ui {
 
 namespace {
 
-int createBoxWindow(Window*& window, int width, int fg, int bg) {
-    int id = createWindow(window, width, 7);
+int createBoxWindow(Desktop& desktop, Window*& window, int width, int fg, int bg) {
+    int id = createWindow(desktop, window, width, 7);
     if (id < 0) {
         window = nullptr;
         return id;
@@ -22,21 +18,13 @@ int createBoxWindow(Window*& window, int width, int fg, int bg) {
 
 }  // namespace
 
-int createBoxWindows() {
-    int result = createBoxWindow(ErrorBoxWindow, 40, WHITE, RED);
-    if (result == 0) result = createBoxWindow(InfoBoxWindow, 40, WHITE, BLUE);
-    if (result == 0) result = createBoxWindow(InputBoxWindow, 40, WHITE, BLACK);
-    if (result == 0) result = createBoxWindow(ChoiceBoxWindow, 40, WHITE, BLACK);
-    if (result == 0) result = createBoxWindow(WideInputWindow, 70, WHITE, BLACK);
+int createBoxWindows(Desktop& d) {
+    int result = createBoxWindow(d, d.ErrorBoxWindow, 40, WHITE, d.colours.RED);
+    if (result == 0) result = createBoxWindow(d, d.InfoBoxWindow, 40, WHITE, d.colours.BLUE);
+    if (result == 0) result = createBoxWindow(d, d.InputBoxWindow, 40, WHITE, BLACK);
+    if (result == 0) result = createBoxWindow(d, d.ChoiceBoxWindow, 40, WHITE, BLACK);
+    if (result == 0) result = createBoxWindow(d, d.WideInputWindow, 70, WHITE, BLACK);
     return result;
-}
-
-void resetBoxWindows() {
-    ErrorBoxWindow = nullptr;
-    InfoBoxWindow = nullptr;
-    InputBoxWindow = nullptr;
-    ChoiceBoxWindow = nullptr;
-    WideInputWindow = nullptr;
 }
 
 }  // namespace korvex::ui

@@ -9,18 +9,13 @@
 
 namespace korvex::ui {
 
-extern Window* ErrorBoxWindow;   // 40 x 7, WHITE on RED
-extern Window* InfoBoxWindow;    // 40 x 7, WHITE on BLUE
-extern Window* InputBoxWindow;   // 40 x 7, WHITE on BLACK
-extern Window* ChoiceBoxWindow;  // 40 x 7, WHITE on BLACK
-extern Window* WideInputWindow;  // 70 x 7, WHITE on BLACK
+class Desktop;
 
-// Creates the five windows and draws their double-line borders in each
-// window's colours. Returns 0, or the first negative result of createWindow
-// (the windows created before it stay created).
-int createBoxWindows();
-
-// Forgets the five windows (for tests, after resetWindowLayer).
-void resetBoxWindows();
+// Creates the desktop's five windows (ErrorBoxWindow, InfoBoxWindow,
+// InputBoxWindow, ChoiceBoxWindow, WideInputWindow: desktop.h) and draws
+// their double-line borders in each window's colours. Returns 0, or the first
+// negative result of createWindow (the windows created before it stay
+// created; the one that failed is nullptr).
+int createBoxWindows(Desktop& desktop);
 
 }  // namespace korvex::ui

@@ -8,6 +8,7 @@
 #include "platform/terminal/keyboard.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
+#include "ui/desktop.h"
 
 namespace korvex::ui {
 
@@ -30,30 +31,30 @@ uint16_t optionLetter(const ChoiceOption<Result>& option) {
 }
 
 template <typename Result>
-void writeOption(const ChoiceOption<Result>& option, bool highlighted) {
+void writeOption(Desktop& d, const ChoiceOption<Result>& option, bool highlighted) {
     if (highlighted) {
-        writeBoxText(ChoiceBoxWindow, kOptionCol, option.row, BLACK, LIGHTGRAY, option.text);
+        writeBoxText(d.ChoiceBoxWindow, kOptionCol, option.row, BLACK, LIGHTGRAY, option.text);
         return;
     }
-    writeBoxText(ChoiceBoxWindow, kOptionCol, option.row, LIGHTGRAY, BLACK, option.text);
-    writeChar(ChoiceBoxWindow, kOptionCol + option.markIndex, option.row, BLACK, LIGHTGRAY,
+    writeBoxText(d.ChoiceBoxWindow, kOptionCol, option.row, LIGHTGRAY, BLACK, option.text);
+    writeChar(d.ChoiceBoxWindow, kOptionCol + option.markIndex, option.row, BLACK, LIGHTGRAY,
               static_cast<uint8_t>(option.text[option.markIndex]));
 }
 
 // Clears the box (after the beep when asked for); the caller writes the
 // heading next.
-bool beginChoiceBox(bool beep) {
-    if (ChoiceBoxWindow == nullptr) return false;
+bool beginChoiceBox(Desktop& d, bool beep) {
+    if (d.ChoiceBoxWindow == nullptr) return false;
     if (beep) platform::ErrorBeep();
-    if (ChoiceBoxWindow->level != 0) hideWindow(ChoiceBoxWindow);
-    clearBox(ChoiceBoxWindow, WHITE, BLACK);
+    if (d.ChoiceBoxWindow->level != 0) hideWindow(d.ChoiceBoxWindow);
+    clearBox(d.ChoiceBoxWindow, WHITE, BLACK);
     return true;
 }
 
 // Writes the options with the remembered one highlighted, shows the box and
 // runs its keys. Returns the result; remembered receives it.
 template <typename Result>
-Result runChoiceBox(std::initializer_list<ChoiceOption<Result>> list, Result escResult,
+Result runChoiceBox(Desktop& d, std::initializer_list<ChoiceOption<Result>> list, Result escResult,
                     Result& remembered) {
     const ChoiceOption<Result>* options = list.begin();
     const int count = static_cast<int>(list.size());
@@ -61,9 +62,9 @@ Result runChoiceBox(std::initializer_list<ChoiceOption<Result>> list, Result esc
     for (int i = 0; i < count; ++i) {
         if (options[i].result == remembered) highlighted = i;
     }
-    for (int i = 0; i < count; ++i) writeOption(options[i], false);
-    writeOption(options[highlighted], true);
-    presentBox(ChoiceBoxWindow, 20, 14);
+    for (int i = 0; i < count; ++i) writeOption(d, options[i], false);
+    writeOption(d, options[highlighted], true);
+    presentBox(d.ChoiceBoxWindow, 20, 14);
 
     std::optional<Result> result;
     while (!result) {
@@ -73,28 +74,29 @@ Result runChoiceBox(std::initializer_list<ChoiceOption<Result>> list, Result esc
         } else if (key == platform::screen_keys::kEsc) {
             result = escResult;
         } else if (key == platform::keys::kUp || key == platform::keys::kDown) {
-            writeOption(options[highlighted], false);
+            writeOption(d, options[highlighted], false);
             int step = key == platform::keys::kUp ? count - 1 : 1;
             highlighted = (highlighted + step) % count;
-            writeOption(options[highlighted], true);
+            writeOption(d, options[highlighted], true);
         } else {
             for (int i = 0; i < count; ++i) {
                 if (key == optionLetter(options[i])) result = options[i].result;
             }
         }
     }
-    hideWindow(ChoiceBoxWindow);
+    hideWindow(d.ChoiceBoxWindow);
     remembered = *result;
     return *result;
 }
 
 }  // namespace
 
-ConflictChoice FileExistsDialog(const char* fileName, ConflictChoice& remembered) {
-    if (!beginChoiceBox(true)) return ConflictChoice::Skip;
-    printBoxText(ChoiceBoxWindow, 1, 0, WHITE, BLACK, "File  %s  already exists.",
+ConflictChoice FileExistsDialog(Desktop& d, const char* fileName, ConflictChoice& remembered) {
+    if (!beginChoiceBox(d, true)) return ConflictChoice::Skip;
+    printBoxText(d.ChoiceBoxWindow, 1, 0, WHITE, BLACK, "File  %s  already exists.",
                  fileName != nullptr ? fileName : "");
     return runChoiceBox<ConflictChoice>(
+        d,
         {{2, 1, " OVERWRITE the existing file. ", ConflictChoice::Overwrite},
          {3, 1, " RENAME the file.             ", ConflictChoice::Rename},
          {4, 1, " SKIP, discard the data.      ", ConflictChoice::Skip},
@@ -102,10 +104,11 @@ ConflictChoice FileExistsDialog(const char* fileName, ConflictChoice& remembered
         ConflictChoice::Skip, remembered);
 }
 
-ImportKindChoice ImportKindDialog(ImportKindChoice& remembered) {
-    if (!beginChoiceBox(false)) return ImportKindChoice::Exit;
-    writeBoxText(ChoiceBoxWindow, 2, 1, WHITE, BLACK, "Import an ASCII Delimited text file");
+ImportKindChoice ImportKindDialog(Desktop& d, ImportKindChoice& remembered) {
+    if (!beginChoiceBox(d, false)) return ImportKindChoice::Exit;
+    writeBoxText(d.ChoiceBoxWindow, 2, 1, WHITE, BLACK, "Import an ASCII Delimited text file");
     return runChoiceBox<ImportKindChoice>(
+        d,
         {{2, 14, " Convert to a LIST file.         ", ImportKindChoice::List},
          {3, 14, " Convert to a VECTOR file.       ", ImportKindChoice::Vector},
          {4, 14, " Convert to a MATRIX file.       ", ImportKindChoice::Matrix},
@@ -113,20 +116,22 @@ ImportKindChoice ImportKindDialog(ImportKindChoice& remembered) {
         ImportKindChoice::Exit, remembered);
 }
 
-PrtScrnChoice PrtScrnSaveDialog(PrtScrnChoice& remembered) {
-    if (!beginChoiceBox(false)) return PrtScrnChoice::Skip;
-    writeBoxText(ChoiceBoxWindow, 4, 1, WHITE, BLACK, "Save the PrtScrn data to:");
+PrtScrnChoice PrtScrnSaveDialog(Desktop& d, PrtScrnChoice& remembered) {
+    if (!beginChoiceBox(d, false)) return PrtScrnChoice::Skip;
+    writeBoxText(d.ChoiceBoxWindow, 4, 1, WHITE, BLACK, "Save the PrtScrn data to:");
     return runChoiceBox<PrtScrnChoice>(
+        d,
         {{3, 3, " A TIFF File.                ", PrtScrnChoice::Tiff},
          {4, 4, " An EPS File.                ", PrtScrnChoice::Eps},
          {5, 1, " SKIP, discard the data.     ", PrtScrnChoice::Skip}},
         PrtScrnChoice::Skip, remembered);
 }
 
-NumberKindChoice ImportNumberKindDialog(NumberKindChoice& remembered) {
-    if (!beginChoiceBox(false)) return NumberKindChoice::Back;
-    writeBoxText(ChoiceBoxWindow, 4, 1, WHITE, BLACK, "The Import data is stored as");
+NumberKindChoice ImportNumberKindDialog(Desktop& d, NumberKindChoice& remembered) {
+    if (!beginChoiceBox(d, false)) return NumberKindChoice::Back;
+    writeBoxText(d.ChoiceBoxWindow, 4, 1, WHITE, BLACK, "The Import data is stored as");
     const NumberKindChoice result = runChoiceBox<NumberKindChoice>(
+        d,
         {{3, 1, " REAL Numbers.                   ", NumberKindChoice::Real},
          {4, 1, " COMPLEX Numbers.                ", NumberKindChoice::Complex},
          {5, 1, " EXIT, cancel Import.            ", NumberKindChoice::Exit}},
@@ -136,15 +141,17 @@ NumberKindChoice ImportNumberKindDialog(NumberKindChoice& remembered) {
     return result;
 }
 
-ConflictChoice BadFilenameDialog(int reason, const char* name, ConflictChoice& remembered) {
-    if (!beginChoiceBox(true)) return ConflictChoice::Skip;
+ConflictChoice BadFilenameDialog(Desktop& d, int reason, const char* name,
+                                 ConflictChoice& remembered) {
+    if (!beginChoiceBox(d, true)) return ConflictChoice::Skip;
     const char* shown = name != nullptr ? name : "";
     if (const varfile::BadNameText* text = varfile::badNameText(static_cast<int16_t>(reason))) {
-        printBoxText(ChoiceBoxWindow, 1, 0, WHITE, BLACK, "%s%s%s", text->before, shown,
+        printBoxText(d.ChoiceBoxWindow, 1, 0, WHITE, BLACK, "%s%s%s", text->before, shown,
                      text->after);
-        writeBoxText(ChoiceBoxWindow, 3, 2, WHITE, BLACK, text->secondLine);
+        writeBoxText(d.ChoiceBoxWindow, 3, 2, WHITE, BLACK, text->secondLine);
     }
     return runChoiceBox<ConflictChoice>(
+        d,
         {{3, 1, " RENAME the file.             ", ConflictChoice::Rename},
          {4, 1, " SKIP, discard the data.      ", ConflictChoice::Skip},
          {5, 1, " EXIT, quit saving files.     ", ConflictChoice::Exit}},

@@ -9,6 +9,8 @@
 
 namespace korvex::ui {
 
+class Desktop;
+
 // FileExistsDialog and BadFilenameDialog answer with the store's own choice
 // (types/conflict_choice.h): OVERWRITE, RENAME, SKIP, EXIT.
 using varfile::ConflictChoice;
@@ -31,21 +33,22 @@ struct RememberedChoices {
 };
 
 // Esc: Skip. Beeps first.
-ConflictChoice FileExistsDialog(const char* fileName, ConflictChoice& remembered);
+ConflictChoice FileExistsDialog(Desktop& d, const char* fileName, ConflictChoice& remembered);
 
 // Esc: Exit.
-ImportKindChoice ImportKindDialog(ImportKindChoice& remembered);
+ImportKindChoice ImportKindDialog(Desktop& d, ImportKindChoice& remembered);
 
 // Esc: Skip.
-PrtScrnChoice PrtScrnSaveDialog(PrtScrnChoice& remembered);
+PrtScrnChoice PrtScrnSaveDialog(Desktop& d, PrtScrnChoice& remembered);
 
 // Esc: Back (and Exit is remembered then).
-NumberKindChoice ImportNumberKindDialog(NumberKindChoice& remembered);
+NumberKindChoice ImportNumberKindDialog(Desktop& d, NumberKindChoice& remembered);
 
 // Reasons of BadFilenameDialog, as the name check reports them.
 namespace bad_name = varfile::name_check;
 
 // RENAME, SKIP or EXIT; Esc: Skip. Beeps first.
-ConflictChoice BadFilenameDialog(int reason, const char* name, ConflictChoice& remembered);
+ConflictChoice BadFilenameDialog(Desktop& d, int reason, const char* name,
+                                 ConflictChoice& remembered);
 
 }  // namespace korvex::ui

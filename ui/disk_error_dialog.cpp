@@ -5,6 +5,7 @@
 #include "platform/terminal/keyboard.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
+#include "ui/desktop.h"
 
 namespace korvex::ui {
 
@@ -27,51 +28,52 @@ constexpr int kOptionCol = 8;
 constexpr int kRetryRow = 4;
 constexpr int kCancelRow = 5;
 
-void writeOption(int row, const char* text, bool highlighted) {
+void writeOption(Desktop& d, int row, const char* text, bool highlighted) {
     if (highlighted) {
-        writeBoxText(ErrorBoxWindow, kOptionCol, row, RED, LIGHTGRAY, text);
+        writeBoxText(d.ErrorBoxWindow, kOptionCol, row, d.colours.RED, LIGHTGRAY, text);
         return;
     }
-    writeBoxText(ErrorBoxWindow, kOptionCol, row, LIGHTGRAY, RED, text);
-    writeChar(ErrorBoxWindow, kOptionCol + 1, row, RED, LIGHTGRAY, static_cast<uint8_t>(text[1]));
+    writeBoxText(d.ErrorBoxWindow, kOptionCol, row, LIGHTGRAY, d.colours.RED, text);
+    writeChar(d.ErrorBoxWindow, kOptionCol + 1, row, d.colours.RED, LIGHTGRAY,
+              static_cast<uint8_t>(text[1]));
 }
 
-void writeAnswer(int answer) {
-    writeOption(kRetryRow, kRetry, answer == 0);
-    writeOption(kCancelRow, kCancel, answer == 1);
+void writeAnswer(Desktop& d, int answer) {
+    writeOption(d, kRetryRow, kRetry, answer == 0);
+    writeOption(d, kCancelRow, kCancel, answer == 1);
 }
 
 }  // namespace
 
-int16_t DiskErrorDialog(int16_t reportOnly) {
-    if (ErrorBoxWindow == nullptr) return 1;
+int16_t DiskErrorDialog(Desktop& d, int16_t reportOnly) {
+    if (d.ErrorBoxWindow == nullptr) return 1;
     const platform::CriticalErrorRecord& error = platform::criticalError();
     platform::ErrorBeep();
-    if (ErrorBoxWindow->level != 0) hideWindow(ErrorBoxWindow);
-    clearBox(ErrorBoxWindow, WHITE, RED);
+    if (d.ErrorBoxWindow->level != 0) hideWindow(d.ErrorBoxWindow);
+    clearBox(d.ErrorBoxWindow, WHITE, d.colours.RED);
 
     if (error.deviceError < 0) {
-        writeBoxText(ErrorBoxWindow, 4, 1, WHITE, RED, "An Unknown ERROR occurred:");
+        writeBoxText(d.ErrorBoxWindow, 4, 1, WHITE, d.colours.RED, "An Unknown ERROR occurred:");
     } else {
         int drive = error.deviceError & 0xFF;
         // Drive numbers past Z have no letter.
         char letter = drive < 26 ? static_cast<char>('A' + drive) : '?';
-        printBoxText(ErrorBoxWindow, 3, 0, WHITE, RED,
+        printBoxText(d.ErrorBoxWindow, 3, 0, WHITE, d.colours.RED,
                      "A Disk ERROR Occurred on Drive %c:", letter);
     }
     unsigned code = error.errorCode & 0xFF;
-    writeBoxText(ErrorBoxWindow, 6, 2, WHITE, RED,
+    writeBoxText(d.ErrorBoxWindow, 6, 2, WHITE, d.colours.RED,
                  code < 16 ? kCriticalErrorTexts[code] : kUnknownCriticalErrorText);
 
     int answer;
     if (reportOnly != 0) {
-        writeBoxText(ErrorBoxWindow, kOptionCol, kCancelRow, RED, LIGHTGRAY, kCancel);
+        writeBoxText(d.ErrorBoxWindow, kOptionCol, kCancelRow, d.colours.RED, LIGHTGRAY, kCancel);
         answer = 1;
     } else {
         answer = 0;
-        writeAnswer(answer);
+        writeAnswer(d, answer);
     }
-    presentBox(ErrorBoxWindow, 20, 14);
+    presentBox(d.ErrorBoxWindow, 20, 14);
 
     for (;;) {
         uint16_t key = readBoxScreenKey();
@@ -87,10 +89,10 @@ int16_t DiskErrorDialog(int16_t reportOnly) {
         }
         if (key == platform::keys::kUp || key == platform::keys::kDown) {
             answer = 1 - answer;
-            writeAnswer(answer);
+            writeAnswer(d, answer);
         }
     }
-    hideWindow(ErrorBoxWindow);
+    hideWindow(d.ErrorBoxWindow);
     return static_cast<int16_t>(answer);
 }
 

@@ -1,17 +1,15 @@
 // Display state: the colour names and taking and giving back the text screen.
 #include "platform/terminal/terminal_backend.h"
 #include "platform/terminal/video_memory.h"
+#include "ui/desktop.h"
 #include "ui/window.h"
 #include "ui/window_internal.h"
 
 namespace korvex::ui {
 
-int BLACK = 0, BLUE = 1, RED = 4, LIGHTGRAY = 7, YELLOW = 14, WHITE = 15;
-
 namespace {
 
-void clearScreenModel() {
-    auto& video = platform::videoMemory();
+void clearScreenModel(platform::VideoMemory& video) {
     for (int i = 0; i < platform::kScreenCols * platform::kScreenRows; ++i) {
         video.bytes[i * 2] = ' ';
         video.bytes[i * 2 + 1] = 0x07;
@@ -22,24 +20,21 @@ void clearScreenModel() {
 
 }  // namespace
 
-void initDisplay() {
-    detail::noteStartCursorShape();
-    const bool monochrome = platform::terminal().monochrome();
-    BLACK = 0;
-    BLUE = monochrome ? 0 : 1;
-    RED = monochrome ? 0 : 4;
-    LIGHTGRAY = 7;
-    YELLOW = monochrome ? 7 : 14;
-    WHITE = 15;
+void initDisplay(Desktop& desktop) {
+    detail::noteStartCursorShape(desktop);
+    const bool monochrome = desktop.terminal.monochrome();
+    desktop.colours.BLUE = monochrome ? 0 : 1;
+    desktop.colours.RED = monochrome ? 0 : 4;
+    desktop.colours.YELLOW = monochrome ? 7 : 14;
 }
 
-void setTextMode() {
-    clearScreenModel();
+void setTextMode(Desktop& desktop) {
+    clearScreenModel(desktop.video);
 }
 
-void restoreDisplay() {
-    clearScreenModel();
-    detail::restoreStartCursorShape();
+void restoreDisplay(Desktop& desktop) {
+    clearScreenModel(desktop.video);
+    detail::restoreStartCursorShape(desktop);
 }
 
 }  // namespace korvex::ui

@@ -5,6 +5,7 @@
 
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
+#include "ui/desktop.h"
 #include "ui/text_entry.h"
 
 namespace korvex::ui {
@@ -73,7 +74,7 @@ std::string upToFirstSpace(const char* buffer, int length) {
 // every Enter: a text ends the dialog with 0, none keeps it open with the
 // editing position back at the first character. Esc ends it with -1.
 template <typename Finish>
-int runTextDialog(Window* window, int left, std::initializer_list<PromptLine> prompts,
+int runTextDialog(Desktop& d, Window* window, int left, std::initializer_list<PromptLine> prompts,
                   const TextField& field, char* buffer, std::string& out, Finish finish) {
     if (window == nullptr) return -1;
     clearBox(window, WHITE, BLACK);
@@ -84,7 +85,7 @@ int runTextDialog(Window* window, int left, std::initializer_list<PromptLine> pr
     presentBox(window, left, 14);
     int position = 0;
     placeFieldCursor(field, position);
-    showCursor();
+    showCursor(d);
     int result = -1;
     for (;;) {
         if (editField(field, buffer, position) != 0) break;
@@ -96,7 +97,7 @@ int runTextDialog(Window* window, int left, std::initializer_list<PromptLine> pr
         }
         position = 0;
     }
-    hideCursor();
+    hideCursor(d);
     hideWindow(window);
     return result;
 }
@@ -105,11 +106,12 @@ constexpr PromptLine kNamePrompt[] = {{4, 1, "Please enter the filename in the"}
                                       {4, 2, "space below.  Press ENTER when"},
                                       {4, 3, "completed or ESCAPE to cancel."}};
 
-int nameDialog(std::string& name, int length, FieldFilter filter, std::string_view start) {
-    TextField field{InputBoxWindow, 10, 5, length, filter, true};
+int nameDialog(Desktop& d, std::string& name, int length, FieldFilter filter,
+               std::string_view start) {
+    TextField field{d.InputBoxWindow, 10, 5, length, filter, true};
     char buffer[kMaxField];
     fillField(buffer, length, start);
-    return runTextDialog(InputBoxWindow, 20, {kNamePrompt[0], kNamePrompt[1], kNamePrompt[2]},
+    return runTextDialog(d, d.InputBoxWindow, 20, {kNamePrompt[0], kNamePrompt[1], kNamePrompt[2]},
                          field, buffer, name,
                          [length](const char* text) -> std::optional<std::string> {
                              std::string entered = upToFirstSpace(text, length);
@@ -120,23 +122,23 @@ int nameDialog(std::string& name, int length, FieldFilter filter, std::string_vi
 
 }  // namespace
 
-int FilenameDialog(std::string& name, const char* initial) {
-    return nameDialog(name, 8, filenameChar, initial != nullptr ? initial : "");
+int FilenameDialog(Desktop& d, std::string& name, const char* initial) {
+    return nameDialog(d, name, 8, filenameChar, initial != nullptr ? initial : "");
 }
 
-int ImportFilenameDialog(std::string& name) {
-    return nameDialog(name, 12, importFilenameChar, "");
+int ImportFilenameDialog(Desktop& d, std::string& name) {
+    return nameDialog(d, name, 12, importFilenameChar, "");
 }
 
-int PathnameDialog(std::string& path, std::string_view initial) {
+int PathnameDialog(Desktop& d, std::string& path, std::string_view initial) {
     constexpr int kLength = 63;
-    TextField field{WideInputWindow, 2, 5, kLength, printableChar, true};
+    TextField field{d.WideInputWindow, 2, 5, kLength, printableChar, true};
     char buffer[kLength];
     const std::string dataDir(initial);
     fillField(buffer, kLength, dataDir);
     char offered[kLength];
     fillField(offered, kLength, dataDir);
-    return runTextDialog(WideInputWindow, 5,
+    return runTextDialog(d, d.WideInputWindow, 5,
                          {{4, 1, "Please enter the pathname in the space below."},
                           {4, 2, "Press ENTER when completed or ESCAPE to cancel."}},
                          field, buffer, path, [&](const char* text) -> std::optional<std::string> {
@@ -151,13 +153,13 @@ int PathnameDialog(std::string& path, std::string_view initial) {
                          });
 }
 
-int CommentDialog(std::string_view current, std::string& comment) {
+int CommentDialog(Desktop& d, std::string_view current, std::string& comment) {
     constexpr int kLength = 42;
-    TextField field{WideInputWindow, 13, 5, kLength, commentChar, false};
+    TextField field{d.WideInputWindow, 13, 5, kLength, commentChar, false};
     char buffer[kLength];
     fillField(buffer, kLength, current);
     return runTextDialog(
-        WideInputWindow, 5,
+        d, d.WideInputWindow, 5,
         {{10, 1, "Please enter the new comment in the space below."},
          {10, 2, "Press ENTER when completed or ESCAPE to cancel."}},
         field, buffer, comment,

@@ -4,35 +4,32 @@
 
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/video_memory.h"
+#include "ui/desktop.h"
 #include "ui/list_windows.h"
 #include "ui/selection_list.h"
 #include "ui/window.h"
 
 namespace korvex::ui {
 
-ListView listView;
-
 namespace {
 
-ListView g_saved;
-
-int bottomFor(int top) {
+int bottomFor(const ListView& listView, int top) {
     return static_cast<int>(std::min<int>(top + kVisibleRows - 1, listView.last));
 }
 
-Window* windowOf(ListId which) {
-    return *which->window;
+Window* windowOf(Desktop& d, ListId which) {
+    return d.*(which->window);
 }
 
 // Sets the attribute of the highlight cells of a visible row on the screen.
-void paintRow(ListId which, int visibleRow, uint8_t attr) {
-    Window* w = windowOf(which);
+void paintRow(Desktop& d, ListId which, int visibleRow, uint8_t attr) {
+    Window* w = windowOf(d, which);
     if (w == nullptr || w->level == 0) return;
     const int cells = which->highlightCells;
     const int row = w->top + 1 + visibleRow;
     const int startCol = w->left + 2;
     if (row < 0 || row >= platform::kScreenRows) return;
-    auto& video = platform::videoMemory();
+    auto& video = d.video;
     for (int i = 0; i < cells; ++i) {
         const int col = startCol + i;
         if (col < 0 || col >= platform::kScreenCols) break;
@@ -40,27 +37,29 @@ void paintRow(ListId which, int visibleRow, uint8_t attr) {
     }
 }
 
-void moveHighlight(ListId which, int to) {
-    drawListRow(which, listView.current, false);
-    listView.current = to;
-    drawListRow(which, listView.current, true);
+void moveHighlight(Desktop& d, ListId which, int to) {
+    drawListRow(d, which, d.listView.current, false);
+    d.listView.current = to;
+    drawListRow(d, which, d.listView.current, true);
 }
 
 }  // namespace
 
-const ListDescriptor selectionListDescriptor{&ListWindow, 76, &writeSelectionRow,
+const ListDescriptor selectionListDescriptor{&Desktop::ListWindow, 76, &writeSelectionRow,
                                              &drawSelectionList};
 
-void drawListRow(ListId which, int index, bool highlighted) {
+void drawListRow(Desktop& d, ListId which, int index, bool highlighted) {
+    const ListView& listView = d.listView;
     if (index < listView.top || index > listView.bottom) return;
     const int visibleRow = static_cast<int>(index - listView.top);
-    which->writeRow(index, visibleRow);
+    which->writeRow(d, index, visibleRow);
     const uint8_t attr = highlighted ? static_cast<uint8_t>(LIGHTGRAY * 16 + BLACK)
                                      : static_cast<uint8_t>(BLACK * 16 + LIGHTGRAY);
-    paintRow(which, visibleRow, attr);
+    paintRow(d, which, visibleRow, attr);
 }
 
-void resetListView(int count) {
+void resetListView(Desktop& d, int count) {
+    ListView& listView = d.listView;
     listView.first = 0;
     listView.current = 0;
     listView.top = 0;
@@ -69,42 +68,46 @@ void resetListView(int count) {
     listView.bottom = static_cast<int>(std::min<int>(kVisibleRows - 1, listView.last));
 }
 
-void saveListView() {
-    g_saved = listView;
+void saveListView(Desktop& d) {
+    d.savedListView = d.listView;
 }
-void restoreListView() {
-    listView = g_saved;
+void restoreListView(Desktop& d) {
+    d.listView = d.savedListView;
 }
 
-void listUp(ListId which) {
+void listUp(Desktop& d, ListId which) {
+    ListView& listView = d.listView;
     if (listView.current == listView.first) return;
     if (listView.current == listView.top) {
-        scrollWindow(windowOf(which), -1, LIGHTGRAY, BLACK);
+        scrollWindow(windowOf(d, which), -1, LIGHTGRAY, BLACK);
         --listView.top;
-        listView.bottom = bottomFor(listView.top);
+        listView.bottom = bottomFor(listView, listView.top);
     }
-    moveHighlight(which, static_cast<int>(listView.current - 1));
+    moveHighlight(d, which, static_cast<int>(listView.current - 1));
 }
 
-void listDown(ListId which) {
+void listDown(Desktop& d, ListId which) {
+    ListView& listView = d.listView;
     if (listView.current == listView.last) return;
     if (listView.current == listView.bottom) {
-        scrollWindow(windowOf(which), 1, LIGHTGRAY, BLACK);
+        scrollWindow(windowOf(d, which), 1, LIGHTGRAY, BLACK);
         ++listView.top;
-        listView.bottom = bottomFor(listView.top);
+        listView.bottom = bottomFor(listView, listView.top);
     }
-    moveHighlight(which, static_cast<int>(listView.current + 1));
+    moveHighlight(d, which, static_cast<int>(listView.current + 1));
 }
 
-int listPageUp() {
+int listPageUp(Desktop& d) {
+    ListView& listView = d.listView;
     if (listView.top == listView.first) return 0;
     listView.top = static_cast<int>(std::max<int>(listView.top - kVisibleRows, listView.first));
     listView.current = listView.top;
-    listView.bottom = bottomFor(listView.top);
+    listView.bottom = bottomFor(listView, listView.top);
     return 1;
 }
 
-int listPageDown() {
+int listPageDown(Desktop& d) {
+    ListView& listView = d.listView;
     if (listView.bottom == listView.last) return 0;
     listView.bottom =
         static_cast<int>(std::min<int>(listView.bottom + kVisibleRows, listView.last));
@@ -113,19 +116,21 @@ int listPageDown() {
     return 1;
 }
 
-int listHome(ListId which) {
+int listHome(Desktop& d, ListId which) {
+    ListView& listView = d.listView;
     if (listView.top == listView.first) {
-        if (listView.current != listView.first) moveHighlight(which, listView.first);
+        if (listView.current != listView.first) moveHighlight(d, which, listView.first);
         return 0;
     }
     listView.top = listView.current = listView.first;
-    listView.bottom = bottomFor(listView.first);
+    listView.bottom = bottomFor(listView, listView.first);
     return 1;
 }
 
-int listEnd(ListId which) {
+int listEnd(Desktop& d, ListId which) {
+    ListView& listView = d.listView;
     if (listView.bottom == listView.last) {
-        if (listView.current != listView.last) moveHighlight(which, listView.last);
+        if (listView.current != listView.last) moveHighlight(d, which, listView.last);
         return 0;
     }
     listView.bottom = listView.last;
@@ -134,31 +139,31 @@ int listEnd(ListId which) {
     return 1;
 }
 
-bool navigateList(ListId which, uint16_t key) {
+bool navigateList(Desktop& d, ListId which, uint16_t key) {
     int redraw = 0;
     switch (key) {
         case platform::keys::kUp:
-            listUp(which);
+            listUp(d, which);
             break;
         case platform::keys::kDown:
-            listDown(which);
+            listDown(d, which);
             break;
         case platform::keys::kHome:
-            redraw = listHome(which);
+            redraw = listHome(d, which);
             break;
         case platform::keys::kEnd:
-            redraw = listEnd(which);
+            redraw = listEnd(d, which);
             break;
         case platform::keys::kPgUp:
-            redraw = listPageUp();
+            redraw = listPageUp(d);
             break;
         case platform::keys::kPgDn:
-            redraw = listPageDown();
+            redraw = listPageDown(d);
             break;
         default:
             return false;
     }
-    if (redraw) which->drawAll();
+    if (redraw) which->drawAll(d);
     return true;
 }
 

@@ -1,19 +1,18 @@
 #include "ui/list_windows.h"
 
-namespace korvex::ui {
+#include "ui/desktop.h"
 
-Window* ListWindow = nullptr;
-Window* StatusWindow = nullptr;
+namespace korvex::ui {
 
 namespace {
 
-int createListWindow(Window*& window, int width, int col, const char* heading) {
-    const int id = createWindow(window, width, 19);
+int createListWindow(Desktop& desktop, Window*& window, int width, int col, const char* heading) {
+    const int id = createWindow(desktop, window, width, 19);
     if (id < 0) {
         window = nullptr;
         return id;
     }
-    drawBorder(window, &window->ownBorder, 'd', 'd', YELLOW, BLACK);
+    drawBorder(window, &window->ownBorder, 'd', 'd', desktop.colours.YELLOW, BLACK);
     writeText(window, col, 0, WHITE, BLACK, heading);
     clearWindow(window, &window->ownColours, LIGHTGRAY, BLACK, -1);
     return 0;
@@ -21,15 +20,10 @@ int createListWindow(Window*& window, int width, int col, const char* heading) {
 
 }  // namespace
 
-void resetListWindows() {
-    ListWindow = nullptr;
-    StatusWindow = nullptr;
-}
-
-int createListWindows() {
-    int result = createListWindow(ListWindow, 80, 2, "Include  Name     Type    Comment");
+int createListWindows(Desktop& d) {
+    int result = createListWindow(d, d.ListWindow, 80, 2, "Include  Name     Type    Comment");
     if (result < 0) return result;
-    return createListWindow(StatusWindow, 40, 5, "Name     Type    Status");
+    return createListWindow(d, d.StatusWindow, 40, 5, "Name     Type    Status");
 }
 
 }  // namespace korvex::ui

@@ -8,9 +8,10 @@
 
 namespace korvex::ui {
 
-extern Window* ListWindow;    // 80 x 19 at (0, 6)
-extern Window* StatusWindow;  // 40 x 19 at (20, 6)
+class Desktop;
 
+// The desktop's ListWindow (80 x 19) and StatusWindow (40 x 19) are shown
+// at these places.
 constexpr int kListWindowCol = 0;
 constexpr int kListWindowRow = 6;
 constexpr int kStatusWindowCol = 20;
@@ -19,9 +20,6 @@ constexpr int kVisibleRows = 17;
 
 // Creates both windows with their borders and headings. 0, or the first
 // negative result of createWindow.
-int createListWindows();
-
-// Forgets both windows (after the window layer was reset), for tests.
-void resetListWindows();
+int createListWindows(Desktop& desktop);
 
 }  // namespace korvex::ui

@@ -2,6 +2,7 @@
 
 #include "platform/terminal/keyboard.h"
 #include "ui/bars.h"
+#include "ui/desktop.h"
 
 namespace korvex::ui {
 
@@ -10,11 +11,11 @@ namespace {
 namespace keys = platform::keys;
 
 // One colour set, border and key table serve all six menus.
-MenuColours g_menuColours{7, 0, 15, 0, 7};
-BorderDescriptor g_menuBorder{14, 0, 'd', 'd'};
-const uint16_t kExitKeys[] = {keys::kLeft, keys::kRight, keys::kEsc, 0};
-MenuKeys g_menuKeys{keys::kHome,  keys::kEnd,  keys::kUp,   keys::kDown,
-                    keys::kEnter, keys::kPgUp, keys::kPgDn, kExitKeys};
+constexpr MenuColours kMenuColours{7, 0, 15, 0, 7};
+constexpr BorderDescriptor kMenuBorder{14, 0, 'd', 'd'};
+constexpr uint16_t kExitKeys[] = {keys::kLeft, keys::kRight, keys::kEsc, 0};
+constexpr MenuKeys kMenuKeys{keys::kHome,  keys::kEnd,  keys::kUp,   keys::kDown,
+                             keys::kEnter, keys::kPgUp, keys::kPgDn, kExitKeys};
 
 const char* const kSendItems[] = {" Grouped ", " Backup ", nullptr};
 const int kSendHot[] = {1, 1};
@@ -33,73 +34,72 @@ const char* const kExitItems[] = {" Yes  ", " No  ", nullptr};
 const int kExitHot[] = {1, 1};
 
 constexpr MenuDef menuDef(const char* title, const char* const* items, const int* hot) {
-    return MenuDef{
-        &g_menuColours, &g_menuBorder, &g_menuKeys, 14, 0, 1, title, ' ', items, 0, 0, hot, 0};
+    return MenuDef{&kMenuColours, &kMenuBorder, &kMenuKeys, 14, 0,   1, title,
+                   ' ',           items,        0,          0,  hot, 0};
 }
 
 }  // namespace
 
-MenuDef SendMenuDef = menuDef("Send", kSendItems, kSendHot);
-MenuDef ReceiveMenuDef = menuDef("Receive", kReceiveItems, kReceiveHot);
-MenuDef CopyDisplayMenuDef = menuDef("CopyDisplay", kCopyDisplayItems, kCopyDisplayHot);
-MenuDef PrintMenuDef = menuDef("Print", kPrintItems, kPrintHot);
-MenuDef UtilitiesMenuDef = menuDef("Utilities", kUtilitiesItems, kUtilitiesHot);
-MenuDef ExitMenuDef = menuDef("Exit", kExitItems, kExitHot);
+MenuDef mainMenuDef(MainMenu menu) {
+    switch (menu) {
+        case MainMenu::Send:
+            return menuDef("Send", kSendItems, kSendHot);
+        case MainMenu::Receive:
+            return menuDef("Receive", kReceiveItems, kReceiveHot);
+        case MainMenu::CopyDisplay:
+            return menuDef("CopyDisplay", kCopyDisplayItems, kCopyDisplayHot);
+        case MainMenu::Print:
+            return menuDef("Print", kPrintItems, kPrintHot);
+        case MainMenu::Utilities:
+            return menuDef("Utilities", kUtilitiesItems, kUtilitiesHot);
+        case MainMenu::Exit:
+            break;
+    }
+    return menuDef("Exit", kExitItems, kExitHot);
+}
 
-Window* SendMenu = nullptr;
-Window* ReceiveMenu = nullptr;
-Window* CopyDisplayMenu = nullptr;
-Window* PrintMenu = nullptr;
-Window* UtilitiesMenu = nullptr;
-Window* ExitMenu = nullptr;
-
-int pullDownColumn(const Window* menu) {
-    struct Place {
-        Window* const* window;
+int pullDownColumn(const Desktop& d, const Window* menu) {
+    const struct {
+        const Window* window;
         int col;
+    } places[] = {
+        {d.SendMenu, kSendMenuCol},
+        {d.ReceiveMenu, kReceiveMenuCol},
+        {d.CopyDisplayMenu, kCopyDisplayMenuCol},
+        {d.PrintMenu, kPrintMenuCol},
+        {d.UtilitiesMenu, kUtilitiesMenuCol},
+        {d.ExitMenu, kExitMenuCol},
     };
-    static const Place kPlaces[] = {
-        {&SendMenu, kSendMenuCol},
-        {&ReceiveMenu, kReceiveMenuCol},
-        {&CopyDisplayMenu, kCopyDisplayMenuCol},
-        {&PrintMenu, kPrintMenuCol},
-        {&UtilitiesMenu, kUtilitiesMenuCol},
-        {&ExitMenu, kExitMenuCol},
-    };
-    for (const Place& place : kPlaces) {
-        if (menu != nullptr && *place.window == menu) return place.col;
+    for (const auto& place : places) {
+        if (menu != nullptr && place.window == menu) return place.col;
     }
     return -1;
 }
 
-int createMainMenus() {
+int createMainMenus(Desktop& d) {
     struct Build {
         Window** window;
         MenuDef* def;
     };
     const Build builds[] = {
-        {&SendMenu, &SendMenuDef},
-        {&ReceiveMenu, &ReceiveMenuDef},
-        {&ExitMenu, &ExitMenuDef},
-        {&UtilitiesMenu, &UtilitiesMenuDef},
-        {&CopyDisplayMenu, &CopyDisplayMenuDef},
-        {&PrintMenu, &PrintMenuDef},
+        {&d.SendMenu, &d.SendMenuDef},
+        {&d.ReceiveMenu, &d.ReceiveMenuDef},
+        {&d.ExitMenu, &d.ExitMenuDef},
+        {&d.UtilitiesMenu, &d.UtilitiesMenuDef},
+        {&d.CopyDisplayMenu, &d.CopyDisplayMenuDef},
+        {&d.PrintMenu, &d.PrintMenuDef},
     };
     for (const Build& build : builds) {
-        const int result = buildMenu(*build.window, build.def);
+        const int result = buildMenu(d, *build.window, build.def);
         if (result < 0) return result;
     }
     return 0;
 }
 
-void drawMainScreen() {
-    fillScreen(0, 0, 79, 24, LIGHTGRAY, BLACK, ' ');
-    drawScreenBox(0, 0, 79, 4, 'd', 'd', YELLOW, BLACK);
-    showMainBar();
-}
-
-void resetMainMenus() {
-    SendMenu = ReceiveMenu = CopyDisplayMenu = PrintMenu = UtilitiesMenu = ExitMenu = nullptr;
+void drawMainScreen(Desktop& d) {
+    fillScreen(d, 0, 0, 79, 24, LIGHTGRAY, BLACK, ' ');
+    drawScreenBox(d, 0, 0, 79, 4, 'd', 'd', d.colours.YELLOW, BLACK);
+    showMainBar(d);
 }
 
 }  // namespace korvex::ui

@@ -8,11 +8,15 @@
 
 namespace korvex::ui {
 
-extern MenuDef SendMenuDef, ReceiveMenuDef, CopyDisplayMenuDef, PrintMenuDef, UtilitiesMenuDef,
-    ExitMenuDef;
+class Desktop;
 
-// The pull-down windows, built by createMainMenus.
-extern Window *SendMenu, *ReceiveMenu, *CopyDisplayMenu, *PrintMenu, *UtilitiesMenu, *ExitMenu;
+// The definitions (SendMenuDef, ...) and the pull-down windows (SendMenu,
+// ...) are the desktop's (desktop.h); the windows are built by
+// createMainMenus.
+enum class MainMenu { Send, Receive, CopyDisplay, Print, Utilities, Exit };
+
+// The definition of a pull-down as it is before it is first built.
+MenuDef mainMenuDef(MainMenu menu);
 
 // Screen columns of the pull-downs, below their entries of the menu bar; all
 // open at row 1.
@@ -26,16 +30,13 @@ constexpr int kMenuRow = 1;
 
 // The screen column a pull-down built by createMainMenus opens at, from the
 // one table of them; -1 for any other window.
-int pullDownColumn(const Window* menu);
+int pullDownColumn(const Desktop& desktop, const Window* menu);
 
 // Builds the six pull-downs (Send, Receive, Exit, Utilities, CopyDisplay,
 // Print). 0, or the first negative result of buildMenu; the build stops there.
-int createMainMenus();
+int createMainMenus(Desktop& desktop);
 
 // Fills the screen, draws the header box and the main bar.
-void drawMainScreen();
-
-// Forgets the pull-down windows (after resetWindowLayer has freed them).
-void resetMainMenus();
+void drawMainScreen(Desktop& desktop);
 
 }  // namespace korvex::ui

@@ -3,6 +3,7 @@
 #include "platform/terminal/keyboard.h"
 #include "ui/box_drawing.h"
 #include "ui/box_windows.h"
+#include "ui/desktop.h"
 #include "ui/message_boxes.h"
 #include "ui/text_entry.h"
 
@@ -12,10 +13,10 @@ namespace {
 
 constexpr int kDigits = 3;
 
-void writeHeading(const char* firstLine) {
-    writeBoxText(InputBoxWindow, 4, 1, WHITE, BLACK, firstLine);
-    writeBoxText(InputBoxWindow, 4, 2, WHITE, BLACK, "the space below.  Press ENTER when");
-    writeBoxText(InputBoxWindow, 4, 3, WHITE, BLACK, "completed or ESCAPE to cancel.");
+void writeHeading(Desktop& d, const char* firstLine) {
+    writeBoxText(d.InputBoxWindow, 4, 1, WHITE, BLACK, firstLine);
+    writeBoxText(d.InputBoxWindow, 4, 2, WHITE, BLACK, "the space below.  Press ENTER when");
+    writeBoxText(d.InputBoxWindow, 4, 3, WHITE, BLACK, "completed or ESCAPE to cancel.");
 }
 
 // Adds a digit at the right: it replaces the lone 0 of an empty field,
@@ -47,15 +48,15 @@ int fieldValue(const char* field) {
 }
 
 // One step: 1 to 255, or -1 for Esc.
-int askSize(const char* firstLine) {
-    const TextField field{InputBoxWindow, 10, 5, kDigits, nullptr, false};
+int askSize(Desktop& d, const char* firstLine) {
+    const TextField field{d.InputBoxWindow, 10, 5, kDigits, nullptr, false};
     char digits[kDigits] = {' ', ' ', '0'};
-    writeHeading(firstLine);
+    writeHeading(d, firstLine);
     for (;;) {
         drawField(field, digits);
-        if (InputBoxWindow->level == 0) presentBox(InputBoxWindow, 20, 14);
+        if (d.InputBoxWindow->level == 0) presentBox(d.InputBoxWindow, 20, 14);
         placeFieldCursor(field, kDigits - 1);
-        showCursor();
+        showCursor(d);
         {
             // Keys typed ahead are kept, and a paste enters its digits as if
             // typed (nothing else in it counts, and it never ends the step).
@@ -90,21 +91,21 @@ int askSize(const char* firstLine) {
         }
         int value = fieldValue(digits);
         if (value >= 1 && value <= 255) return value;
-        hideCursor();
-        ImportErrorBox(import_error::kElementRange, 0);
+        hideCursor(d);
+        ImportErrorBox(d, import_error::kElementRange, 0);
     }
 }
 
 }  // namespace
 
-int MatrixSizeDialog(int& rows, int& cols) {
-    if (InputBoxWindow == nullptr) return -1;
-    if (InputBoxWindow->level != 0) hideWindow(InputBoxWindow);
-    clearBox(InputBoxWindow, WHITE, BLACK);
-    int newRows = askSize("Please enter the number of ROWS in");
-    int newCols = newRows < 0 ? -1 : askSize("Please enter the number of COLS in");
-    hideCursor();
-    hideWindow(InputBoxWindow);
+int MatrixSizeDialog(Desktop& d, int& rows, int& cols) {
+    if (d.InputBoxWindow == nullptr) return -1;
+    if (d.InputBoxWindow->level != 0) hideWindow(d.InputBoxWindow);
+    clearBox(d.InputBoxWindow, WHITE, BLACK);
+    int newRows = askSize(d, "Please enter the number of ROWS in");
+    int newCols = newRows < 0 ? -1 : askSize(d, "Please enter the number of COLS in");
+    hideCursor(d);
+    hideWindow(d.InputBoxWindow);
     if (newCols < 0) return -1;
     rows = newRows;
     cols = newCols;

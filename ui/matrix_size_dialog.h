@@ -7,9 +7,11 @@
 
 namespace korvex::ui {
 
+class Desktop;
+
 // 0 with both values, or -1 for Esc in either step (rows and cols unchanged
 // then). A value of 0 or above 255 is refused with ImportErrorBox and the
 // step goes on with the field as typed.
-int MatrixSizeDialog(int& rows, int& cols);
+int MatrixSizeDialog(Desktop& d, int& rows, int& cols);
 
 }  // namespace korvex::ui

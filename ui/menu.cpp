@@ -3,11 +3,10 @@
 #include <cstring>
 
 #include "platform/terminal/keyboard.h"
+#include "ui/desktop.h"
 #include "ui/window_internal.h"
 
 namespace korvex::ui {
-
-uint16_t LastMenuKey = 0;
 
 namespace {
 
@@ -74,7 +73,7 @@ bool isExitKey(const MenuKeys& keys, uint16_t key) {
 
 }  // namespace
 
-int buildMenu(Window*& window, MenuDef* def) {
+int buildMenu(Desktop& desktop, Window*& window, MenuDef* def) {
     int count = 0;
     int longest = 0;
     while (def->items[count] != nullptr) {
@@ -85,12 +84,14 @@ int buildMenu(Window*& window, MenuDef* def) {
     def->lastItem = static_cast<int>(count - 1);
     def->rows = static_cast<int>(count);
 
-    const int id = createWindow(window, static_cast<int>(longest + 2), static_cast<int>(count + 2));
+    const int id =
+        createWindow(desktop, window, static_cast<int>(longest + 2), static_cast<int>(count + 2));
     if (id < 0) return id;
     window->menu = def;
 
     const MenuColours& c = *def->colours;
-    drawBorder(window, def->border, -1, -1, -1, -1);
+    window->ownBorder = *def->border;
+    drawBorder(window, &window->ownBorder, -1, -1, -1, -1);
     writeText(window, def->titleCol, 0, def->titleFg, def->titleBg, def->title);
     clearWindow(window, nullptr, c.itemFg, c.itemBg, def->fill);
     for (int item = 0; item < count; ++item) {
@@ -102,7 +103,7 @@ int buildMenu(Window*& window, MenuDef* def) {
     return 0;
 }
 
-int runMenu(Window* window) {
+int runMenu(Desktop& desktop, Window* window) {
     if (window == nullptr || window->menu == nullptr) return -1;
     MenuDef* def = window->menu;
     const MenuKeys& keys = *def->keys;
@@ -111,7 +112,7 @@ int runMenu(Window* window) {
         uint8_t ch = 0;
         platform::readKey(scan, ch);
         const uint16_t key = static_cast<uint16_t>(scan << 8 | ch);
-        LastMenuKey = key;
+        desktop.LastMenuKey = key;
         if (isExitKey(keys, key)) return -1;
         if (def->rows <= 0) continue;
         if (key == keys.first) {

@@ -8,6 +8,8 @@
 
 namespace korvex::ui {
 
+class Desktop;
+
 // Colours are plain colour numbers; they are not mapped for monochrome.
 struct MenuColours {
     int itemFg;
@@ -30,9 +32,10 @@ struct MenuKeys {
 };
 
 struct MenuDef {
-    MenuColours* colours;
-    BorderDescriptor* border;
-    MenuKeys* keys;
+    const MenuColours* colours;
+    // Copied into the pull-down's own border when it is built.
+    const BorderDescriptor* border;
+    const MenuKeys* keys;
     int titleFg;
     int titleBg;
     int titleCol;
@@ -46,15 +49,12 @@ struct MenuDef {
     int currentItem;
 };
 
-// The BIOS key word of the last key runMenu read.
-extern uint16_t LastMenuKey;
-
-// Builds the pull-down window of a menu. 0, or the negative result of
-// createWindow.
-int buildMenu(Window*& window, MenuDef* menuDef);
+// Builds the pull-down window of a menu on the desktop. 0, or the negative
+// result of createWindow.
+int buildMenu(Desktop& desktop, Window*& window, MenuDef* menuDef);
 
 // Lets the user choose in a pull-down: the item index, or -1 when an exit key
-// (Left, Right, Esc) was pressed; LastMenuKey tells which.
-int runMenu(Window* window);
+// (Left, Right, Esc) was pressed; the desktop's LastMenuKey tells which.
+int runMenu(Desktop& desktop, Window* window);
 
 }  // namespace korvex::ui

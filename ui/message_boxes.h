@@ -11,19 +11,21 @@
 
 namespace korvex::ui {
 
+class Desktop;
+
 // directory, when given, is named on the free row under the message: where
 // the search looked (the end of a long path).
-int NoFilesBox(const std::string& directory = {});
+int NoFilesBox(Desktop& d, const std::string& directory = {});
 // port: the port number shown, 1-4; cause: why the open failed (the line's
 // openFailure), shown under the message when it says.
-int PortUnavailableBox(int port, const platform::PortFailure& cause = {});
-int CableErrorBox();
+int PortUnavailableBox(Desktop& d, int port, const platform::PortFailure& cause = {});
+int CableErrorBox(Desktop& d);
 // hint, when given, goes on the free last row (at most 35 characters): what
 // to do about a printer that is not there at all.
-int PrinterNotReadyBox(const char* hint = nullptr);  // -1 Esc, else 0
-int PrinterErrorBox();                               // -1 Esc, else 0
-int PathNotFoundBox();
-int MatrixTooLargeBox();  // -1 Esc, else 0
+int PrinterNotReadyBox(Desktop& d, const char* hint = nullptr);  // -1 Esc, else 0
+int PrinterErrorBox(Desktop& d);                                 // -1 Esc, else 0
+int PathNotFoundBox(Desktop& d);
+int MatrixTooLargeBox(Desktop& d);  // -1 Esc, else 0
 
 // Kinds of ImportErrorBox.
 namespace import_error {
@@ -33,11 +35,11 @@ constexpr int kElementRange = 2;  // a typed size outside 1 to 255
 }  // namespace import_error
 
 // line is shown for kind 0 only.
-int ImportErrorBox(int kind, int line);
-int CommentFileErrorBox(const char* fileName);
+int ImportErrorBox(Desktop& d, int kind, int line);
+int CommentFileErrorBox(Desktop& d, const char* fileName);
 // After an import that stored the first numbers of a text holding more than
 // its shape takes: says that only those were stored and the rest of the file
 // was not read.
-int ImportRestNotReadBox(int numbers);
+int ImportRestNotReadBox(Desktop& d, int numbers);
 
 }  // namespace korvex::ui

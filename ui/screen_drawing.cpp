@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/terminal/video_memory.h"
+#include "ui/desktop.h"
 #include "ui/window.h"
 #include "ui/window_internal.h"
 
@@ -10,9 +11,9 @@ namespace korvex::ui {
 
 namespace detail {
 
-void putScreenCell(int col, int row, uint8_t ch, uint8_t attr) {
+void putScreenCell(Desktop& desktop, int col, int row, uint8_t ch, uint8_t attr) {
     if (col < 0 || col >= platform::kScreenCols || row < 0 || row >= platform::kScreenRows) return;
-    auto& video = platform::videoMemory();
+    auto& video = desktop.video;
     const int offset = (row * platform::kScreenCols + col) * 2;
     video.bytes[offset] = ch;
     video.bytes[offset + 1] = attr;
@@ -20,32 +21,34 @@ void putScreenCell(int col, int row, uint8_t ch, uint8_t attr) {
 
 }  // namespace detail
 
-void fillScreen(int left, int top, int right, int bottom, int fg, int bg, uint8_t ch) {
+void fillScreen(Desktop& desktop, int left, int top, int right, int bottom, int fg, int bg,
+                uint8_t ch) {
     const uint8_t attr = detail::attribute(fg, bg);
     for (int row = top; row <= bottom; ++row) {
-        for (int col = left; col <= right; ++col) detail::putScreenCell(col, row, ch, attr);
+        for (int col = left; col <= right; ++col)
+            detail::putScreenCell(desktop, col, row, ch, attr);
     }
 }
 
-void drawScreenBox(int left, int top, int right, int bottom, int hStyle, int vStyle, int fg,
-                   int bg) {
+void drawScreenBox(Desktop& desktop, int left, int top, int right, int bottom, int hStyle,
+                   int vStyle, int fg, int bg) {
     const detail::BoxChars box = detail::boxChars(hStyle, vStyle);
     const uint8_t attr = detail::attribute(fg, bg);
-    detail::putScreenCell(left, top, box.topLeft, attr);
+    detail::putScreenCell(desktop, left, top, box.topLeft, attr);
     for (int col = left + 1; col < right; ++col) {
-        detail::putScreenCell(col, top, box.horizontal, attr);
-        detail::putScreenCell(col, bottom, box.horizontal, attr);
+        detail::putScreenCell(desktop, col, top, box.horizontal, attr);
+        detail::putScreenCell(desktop, col, bottom, box.horizontal, attr);
     }
-    detail::putScreenCell(right, top, box.topRight, attr);
+    detail::putScreenCell(desktop, right, top, box.topRight, attr);
     for (int row = top + 1; row < bottom; ++row) {
-        detail::putScreenCell(left, row, box.vertical, attr);
-        detail::putScreenCell(right, row, box.vertical, attr);
+        detail::putScreenCell(desktop, left, row, box.vertical, attr);
+        detail::putScreenCell(desktop, right, row, box.vertical, attr);
     }
-    detail::putScreenCell(right, bottom, box.bottomRight, attr);
-    detail::putScreenCell(left, bottom, box.bottomLeft, attr);
+    detail::putScreenCell(desktop, right, bottom, box.bottomRight, attr);
+    detail::putScreenCell(desktop, left, bottom, box.bottomLeft, attr);
 }
 
-void writeScreen(int col, int row, int fg, int bg, const char* text) {
+void writeScreen(Desktop& desktop, int col, int row, int fg, int bg, const char* text) {
     if (text == nullptr) return;
     const int length = static_cast<int>(std::strlen(text));
     int start = col;
@@ -54,7 +57,7 @@ void writeScreen(int col, int row, int fg, int bg, const char* text) {
     for (int i = 0; i < length; ++i) {
         const int c = start + i;
         if (c >= platform::kScreenCols) break;
-        detail::putScreenCell(c, row, static_cast<uint8_t>(text[i]), attr);
+        detail::putScreenCell(desktop, c, row, static_cast<uint8_t>(text[i]), attr);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/selection_list.h"
 
+#include "ui/desktop.h"
 #include "ui/list_view.h"
 #include "ui/list_windows.h"
 #include "ui/window.h"
@@ -14,78 +15,81 @@ constexpr int kTypeCol = 19;
 constexpr int kCommentCol = 27;
 constexpr uint8_t kMarkChar = 0xFE;
 
-SelectionRows* g_rows = nullptr;
-
-void putAt(int col, int row, const char* text) {
-    setCursor(ListWindow, col, row);
-    putText(ListWindow, LIGHTGRAY, BLACK, text);
+void putAt(Desktop& d, int col, int row, const char* text) {
+    setCursor(d.ListWindow, col, row);
+    putText(d.ListWindow, LIGHTGRAY, BLACK, text);
 }
 
-int rowCount() {
-    return g_rows != nullptr ? g_rows->rowCount() : 0;
+int rowCount(const Desktop& d) {
+    return d.selectionRows != nullptr ? d.selectionRows->rowCount() : 0;
 }
 
 }  // namespace
 
-void setSelectionRows(SelectionRows* rows) {
-    g_rows = rows;
+void setSelectionRows(Desktop& d, SelectionRows* rows) {
+    d.selectionRows = rows;
 }
 
-void writeSelectionRow(int index, int visibleRow) {
-    if (g_rows == nullptr) return;
-    const SelectionRowText text = g_rows->rowText(index);
-    const char mark[2] = {static_cast<char>(g_rows->included(index) ? kMarkChar : ' '), 0};
-    putAt(kMarkCol, visibleRow, mark);
+void writeSelectionRow(Desktop& d, int index, int visibleRow) {
+    SelectionRows* rows = d.selectionRows;
+    if (rows == nullptr) return;
+    const SelectionRowText text = rows->rowText(index);
+    const char mark[2] = {static_cast<char>(rows->included(index) ? kMarkChar : ' '), 0};
+    putAt(d, kMarkCol, visibleRow, mark);
     char name[9] = "        ";
     for (int i = 0; i < 8 && text.name[i] != 0; ++i) name[i] = text.name[i];
-    putAt(kNameCol, visibleRow, name);
-    putAt(kTypeCol, visibleRow, text.type);
+    putAt(d, kNameCol, visibleRow, name);
+    putAt(d, kTypeCol, visibleRow, text.type);
     // The comment is shown as stored, up to its terminator; zero bytes inside
     // the 42-byte field end the text.
-    putAt(kCommentCol, visibleRow, text.comment);
+    putAt(d, kCommentCol, visibleRow, text.comment);
 }
 
-void drawSelectionList() {
-    clearWindow(ListWindow, &ListWindow->ownColours, LIGHTGRAY, BLACK, -1);
-    for (int i = listView.top; i <= listView.bottom; ++i) drawListRow(kSelectionList, i, false);
-    drawListRow(kSelectionList, listView.current, true);
+void drawSelectionList(Desktop& d) {
+    const ListView& listView = d.listView;
+    clearWindow(d.ListWindow, &d.ListWindow->ownColours, LIGHTGRAY, BLACK, -1);
+    for (int i = listView.top; i <= listView.bottom; ++i) drawListRow(d, kSelectionList, i, false);
+    drawListRow(d, kSelectionList, listView.current, true);
 }
 
-void toggleInclude() {
-    if (g_rows == nullptr) return;
-    g_rows->setIncluded(listView.current, !g_rows->included(listView.current));
-    drawListRow(kSelectionList, listView.current, true);
-    listDown(kSelectionList);
+void toggleInclude(Desktop& d) {
+    SelectionRows* rows = d.selectionRows;
+    if (rows == nullptr) return;
+    const int current = d.listView.current;
+    rows->setIncluded(current, !rows->included(current));
+    drawListRow(d, kSelectionList, current, true);
+    listDown(d, kSelectionList);
 }
 
-void toggleIncludeExclusive() {
-    const int count = rowCount();
+void toggleIncludeExclusive(Desktop& d) {
+    const ListView& listView = d.listView;
+    const int count = rowCount(d);
     for (int i = 0; i < count; ++i) {
         if (i == listView.current) continue;
-        g_rows->setIncluded(i, false);
+        d.selectionRows->setIncluded(i, false);
         if (i >= listView.top && i <= listView.bottom) {
-            putAt(kMarkCol, static_cast<int>(i - listView.top), " ");
+            putAt(d, kMarkCol, static_cast<int>(i - listView.top), " ");
         }
     }
-    toggleInclude();
+    toggleInclude(d);
 }
 
-void includeAll() {
-    const int count = rowCount();
-    for (int i = 0; i < count; ++i) g_rows->setIncluded(i, true);
-    drawSelectionList();
+void includeAll(Desktop& d) {
+    const int count = rowCount(d);
+    for (int i = 0; i < count; ++i) d.selectionRows->setIncluded(i, true);
+    drawSelectionList(d);
 }
 
-void excludeAll() {
-    const int count = rowCount();
-    for (int i = 0; i < count; ++i) g_rows->setIncluded(i, false);
-    drawSelectionList();
+void excludeAll(Desktop& d) {
+    const int count = rowCount(d);
+    for (int i = 0; i < count; ++i) d.selectionRows->setIncluded(i, false);
+    drawSelectionList(d);
 }
 
-bool anyIncluded() {
-    const int count = rowCount();
+bool anyIncluded(const Desktop& d) {
+    const int count = rowCount(d);
     for (int i = 0; i < count; ++i) {
-        if (g_rows->included(i)) return true;
+        if (d.selectionRows->included(i)) return true;
     }
     return false;
 }

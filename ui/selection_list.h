@@ -7,6 +7,8 @@
 
 namespace korvex::ui {
 
+class Desktop;
+
 // The texts of one row as the list shows them: the name (up to 8 characters
 // shown), the Type text and the comment, each zero-terminated.
 struct SelectionRowText {
@@ -25,24 +27,25 @@ class SelectionRows {
     virtual void setIncluded(int index, bool include) = 0;
 };
 
-// The rows drawn from now on; nullptr (the start) draws an empty list.
-void setSelectionRows(SelectionRows* rows);
+// The rows the desktop's list draws from now on; nullptr (the start) draws an
+// empty list.
+void setSelectionRows(Desktop& desktop, SelectionRows* rows);
 
 // Clears ListWindow, writes the visible rows and highlights the current one.
-void drawSelectionList();
+void drawSelectionList(Desktop& desktop);
 
 // Writes file row index at visible row visibleRow (no highlight).
-void writeSelectionRow(int index, int visibleRow);
+void writeSelectionRow(Desktop& desktop, int index, int visibleRow);
 
 // Flips the mark of the current row, draws it again and moves down.
-void toggleInclude();
+void toggleInclude(Desktop& desktop);
 // Clears the marks of every other row and blanks their visible marks, then
 // toggles the current row: at most one file is marked.
-void toggleIncludeExclusive();
-void includeAll();
-void excludeAll();
+void toggleIncludeExclusive(Desktop& desktop);
+void includeAll(Desktop& desktop);
+void excludeAll(Desktop& desktop);
 
 // True when any row is marked.
-bool anyIncluded();
+bool anyIncluded(const Desktop& desktop);
 
 }  // namespace korvex::ui

@@ -5,8 +5,10 @@
 
 namespace korvex::ui {
 
-void ReadyForDataBox();  // at (20, 14)
-void SearchingBox();     // at (20, 10)
-void ReceivingBox();     // at (20, 14)
+class Desktop;
+
+void ReadyForDataBox(Desktop& d);  // at (20, 14)
+void SearchingBox(Desktop& d);     // at (20, 10)
+void ReceivingBox(Desktop& d);     // at (20, 14)
 
 }  // namespace korvex::ui

@@ -14,6 +14,8 @@
 
 namespace korvex::ui {
 
+class Desktop;
+
 struct StatusListEntry {
     link::LinkStatus status;
     varfile::FileKind kind;
@@ -71,36 +73,36 @@ class StatusTable final : public StatusRows {
 
 // Starts an empty status list: the viewport at its start, StatusWindow
 // cleared (for rows whose owner starts them empty).
-void startStatusList();
+void startStatusList(Desktop& desktop);
 // The same in table, emptied first.
-void startStatusList(StatusTable& table);
+void startStatusList(Desktop& desktop, StatusTable& table);
 
 // Appends a row to table while an operation runs: scrolls so that it is the
 // bottom visible row, writes its name, Type text and progress word, and
 // presents the screen. Returns its visible row, or -1 when the table is full.
-int addStatusRow(StatusTable& table, const char* name, varfile::FileKind kind,
+int addStatusRow(Desktop& desktop, StatusTable& table, const char* name, varfile::FileKind kind,
                  const char* progress);
 // The same for the last of rows, which its owner has just added: its name and
 // Type text with the progress word. Its visible row.
-int showAddedStatusRow(const StatusRows& rows, const char* progress);
+int showAddedStatusRow(Desktop& desktop, const StatusRows& rows, const char* progress);
 
 // Writes row index of rows (its name, Type and status texts) at visible row
 // visibleRow.
-void writeStatusRow(const StatusRows& rows, int index, int visibleRow);
+void writeStatusRow(Desktop& desktop, const StatusRows& rows, int index, int visibleRow);
 
 // Clears StatusWindow, writes the visible rows and highlights the current
 // one.
-void drawStatusList(const StatusRows& rows);
+void drawStatusList(Desktop& desktop, const StatusRows& rows);
 
 // The status word at column 21 of a visible row, shown at once.
-void showRowStatus(int row, link::LinkStatus status);
+void showRowStatus(Desktop& desktop, int row, link::LinkStatus status);
 
 // Overwrites the name of a visible row.
-void setRowName(const char* name, int row);
+void setRowName(Desktop& desktop, const char* name, int row);
 
 // Lets the user look through the finished rows of table until Esc, with the
 // reason of the highlighted row on the header box's free line (bars.h) while
 // the highlight is on it; the line is blank again when the browse ends.
-void browseStatusList(const StatusRows& rows);
+void browseStatusList(Desktop& desktop, const StatusRows& rows);
 
 }  // namespace korvex::ui

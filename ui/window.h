@@ -12,10 +12,14 @@
 
 namespace korvex::ui {
 
-// Colour names; initDisplay sets them for a colour or a monochrome display.
-extern int BLACK, BLUE, RED, LIGHTGRAY, YELLOW, WHITE;
+// The colour names that are the same on a colour and a monochrome display;
+// the others are the desktop's, set by initDisplay (desktop.h).
+constexpr int BLACK = 0;
+constexpr int LIGHTGRAY = 7;
+constexpr int WHITE = 15;
 
 struct MenuDef;
+class Desktop;
 
 struct ColourPair {
     int fg = 0;
@@ -34,8 +38,9 @@ struct Cell {
     uint8_t attr;
 };
 
-// A window owns its cells; the window table owns the windows (createWindow
-// hands out the window it made, which stays until resetWindowLayer).
+// A window owns its cells; the desktop's window table owns the windows
+// (createWindow hands out the window it made, which stays as long as the
+// desktop).
 struct Window {
     Window() = default;
     // interior points into cells.
@@ -54,23 +59,26 @@ struct Window {
     ColourPair* colours = nullptr;
     BorderDescriptor* border = nullptr;
     MenuDef* menu = nullptr;
+    // The desktop the window was made on and is shown on.
+    Desktop* desktop = nullptr;
     // Storage owned by the window for its colour pair and border.
     ColourPair ownColours;
     BorderDescriptor ownBorder;
 };
 
 // Display and screen.
-void initDisplay();
-void setTextMode();
-void restoreDisplay();
-void fillScreen(int left, int top, int right, int bottom, int fg, int bg, uint8_t ch);
-void drawScreenBox(int left, int top, int right, int bottom, int hStyle, int vStyle, int fg,
-                   int bg);
-void writeScreen(int col, int row, int fg, int bg, const char* text);
-int captureDesktop(int width, int height);
+void initDisplay(Desktop& desktop);
+void setTextMode(Desktop& desktop);
+void restoreDisplay(Desktop& desktop);
+void fillScreen(Desktop& desktop, int left, int top, int right, int bottom, int fg, int bg,
+                uint8_t ch);
+void drawScreenBox(Desktop& desktop, int left, int top, int right, int bottom, int hStyle,
+                   int vStyle, int fg, int bg);
+void writeScreen(Desktop& desktop, int col, int row, int fg, int bg, const char* text);
+int captureDesktop(Desktop& desktop, int width, int height);
 
-// Windows.
-int createWindow(Window*& window, int width, int height);
+// Windows. A window is drawn on the desktop it was made on.
+int createWindow(Desktop& desktop, Window*& window, int width, int height);
 void drawBorder(Window* window, BorderDescriptor* descriptor, int hStyle, int vStyle, int fg,
                 int bg);
 void clearWindow(Window* window, ColourPair* pair, int fg, int bg, int ch);
@@ -84,25 +92,19 @@ int hideWindow(Window* window);
 void redrawWindow(Window* window);
 
 // Cursor.
-int hideCursor();
-void showCursor();
-
-// The desktop window (the main screen as captured at start).
-extern Window* DesktopWindow;
-
-// Forgets every window and resets the tables, for tests and for a new start.
-void resetWindowLayer();
+int hideCursor(Desktop& desktop);
+void showCursor(Desktop& desktop);
 
 // What the tables hold: the window shown at a level (255 is the desktop's),
 // the window with an id, and the id of the window that owns a screen cell
 // (0 when none). nullptr or 0 outside the tables.
-Window* windowAtLevel(int level);
-Window* windowById(int id);
-int cellOwner(int col, int row);
+Window* windowAtLevel(const Desktop& desktop, int level);
+Window* windowById(const Desktop& desktop, int id);
+int cellOwner(const Desktop& desktop, int col, int row);
 
-// Where the window layer takes a window's memory: the heap's, unless
-// setWindowMemory put another in its place (a test's, which can run out), so
-// that the program itself carries no way to make it fail.
+// Where the window layer takes a window's memory: the heap's, unless the
+// desktop was given another (Desktop::setWindowMemory: a test's, which can
+// run out), so that the program itself carries no way to make it fail.
 class WindowMemory {
   public:
     // A new window record; nullptr when there is no memory for it.
@@ -115,10 +117,5 @@ class WindowMemory {
     // program.
     ~WindowMemory() = default;
 };
-
-// The window memory in use. nullptr puts the heap's back; the one given must
-// outlive its use.
-WindowMemory& windowMemory();
-void setWindowMemory(WindowMemory* memory);
 
 }  // namespace korvex::ui

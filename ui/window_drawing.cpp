@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/terminal/video_memory.h"
+#include "ui/desktop.h"
 #include "ui/window.h"
 #include "ui/window_internal.h"
 
@@ -69,7 +70,7 @@ void resolveColours(const Window* window, int& fg, int& bg) {
 void placeHardwareCursor(const Window* window) {
     if (window->level == 0) return;
     const int inset = window->border != nullptr ? 1 : 0;
-    auto& video = platform::videoMemory();
+    auto& video = window->desktop->video;
     video.cursorCol =
         std::clamp(window->left + window->cursorCol + inset, 0, platform::kScreenCols - 1);
     video.cursorRow =

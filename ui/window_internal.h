@@ -21,7 +21,7 @@ BoxChars boxChars(int hStyle, int vStyle);
 
 // Stores one cell into the video memory model; cells off the screen are
 // dropped.
-void putScreenCell(int col, int row, uint8_t ch, uint8_t attr);
+void putScreenCell(Desktop& desktop, int col, int row, uint8_t ch, uint8_t attr);
 
 // Copies the visible cells of one row of a shown window (row counted from the
 // window's outer top edge) or of the whole window to the screen.
@@ -37,7 +37,7 @@ void placeHardwareCursor(const Window* window);
 
 // Remembers the cursor shape found at start and forgets any shape kept by
 // hideCursor.
-void noteStartCursorShape();
-void restoreStartCursorShape();
+void noteStartCursorShape(Desktop& desktop);
+void restoreStartCursorShape(Desktop& desktop);
 
 }  // namespace korvex::ui::detail

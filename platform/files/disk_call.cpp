@@ -14,10 +14,10 @@ void closeIfOpen(FileHandle& handle) {
 }  // namespace
 
 bool promptDiskError(OnDiskError how) {
-    const DiskErrorPrompt prompt = files().prompt();
+    DiskErrorPrompt* prompt = files().prompt();
     if (how == OnDiskError::kReportNothing || prompt == nullptr) return false;
     const int16_t reportOnly = how == OnDiskError::kCancelOnly ? 1 : 0;
-    return prompt(reportOnly) == 0 && reportOnly == 0;
+    return prompt->ask(reportOnly) == 0 && reportOnly == 0;
 }
 
 DiskResult<FileHandle> diskOpen(const std::string& name, OpenMode mode, OnDiskError how) {

@@ -20,16 +20,24 @@
 
 namespace korvex::platform {
 
-// The question put to the user about the failure in criticalError().
-// reportOnly 0: Retry and Cancel; 1: Cancel only. Returns 0 for Retry, 1 for
-// Cancel.
-using DiskErrorPrompt = int16_t (*)(int16_t reportOnly);
+// The question put to the user about the failure in criticalError(). The
+// program's is a dialog on the run's screen (ui/disk_error_dialog.h).
+class DiskErrorPrompt {
+  public:
+    // reportOnly 0: Retry and Cancel; 1: Cancel only. Returns 0 for Retry, 1
+    // for Cancel.
+    virtual int16_t ask(int16_t reportOnly) = 0;
+
+  protected:
+    // Never owned through this interface.
+    ~DiskErrorPrompt() = default;
+};
 
 class Files {
   public:
     // The system's file system unless another is given; nobody asked unless
-    // a prompt is given.
-    explicit Files(FileSystem& onSystem = systemFileSystem(), DiskErrorPrompt asking = nullptr)
+    // a prompt is given (which must outlive its use).
+    explicit Files(FileSystem& onSystem = systemFileSystem(), DiskErrorPrompt* asking = nullptr)
         : system_(&onSystem), prompt_(asking) {}
     Files(const Files&) = delete;
     Files& operator=(const Files&) = delete;
@@ -39,9 +47,9 @@ class Files {
     // given must outlive its use.
     void useSystem(FileSystem& another) { system_ = &another; }
 
-    DiskErrorPrompt prompt() const { return prompt_; }
+    DiskErrorPrompt* prompt() const { return prompt_; }
     // Set once, by the start-up that draws the dialog; nullptr asks nobody.
-    void setPrompt(DiskErrorPrompt asking) { prompt_ = asking; }
+    void setPrompt(DiskErrorPrompt* asking) { prompt_ = asking; }
 
     CriticalErrorRecord& criticalError() { return critical_; }
     // Records a device failure: what the file layer does when errno names one.
@@ -59,7 +67,7 @@ class Files {
 
   private:
     FileSystem* system_;
-    DiskErrorPrompt prompt_;
+    DiskErrorPrompt* prompt_;
     CriticalErrorRecord critical_;
     DosError lastError_ = DosError::None;
     int lastErrno_ = 0;

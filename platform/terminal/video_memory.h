@@ -28,6 +28,12 @@ VideoMemory& videoMemory();
 // with the normal underline shape. Called at start and by tests.
 void resetVideoMemory();
 
+inline uint8_t cellChar(const VideoMemory& video, int col, int row) {
+    return video.bytes[(row * kScreenCols + col) * 2];
+}
+inline uint8_t cellAttr(const VideoMemory& video, int col, int row) {
+    return video.bytes[(row * kScreenCols + col) * 2 + 1];
+}
 inline uint8_t cellChar(int col, int row) {
     return videoMemory().bytes[(row * kScreenCols + col) * 2];
 }

@@ -39,9 +39,10 @@ class FaultingWindowMemory final : public ui::WindowMemory {
 
 }  // namespace
 
-void failNextWindowAllocation(WindowAllocation what) {
+void failNextWindowAllocation(ui::Desktop& desktop, WindowAllocation what) {
+    // One for the test program; it holds only the failure pending.
     static FaultingWindowMemory memory;
-    ui::setWindowMemory(&memory);
+    desktop.setWindowMemory(&memory);
     memory.failNext(what);
 }
 

@@ -64,14 +64,15 @@ class ListTest : public dialog_test::DialogTest {
 
     // The rows the list shows, as a screen owns them.
     varfile::Catalogue catalogue_;
-    screens::CatalogueList list_{catalogue_};
+    screens::CatalogueList list_{desktop(), catalogue_};
 
     // Shows the selection list at its start, as a screen does.
     void showSelectionList(int n) {
         makeFiles(n);
-        ui::resetListView(static_cast<int16_t>(n));
-        ASSERT_EQ(ui::showWindow(ui::ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1), 0);
-        ui::drawSelectionList();
+        ui::resetListView(desktop(), static_cast<int16_t>(n));
+        ASSERT_EQ(ui::showWindow(desktop().ListWindow, ui::kListWindowCol, ui::kListWindowRow, 1),
+                  0);
+        ui::drawSelectionList(desktop());
     }
 
     // The name shown on visible row r of the selection list.

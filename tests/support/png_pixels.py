@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """Reads 1-bit greyscale PNG files without the program's code: checks every
 chunk's CRC, inflates the image data with zlib, undoes the row filters and
 prints, for each file, one line:

@@ -27,7 +27,8 @@ int ProgramTest::run(const std::vector<std::string>& args, const std::vector<uin
     char* buffer = nullptr;
     size_t size = 0;
     std::FILE* out = open_memstream(&buffer, &size);
-    run_ = std::make_unique<korvex::app::Run>();
+    // On the test's desktop, so that a test can hand it a window memory.
+    run_ = std::make_unique<korvex::app::Run>(desktop());
     const int status =
         korvex::app::runProgram(*run_, static_cast<int>(argv.size()), argv.data(), out);
     std::fclose(out);

@@ -103,7 +103,7 @@ class ScreenRig : public UiTest {
     const std::string& cablePath() const { return cable_.path(); }
 
   private:
-    app::Run run_;
+    app::Run run_{desktop()};
     ui::RememberedChoices remembered_;
     ScratchDir dir_;
     TempCableFile cable_;

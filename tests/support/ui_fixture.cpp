@@ -12,13 +12,18 @@ void UiTest::SetUp() {
     korvex::faults::dosClearInjectedFailure();
     terminal_.reset();
     korvex::platform::setTerminal(&terminal_);
-    korvex::ui::initDisplay();
+    korvex::ui::initDisplay(*desktop_);
 }
 
 void UiTest::TearDown() {
     korvex::app::resetRunState();
     korvex::faults::dosClearInjectedFailure();
     korvex::platform::setTerminal(nullptr);
+}
+
+void UiTest::renewDesktop() {
+    desktop_ = std::make_unique<korvex::ui::Desktop>(korvex::platform::videoMemory(), terminal_);
+    korvex::ui::initDisplay(*desktop_);
 }
 
 std::string UiTest::screenText(int col, int row, int len) const {
