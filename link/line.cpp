@@ -1,7 +1,10 @@
 // The two wires of the link, bit by bit: each bit is one full handshake, every
 // wait is a loop on the status register, timed against the tick counter; a
 // wait that sees no change for a while sleeps between its readings, longer
-// and longer while nothing moves (wait_pace.h).
+// and longer while nothing moves (wait_pace.h). A block runs with the
+// thread's wake-ups made prompt (platform/port/prompt_wake.h), so that on a
+// busy machine a wait woken from its sleep does not queue behind another
+// thread's time slice.
 
 #include "link/line.h"
 
@@ -15,6 +18,7 @@
 #include "platform/port/clock.h"
 #include "platform/port/port_backend.h"
 #include "platform/port/port_map.h"
+#include "platform/port/prompt_wake.h"
 #include "platform/terminal/terminal_backend.h"
 
 namespace korvex::link {
@@ -210,6 +214,7 @@ int16_t Line::receiveByte() {
 
 LinkStatus Line::sendBytes(const uint8_t* buffer, uint16_t n) {
     if (!port_) return status::kTimeout;
+    const platform::PromptWakeScope wake;
     shortDelay(kBlockPause);
     for (uint16_t i = 0; i < n; ++i) {
         if (abortRequested()) return status::kUserAbort;
@@ -221,6 +226,7 @@ LinkStatus Line::sendBytes(const uint8_t* buffer, uint16_t n) {
 
 LinkStatus Line::receiveBytes(uint8_t* buffer, uint16_t n) {
     if (!port_) return status::kTimeout;
+    const platform::PromptWakeScope wake;
     for (uint16_t i = 0; i < n; ++i) {
         if (abortRequested()) return status::kUserAbort;
         int16_t b = receiveByte();

@@ -8,10 +8,13 @@
 #include "sim/calc_wire.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -83,6 +86,65 @@ void pauseClocks(uint64_t clocks) {
     while (nowNs() < until) {
     }
 }
+
+// While the calculator moves a block its thread asks the kernel for short
+// time slices and fine timer slack. On a machine with more busy threads than
+// processors, a thread waking from a nap would otherwise queue behind a busy
+// thread's whole slice, and the program's next answer would wait on it; with
+// a slice shorter than the running thread's the wake-up takes the processor
+// at once, and the nap ends when asked instead of up to 50 us later. The
+// thread's share of the processor stays what it was. At the end of the block
+// the slack is put back and the slice returns to the kernel's default. A
+// kernel without these settings is left as it is.
+class QuickTurns {
+  public:
+    QuickTurns() {
+        Attributes a;
+        if (fetch(a) && a.policy == SCHED_OTHER) {
+            a.sliceNs = kSliceNs;
+            sliceChanged_ = store(a);
+        }
+        const int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+        if (slack > 0) {
+            slackBefore_ = slack;
+            slackChanged_ = prctl(PR_SET_TIMERSLACK, kSlackNs, 0, 0, 0) == 0;
+        }
+    }
+    ~QuickTurns() {
+        if (slackChanged_)
+            prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slackBefore_), 0, 0, 0);
+        Attributes a;
+        if (sliceChanged_ && fetch(a) && a.policy == SCHED_OTHER) {
+            a.sliceNs = 0;
+            store(a);
+        }
+    }
+    QuickTurns(const QuickTurns&) = delete;
+    QuickTurns& operator=(const QuickTurns&) = delete;
+
+  private:
+    static constexpr uint64_t kSliceNs = 100000;  // the shortest the kernel allows
+    static constexpr unsigned long kSlackNs = 1000;
+    // struct sched_attr as the kernel first defined it.
+    struct Attributes {
+        uint32_t size = sizeof(Attributes);
+        uint32_t policy = 0;
+        uint64_t flags = 0;
+        int32_t nice = 0;
+        uint32_t rtPriority = 0;
+        uint64_t sliceNs = 0;
+        uint64_t dlDeadline = 0;
+        uint64_t dlPeriod = 0;
+    };
+    static bool fetch(Attributes& a) { return syscall(SYS_sched_getattr, 0, &a, sizeof a, 0) == 0; }
+    static bool store(Attributes a) {
+        a.size = sizeof a;
+        return syscall(SYS_sched_setattr, 0, &a, 0) == 0;
+    }
+    bool sliceChanged_ = false;
+    bool slackChanged_ = false;
+    int slackBefore_ = 0;
+};
 
 uint32_t fileOrder(uint32_t v) {
     if constexpr (std::endian::native == std::endian::big) {
@@ -366,6 +428,7 @@ int CalcWire::receiveByte() {
 
 int CalcWire::sendBytes(const uint8_t* data, size_t n) {
     if (!impl_) return -1;
+    const QuickTurns turns;
     // The turnaround: the program must see the last release of whatever it
     // sent before the first pull of this block.
     pauseClocks(kPauseBeforeBlock);
@@ -379,6 +442,7 @@ int CalcWire::sendBytes(const uint8_t* data, size_t n) {
 
 int CalcWire::receiveBytes(uint8_t* data, size_t n) {
     if (!impl_) return -1;
+    const QuickTurns turns;
     for (size_t i = 0; i < n; ++i) {
         int b = receiveByte();
         if (b < 0) return b;

@@ -1,8 +1,14 @@
 // The calculator's end of the wires, read against the cable file's layout.
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -124,6 +130,86 @@ TEST(CalcWire, UnansweredBitTimesOut) {
     CableView view(file.path());
     EXPECT_EQ(wire.sendByte(0x00), -1);
     EXPECT_EQ(view.calcData(), 1) << "wire 1 still pulled for the unanswered 0";
+}
+
+// The slice the kernel reports for thread tid (its default when none was
+// chosen), or 0 when it cannot say.
+uint64_t sliceOf(pid_t tid) {
+    struct {
+        uint32_t size, policy;
+        uint64_t flags;
+        int32_t nice;
+        uint32_t priority;
+        uint64_t runtime, deadline, period;
+    } attr{};
+    if (syscall(SYS_sched_getattr, tid, &attr, sizeof attr, 0) != 0) return 0;
+    return attr.runtime;
+}
+
+// While the calculator waits inside a block, its thread runs with a short
+// time slice and fine timer slack (so that a nap's wake-up on a busy machine
+// takes a processor at once); when the block ends the thread has its own
+// settings again. The slice is read from outside while the block waits.
+TEST(CalcWire, ABlockRunsWithShortSlicesAndFineSlackThenTheThreadIsAsBefore) {
+    struct Seen {
+        int result = 0;
+        int slackAfter = 0;
+        uint64_t sliceBefore = 0;
+        uint64_t sliceAfter = 0;
+    };
+    TempCableFile file;
+    CalcWire wire;
+    ASSERT_TRUE(wire.attach(file.path()));
+    CableView view(file.path());
+    std::atomic<pid_t> tid{0};
+    std::atomic<uint64_t> sliceBefore{0};
+    auto receiving = std::async(std::launch::async, [&] {
+        Seen seen;
+        prctl(PR_SET_TIMERSLACK, 70000ul, 0, 0, 0);
+        seen.sliceBefore = sliceOf(0);
+        sliceBefore = seen.sliceBefore;
+        tid = gettid();
+        uint8_t byte = 0;
+        seen.result = wire.receiveBytes(&byte, 1);
+        seen.slackAfter = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+        seen.sliceAfter = sliceOf(0);
+        return seen;
+    });
+    while (tid.load() == 0) {
+    }
+    // Both settings as the rest of the process sees them, once the block has
+    // made them (a kernel without the slice setting reports 0 throughout).
+    auto slackOf = [](pid_t t) {
+        long slack = -1;
+        const std::string path = "/proc/" + std::to_string(t) + "/timerslack_ns";
+        if (std::FILE* f = std::fopen(path.c_str(), "r")) {
+            if (std::fscanf(f, "%ld", &slack) != 1) slack = -1;
+            std::fclose(f);
+        }
+        return slack;
+    };
+    uint64_t inside = 0;
+    long slackInside = -1;
+    // The block starts microseconds after tid is set; the limit only ends
+    // the look on a kernel that never shows the settings.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        inside = sliceOf(tid.load());
+        slackInside = slackOf(tid.load());
+    } while ((inside != 100000u || slackInside != 1000) &&
+             std::chrono::steady_clock::now() < giveUp);
+    wire.stop();
+    const Seen seen = receiving.get();
+    EXPECT_EQ(seen.result, -2);
+    if (sliceBefore.load() != 0) {
+        EXPECT_EQ(inside, 100000u) << "the shortest slice the kernel takes";
+    }
+    if (slackInside >= 0) {
+        EXPECT_EQ(slackInside, 1000) << "fine slack inside the block";
+    }
+    EXPECT_EQ(seen.sliceAfter, seen.sliceBefore);
+    EXPECT_EQ(seen.slackAfter, 70000) << "the slack the thread had";
+    EXPECT_EQ(view.calcCount(), 0u) << "nothing driven while it waited";
 }
 
 // The block's first pull comes no sooner than 90 clocks after sendBytes
