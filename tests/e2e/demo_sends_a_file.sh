@@ -34,7 +34,7 @@ demo_processes() {
 run_demo() {
   local name=$1
   shift
-  tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
+  e2e_fresh_server
   rm -f "$name.status"
   e2e_start "cd $E2E_TMP && TMPDIR=$E2E_TMP/tmp $korvex demo $*; echo \$? >$E2E_TMP/$name.status"
   e2e_wait_for "F10-Exit"

@@ -51,7 +51,7 @@ settled() {
 
 for locale in C.UTF-8 C; do
   rm -f out.raw status.txt
-  tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
+  e2e_fresh_server
   e2e_start "cd $E2E_TMP/data && LC_ALL=$locale TERM=xterm-256color KORVEX_LPT1=cable:$E2E_TMP/cable script -q -f -e -c $korvex $E2E_TMP/out.raw; echo \$? >$E2E_TMP/status.txt"
   e2e_wait_for "F10-Exit"
   e2e_keys F1

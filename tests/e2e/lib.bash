@@ -4,6 +4,7 @@
 e2e_setup() {
   E2E_TMP=$(mktemp -d)
   E2E_SOCKET="korvex-e2e-$$"
+  E2E_SERVERS=0
   E2E_PIDS=()
   E2E_MOUNTS=()
   # Every way out goes through the cleanup: the end of the script, a failed
@@ -53,6 +54,16 @@ e2e_cleanup() {
   done
   tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
   [[ -n ${E2E_KEEP:-} ]] || rm -rf "$E2E_TMP"
+}
+
+# e2e_fresh_server: ends the tmux server of the last pane, if any, and takes
+# a socket of its own for the next e2e_start. A server told to end still
+# closes for a moment after kill-server returns; a session started on its
+# socket meanwhile ends with it ("server exited unexpectedly").
+e2e_fresh_server() {
+  tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
+  E2E_SERVERS=$((E2E_SERVERS + 1))
+  E2E_SOCKET="korvex-e2e-$$-$E2E_SERVERS"
 }
 
 # e2e_start COMMAND: runs COMMAND in a new 80x25 pane. The pane stays after the

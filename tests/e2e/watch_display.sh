@@ -32,7 +32,7 @@ rightHalf="      $blank$full"
 # in a 140x40 pane (1 x 2 pixels a character: 128 columns), with the
 # terminal's modes kept before and after and the exit status.
 watch_in_pane() {
-  tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
+  e2e_fresh_server
   rm -f status.txt before.txt after.txt
   e2e_spawn sim "$bin/zq47sim" --cable cable --display left.bin --script change.txt --quiet
   cat >run.sh <<SCRIPT

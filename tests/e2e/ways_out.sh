@@ -29,7 +29,7 @@ SCRIPT
 
 # start: a fresh run in a fresh pane.
 start() {
-  tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
+  e2e_fresh_server
   rm -f pid.txt status.txt before.txt after.txt
   config
   e2e_start "bash $E2E_TMP/run.sh"
