@@ -117,7 +117,7 @@ void printVersion(std::FILE* out) {
 
 int runProgram(int argc, const char* const* argv, std::FILE* out,
                const screens::OtherMenuKey& otherKey) {
-    ui::Desktop desktop{platform::videoMemory(), platform::terminal()};
+    ui::Desktop desktop{platform::terminal().video(), platform::terminal()};
     Run run{desktop};
     return runProgram(run, argc, argv, out, otherKey);
 }

@@ -5,11 +5,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -83,6 +86,61 @@ TEST(PrinterBackendsTest, ACharacterDeviceWithoutLpStatusIsReady) {
     auto printer = openPrinterTarget("/dev/null");
     EXPECT_EQ(printer->status(), kPrinterReady);
     EXPECT_EQ(sendJob(*printer, {1, 2, 3}), kPrinterReady);
+}
+
+// What a pseudo-terminal's master side gives, read until count bytes have
+// come or nothing more comes for five seconds.
+Bytes readFromMaster(int master, size_t count) {
+    Bytes out;
+    uint8_t chunk[4096];
+    while (out.size() < count) {
+        pollfd ready{master, POLLIN, 0};
+        if (::poll(&ready, 1, 5000) <= 0) break;
+        const ssize_t n = ::read(master, chunk, std::min(sizeof chunk, count - out.size()));
+        if (n <= 0) break;
+        out.insert(out.end(), chunk, chunk + n);
+    }
+    return out;
+}
+
+// A device takes a block in one go, and when it stops taking bytes the wait
+// ends with the bytes it took counted: the failure is the first byte behind
+// them. (A pseudo-terminal in raw mode is a character device without the lp
+// status, whose buffer fills when nobody reads.)
+TEST(PrinterBackendsTest, ADeviceTakesABlockAndCountsWhatItTookBeforeAStall) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string slavePath = ::ptsname(master);
+    const int slave = ::open(slavePath.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios raw{};
+    ASSERT_EQ(::tcgetattr(slave, &raw), 0);
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &raw), 0);
+
+    auto printer = openPrinterTarget(slavePath);
+    Bytes block(3000);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 7);
+    size_t taken = 0;
+    EXPECT_EQ(printer->writeBlock(block, nullptr, taken), kPrinterReady);
+    EXPECT_EQ(taken, block.size());
+    EXPECT_EQ(readFromMaster(master, block.size()), block);
+
+    // Nobody reads: far more than the buffer holds, given up at the first wait.
+    const Bytes flood(1 << 20, 'z');
+    const uint8_t status = printer->writeBlock(
+        flood, [] { return true; }, taken);
+    EXPECT_NE(status & kPrinterTimeOut, 0);
+    EXPECT_GT(taken, 0u);
+    EXPECT_LT(taken, flood.size());
+    EXPECT_EQ(readFromMaster(master, taken), Bytes(taken, 'z'));
+    pollfd more{master, POLLIN, 0};
+    EXPECT_EQ(::poll(&more, 1, 100), 0) << "more came through than was counted";
+    printer->close();
+    ::close(slave);
+    ::close(master);
 }
 
 TEST(PrinterBackendsTest, TheEnvironmentNamesThePrinterInUse) {

@@ -29,16 +29,27 @@ class PrinterDevice : public PrinterBackend {
     }
 
     uint8_t write(uint8_t byte, PrinterGiveUp giveUp) override {
+        size_t taken = 0;
+        return writeBlock({&byte, 1}, giveUp, taken);
+    }
+
+    // The driver takes what the printer's buffer holds; a printer that takes
+    // nothing is waited for as a byte is. The bytes it took are out, so a
+    // failure is the first byte behind them.
+    uint8_t writeBlock(std::span<const uint8_t> bytes, PrinterGiveUp giveUp,
+                       size_t& taken) override {
+        taken = 0;
         if (!open()) return kPrinterIoError;
-        size_t written = 0;
-        const uint8_t failure = detail::writePatiently(fd_, &byte, 1, written, giveUp);
+        if (bytes.empty()) return kPrinterReady;
+        const uint8_t failure =
+            detail::writePatiently(fd_, bytes.data(), bytes.size(), taken, giveUp);
         if (failure == 0) return kPrinterReady;
         // The port's lines tell why (paper end, off line); the failure bit is
         // added to them.
         return static_cast<uint8_t>((status() & ~kPrinterTimeOut) | failure);
     }
 
-    // Every byte went out on its own write.
+    // Every byte went out on a write of its block.
     uint8_t deliver(PrinterGiveUp) override { return kPrinterReady; }
 
     uint8_t endJob(PrinterGiveUp) override {

@@ -340,7 +340,7 @@ bool NcursesTerminal::takeKey(uint16_t& keyWord) {
             // Draw everything again at the new size (or show the message).
             wclear(stdscr);
             shadowValid_ = false;
-            present(videoMemory());
+            present(video());
             continue;
         }
         decoder_.feed(rc == KEY_CODE_YES, static_cast<uint32_t>(value));

@@ -6,6 +6,9 @@ namespace korvex::platform {
 
 namespace {
 
+// The terminal in use is the process's (terminal_backend.h): the one
+// mutable namespace-scope object of the terminal layer. Null while the
+// stand-in is in use.
 TerminalBackend* g_backend = nullptr;
 
 // Stands in until a backend is chosen: shows nothing and has no keys, so a
@@ -25,8 +28,13 @@ void setTerminal(TerminalBackend* backend) {
     g_backend = backend;
 }
 
+VideoMemory& videoMemory() {
+    return terminal().video();
+}
+
 void presentScreen() {
-    terminal().present(videoMemory());
+    TerminalBackend& shown = terminal();
+    shown.present(shown.video());
 }
 
 }  // namespace korvex::platform

@@ -1,7 +1,7 @@
-// The narrow interface between the program and the user's terminal: it shows
-// the video memory model, rings the bell and delivers key words. One backend is
-// chosen at start-up: the ncurses terminal for the real program, the headless
-// one for tests.
+// The narrow interface between the program and the user's terminal: it holds
+// and shows the video memory model, rings the bell and delivers key words. One
+// backend is chosen at start-up: the ncurses terminal for the real program,
+// the headless one for tests.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +15,14 @@ namespace korvex::platform {
 
 class TerminalBackend {
   public:
-    TerminalBackend() = default;
+    TerminalBackend() { resetVideoMemory(video_); }
     virtual ~TerminalBackend() = default;
     TerminalBackend(const TerminalBackend&) = delete;
     TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+    // The screen model this terminal shows: what the program draws into.
+    VideoMemory& video() { return video_; }
+    const VideoMemory& video() const { return video_; }
 
     // The key buffer the keys of this terminal are queued in (keyboard.h).
     Keyboard& keyboard() { return keyboard_; }
@@ -66,16 +70,19 @@ class TerminalBackend {
     }
 
   private:
+    VideoMemory video_;
     std::function<void()> pollObserver_;
     Keyboard keyboard_{*this};
 };
 
 // The backend in use. Never null: until one is set a headless backend with no
-// keys stands in.
+// keys stands in. It is the process's, as the terminal it stands for is: one
+// controlling terminal, whose keys, resizes and terminating signals arrive for
+// the whole process.
 TerminalBackend& terminal();
 void setTerminal(TerminalBackend* backend);
 
-// Shows the video memory model on the terminal now.
+// Shows the terminal's video memory model on it now.
 void presentScreen();
 
 }  // namespace korvex::platform

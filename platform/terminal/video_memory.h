@@ -1,7 +1,7 @@
 // The 80x25 text video memory model. Everything the program shows is stored
 // here as (character byte, attribute byte) pairs, row by row, exactly as a
-// text-mode video segment holds them. The terminal backend renders this model;
-// tests read it back directly.
+// text-mode video segment holds them. Each terminal backend holds the model it
+// renders (terminal_backend.h); tests read it back directly.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +22,13 @@ struct VideoMemory {
     uint8_t cursorEnd;
 };
 
+// The model of the terminal in use (terminal_backend.h).
 VideoMemory& videoMemory();
 
-// Clears the model to blanks in light grey on black, cursor at the top left
-// with the normal underline shape. Called at start and by tests.
+// Clears a model to blanks in light grey on black, cursor at the top left
+// with the normal underline shape; without one, the model of the terminal in
+// use. Called at start and by tests.
+void resetVideoMemory(VideoMemory& video);
 void resetVideoMemory();
 
 inline uint8_t cellChar(const VideoMemory& video, int col, int row) {

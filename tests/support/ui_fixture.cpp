@@ -22,7 +22,7 @@ void UiTest::TearDown() {
 }
 
 void UiTest::renewDesktop() {
-    desktop_ = std::make_unique<korvex::ui::Desktop>(korvex::platform::videoMemory(), terminal_);
+    desktop_ = std::make_unique<korvex::ui::Desktop>(terminal_.video(), terminal_);
     korvex::ui::initDisplay(*desktop_);
 }
 

@@ -53,7 +53,7 @@ class UiTest : public ::testing::Test {
 
     korvex::platform::HeadlessTerminal terminal_;
     std::unique_ptr<korvex::ui::Desktop> desktop_ =
-        std::make_unique<korvex::ui::Desktop>(korvex::platform::videoMemory(), terminal_);
+        std::make_unique<korvex::ui::Desktop>(terminal_.video(), terminal_);
     DialogOnDesktop question_{*this};
     // The test's own file layer, on the file system of the one before (a
     // fault double stays in place), asking the dialog.
