@@ -1,6 +1,5 @@
 #include "app/demo.h"
 
-#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,15 +10,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/full_screen.h"
+#include "platform/files/disk_call.h"
+#include "platform/files/dos_file.h"
 #include "platform/process/child_process.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/ncurses_terminal.h"
@@ -170,16 +171,6 @@ bool isEmptyDir(const fs::path& dir) {
     return fs::is_empty(dir, ec) || ec;
 }
 
-// The last lines of the calculator's log, for a calculator that would not
-// start.
-std::string logTail(const fs::path& log) {
-    std::ifstream in(log);
-    std::string line;
-    std::string tail;
-    while (std::getline(in, line)) tail = line;
-    return tail;
-}
-
 // The scratch directory: a new one under TMPDIR (or /tmp).
 fs::path makeScratchDir(std::string& error) {
     const char* tmp = std::getenv("TMPDIR");
@@ -194,15 +185,73 @@ fs::path makeScratchDir(std::string& error) {
     return ec ? fs::path(pattern) : dir;
 }
 
+// The demo's own file calls go through the file layer as the program's do;
+// nobody is asked after a device failure (the full screen is not up yet, or
+// no longer), the call just fails.
+template <typename Call>
+auto quietly(Call&& call) {
+    return platform::diskCall(platform::OnDiskError::kReportNothing, std::forward<Call>(call));
+}
+
+// Why the last file call failed, for a message.
+std::string lastFailure() {
+    const int err = platform::dosLastErrno();
+    return err != 0 ? std::strerror(err) : "refused";
+}
+
+// The directory and those above it, made where missing: the empty string, or
+// what failed.
+std::string makeDirectories(const fs::path& dir) {
+    const auto made = quietly([&] { return platform::dosMakeDirs(dir.string()); });
+    if (made.value && !made.cancelled) return {};
+    return "cannot make " + dir.string() + ": " + lastFailure();
+}
+
+// A new file at path for writing (one there is cut to nothing), or, with
+// exclusive set, only when none is there; kNoFile otherwise.
+platform::FileHandle createFile(const fs::path& path, bool exclusive) {
+    return platform::diskCall(
+               platform::OnDiskError::kReportNothing,
+               [&] { return platform::dosCreate(path.string(), exclusive); },
+               [](platform::FileHandle& h) { h = platform::kNoFile; })
+        .value;
+}
+
+// Writes bytes into the file and closes it; false on any failure.
+bool writeAndClose(platform::FileHandle& file, const std::string& bytes) {
+    const long size = static_cast<long>(bytes.size());
+    const auto written = quietly([&] { return platform::dosWrite(file, bytes.data(), size); });
+    const auto closed = quietly([&] { return platform::dosClose(file); });
+    return !written.cancelled && written.value == size && !closed.cancelled && closed.value;
+}
+
+// The last line of the calculator's log, for a calculator that would not
+// start.
+std::string logTail(const fs::path& log) {
+    platform::FileHandle file = platform::diskOpen(log.string(), platform::OpenMode::Read,
+                                                   platform::OnDiskError::kReportNothing)
+                                    .value;
+    std::string text;
+    char buffer[512];
+    for (;;) {
+        const auto got = quietly([&] { return platform::dosRead(file, buffer, sizeof buffer); });
+        if (got.cancelled || got.value <= 0) break;
+        text.append(buffer, static_cast<size_t>(got.value));
+    }
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    const size_t lineStart = text.rfind('\n');
+    return lineStart == std::string::npos ? text : text.substr(lineStart + 1);
+}
+
 // The configuration file korvex keeps its settings in only when it exists:
-// an empty record, so that the demo's settings last from run to run.
+// an empty record, so that the demo's settings last from run to run. One
+// that is there is kept.
 bool makeConfigFile(const fs::path& path) {
-    std::error_code ec;
-    if (fs::exists(path, ec)) return true;
-    std::ofstream out(path, std::ios::binary);
-    const std::string zeros(kConfigRecordSize, '\0');
-    out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
-    return static_cast<bool>(out.flush());
+    platform::FileHandle file = createFile(path, true);
+    if (file == platform::kNoFile) {
+        return platform::dosLastError() == platform::DosError::FileExists;
+    }
+    return writeAndClose(file, std::string(kConfigRecordSize, '\0'));
 }
 
 // The cable file made by the calculator, or false when it ended or did not
@@ -304,9 +353,12 @@ fs::path makeDemoDir(const DemoOptions& options) {
         return dir;
     }
     const fs::path dir = fs::absolute(options.dir, ec);
-    if (!ec) fs::create_directories(dir, ec);
     if (ec) {
         demoError("cannot make " + options.dir.string() + ": " + ec.message());
+        return {};
+    }
+    if (const std::string failure = makeDirectories(dir); !failure.empty()) {
+        demoError(failure);
         return {};
     }
     return dir;
@@ -316,10 +368,8 @@ fs::path makeDemoDir(const DemoOptions& options) {
 // configuration file beside them; the empty string, or what failed. The
 // samples' output goes into log.
 std::string prepareDemoDir(const DemoPlaces& places, const DemoPrograms& programs, int log) {
-    std::error_code ec;
     for (const fs::path& sub : {places.data, places.calc, places.printout}) {
-        fs::create_directories(sub, ec);
-        if (ec) return "cannot make " + sub.string() + ": " + ec.message();
+        if (std::string failure = makeDirectories(sub); !failure.empty()) return failure;
     }
     if (isEmptyDir(places.data) && runToEnd({programs.samples, places.data.string()}, log) != 0) {
         return "korvex_samples could not write the sample files (see " + places.logFile.string() +
@@ -354,7 +404,11 @@ std::string startDemoCalculator(DemoCalculator& calculator, const DemoPlaces& pl
         calculator.stop();
         return "the simulated calculator did not start: " + logTail(places.logFile);
     }
-    std::ofstream(places.pidFile) << calculator.pid() << '\n';
+    platform::FileHandle pidFile = createFile(places.pidFile, false);
+    if (pidFile != platform::kNoFile) {
+        // Only for a shell to find the calculator: the demo goes on without.
+        writeAndClose(pidFile, std::to_string(calculator.pid()) + "\n");
+    }
     return {};
 }
 
@@ -437,15 +491,17 @@ int runDemo(int argc, const char* const* argv) {
         return 1;
     };
 
-    const int log = open(places.logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (log < 0) {
-        return giveUp("cannot write " + places.logFile.string() + ": " + std::strerror(errno));
+    platform::FileHandle log = createFile(places.logFile, false);
+    if (log == platform::kNoFile) {
+        return giveUp("cannot write " + places.logFile.string() + ": " + lastFailure());
     }
     DemoCalculator calculator;
-    std::string failure = prepareDemoDir(places, programs, log);
+    std::string failure = prepareDemoDir(places, programs, log.descriptor());
     const Listing before = listing(places.data);
-    if (failure.empty()) failure = startDemoCalculator(calculator, places, programs, log);
-    close(log);
+    if (failure.empty()) {
+        failure = startDemoCalculator(calculator, places, programs, log.descriptor());
+    }
+    quietly([&] { return platform::dosClose(log); });
     if (!failure.empty()) return giveUp(failure);
 
     const int status = runProgramOnCalculator(argv[0], options, places, calculator);

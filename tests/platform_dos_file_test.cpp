@@ -50,6 +50,7 @@ class DosFileTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(scratch_.ok());
         faults::dosClearInjectedFailure();
+        platform::criticalError() = {};
     }
     void TearDown() override { faults::dosClearInjectedFailure(); }
 
@@ -378,6 +379,45 @@ TEST(DosErrorMapping, DeviceErrorWordNamesDriveCAndTheDirection) {
     EXPECT_EQ(dosDeviceErrorWord(DosOperation::Open), 0x0002);
     EXPECT_EQ(dosDeviceErrorWord(DosOperation::Write), 0x0102);
     EXPECT_GE(dosDeviceErrorWord(DosOperation::Create), 0);  // a disk, not a device
+}
+
+// The directories of a path are made where missing; one that is there is
+// fine, a name taken by anything else is refused, and a device failure on
+// the way is a critical error.
+TEST_F(DosFileTest, MakeDirsMakesWhatIsMissing) {
+    writeBytes("plain", "x");
+    fs::create_directory("there");
+    const std::string here = fs::current_path().string();
+    struct Case {
+        std::string path;
+        bool made;
+        DosError error;
+    };
+    const Case cases[] = {
+        {"new", true, DosError::None},
+        {here + "/a/b/c", true, DosError::None},
+        {"there", true, DosError::None},
+        {"there/", true, DosError::None},
+        {"plain", false, DosError::AccessDenied},
+        {"plain/under", false, DosError::AccessDenied},
+        {"", false, DosError::PathNotFound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(dosMakeDirs(c.path), c.made);
+        if (c.made) {
+            EXPECT_TRUE(fs::is_directory(c.path));
+        } else {
+            EXPECT_EQ(dosLastError(), c.error);
+        }
+    }
+
+    platform::criticalError() = {};
+    faults::dosInjectFailure(EIO, DosOperation::Directory);
+    EXPECT_FALSE(dosMakeDirs("failing/inner"));
+    EXPECT_EQ(critical().occurred, 1);
+    EXPECT_FALSE(fs::exists("failing"));
+    platform::criticalError() = {};
 }
 
 TEST_F(DosFileTest, InjectedDeviceFailuresRaiseTheCriticalError) {

@@ -272,6 +272,35 @@ std::string dosGetCurrentDir() {
     return path;
 }
 
+bool dosMakeDirs(const std::string& path) {
+    if (path.empty()) {
+        detail::failWith(DosError::PathNotFound);
+        return false;
+    }
+    FileSystem& fs = fileSystem();
+    // Each leading part in turn, then the whole: "/a/b/c" makes "/a", "/a/b",
+    // "/a/b/c" where missing.
+    for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string part = path.substr(0, end);
+        struct stat st {};
+        if (!part.empty() && !(fs.lookAt(part, st, true) && S_ISDIR(st.st_mode))) {
+            if (!fs.makeDirectory(part, 0777)) {
+                const int err = errno;
+                if (err == EEXIST) {
+                    detail::failWith(DosError::AccessDenied, err);
+                } else {
+                    detail::failWithErrno(err, DosOperation::Directory);
+                    if (err == ENOENT) detail::failWith(DosError::PathNotFound, err);
+                }
+                return false;
+            }
+        }
+        if (end == std::string::npos) break;
+    }
+    detail::succeed();
+    return true;
+}
+
 bool dosSetCurrentDir(const std::string& path) {
     if (path.empty()) {
         detail::failWith(DosError::PathNotFound);

@@ -109,6 +109,12 @@ bool dosSetFileTime(const FileHandle& h, const FileTime& time);
 std::string dosGetCurrentDir();
 bool dosSetCurrentDir(const std::string& path);
 
+// Makes the directory path and the directories above it that are missing
+// (the name as given: a directory is new, so no other case is looked for).
+// True when it is a directory afterwards; a name taken by anything else is
+// AccessDenied.
+bool dosMakeDirs(const std::string& path);
+
 // Directory search with DOS patterns ("*.47?", "NAME.47G"), matched without
 // regard to case, over regular files only; names starting with a point are
 // hidden and never found.

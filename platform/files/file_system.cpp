@@ -204,6 +204,9 @@ class SystemFileSystem final : public FileSystem {
     bool changeDirectory(const std::string& path) noexcept override {
         return ::chdir(path.c_str()) == 0;
     }
+    bool makeDirectory(const std::string& path, mode_t mode) noexcept override {
+        return ::mkdir(path.c_str(), mode) == 0;
+    }
 
     bool remove(const std::string& path) noexcept override { return ::unlink(path.c_str()) == 0; }
     void discard(const std::string& path) noexcept override {

@@ -100,6 +100,8 @@ class FileSystem {
     virtual bool examineFound(int fd, struct stat& st) noexcept = 0;
     virtual bool currentDirectory(std::string& path) noexcept = 0;
     virtual bool changeDirectory(const std::string& path) noexcept = 0;
+    // mkdir(2).
+    virtual bool makeDirectory(const std::string& path, mode_t mode) noexcept = 0;
 
     // Names. remove: unlink(2) of a file asked for; discard: the same for a
     // temporary the layer made and tidies away. link(2), rename(2), and

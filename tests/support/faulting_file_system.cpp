@@ -271,6 +271,13 @@ bool FaultingFileSystem::changeDirectory(const std::string& path) noexcept {
     return system_.changeDirectory(path);
 }
 
+bool FaultingFileSystem::makeDirectory(const std::string& path, mode_t mode) noexcept {
+    ++every_;
+    int err = 0;
+    if (due(DosOperation::Directory, err)) return fail(err, false);
+    return system_.makeDirectory(path, mode);
+}
+
 bool FaultingFileSystem::remove(const std::string& path) noexcept {
     ++every_;
     int err = 0;

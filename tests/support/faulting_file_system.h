@@ -97,6 +97,7 @@ class FaultingFileSystem final : public platform::FileSystem {
                      std::vector<platform::DirectoryEntry>& entries) noexcept override;
     bool currentDirectory(std::string& path) noexcept override;
     bool changeDirectory(const std::string& path) noexcept override;
+    bool makeDirectory(const std::string& path, mode_t mode) noexcept override;
     bool remove(const std::string& path) noexcept override;
     void discard(const std::string& path) noexcept override;
     bool link(const std::string& from, const std::string& to) noexcept override;
