@@ -7,6 +7,7 @@
 #include "platform/terminal/video_memory.h"
 #include "tests/support/faulting_window_memory.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/window_tables.h"
 #include "tests/support/window_text.h"
 #include "ui/window.h"
 

@@ -95,13 +95,6 @@ void redrawWindow(Window* window);
 int hideCursor(Desktop& desktop);
 void showCursor(Desktop& desktop);
 
-// What the tables hold: the window shown at a level (255 is the desktop's),
-// the window with an id, and the id of the window that owns a screen cell
-// (0 when none). nullptr or 0 outside the tables.
-Window* windowAtLevel(const Desktop& desktop, int level);
-Window* windowById(const Desktop& desktop, int id);
-int cellOwner(const Desktop& desktop, int col, int row);
-
 // Where the window layer takes a window's memory: the heap's, unless the
 // desktop was given another (Desktop::setWindowMemory: a test's, which can
 // run out), so that the program itself carries no way to make it fail.

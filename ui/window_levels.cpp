@@ -210,21 +210,6 @@ int captureDesktop(Desktop& desktop, int width, int height) {
     return id;
 }
 
-Window* windowAtLevel(const Desktop& desktop, int level) {
-    if (level < 0 || level >= kLevels) return nullptr;
-    return desktop.levels[level];
-}
-
-Window* windowById(const Desktop& desktop, int id) {
-    if (id < 1 || id >= kTableSlots) return nullptr;
-    return desktop.windows[id].get();
-}
-
-int cellOwner(const Desktop& desktop, int col, int row) {
-    if (col < 0 || col >= kMapCols || row < 0 || row >= kMapRows) return 0;
-    return desktop.owner[row][col];
-}
-
 namespace detail {
 
 void redrawWindowRow(Window* window, int row) {
