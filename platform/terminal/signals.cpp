@@ -10,6 +10,9 @@ namespace korvex::platform {
 
 namespace {
 
+// Signal dispositions are the process's, and a handler is handed nothing but
+// the signal's number: what the handlers set, and the pipe they write to wake
+// a wait, live at namespace scope.
 volatile sig_atomic_t g_terminate = 0;
 int g_wakePipe[2] = {-1, -1};
 
@@ -25,6 +28,8 @@ struct SavedAction {
     int signal;
     struct sigaction action;
 };
+// The dispositions found when the handlers went in, put back when they come
+// out: one set for the process, like the dispositions themselves.
 SavedAction g_previous[10];
 int g_previousCount = 0;
 bool g_installed = false;
