@@ -16,7 +16,6 @@
 #include "print/printer_driver.h"
 #include "tests/support/command_fixture.h"
 #include "tests/support/faulting_file_system.h"
-#include "tests/support/function_prompt.h"
 #include "tests/support/print_items_text.h"
 #include "tests/support/status_printing.h"
 #include "varfile/catalogue.h"
@@ -180,24 +179,27 @@ TEST_F(ReasonTest, CalculatorThatDoesNotAnswer) {
     EXPECT_NE(::access("shot.tif", F_OK), 0);
 }
 
-int g_callerPrompts = 0;
-int16_t countCallerPrompt(int16_t) {
-    ++g_callerPrompts;
-    return 1;
-}
+// Counts the questions it is asked, and cancels each.
+class CountingPrompt final : public platform::DiskErrorPrompt {
+  public:
+    int16_t ask(int16_t) override {
+        ++asked;
+        return 1;
+    }
+    int asked = 0;
+};
 
 // A command word run while another file layer is in use (as the full-screen
 // program's, with its disk-error dialog) runs on one of its own: nobody is
 // asked, the row says "Disk Error", and the caller's record is as it was.
 TEST_F(ReasonTest, ACommandWordsDeviceFailureIsItsOwn) {
-    testing::FunctionPrompt asking{&countCallerPrompt};
+    CountingPrompt asking;
     platform::Files caller(platform::fileSystem(), &asking);
     const platform::FilesInUse use(caller);
-    g_callerPrompts = 0;
     faults::dosInjectFailure(EIO, platform::DosOperation::Write);
     const CommandRun r = run({"export", "--format", "txt", "TWO.47G"});
     EXPECT_EQ(r.out, "L1        LIST   Disk Error\nS         STRNG  Done\n");
-    EXPECT_EQ(g_callerPrompts, 0);
+    EXPECT_EQ(asking.asked, 0);
     EXPECT_EQ(caller.failureCount(), 0);
     EXPECT_EQ(caller.criticalError().occurred, 0);
     EXPECT_EQ(&platform::files(), &caller);

@@ -18,19 +18,20 @@
 namespace korvex::platform {
 namespace {
 
-// The prompt's answers, in order, and the reportOnly of every question.
-std::vector<int16_t> g_answers;
-std::vector<int16_t> g_asked;
-
+// Answers with its answers, in order (cancel once they run out), and keeps
+// the reportOnly of every question.
 class ScriptedPrompt final : public DiskErrorPrompt {
   public:
     int16_t ask(int16_t reportOnly) override {
-        g_asked.push_back(reportOnly);
-        if (g_answers.empty()) return 1;
-        const int16_t answer = g_answers.front();
-        g_answers.erase(g_answers.begin());
+        asked.push_back(reportOnly);
+        if (answers.empty()) return 1;
+        const int16_t answer = answers.front();
+        answers.erase(answers.begin());
         return answer;
     }
+
+    std::vector<int16_t> answers;
+    std::vector<int16_t> asked;
 };
 
 class DiskCallTest : public ::testing::Test {
@@ -38,8 +39,6 @@ class DiskCallTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
         faults::dosClearInjectedFailure();
-        g_answers.clear();
-        g_asked.clear();
         std::ofstream("DATA.47G") << "abcdef";
     }
     void TearDown() override { faults::dosClearInjectedFailure(); }
@@ -68,15 +67,15 @@ TEST_F(DiskCallTest, EachWayOfReportingAsksWhatItSays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        g_answers = c.answers;
-        g_asked.clear();
+        scriptedPrompt_.answers = c.answers;
+        scriptedPrompt_.asked.clear();
         int attempts = 0;
         const auto result = diskCall(c.how, [&] {
             ++attempts;
             raiseCriticalError(2, critical::kNotReady, nullptr);
             return -1L;
         });
-        EXPECT_EQ(g_asked, c.asked);
+        EXPECT_EQ(scriptedPrompt_.asked, c.asked);
         EXPECT_EQ(attempts, c.attempts);
         EXPECT_EQ(result.cancelled, c.cancelled);
         EXPECT_EQ(result.value, -1L);
@@ -87,10 +86,10 @@ TEST_F(DiskCallTest, EachWayOfReportingAsksWhatItSays) {
 }
 
 TEST_F(DiskCallTest, RetryRunsTheCallAgainUntilItWorks) {
-    g_answers = {0};
+    scriptedPrompt_.answers = {0};
     faults::dosInjectFailure(ENOMEDIUM, DosOperation::Open);
     auto opened = diskOpen("data.47g", OpenMode::Read);
-    EXPECT_EQ(g_asked, std::vector<int16_t>{0});
+    EXPECT_EQ(scriptedPrompt_.asked, std::vector<int16_t>{0});
     ASSERT_FALSE(opened.cancelled);
     ASSERT_NE(opened.value, kNoFile);
     EXPECT_EQ(criticalError().occurred, 0);
@@ -109,7 +108,7 @@ TEST_F(DiskCallTest, OrdinaryFailuresAreTheCallersAndAskNothing) {
     EXPECT_FALSE(opened.cancelled);
     EXPECT_EQ(opened.value, kNoFile);
     EXPECT_EQ(criticalError().occurred, 0);
-    EXPECT_TRUE(g_asked.empty());
+    EXPECT_TRUE(scriptedPrompt_.asked.empty());
 }
 
 TEST_F(DiskCallTest, AHandleFromAFailedAttemptIsClosed) {
