@@ -12,30 +12,30 @@
 #include "platform/files/dos_file.h"
 #include "platform/files/files.h"
 #include "tests/support/faulting_file_system.h"
-#include "tests/support/function_prompt.h"
 #include "tests/support/scratch_dir.h"
 
 namespace korvex::platform {
 namespace {
 
-std::vector<char> g_asked;
+// Writes its name into the list of who was asked, and cancels.
+class NamedPrompt final : public DiskErrorPrompt {
+  public:
+    NamedPrompt(char name, std::vector<char>& asked) : name_(name), asked_(asked) {}
+    int16_t ask(int16_t) override {
+        asked_.push_back(name_);
+        return 1;
+    }
 
-int16_t promptA(int16_t) {
-    g_asked.push_back('A');
-    return 1;
-}
-
-int16_t promptB(int16_t) {
-    g_asked.push_back('B');
-    return 1;
-}
+  private:
+    char name_;
+    std::vector<char>& asked_;
+};
 
 class FilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
         faults::dosClearInjectedFailure();
-        g_asked.clear();
         std::ofstream("DATA.47G") << "abc";
     }
     void TearDown() override { faults::dosClearInjectedFailure(); }
@@ -62,8 +62,9 @@ TEST_F(FilesTest, AScopePutsItsLayerInUseAndTheOneBeforeBack) {
 // What one run's calls left is not another's: the last error, the count of
 // failures, the critical-error record and who is asked.
 TEST_F(FilesTest, EachLayerKeepsItsOwnFailuresAndPrompt) {
-    korvex::testing::FunctionPrompt askA{&promptA};
-    korvex::testing::FunctionPrompt askB{&promptB};
+    std::vector<char> asked;
+    NamedPrompt askA{'A', asked};
+    NamedPrompt askB{'B', asked};
     Files a(fileSystem(), &askA);
     Files b(fileSystem(), &askB);
     {
@@ -73,7 +74,7 @@ TEST_F(FilesTest, EachLayerKeepsItsOwnFailuresAndPrompt) {
         auto opened = diskOpen("DATA.47G", OpenMode::Read);
         EXPECT_TRUE(opened.cancelled);
     }
-    EXPECT_EQ(g_asked, std::vector<char>{'A'});
+    EXPECT_EQ(asked, std::vector<char>{'A'});
     EXPECT_EQ(a.lastError(), DosError::Device);
     EXPECT_EQ(a.lastErrno(), ENOMEDIUM);
     EXPECT_EQ(a.failureCount(), 2);
@@ -93,7 +94,7 @@ TEST_F(FilesTest, EachLayerKeepsItsOwnFailuresAndPrompt) {
         EXPECT_FALSE(opened.cancelled);
         EXPECT_NE(opened.value, kNoFile);
     }
-    EXPECT_EQ(g_asked, (std::vector<char>{'A', 'B'}));
+    EXPECT_EQ(asked, (std::vector<char>{'A', 'B'}));
     EXPECT_EQ(b.failureCount(), 1);
     EXPECT_EQ(b.lastError(), DosError::None) << "the call that worked cleared it";
     EXPECT_EQ(a.failureCount(), 2);
