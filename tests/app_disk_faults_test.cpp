@@ -51,13 +51,8 @@ namespace fs = std::filesystem;
 namespace status = link::status;
 using testing::Bytes;
 using testing::FaultWalkTally;
+using testing::fileBytes;
 using testing::InjectedFault;
-
-Bytes readAll(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return {};
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void writeAll(const std::string& name, const Bytes& bytes) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
@@ -137,7 +132,7 @@ TEST_F(DiskFaultWalk, StoreToANewNameAndOverwrite) {
         // The store without a fault gives the new file.
         prepare();
         ASSERT_EQ(run(), status::kDone);
-        const Bytes stored = readAll("DATA.47G");
+        const Bytes stored = fileBytes("DATA.47G");
         ASSERT_EQ(varfile::checkVarFileImage(stored.data(), stored.size()), status::kDone);
         const std::set<std::string> after = {"DATA.47G", "KEEP.47G"};
 
@@ -147,9 +142,10 @@ TEST_F(DiskFaultWalk, StoreToANewNameAndOverwrite) {
                 EXPECT_TRUE(condition) << what;
                 ok = ok && condition;
             };
-            expect(readAll("KEEP.47G") == old, "another file was touched");
+            expect(fileBytes("KEEP.47G") == old, "another file was touched");
             if (result == status::kDone) {
-                expect(readAll("DATA.47G") == stored, "a store that ended well left another file");
+                expect(fileBytes("DATA.47G") == stored,
+                       "a store that ended well left another file");
                 expect(entries() == after, "files other than the stored one");
                 return ok;
             }
@@ -157,7 +153,7 @@ TEST_F(DiskFaultWalk, StoreToANewNameAndOverwrite) {
             // A device error is a disk error; a full disk that was noticed is said.
             if (fault.injection.errnoValue == EIO) expect(result == status::kDiskError, "EIO");
             if (overwrite) {
-                expect(readAll("DATA.47G") == old, "the file chosen for OVERWRITE changed");
+                expect(fileBytes("DATA.47G") == old, "the file chosen for OVERWRITE changed");
                 expect(entries() == after, "a partial or temporary file is left");
             } else {
                 expect(entries() == std::set<std::string>{"KEEP.47G"},
@@ -216,7 +212,7 @@ TEST_F(DiskFaultWalk, ConfigurationWrite) {
         };
         prepare();
         run();
-        const Bytes written = readAll(app::kConfigFileName);
+        const Bytes written = fileBytes(app::kConfigFileName);
         ASSERT_EQ(written.size(), prefix.size() + app::kSetupRecordSize);
 
         auto valuesOf = [](const Bytes& file) -> std::optional<app::SetupValues> {
@@ -240,7 +236,7 @@ TEST_F(DiskFaultWalk, ConfigurationWrite) {
                 EXPECT_TRUE(condition) << what;
                 ok = ok && condition;
             };
-            const Bytes now = readAll(app::kConfigFileName);
+            const Bytes now = fileBytes(app::kConfigFileName);
             expect(now.size() >= prefix.size() &&
                        std::equal(prefix.begin(), prefix.end(), now.begin()),
                    "the bytes before the record changed");
@@ -308,7 +304,7 @@ class ScreenDiskFaultWalk : public testing::ScreenRig {
         };
         prepare();
         ASSERT_EQ(run(), status::kDone) << operation;
-        const Bytes made = readAll(target);
+        const Bytes made = fileBytes(target);
         const std::set<std::string> before = [&] {
             prepare();
             return entries();
@@ -322,9 +318,9 @@ class ScreenDiskFaultWalk : public testing::ScreenRig {
                 EXPECT_TRUE(condition) << what;
                 ok = ok && condition;
             };
-            expect(readAll("KEEP.47G") == keep_, "another file was touched");
+            expect(fileBytes("KEEP.47G") == keep_, "another file was touched");
             if (result == status::kDone) {
-                expect(readAll(target) == made, "a write that ended well left another file");
+                expect(fileBytes(target) == made, "a write that ended well left another file");
                 expect(entries() == after, "files other than the one written");
                 return ok;
             }
@@ -334,9 +330,9 @@ class ScreenDiskFaultWalk : public testing::ScreenRig {
                 expect(g_prompts == 1, "a device error not asked about exactly once");
             }
             if (leftAfterFailure) {
-                expect(leftAfterFailure(readAll(target)), "the file was left in a wrong state");
+                expect(leftAfterFailure(fileBytes(target)), "the file was left in a wrong state");
             } else if (old != nullptr) {
-                expect(readAll(target) == *old, "the old file changed");
+                expect(fileBytes(target) == *old, "the old file changed");
             }
             expect(entries() == before, "a partial or temporary file is left");
             return ok;

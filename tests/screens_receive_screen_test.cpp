@@ -38,6 +38,7 @@ using korvex::testing::operator+;
 using korvex::send_test::programPacket;
 using korvex::testing::appendBytes;
 using korvex::testing::Bytes;
+using korvex::testing::fileBytes;
 using korvex::testing::Snapshot;
 using korvex::testing::typed;
 using korvex::testing::varEntry;
@@ -58,16 +59,6 @@ std::set<std::string> entries() {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(".")) names.insert(e.path().filename().string());
     return names;
-}
-
-Bytes readAll(const std::string& name) {
-    Bytes bytes;
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (f == nullptr) return bytes;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    return bytes;
 }
 
 std::string row(const std::string& name, const char* type, const char* word) {
@@ -179,7 +170,7 @@ TEST_F(ReceiveScreenTest, ThreeVariablesBecomeOneGroupFile) {
     EXPECT_EQ(statusRow(end, 5), kSeparatorRow);
 
     EXPECT_EQ(entries(), (std::set<std::string>{"RESULTS.47g"}));
-    EXPECT_EQ(readAll("RESULTS.47g"),
+    EXPECT_EQ(fileBytes("RESULTS.47g"),
               korvex::testing::varFileImage(threeEntries(), kGroupedComment));
     const auto records = calculatorRecords(1);
     EXPECT_TRUE(records[0].endOfTransmission);
@@ -202,8 +193,9 @@ TEST_F(ReceiveScreenTest, ExistingNameRenamedPastAReservedWord) {
     EXPECT_TRUE(shows(wait(11), "SIN"));
     EXPECT_EQ(statusRow(last(), 4), row("SINE", "GROUP", "Done           "));
     EXPECT_EQ(entries(), (std::set<std::string>{"DATA.47G", "SINE.47g"}));
-    EXPECT_EQ(readAll("DATA.47G"), (Bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(readAll("SINE.47g"), korvex::testing::varFileImage(threeEntries(), kGroupedComment));
+    EXPECT_EQ(fileBytes("DATA.47G"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(fileBytes("SINE.47g"),
+              korvex::testing::varFileImage(threeEntries(), kGroupedComment));
 }
 
 // Names typed on RENAME, each checked; a refused one is answered with SKIP.
@@ -236,7 +228,7 @@ TEST_P(RenameTest, NameTypedOnRename) {
     std::set<std::string> expected = {"DATA.47G"};
     if (c.file) expected.insert(c.file);
     EXPECT_EQ(entries(), expected);
-    EXPECT_EQ(readAll("DATA.47G"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(fileBytes("DATA.47G"), (Bytes{'o', 'l', 'd'}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -258,7 +250,7 @@ TEST_F(ReceiveScreenTest, SkipChosenOnReceiveIsOfferedFirstByTheImportStore) {
     storeThree(calc_);
     receive(kGrouped + typed("DATA") + kEnter + std::vector<uint16_t>{keys::ch('S')} + kEsc);
     EXPECT_TRUE(shows(wait(6), "already exists."));
-    EXPECT_EQ(readAll("DATA.47G"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(fileBytes("DATA.47G"), (Bytes{'o', 'l', 'd'}));
 
     ASSERT_TRUE(korvex::testing::writeBytes("DATA.TXT", {'1', ' ', '2', '\n'}));
     const std::vector<uint16_t> keys = std::vector<uint16_t>{keys::ch('L'), keys::ch('R')} +
@@ -271,7 +263,7 @@ TEST_F(ReceiveScreenTest, SkipChosenOnReceiveIsOfferedFirstByTheImportStore) {
     // SKIP, not OVERWRITE, on the highlight; Enter takes it.
     EXPECT_EQ(asked.attr(24, 14 + 4), 0x70);
     EXPECT_NE(asked.attr(24, 14 + 2), 0x70);
-    EXPECT_EQ(readAll("DATA.47G"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(fileBytes("DATA.47G"), (Bytes{'o', 'l', 'd'}));
 }
 
 TEST_F(ReceiveScreenTest, EscInTheFilenameDialogSkipsEverything) {
@@ -310,7 +302,7 @@ TEST_P(BackupTest, BackupIsStoredOnlyInTheBackupMode) {
             appendBytes(entry, part);
         }
         EXPECT_EQ(entries(), (std::set<std::string>{"BACKUP.47B"}));
-        EXPECT_EQ(readAll("BACKUP.47B"),
+        EXPECT_EQ(fileBytes("BACKUP.47B"),
                   korvex::testing::varFileImage(entry, "Backup file dated 03/15/94, 14:07"));
     } else {
         EXPECT_TRUE(entries().empty());
@@ -455,7 +447,7 @@ TEST_F(ReceiveScreenTest, VariableThatDoesNotFitTheBufferIsNotAccepted) {
     EXPECT_EQ(reasonLine(last()), "MORE: not taken in this mode, or too large to store");
     EXPECT_EQ(statusRow(last(), 3), row("FULL", "GROUP", "Done           "));
     EXPECT_EQ(
-        readAll("FULL.47g"),
+        fileBytes("FULL.47g"),
         korvex::testing::varFileImage(varEntry(4, "BIG", Bytes(firstData, 0x31)), kGroupedComment));
     EXPECT_EQ(varfile::readVarFile("FULL.47g").status, link::status::kDone);
 }
@@ -474,7 +466,7 @@ TEST_F(ReceiveScreenTest, EmptyVariableAndDisplayImageGoBackByteForByte) {
     appendBytes(section, varEntry(12, "E", {}));
     appendBytes(section, Bytes{3, 0, 0, 4, 20, 0, 4});
     appendBytes(section, image);
-    EXPECT_EQ(readAll("MIXED.47g"), korvex::testing::varFileImage(section, kGroupedComment));
+    EXPECT_EQ(fileBytes("MIXED.47g"), korvex::testing::varFileImage(section, kGroupedComment));
     // A display image ends the transfer for the program, so the calculator's
     // end of transmission behind it goes unanswered; once it has given up,
     // it waits for the wires to stay idle a while before it listens again.
@@ -542,7 +534,7 @@ TEST_P(StoreFailureTest, StoreFailuresLeaveTheOldFile) {
     if (c.overwrite) expected.insert("DATA.47G");
     EXPECT_EQ(entries(), expected);
     if (c.overwrite) {
-        EXPECT_EQ(readAll("DATA.47G"), old);
+        EXPECT_EQ(fileBytes("DATA.47G"), old);
     }
 }
 

@@ -27,17 +27,8 @@ namespace fs = std::filesystem;
 namespace status = link::status;
 using korvex::testing::appendBytes;
 using korvex::testing::Bytes;
+using korvex::testing::fileBytes;
 using korvex::testing::varEntry;
-
-Bytes readAll(const std::string& name) {
-    Bytes bytes;
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (f == nullptr) return bytes;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    return bytes;
-}
 
 std::set<std::string> entries() {
     std::set<std::string> names;
@@ -80,14 +71,14 @@ class StoreEngineTest : public ::testing::Test {
 TEST_F(StoreEngineTest, WritesTheFileWithItsDefaultComment) {
     const Bytes data = threeEntries();
     ASSERT_EQ(store("RESULTS.47g", false, kind::kGrouped, data), status::kDone);
-    EXPECT_EQ(readAll("RESULTS.47g"),
+    EXPECT_EQ(fileBytes("RESULTS.47g"),
               korvex::testing::varFileImage(data, "Grouped file dated 03/15/94, 14:07"));
     EXPECT_EQ(entries(), (std::set<std::string>{"RESULTS.47g"}));
     ASSERT_EQ(readVarFile("RESULTS.47G").status, status::kDone);
 
     const Bytes backup = korvex::testing::backupEntry({Bytes{1, 2}, Bytes{}, Bytes{3}}, 7);
     ASSERT_EQ(store("BACKUP.47B", false, kind::kBackup, backup), status::kDone);
-    EXPECT_EQ(readAll("BACKUP.47B"),
+    EXPECT_EQ(fileBytes("BACKUP.47B"),
               korvex::testing::varFileImage(backup, "Backup file dated 03/15/94, 14:07"));
 }
 
@@ -136,7 +127,7 @@ TEST_F(StoreEngineTest, OpeningExistingAndOtherNames) {
     ASSERT_EQ(store("data.47g", true, kind::kGrouped, threeEntries()), status::kDone);
     EXPECT_EQ(entries(), (std::set<std::string>{"DATA.47G", "RO.47G", "PIPE.47g"}));
     EXPECT_EQ(readVarFile("DATA.47G").status, status::kDone);
-    EXPECT_EQ(readAll("RO.47G"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(fileBytes("RO.47G"), (Bytes{'o', 'l', 'd'}));
 }
 
 TEST_F(StoreEngineTest, EntriesThatMakeNoFileWriteNothing) {
@@ -201,7 +192,7 @@ TEST_F(StoreEngineTest, FailureAtAnyCallKeepsTheOldFile) {
                 EXPECT_EQ(result, f.afterOpening);
             }
             EXPECT_EQ(platform::criticalError().occurred, f.critical ? 1 : 0);
-            EXPECT_EQ(readAll("DATA.47G"), old);
+            EXPECT_EQ(fileBytes("DATA.47G"), old);
             EXPECT_EQ(entries(), (std::set<std::string>{"DATA.47G"}));
         }
     }
@@ -215,7 +206,7 @@ TEST_F(StoreEngineTest, DiskFullInTheDataSection) {
     EXPECT_EQ(store("DATA.47g", true, kind::kGrouped, threeEntries()), status::kDiskFull);
     faults::dosInject(faults::DosInjection{ENOSPC, platform::DosOperation::Write, 5, 7});
     EXPECT_EQ(store("NEW.47g", false, kind::kGrouped, threeEntries()), status::kDiskFull);
-    EXPECT_EQ(readAll("DATA.47G"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(fileBytes("DATA.47G"), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(entries(), (std::set<std::string>{"DATA.47G"}));
 }
 
